@@ -1,0 +1,42 @@
+#include "platform/window/message_box.h"
+
+#include <deque>
+
+namespace {
+std::vector<RecordedMessageBox> gRecorded;
+std::deque<int> gScripted;
+MessageBoxHandler gHandler = nullptr;
+
+int DefaultAnswer(UINT type) {
+  switch (type & 0x0F) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+}  // namespace
+
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (gHandler) return gHandler(owner, text, caption, type);
+  int answer = DefaultAnswer(type);
+  if (!gScripted.empty()) {
+    answer = gScripted.front();
+    gScripted.pop_front();
+  }
+  gRecorded.push_back({text, caption, type, answer});
+  return answer;
+}
+
+std::vector<RecordedMessageBox>& RecordedMessageBoxes() { return gRecorded; }
+
+void ScriptMessageBoxAnswers(const std::vector<int>& answers) {
+  gScripted.assign(answers.begin(), answers.end());
+}
+
+void ResetMessageBoxes() {
+  gRecorded.clear();
+  gScripted.clear();
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { gHandler = handler; }
