@@ -103,6 +103,8 @@ TEST_F(ProfileFileTest, CreatesAMissingFileAndNeverLosesAnExistingOne) {
   EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1", path_), 1);
   EXPECT_EQ(Read(), "[Save]\nSHOW=1\n");
   EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1", dir_ + "/no/such/folder.ini"), 0);
+  EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1\n[Table]", path_), 0);  // no line injected
+  EXPECT_EQ(WritePrivateProfileString("Save", "A=B", "1", path_), 0);
   if (geteuid() != 0) {  // root may write anywhere
     chmod(dir_.c_str(), 0500);  // the new file cannot be made: the old one stays
     EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "3", path_), 0);

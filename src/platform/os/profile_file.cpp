@@ -173,6 +173,12 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 int WritePrivateProfileString(const std::string& section, const std::string& key,
                               const std::string& value, const std::string& path) {
   if (section.empty() || key.empty()) return 0;
+  // A line end in any part, "=" in the key or "]" in the section would make a
+  // different line than the one asked for.
+  if ((section + key + value).find_first_of("\r\n") != std::string::npos ||
+      key.find('=') != std::string::npos || section.find(']') != std::string::npos) {
+    return 0;
+  }
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) {
     struct stat st;

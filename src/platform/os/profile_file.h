@@ -25,6 +25,8 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
                          const std::string& path);
 
 // Sets key=value in the section, creating the file, the section or the key when
-// missing. 1 on success; 0 when the file could not be written (it is then unchanged).
+// missing. 1 on success; 0 when the file could not be written (it is then unchanged)
+// or when the text cannot stand on one line (a line end, "=" in the key, "]" in the
+// section).
 int WritePrivateProfileString(const std::string& section, const std::string& key,
                               const std::string& value, const std::string& path);
