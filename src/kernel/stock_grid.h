@@ -103,9 +103,10 @@ inline bool StockGridHasBackup() { return gStockGrid.heightsBackup != nullptr; }
 inline bool StockGridHasCutLineNumbers() { return gStockGrid.cutLineNumbers != nullptr; }
 
 // Makes every buffer fit nx and ny (set by the caller), keeping buffers that fit and
-// making the optional and shared layers match gGridLayerSwitches; sets baseZ = bottomZ. A grid of more than
-// the int range of nodes, or with nx or ny below 1, fails. 1 success; 0 failure, and
-// then no grid remains (FreeStockGrid). Shows no message.
+// making the optional and shared layers match gGridLayerSwitches; sets maxI, maxJ,
+// nodeCount from nx, ny and baseZ = bottomZ. A grid of more than the int range of
+// nodes, or with nx or ny below 1, fails. 1 success; 0 failure, and then no grid
+// remains (FreeStockGrid); the caller reports "Memory over! Try again!". No message.
 int AllocStockGrid(int fillCoords);
 // Frees exactly the buffers the current nx, ny outgrow.
 void ReleaseStockGridForGrow();
