@@ -7,6 +7,7 @@
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
+#include "shell/sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -17,6 +18,7 @@ void ResetNeighbourServices() {
   ResetEditorBridge();
   ResetMainCaptionGlobals();
   ResetShellOpenRequests();
+  ResetSoundGlobals();
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();
