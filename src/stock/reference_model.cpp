@@ -2,8 +2,7 @@
 
 // The model readers and the difference paint arrive with the stock editor;
 // until then nothing is loaded and no paint changes.
-int LoadReferenceModel(HWND /*hwnd*/, const std::string& /*path*/,
-                       std::vector<float>& /*modelHeights*/) {
+int LoadReferenceModel(HWND /*hwnd*/, const std::string& /*path*/, float*& /*modelHeights*/) {
   return 0;
 }
 

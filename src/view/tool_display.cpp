@@ -6,40 +6,34 @@ ToolDisplayState gToolDisplay;
 HWND gToolDialogWindow = nullptr;
 int gToolDialogRepaint = 0;
 
-void FormatToolTypeNameOf(int defined, int type, double diameter, double cornerOffset,
-                          const char* name, std::string& out) {
+void FormatToolTypeName(const ToolRecord& tool, std::string& out) {
   const bool en = gLanguageEnglish != 0;
-  if (!defined) {
+  if (!tool.defined) {
     out = en ? "No Tool" : "工具無し";
     return;
   }
-  if (name != nullptr && name[0] != '\0') {
-    out = name;
+  if (tool.name && !tool.name->empty()) {
+    out = *tool.name;
     return;
   }
-  switch (type) {
-    case 1: out = en ? "Ball End mill" : "ボールエンドミル"; break;
-    case 2: out = en ? "Flat End mill" : "フラットエンドミル"; break;
-    case 3: out = en ? "Bull End mill" : "ブルエンドミル"; break;
-    case 4: out = en ? "Taper Ball End mill" : "テーパーボールエンドミル"; break;
-    case 5: out = en ? "Vertical Mill" : "バーティカルミル"; break;
-    case 6:
-      if (diameter * 0.5 >= cornerOffset)
+  switch (tool.type) {
+    case TOOL_BALL: out = en ? "Ball End mill" : "ボールエンドミル"; break;
+    case TOOL_FLAT: out = en ? "Flat End mill" : "フラットエンドミル"; break;
+    case TOOL_BULL: out = en ? "Bull End mill" : "ブルエンドミル"; break;
+    case TOOL_TAPER_BALL: out = en ? "Taper Ball End mill" : "テーパーボールエンドミル"; break;
+    case TOOL_VERTICAL: out = en ? "Vertical Mill" : "バーティカルミル"; break;
+    case TOOL_OVAL:
+      // An oval whose corner centre lies beyond the radius is the compound form.
+      if (tool.diameter * 0.5f >= tool.cornerOffset)
         out = en ? "Oval Mill" : "オーバルミル";
       else
         out = en ? "Oval-R Mill" : "複合楕円ミル";
       break;
-    case 7: out = en ? "T-Throw" : "Tスロー"; break;
-    case 9: out = en ? "Radius Mill" : "ラジアスミル"; break;
-    case 99: out = en ? "Kegaki Tool" : "ケガキ工具"; break;
+    case TOOL_T_THROW: out = en ? "T-Throw" : "Tスロー"; break;
+    case TOOL_RADIUS: out = en ? "Radius Mill" : "ラジアスミル"; break;
+    case TOOL_KEGAKI: out = en ? "Kegaki Tool" : "ケガキ工具"; break;
     default: out = en ? "Other Tool" : "その他の工具"; break;
   }
-}
-
-// Placeholder until the tool record is in place: it then forwards the record's
-// defined flag, type, diameter, corner offset and name to FormatToolTypeNameOf.
-void FormatToolTypeName(const ToolRecord& /*tool*/, std::string& out) {
-  FormatToolTypeNameOf(0, 0, 0.0, 0.0, nullptr, out);
 }
 
 void ResetToolDisplayGlobals() {

@@ -4,9 +4,8 @@
 #include <array>
 #include <string>
 
+#include "definitions/tool_table.h"
 #include "platform/window/window_types.h"
-
-struct ToolRecord;
 
 struct ToolRect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -34,10 +33,5 @@ extern int gToolDialogRepaint;
 // The tool's own name when it has one, else its type name by gLanguageEnglish;
 // "No Tool" / "工具無し" for an undefined tool.
 void FormatToolTypeName(const ToolRecord& tool, std::string& out);
-
-// The same rule over the record's fields, so it can be used and checked before
-// the record's owner is in place.
-void FormatToolTypeNameOf(int defined, int type, double diameter, double cornerOffset,
-                          const char* name, std::string& out);
 
 void ResetToolDisplayGlobals();

@@ -22,7 +22,7 @@ void FreeToolShapeBuffers() { gToolShape = ToolShape{}; }
 
 // The figure itself is built once the overlays land; until then only the
 // request is counted so callers can be checked.
-void BuildToolShape(const ArborRecord& /*arbor*/) { ++gBuildToolShapeCalls; }
+void BuildToolShape(ArborRecord /*arbor*/) { ++gBuildToolShapeCalls; }
 
 void ResetToolFigureGlobals() {
   gToolShape = ToolShape{};

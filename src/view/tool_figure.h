@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct ArborRecord;
+#include "definitions/tool_table.h"
 
 constexpr int TOOL_SHAPE_MAX_POINTS = 47;
 constexpr int TOOL_SHAPE_ANGLES = 36;
@@ -32,7 +32,7 @@ void AllocToolShapeBuffers();
 void FreeToolShapeBuffers();
 
 // Rebuilds gToolShape from the current tool, its profile and the given arbor.
-void BuildToolShape(const ArborRecord& arbor);
+void BuildToolShape(ArborRecord arbor);
 extern int gBuildToolShapeCalls;  // how often it was asked, for tests
 
 void ResetToolFigureGlobals();

@@ -68,24 +68,31 @@ TEST(ProgramModes, ToolTypeNamesFollowLanguage) {
   ResetNeighbourServices();
   struct Case {
     int english, defined, type;
-    double diameter, e;
+    float diameter, e;
     const char* name;
     std::string expected;
   };
   const Case cases[] = {
-      {1, 0, 1, 10, 0, nullptr, "No Tool"},
-      {0, 0, 1, 10, 0, nullptr, "工具無し"},
-      {1, 1, 1, 10, 0, nullptr, "Ball End mill"},
-      {1, 1, 6, 10, 5, nullptr, "Oval Mill"},
-      {1, 1, 6, 10, 5.5, nullptr, "Oval-R Mill"},
-      {0, 1, 99, 1, 0, nullptr, "ケガキ工具"},
+      {1, 0, TOOL_BALL, 10, 0, "named", "No Tool"},
+      {0, 0, TOOL_BALL, 10, 0, nullptr, "工具無し"},
+      {1, 1, TOOL_BALL, 10, 0, nullptr, "Ball End mill"},
+      {1, 1, TOOL_OVAL, 10, 5, nullptr, "Oval Mill"},
+      {1, 1, TOOL_OVAL, 10, 5.5f, nullptr, "Oval-R Mill"},
+      {0, 1, TOOL_KEGAKI, 1, 0, nullptr, "ケガキ工具"},
       {1, 1, 8, 1, 0, nullptr, "Other Tool"},
-      {1, 1, 2, 6, 0, "D6 rougher", "D6 rougher"},
+      {1, 1, TOOL_FLAT, 6, 0, "", "Flat End mill"},
+      {1, 1, TOOL_FLAT, 6, 0, "D6 rougher", "D6 rougher"},
   };
   for (const Case& c : cases) {
     gLanguageEnglish = c.english;
+    ToolRecord tool;
+    tool.defined = c.defined;
+    tool.type = c.type;
+    tool.diameter = c.diameter;
+    tool.cornerOffset = c.e;
+    if (c.name) tool.name = c.name;
     std::string out;
-    FormatToolTypeNameOf(c.defined, c.type, c.diameter, c.e, c.name, out);
+    FormatToolTypeName(tool, out);
     EXPECT_EQ(out, c.expected) << "type " << c.type;
   }
 }
