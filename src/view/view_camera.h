@@ -57,8 +57,15 @@ extern DrawLattice gDrawLattice;
 
 // Screen position of a stock-local point (x, y from the stock origin, z the
 // height), each coordinate truncated toward zero. Safe to call from the cutting
-// workers: it only reads gView.
+// workers: they only read gView.
 void ProjectPointShort(double x, double y, double z, std::int16_t* sx, std::int16_t* sy);
+void ProjectPointInt(double x, double y, double z, int* sx, int* sy);
+
+// After a change of the azimuth or the tilt: the copies, sines, cosines and
+// the eye direction; with a stock also the sector.
+void UpdateViewTransform();
+// VIEW_SECTOR code of an azimuth in degrees (0..11).
+int ComputeViewSector(double azimuthDeg);
 
 // Projects every node of the display lattice into the grid's screen points.
 void ProjectStockGridToScreen();
