@@ -66,5 +66,5 @@ void SelectDefaultWorkOrigin() {
   const bool startInG54 = gController.dialect == DIALECT_STANDARD;
   gNcModal.workOffsetIndex = startInG54 ? 1 : 0;
   for (int a = 0; a < 3; ++a)
-    gWorkOrigin[a] = gWorkOffsets.offsets[0][a] + (startInG54 ? gWorkOffsets.offsets[1][a] : 0.0);
+    gWorkOrigin[a] = gWorkOffsets.entries[0][a] + (startInG54 ? gWorkOffsets.entries[1][a] : 0.0);
 }

@@ -52,8 +52,8 @@ TEST_F(NcState, PlaneFromTheAxisMapping) {
 TEST_F(NcState, DefaultWorkOriginByDialect) {
   const double exofs[3] = {1, 2, 3}, g54[3] = {10, 20, 30};
   for (int a = 0; a < 3; ++a) {
-    gWorkOffsets.offsets[0][a] = exofs[a];
-    gWorkOffsets.offsets[1][a] = g54[a];
+    gWorkOffsets.entries[0][a] = exofs[a];
+    gWorkOffsets.entries[1][a] = g54[a];
   }
   SelectDefaultWorkOrigin();
   EXPECT_EQ(gNcModal.workOffsetIndex, 1);
