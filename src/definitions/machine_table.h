@@ -44,10 +44,6 @@ struct MachineSettings {
 extern MachineSettings gMachine;
 extern std::array<AttachmentRecord, ATTACHMENT_COUNT> gAttachments;
 
-// 1 while the GET and PUT cells of the information panel are active; the
-// offset-exchange plug-in may clear it when told the machine name.
-extern int gSyncCellsEnabled;
-
 // Reads the file named by gDefinitionFiles[DEF_FILE_MTL]. Returns 0 when it
 // cannot be opened, else 1.
 int ReadMachineTable();

@@ -18,7 +18,7 @@ struct ToolOffsetMemory {
 };
 
 struct WorkOffsetTable {
-  double offsets[WORK_OFFSET_COUNT][3] = {};        // X, Y, Z per entry
+  double entries[WORK_OFFSET_COUNT][3] = {};        // X, Y, Z per entry
   int refPointDefined[REF_POINT_COUNT] = {};
   float refPoints[REF_POINT_COUNT][3] = {};
 };

@@ -178,6 +178,7 @@ int AllocStockGrid(int fillCoords) {
   }
   g.capacityNx = g.nx;
   g.capacityNy = g.ny;
+  g.baseZ = g.bottomZ;
   if (fillCoords) {
     const int m = std::max(g.nx, g.ny);
     for (int k = 0; k < m; ++k) g.coords[k] = k * g.pitch;

@@ -58,7 +58,9 @@ struct StockGrid {
   double cellArea = 0.0;
   double originX = 0.0, originY = 0.0, bottomZ = 0.0;
   double maxX = 0.0, maxY = 0.0, topZ = 0.0;
-  double baseZ = 0.0;  // equal to bottomZ after every load, definition and edit
+  // Equal to bottomZ after every load, definition and edit: AllocStockGrid sets it,
+  // an edit that moves bottomZ without a new allocation sets it too.
+  double baseZ = 0.0;
 
   float* heights = nullptr;  // current: heightsMain or heightsBackup
   float* heightsMain = nullptr;
@@ -101,9 +103,10 @@ inline bool StockGridHasBackup() { return gStockGrid.heightsBackup != nullptr; }
 inline bool StockGridHasCutLineNumbers() { return gStockGrid.cutLineNumbers != nullptr; }
 
 // Makes every buffer fit nx and ny (set by the caller), keeping buffers that fit and
-// making the optional and shared layers match gGridLayerSwitches. A grid of more than
-// the int range of nodes, or with nx or ny below 1, fails. 1 success; 0 failure, and
-// then no grid remains (FreeStockGrid). Shows no message.
+// making the optional and shared layers match gGridLayerSwitches; sets maxI, maxJ,
+// nodeCount from nx, ny and baseZ = bottomZ. A grid of more than the int range of
+// nodes, or with nx or ny below 1, fails. 1 success; 0 failure, and then no grid
+// remains (FreeStockGrid); the caller reports "Memory over! Try again!". No message.
 int AllocStockGrid(int fillCoords);
 // Frees exactly the buffers the current nx, ny outgrow.
 void ReleaseStockGridForGrow();

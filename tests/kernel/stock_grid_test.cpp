@@ -61,7 +61,9 @@ TEST_F(StockGridTest, ReallocationKeepsBuffersAndContentsWhileTheGridFits) {
   EXPECT_EQ(gStockGrid.coords[49], 49.0);
 
   DefineGrid(40, 50, 2.0);  // same node count, rows and columns exchanged
+  gStockGrid.bottomZ = -12.0;
   ASSERT_EQ(AllocStockGrid(1), 1);
+  EXPECT_EQ(gStockGrid.baseZ, -12.0);
   EXPECT_EQ(gStockGrid.heightsMain, before.heightsMain);
   EXPECT_EQ(gStockGrid.paintMain, before.paintMain);
   EXPECT_EQ(gStockGrid.heightsBackup, before.heightsBackup);
