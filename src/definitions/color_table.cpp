@@ -6,7 +6,6 @@
 #include "definitions/line_grammar.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
-#include "view/color_edit.h"
 
 int gColors[kColorCount];
 int gColorEditTable[kColorEditCount];
@@ -69,7 +68,15 @@ void ResetColorTableGlobals() {
     if (kColorKeys[i].defaultText) ParseColorValue(kColorKeys[i].defaultText, gColors[i]);
   }
   gColors[COLOR_TOOL_TOP_SHOWN] = gColors[COLOR_TOOL_TOP];
+  CopyColorsToEditTable();
+}
+
+void CopyColorsToEditTable() {
   for (int i = 0; i < kColorEditCount; ++i) gColorEditTable[i] = gColors[kColorEditOrder[i]];
+}
+
+void CopyEditTableToColors() {
+  for (int i = 0; i < kColorEditCount; ++i) gColors[kColorEditOrder[i]] = gColorEditTable[i];
 }
 
 void ParseColorValue(const char* value, int& color) {

@@ -58,6 +58,11 @@ extern const ColorKeyInfo kColorKeys[kColorCount];
 // Sets gColors and gColorEditTable to the defaults of the key table.
 void ResetColorTableGlobals();
 
+// Between the two tables in the edit order (the tool-top colour in use has no
+// edit slot). They touch no drawing object: the view rebuilds its pens.
+void CopyColorsToEditTable();
+void CopyEditTableToColors();
+
 // "BLACK", "WHITE" (whole value, any case) or three numbers r, g, b, each
 // truncated and clamped to 0..255; a missing number counts as 0.
 void ParseColorValue(const char* value, int& color);
