@@ -15,6 +15,8 @@
 #include "platform/os/file_system.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
+#include "shell/editor_bridge.h"
+#include "shell/plugin_tables.h"
 #include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -196,7 +198,7 @@ TEST_F(SettingsTest, DefaultsOfAMissingFile) {
 
 TEST_F(SettingsTest, ValuesByTheirRules) {
   struct Row {
-    const char* ini;
+    std::string ini;
     std::function<void()> check;
   };
   const DmfDataSettings& m = gDmfDataSettings;
@@ -292,10 +294,11 @@ TEST_F(SettingsTest, ValuesByTheirRules) {
       {"[Save]\nDISPLAY=1\nX=10\nWIDE=abc\n", [&] { EXPECT_EQ(gSaveSettings.display, 1); EXPECT_EQ(gSaveSettings.x, 10); EXPECT_EQ(gSaveSettings.wide, -1); }},
       {"[Sync]\nSYNC MODE=MAPFILE\nSYNC NO=1\nSYNC TOTAL=3\n", [&] { EXPECT_EQ(gSyncSettings.syncMode, SYNC_MODE_MAPFILE); EXPECT_EQ(gSyncSettings.syncNo, 0); EXPECT_EQ(gSyncSettings.syncTotal, 3); }},
       {"[Sync]\nSYNC NO=3\n", [&] { EXPECT_EQ(gSyncSettings.syncNo, 2); }},
+      {"[Table]\nTOOL_TABLE=" + std::string(300, 'n') + ".ttl\n", [&] { EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].path, ""); }},
       {"[Define]\nNO SUCH KEY=5\n[Nowhere]\nPITCH(WORK)=9\n\x01\x02garbage\n", [&] { EXPECT_DOUBLE_EQ(gStockGrid.pitch, 1); }},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.ini);
+    SCOPED_TRACE(row.ini.substr(0, 80));
     ResetAll();
     ReadIni(row.ini);
     row.check();
@@ -325,6 +328,22 @@ TEST_F(SettingsTest, CommandLineValuesAreLeftAlone) {
   EXPECT_DOUBLE_EQ(gDefineSettings.differenceMargin, 0.01);
   EXPECT_DOUBLE_EQ(gDmfDataSettings.initialSize[5], 30);
   EXPECT_EQ(gSaveSettings.x, -1);
+}
+
+std::string gEditorProgramSeen;
+void EditorProgramEntry(char* text) { gEditorProgramSeen = text; }
+
+TEST_F(SettingsTest, EditorBridgeAndOldSystemDefaults) {
+  gEditorPlugin.execProgram = EditorProgramEntry;
+  gOsCode = 1;  // the right button moves the view on press there
+  ReadIni("[ExecEditor]\nEXEC_PROGRAM=vi\n");
+  EXPECT_EQ(gEditorProgramSeen, "vi");
+  EXPECT_EQ(gEditorKind, 99);
+  EXPECT_EQ(gMouseSettings.moveSwitch, 1);
+  ResetAll();
+  gOsCode = 1;
+  ReadIni("[Mouse]\nMOVE SWITCH=RBUTTONCLICK\n");
+  EXPECT_EQ(gMouseSettings.moveSwitch, 0);
 }
 
 TEST_F(SettingsTest, BatchModeOverrides) {

@@ -10,6 +10,8 @@
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
 #include "shell/neighbour_services.h"
@@ -166,6 +168,11 @@ TEST_F(ToolTableTest, FixtureTableFieldByField) {
 
   // MAGAZINE 0 ends the reading.
   EXPECT_EQ(Tool(13).defined, 0);
+
+  // The initial tool is in the spindle.
+  EXPECT_EQ(gCurrentTool.tool.type, TOOL_BALL);
+  EXPECT_FLOAT_EQ(gCurrentTool.tool.diameter, 10);
+  EXPECT_EQ(gContact.toolNo, -1);
 }
 
 TEST_F(ToolTableTest, ShapeItemsAsTableRows) {
@@ -319,11 +326,13 @@ TEST_F(ToolTableTest, ToolBasePointShifts) {
       {TOOL_BASE_BOTTOM, 1, 1},
       {TOOL_BASE_BALL_CENTER, 4, 1},  // ball: + corner radius
       {TOOL_BASE_LENGTH_TOP, 51, 61},  // + projection length
+      {TOOL_BASE_F_CENTER, 4, 1},      // + the corner centre's height of the profile
+      {TOOL_BASE_ARBOR_TOP, 72, 61},   // + the arbor's top (the projection length without one)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     gDefineSettings.toolBasePoint = row.mode;
-    ReadText("MAGAZINE 2 BALL 6, 20 LENGTH 50 SHIFT 1\nMAGAZINE 3 FLAT 6, 20 LENGTH 60 SHIFT 1\n");
+    ReadText("MAGAZINE 2 BALL 6, 20 LENGTH 50 SHIFT 1 ARBOR 30, 21\nMAGAZINE 3 FLAT 6, 20 LENGTH 60 SHIFT 1\n");
     EXPECT_FLOAT_EQ(gToolTable.shifts[2], row.ballShift);
     EXPECT_FLOAT_EQ(gToolTable.shifts[3], row.flatShift);
   }
