@@ -58,3 +58,9 @@ inline constexpr COLORREF RGB(int r, int g, int b) {
 inline constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
 inline constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 inline constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+
+// A point of the window system: two 32-bit integers.
+struct POINT {
+  int32_t x;
+  int32_t y;
+};

@@ -1,0 +1,141 @@
+#include "definitions/file_helpers.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/c_locale_numbers.h"
+#include "platform/os/file_system.h"
+#include "platform/window/message_box.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string WithSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+int LastSeparator(const std::string& path) {
+  std::string::size_type i = path.find_last_of("/\\");
+  return i == std::string::npos ? -1 : static_cast<int>(i);
+}
+
+// 1 and out = the file actually present when the path names a readable file.
+int FindReadable(const std::string& path, std::string& out) {
+  std::string found;
+  if (!FindFileCaseInsensitive(path, found) || IsDirectory(found)) return 0;
+  std::FILE* file = std::fopen(found.c_str(), "re");
+  if (!file) return 0;
+  std::fclose(file);
+  out = found;
+  return 1;
+}
+
+}  // namespace
+
+FileStream OpenFileStream(const std::string& path, const char* mode) {
+  if (path.empty() || !mode) return FileStream();
+  std::string m = mode;
+  if (m.find('e') == std::string::npos) m += 'e';
+  return FileStream(std::fopen(path.c_str(), m.c_str()));
+}
+
+FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
+                            int report, HWND owner, int english) {
+  const char* mode = append ? "a" : "w";
+  FileStream file = OpenFileStream(path, mode);
+  if (!file && errno == ENOENT && !folder.empty() && CreateFolder(folder)) {
+    file = OpenFileStream(path, mode);
+  }
+  if (!file && report) {
+    MessageBox(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+  }
+  return file;
+}
+
+int JoinPath(const std::string& folder, const std::string& name, std::string& out) {
+  std::string joined;
+  if (folder.empty()) {
+    joined = name;
+  } else {
+    joined = folder;
+    if (!IsSeparator(folder.back())) joined += '/';
+    joined += name;
+  }
+  if (joined.size() > static_cast<std::size_t>(MAX_PATH_LENGTH)) {
+    out.clear();
+    return 0;
+  }
+  out = joined;
+  return 1;
+}
+
+int ResolveDefinitionPath(const std::string& folder, const std::string& name, std::string& out) {
+  std::string file = WithSlashes(name);
+  std::string candidate;
+  out.clear();
+  if (file.find('/') != std::string::npos) {
+    candidate = GetFullPath(file);
+    if (candidate.size() > static_cast<std::size_t>(MAX_PATH_LENGTH)) return 0;
+    out = candidate;
+    return 1;
+  }
+  if (JoinPath(WithSlashes(folder), file, candidate) && FindReadable(candidate, candidate)) {
+    out = candidate;
+    return 2;
+  }
+  candidate = GetFullPath(file);
+  if (candidate.size() <= static_cast<std::size_t>(MAX_PATH_LENGTH) &&
+      FindReadable(candidate, candidate)) {
+    out = candidate;
+    return 3;
+  }
+  if (JoinPath(GetProgramDirectory(), file, candidate)) {
+    out = candidate;
+    return 4;
+  }
+  return 0;
+}
+
+void GetFileNamePart(const std::string& path, int withExtension, std::string& out) {
+  std::string name = path.substr(LastSeparator(path) + 1);
+  if (!withExtension) {
+    std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+  }
+  out = name;
+}
+
+void GetDirectoryPart(const std::string& path, std::string& out) {
+  out = path.substr(0, LastSeparator(path) + 1);
+}
+
+int FindLastCharDbcs(const std::string& text, char character) {
+  std::string::size_type i = text.rfind(character);
+  return i == std::string::npos ? -1 : static_cast<int>(i);
+}
+
+int ExpandLongPath(const std::string& path, std::string& out, int size) {
+  if (!FileExists(path) || path.size() >= static_cast<std::size_t>(size > 0 ? size : 0)) return 0;
+  out = path;
+  return 1;
+}
+
+int ResolveShellLink(std::string& path, int& length) {
+  (void)path;
+  (void)length;
+  return -1;
+}
+
+int FormatDouble(char* buffer, std::size_t size, const char* format, double value) {
+  if (!buffer || size == 0) return 0;
+  int n = CFormat(buffer, size, format, value);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return static_cast<std::size_t>(n) < size ? n : static_cast<int>(size - 1);
+}

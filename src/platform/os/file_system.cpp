@@ -1,0 +1,122 @@
+#include "platform/os/file_system.h"
+
+#include "platform/os/text_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+int GetFileInfo(const std::string& path, FileInfo& info) {
+  info = FileInfo{};
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return 0;
+  info.exists = 1;
+  info.isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+  info.readOnly = access(path.c_str(), W_OK) != 0 ? 1 : 0;
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.lastWriteTime = static_cast<FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return 1;
+}
+
+int FileExists(const std::string& path) {
+  FileInfo info;
+  return GetFileInfo(path, info);
+}
+
+int IsDirectory(const std::string& path) {
+  FileInfo info;
+  return GetFileInfo(path, info) && info.isDirectory;
+}
+
+int GetLastWriteTime(const std::string& path, FileTime& time) {
+  FileInfo info;
+  int found = GetFileInfo(path, info);
+  time = info.lastWriteTime;
+  return found;
+}
+
+const std::string& GetProgramDirectory() {
+  static const std::string directory = [] {
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    std::string exe = n > 0 ? std::string(buffer.data(), n) : std::string();
+    std::string::size_type slash = exe.rfind('/');
+    return slash == std::string::npos ? GetCurrentFolder() : exe.substr(0, slash + 1);
+  }();
+  return directory;
+}
+
+std::string GetCurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "./";
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string folder(buffer.data());
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string GetFullPath(const std::string& path) {
+  std::string whole = (!path.empty() && path[0] == '/') ? path : GetCurrentFolder() + path;
+  std::vector<std::string> parts;
+  std::string::size_type i = 0;
+  while (i <= whole.size()) {
+    std::string::size_type j = whole.find('/', i);
+    if (j == std::string::npos) j = whole.size();
+    std::string part = whole.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  if (out.empty()) out = "/";
+  // A trailing separator names a folder; keep it so callers can tell.
+  if (whole.size() > 1 && whole.back() == '/' && out != "/") out += '/';
+  return out;
+}
+
+int FindFileCaseInsensitive(const std::string& path, std::string& out) {
+  if (path.empty()) return 0;
+  if (FileExists(path)) {
+    out = path;
+    return 1;
+  }
+  std::string::size_type slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return 0;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::string found;
+  while (struct dirent* entry = readdir(dir)) {
+    if (AsciiEqualNoCase(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  if (found.empty()) return 0;
+  out = folder + found;
+  return 1;
+}
+
+int CreateFolder(const std::string& path) {
+  if (path.empty()) return 0;
+  if (mkdir(path.c_str(), 0777) == 0) return 1;
+  return errno == EEXIST && IsDirectory(path);
+}
+
+int DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 1 : 0; }
+
+int MoveFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+}

@@ -1,0 +1,20 @@
+// Starting other programs: an argument vector handed to the program directly (never
+// through a shell, so no file name can turn into a command), and opening a file with
+// the program the desktop associates with it. Tests and batch mode switch on
+// recording: the requests are kept and nothing is started.
+#pragma once
+#include <string>
+#include <vector>
+
+// Starts argv[0] (searched on PATH when it holds no "/") with the arguments and does
+// not wait for it. 1 when it was started (or recorded), 0 when it could not be.
+int StartProgram(const std::vector<std::string>& argv);
+
+// Opens the file with its associated program (xdg-open path). 1 started or recorded.
+int OpenWithAssociatedProgram(const std::string& path);
+
+// While recording is on, StartProgram and OpenWithAssociatedProgram only record.
+void SetLaunchRecording(int on);
+int IsLaunchRecording();
+std::vector<std::vector<std::string>> RecordedLaunches();
+void ResetRecordedLaunches();

@@ -1,0 +1,212 @@
+#include "platform/os/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/os/text_file.h"
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  std::string::size_type b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
+  return text.substr(b, e - b);
+}
+
+// The lines of the file without their line ends; 0 when it cannot be read.
+int ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) return 0;
+  std::string line;
+  while (ReadTextLine(file, line)) lines.push_back(line);
+  std::fclose(file);
+  return 1;
+}
+
+// 1 and the section's name when the line is a section header.
+int ParseSection(const std::string& line, std::string& name) {
+  std::string t = Trim(line);
+  if (t.empty() || t[0] != '[') return 0;
+  std::string::size_type close = t.find(']');
+  name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  return 1;
+}
+
+// 1 with the trimmed key and raw value when the line is a key line.
+int ParseKey(const std::string& line, std::string& key, std::string& value) {
+  std::string t = Trim(line);
+  if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return 0;
+  std::string::size_type eq = t.find('=');
+  if (eq == std::string::npos) return 0;
+  key = Trim(t.substr(0, eq));
+  value = t.substr(eq + 1);
+  return key.empty() ? 0 : 1;
+}
+
+std::string Unquote(const std::string& raw) {
+  std::string v = Trim(raw);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) {
+    v = v.substr(1, v.size() - 2);
+  }
+  return v;
+}
+
+// Index of the key's line (the first in any section of that name), or -1.
+int FindKeyLine(const std::vector<std::string>& lines, const std::string& section,
+                const std::string& key) {
+  bool inSection = false;
+  std::string name, k, v;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    if (ParseSection(lines[i], name)) {
+      inSection = AsciiEqualNoCase(name, section);
+    } else if (inSection && ParseKey(lines[i], k, v) && AsciiEqualNoCase(k, key)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Writes the lines to a new file beside the old one and renames it over the old one.
+int ReplaceFile(const std::string& path, const std::vector<std::string>& lines) {
+  std::string target = path;
+  struct stat st;
+  mode_t mode = 0644;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      // Keep the link: write the file it points to.
+      char* real = realpath(path.c_str(), nullptr);
+      if (!real) return 0;
+      target = real;
+      std::free(real);
+      if (stat(target.c_str(), &st) != 0) return 0;
+    }
+    mode = st.st_mode & 07777;
+  }
+  std::string temp = target + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(name.data());
+    return 0;
+  }
+  bool ok = true;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputc('\n', file) == EOF) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && std::fflush(file) == 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok || std::rename(name.data(), target.c_str()) != 0) {
+    unlink(name.data());
+    return 0;
+  }
+  return 1;
+}
+
+// 1 and the unquoted value when the file holds the key.
+int LookUpValue(const std::string& section, const std::string& key, const std::string& path,
+                std::string& value) {
+  std::vector<std::string> lines;
+  int index = ReadLines(path, lines) ? FindKeyLine(lines, section, key) : -1;
+  if (index < 0) return 0;
+  std::string k, raw;
+  ParseKey(lines[index], k, raw);
+  value = Unquote(raw);
+  return 1;
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const std::string& section, const std::string& key,
+                            const std::string& defaultValue, std::string& out,
+                            const std::string& path) {
+  if (!LookUpValue(section, key, path, out)) out = defaultValue;
+  return static_cast<int>(out.size());
+}
+
+int GetPrivateProfileString(const std::string& section, const std::string& key,
+                            const std::string& defaultValue, char* buffer, int size,
+                            const std::string& path) {
+  if (size <= 0) return 0;
+  std::string value;
+  GetPrivateProfileString(section, key, defaultValue, value, path);
+  std::size_t n = value.size() < static_cast<std::size_t>(size - 1) ? value.size() : size - 1;
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& path) {
+  std::string value;
+  if (!LookUpValue(section, key, path, value)) return defaultValue;
+  const char* p = value.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+  if (*digits < '0' || *digits > '9') return defaultValue;
+  bool negative = *p == '-';
+  long long n = 0;
+  for (; *digits >= '0' && *digits <= '9'; ++digits) {
+    if (n <= static_cast<long long>(INT_MAX) + 1) n = n * 10 + (*digits - '0');
+  }
+  if (negative) n = -n;
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+int WritePrivateProfileString(const std::string& section, const std::string& key,
+                              const std::string& value, const std::string& path) {
+  if (section.empty() || key.empty()) return 0;
+  // A line end in any part, "=" in the key or "]" in the section would make a
+  // different line than the one asked for.
+  if ((section + key + value).find_first_of("\r\n") != std::string::npos ||
+      key.find('=') != std::string::npos || section.find(']') != std::string::npos) {
+    return 0;
+  }
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines)) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return 0;  // there but unreadable: never overwrite it
+  }
+  int index = FindKeyLine(lines, section, key);
+  if (index >= 0) {
+    std::string k, v;
+    ParseKey(lines[index], k, v);
+    lines[index] = k + "=" + value;
+    return ReplaceFile(path, lines);
+  }
+  // The key goes after the last non-blank line of the first section of that name.
+  int sectionLine = -1, insertAt = -1;
+  std::string name;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    if (ParseSection(lines[i], name)) {
+      if (sectionLine >= 0) break;
+      if (AsciiEqualNoCase(name, section)) sectionLine = insertAt = i;
+    } else if (sectionLine >= 0 && !Trim(lines[i]).empty()) {
+      insertAt = i;
+    }
+  }
+  if (sectionLine >= 0) {
+    lines.insert(lines.begin() + insertAt + 1, key + "=" + value);
+  } else {
+    lines.push_back("[" + section + "]");
+    lines.push_back(key + "=" + value);
+  }
+  return ReplaceFile(path, lines);
+}

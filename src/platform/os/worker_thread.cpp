@@ -1,0 +1,99 @@
+#include "platform/os/worker_thread.h"
+
+#include <climits>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define WORKER_CPU_RELAX() _mm_pause()
+#elif defined(__aarch64__)
+#define WORKER_CPU_RELAX() __asm__ __volatile__("yield")
+#else
+#define WORKER_CPU_RELAX() ((void)0)
+#endif
+
+namespace {
+
+// About 20 to 100 microseconds of pausing, depending on the processor: enough
+// to catch the next position's hand-over without a sleep, short enough that
+// an idle pool soon costs nothing.
+constexpr int kSpinRounds = 4000;
+
+std::atomic<int> gCreationLimit{-1};
+
+struct StartRecord {
+    WorkerEntry entry;
+    void* arg;
+};
+
+void* ThreadTrampoline(void* p) {
+    StartRecord start = *static_cast<StartRecord*>(p);
+    delete static_cast<StartRecord*>(p);
+    start.entry(start.arg);
+    return nullptr;
+}
+
+size_t StackSizeFor(size_t requested) {
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) page = 4096;
+    long minimum = sysconf(_SC_THREAD_STACK_MIN);
+    if (minimum <= 0) minimum = 16384;
+    size_t bytes = requested < static_cast<size_t>(minimum) ? static_cast<size_t>(minimum) : requested;
+    size_t pageBytes = static_cast<size_t>(page);
+    return (bytes + pageBytes - 1) / pageBytes * pageBytes;
+}
+
+bool TakeCreationPermit() {
+    int limit = gCreationLimit.load(std::memory_order_relaxed);
+    while (limit >= 0) {
+        if (limit == 0) return false;
+        if (gCreationLimit.compare_exchange_weak(limit, limit - 1, std::memory_order_relaxed)) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CreateWorkerThread(WorkerThread& thread, size_t stackBytes, WorkerEntry entry, void* arg) {
+    thread.started = 0;
+    if (!TakeCreationPermit()) return 0;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return 0;
+    int ok = pthread_attr_setstacksize(&attr, StackSizeFor(stackBytes)) == 0;
+    auto* start = new StartRecord{entry, arg};
+    if (ok && pthread_create(&thread.handle, &attr, ThreadTrampoline, start) == 0) {
+        thread.started = 1;
+    } else {
+        delete start;
+    }
+    pthread_attr_destroy(&attr);
+    return thread.started;
+}
+
+void JoinWorkerThread(WorkerThread& thread) {
+    if (!thread.started) return;
+    pthread_join(thread.handle, nullptr);
+    thread.started = 0;
+}
+
+void PublishWorkerState(std::atomic<int>& word, int value) {
+    word.store(value, std::memory_order_release);
+    word.notify_all();
+}
+
+int WaitWhileWorkerState(std::atomic<int>& word, int value) {
+    int now = word.load(std::memory_order_acquire);
+    for (int round = 0; now == value && round < kSpinRounds; ++round) {
+        WORKER_CPU_RELAX();
+        now = word.load(std::memory_order_acquire);
+    }
+    while (now == value) {
+        word.wait(value, std::memory_order_acquire);
+        now = word.load(std::memory_order_acquire);
+    }
+    return now;
+}
+
+void SetWorkerThreadCreationLimit(int count) {
+    gCreationLimit.store(count < 0 ? -1 : count, std::memory_order_relaxed);
+}

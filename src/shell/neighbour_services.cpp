@@ -1,0 +1,25 @@
+#include "shell/neighbour_services.h"
+
+#include "shell/command_line_requests.h"
+#include "shell/editor_bridge.h"
+#include "shell/main_caption.h"
+#include "shell/plugin_tables.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+#include "shell/shell_open.h"
+#include "shell/sounds.h"
+#include "stock/stock_services.h"
+#include "view/view_services.h"
+
+void ResetNeighbourServices() {
+  ResetProgramModes();
+  ResetRunPositions();
+  ResetPluginTables();
+  ResetEditorBridge();
+  ResetMainCaptionGlobals();
+  ResetShellOpenRequests();
+  ResetSoundGlobals();
+  ResetCommandLineRequests();
+  ResetViewServices();
+  ResetStockServices();
+}

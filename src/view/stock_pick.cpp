@@ -1,0 +1,5 @@
+#include "view/stock_pick.h"
+
+StockPick gStockPick;
+
+void ResetStockPickGlobals() { gStockPick = StockPick{}; }

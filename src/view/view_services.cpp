@@ -1,0 +1,21 @@
+#include "view/view_services.h"
+
+#include "view/axis_triad.h"
+#include "view/info_panel.h"
+#include "view/progress.h"
+#include "view/redraw.h"
+#include "view/stock_pick.h"
+#include "view/tool_display.h"
+#include "view/tool_figure.h"
+#include "view/view_camera.h"
+
+void ResetViewServices() {
+  ResetViewCameraGlobals();
+  ResetToolFigureGlobals();
+  ResetToolDisplayGlobals();
+  ResetInfoPanelGlobals();
+  ResetAxisTriadGlobals();
+  ResetRedrawGlobals();
+  ResetProgressGlobals();
+  ResetStockPickGlobals();
+}

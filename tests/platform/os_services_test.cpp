@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/os/file_system.h"
+#include "platform/os/modules.h"
+#include "platform/os/processes.h"
+#include "platform/os/system_info.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FileSystem, InfoLookupAndFullPaths) {
+  char name[] = "/tmp/veskal_fs_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  std::string dir = name;
+  std::ofstream(dir + "/Tools.ttl") << "12345";
+  chmod((dir + "/Tools.ttl").c_str(), 0444);
+
+  FileInfo info;
+  ASSERT_EQ(GetFileInfo(dir + "/Tools.ttl", info), 1);
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_EQ(info.isDirectory, 0);
+  if (geteuid() != 0) {
+    EXPECT_EQ(info.readOnly, 1);
+  }
+  FileTime t = 0;
+  EXPECT_EQ(GetLastWriteTime(dir + "/Tools.ttl", t), 1);
+  EXPECT_EQ(t, info.lastWriteTime);
+  EXPECT_EQ(GetFileInfo(dir + "/none", info), 0);
+  EXPECT_EQ(info.exists, 0);
+
+  std::string found;
+  EXPECT_EQ(FindFileCaseInsensitive(dir + "/TOOLS.TTL", found), 1);
+  EXPECT_EQ(found, dir + "/Tools.ttl");
+  EXPECT_EQ(FindFileCaseInsensitive(dir + "/TOOLS.CTL", found), 0);
+
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"/a/./b//c/../d", "/a/b/d"}, {"/a/b/", "/a/b/"}, {"/..", "/"}, {"/", "/"}};
+  for (const Case& c : cases) EXPECT_EQ(GetFullPath(c.in), c.out) << c.in;
+  EXPECT_EQ(GetFullPath("x/y"), GetCurrentFolder() + "x/y");
+  EXPECT_EQ(GetProgramDirectory().back(), '/');
+
+  EXPECT_EQ(CreateFolder(dir + "/sub"), 1);
+  EXPECT_EQ(CreateFolder(dir + "/sub"), 1);  // already there
+  EXPECT_EQ(CreateFolder(dir + "/x/y"), 0);  // one level only
+  fs::remove_all(dir);
+}
+
+TEST(Processes, RecordingStartsNothing) {
+  SetLaunchRecording(1);
+  ResetRecordedLaunches();
+  EXPECT_EQ(OpenWithAssociatedProgram("/tmp/result file.txt"), 1);
+  EXPECT_EQ(StartProgram({"editor", "-n12", "/tmp/a;rm -rf x"}), 1);
+  auto launches = RecordedLaunches();
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", "/tmp/result file.txt"}));
+  EXPECT_EQ(launches[1][2], "/tmp/a;rm -rf x");  // one argument, never a command line
+  ResetRecordedLaunches();
+  SetLaunchRecording(0);
+  EXPECT_EQ(StartProgram({}), 0);
+  EXPECT_EQ(StartProgram({"/nonexistent/veskal-no-such-program"}), 0);
+}
+
+TEST(SystemInfo, FiguresAreSane) {
+  EXPECT_GE(GetProcessorCount(), 1);
+  MemoryStatus m;
+  ASSERT_EQ(GetMemoryStatus(m), 1);
+  EXPECT_GT(m.totalPhysical, 0u);
+  EXPECT_LE(m.availablePhysical, m.totalPhysical);
+  EXPECT_GE(m.memoryLoad, 0);
+  EXPECT_LE(m.memoryLoad, 100);
+}
+
+TEST(Modules, LoadFindAndFail) {
+  EXPECT_EQ(LoadModule("/nonexistent/plugin.so"), nullptr);
+  EXPECT_NE(LastModuleError(), "");
+  ModuleHandle libc = LoadModule("libc.so.6");
+  ASSERT_NE(libc, nullptr);
+  EXPECT_NE(GetModuleSymbol(libc, "strlen"), nullptr);
+  EXPECT_EQ(GetModuleSymbol(libc, "VKREADOPEN"), nullptr);
+  FreeModule(libc);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/os/profile_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/veskal_profile_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = dir_ + "/veskal.ini";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  std::string Read() {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Get(const char* section, const char* key, const char* def = "<default>") {
+    std::string out;
+    GetPrivateProfileString(section, key, def, out, path_);
+    return out;
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(ProfileFileTest, ReadsValuesAsTheSettingsExpectThem) {
+  Write("; comment\r\n"
+        "[Table]\r\n"
+        "  tool_table  =  \"my tools.TTL\"  \r\n"
+        "EMPTY=\r\n"
+        "QUOTED=''\r\n"
+        "SINGLE='a'b'\r\n"
+        "HALF=\"abc\r\n"
+        "DUP=first\r\n"
+        "dup=second\r\n"
+        "[save]\r\n"
+        "X=-12abc\r\n"
+        "Y=+7\r\n"
+        "Z=word\r\n"
+        "W=\r\n"
+        "[TABLE]\r\n"
+        "LATE=in a second block of the section\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"TABLE", "TOOL_TABLE", "my tools.TTL"},  // case, blanks, quotes
+      {"Table", "EMPTY", ""},                   // empty is not missing
+      {"Table", "QUOTED", ""},
+      {"Table", "SINGLE", "a'b"},               // one surrounding pair only
+      {"Table", "HALF", "\"abc"},
+      {"Table", "DUP", "first"},                // the first duplicate wins
+      {"Table", "LATE", "in a second block of the section"},
+      {"Table", "MISSING", "<default>"},
+      {"Nope", "DUP", "<default>"},
+      {"Save", "X", "-12abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(Get(c.section, c.key), c.value);
+  }
+  char small[4];
+  EXPECT_EQ(GetPrivateProfileString("Table", "DUP", "", small, sizeof small, path_), 3);
+  EXPECT_STREQ(small, "fir");
+
+  EXPECT_EQ(GetPrivateProfileInt("Save", "X", 5, path_), -12);
+  EXPECT_EQ(GetPrivateProfileInt("Save", "Y", 5, path_), 7);
+  EXPECT_EQ(GetPrivateProfileInt("Save", "Z", 5, path_), 5);  // no number: the default
+  EXPECT_EQ(GetPrivateProfileInt("Save", "W", 5, path_), 5);
+  EXPECT_EQ(GetPrivateProfileInt("Save", "MISSING", -1, path_), -1);
+  EXPECT_EQ(GetPrivateProfileInt("Save", "X", 5, dir_ + "/none.ini"), 5);
+}
+
+TEST_F(ProfileFileTest, WritesInPlaceAndKeepsEverythingElse) {
+  Write("; keep me\r\n[Save]\r\nDISPLAY=0\r\nX = 5\r\n\r\n[Define]\r\nBACKGROUND=(0,0,0)\r\n");
+  EXPECT_EQ(WritePrivateProfileString("SAVE", "x", "120", path_), 1);
+  EXPECT_EQ(WritePrivateProfileString("Save", "VIEW_P", "1", path_), 1);
+  EXPECT_EQ(WritePrivateProfileString("DMFdata", "INITIAL SIZE", "(0,0,0,100,100,30)", path_), 1);
+  EXPECT_EQ(Read(),
+            "; keep me\n[Save]\nDISPLAY=0\nX=120\nVIEW_P=1\n\n[Define]\nBACKGROUND=(0,0,0)\n"
+            "[DMFdata]\nINITIAL SIZE=(0,0,0,100,100,30)\n");
+  EXPECT_EQ(GetPrivateProfileInt("Save", "X", 0, path_), 120);
+  EXPECT_EQ(Get("DMFdata", "INITIAL SIZE"), "(0,0,0,100,100,30)");
+}
+
+TEST_F(ProfileFileTest, CreatesAMissingFileAndNeverLosesAnExistingOne) {
+  EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1", path_), 1);
+  EXPECT_EQ(Read(), "[Save]\nSHOW=1\n");
+  EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1", dir_ + "/no/such/folder.ini"), 0);
+  EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "1\n[Table]", path_), 0);  // no line injected
+  EXPECT_EQ(WritePrivateProfileString("Save", "A=B", "1", path_), 0);
+  if (geteuid() != 0) {  // root may write anywhere
+    chmod(dir_.c_str(), 0500);  // the new file cannot be made: the old one stays
+    EXPECT_EQ(WritePrivateProfileString("Save", "SHOW", "3", path_), 0);
+    chmod(dir_.c_str(), 0700);
+    EXPECT_EQ(Read(), "[Save]\nSHOW=1\n");
+  }
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename(), "veskal.ini");  // no temporary file left behind
+  }
+}
+
+}  // namespace
