@@ -301,7 +301,7 @@ TEST_F(ControllerTableTest, ToolOffsetLineForms) {
 TEST_F(ControllerTableTest, OffsetNumbersOutsideTablesSelectNothing) {
   const char* lines[] = {
       "MEMORY D1000= 7 1\n", "MEMORY D-1= 7 1\n", "MEMORY H99999999999= 1\n",
-      "MEMORY F1000= 5\n",   "D -3 4\n",          "DX 5\n",
+      "MEMORY F1000= 5\n",   "D -3 4\n",          "DX 5 7\n", "H 2 9\n", "F=3 100\n",
       "MEMORY WK201= (1,2,3)\n", "MEMORY WK-1= (1,2,3)\n", "MEMORY G53= (1,2,3)\n",
       "MEMORY G510= (1,2,3)\n", "MEMORY XYZ= (1,2,3)\n", "D\n",
   };
