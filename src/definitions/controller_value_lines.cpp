@@ -122,8 +122,12 @@ void ReadBlockSkip(const char* line) {
       c.blockSkipSwitches[static_cast<int>(v)] = 1;
       c.blockSkipEnabled = 1;
     }
-    if (std::strchr(line + cursor, ',') == nullptr) break;
-    ReadNextFloat(cursor, line, v);
+    // Step past the comma itself: a comma with no number after it (the end of
+    // the last line) would leave the cursor on it and the scan would never end.
+    const char* comma = std::strchr(line + cursor, ',');
+    if (comma == nullptr) break;
+    cursor = static_cast<int>(comma - line) + 1;
+    ReadFloat(cursor, line, v);
   }
 }
 

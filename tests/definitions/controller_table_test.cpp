@@ -463,6 +463,8 @@ TEST_F(ControllerTableTest, TextTablesAndTheirLimits) {
   Read("OPTIONAL BLOCK SKIP 12, -1, 9\n");
   EXPECT_EQ(gController.blockSkipSwitches[9], 1);
   EXPECT_EQ(gController.blockSkipSwitches[0], 0);
+  Read("OPTIONAL BLOCK SKIP 2,");  // a trailing comma on the file's last line
+  EXPECT_EQ(gController.blockSkipSwitches[2], 1);
 
   Read("EOR %\nCHECK CHAR ABC\nG95 CLEARANCE 3\nG70 CLEARANCE 4\nSCALE EFFECT(W) OFF\n");
   EXPECT_EQ(gController.eorChar, ' ');
