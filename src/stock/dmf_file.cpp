@@ -185,9 +185,6 @@ int CreateSiblingFile(const std::string& path, std::string& tempPath) {
 
 int WriteFailureCode(int error) { return (error == ENOMEM || error == ENOBUFS) ? -9 : 0; }
 
-bool ReadBytes(uint8_t* out, size_t count) {
-  return gDmfFile && std::fread(out, 1, count, gDmfFile.get()) == count;
-}
 
 bool SkipBytes(uint64_t count) {
   if (!gDmfFile) return false;
@@ -195,18 +192,12 @@ bool SkipBytes(uint64_t count) {
   return std::fseek(gDmfFile.get(), static_cast<long>(count), SEEK_CUR) == 0;
 }
 
-// A unit the file may carry: 0 (float heights), or a usable single-precision one.
-bool UnitIsUsable(double unit) {
-  if (unit == 0.0) return true;
-  if (!std::isfinite(unit) || unit < 0.0) return false;
-  return std::isnormal(static_cast<float>(unit));
-}
 
 // Heights of rows [0, ny) of nx values into out, decoded with the unit.
 bool ReadHeightRows(int nx, int ny, int intHeights, float unit, float* out, double* top) {
   std::vector<uint8_t> row(4 * static_cast<size_t>(nx));
   for (int j = 0; j < ny; ++j) {
-    if (!ReadBytes(row.data(), row.size())) return false;
+    if (!ReadDmfBytes(row.data(), row.size())) return false;
     float* dst = out + static_cast<size_t>(j) * nx;
     for (int i = 0; i < nx; ++i) {
       dst[i] = DecodeDmfHeight(&row[4 * static_cast<size_t>(i)], intHeights, unit);
@@ -220,7 +211,7 @@ bool ReadBlockNumbers(int32_t* out, size_t count) {
   std::vector<uint8_t> bytes(4 * std::min(count, kWordBlock));
   for (size_t start = 0; start < count; start += kWordBlock) {
     const size_t n = std::min(kWordBlock, count - start);
-    if (!ReadBytes(bytes.data(), 4 * n)) return false;
+    if (!ReadDmfBytes(bytes.data(), 4 * n)) return false;
     for (size_t k = 0; k < n; ++k) out[start + k] = GetI32(&bytes[4 * k]);
   }
   return true;
@@ -238,6 +229,16 @@ int ReadHeaderInto(double origin[3], int* nx, int* ny, bool replacePlacement) {
 }
 
 }  // namespace
+
+int ReadDmfBytes(uint8_t* out, size_t count) {
+  return gDmfFile && std::fread(out, 1, count, gDmfFile.get()) == count ? 1 : 0;
+}
+
+int DmfUnitIsUsable(double unit) {
+  if (unit == 0.0) return 1;
+  if (!std::isfinite(unit) || unit < 0.0) return 0;
+  return std::isnormal(static_cast<float>(unit)) ? 1 : 0;
+}
 
 void DmfPlacementOrigin(const std::array<double, 12>& placement, double origin[3]) {
   const bool identity = PlacementIsIdentity(placement);
@@ -260,7 +261,7 @@ int ReadCheckedDmfHeader(std::FILE* stream, DmfHeader& h) {
   const uint64_t nodes = static_cast<uint64_t>(h.nx) * static_cast<uint64_t>(h.ny);
   if (nodes > static_cast<uint64_t>(INT_MAX)) return 0;
   if (!std::isfinite(h.pitch) || !(h.pitch > 0.0)) return 0;
-  if (!UnitIsUsable(h.unit)) return 0;
+  if (!DmfUnitIsUsable(h.unit)) return 0;
   const uint64_t perNode = 4 + static_cast<uint64_t>(DmfExtraBytesPerNode(h.level));
   const uint64_t dataBytes = h.layout == DMF_LAYOUT_UNIFORM ? perNode : nodes * perNode;
   const uint64_t needed = DMF_DATA_OFFSET + dataBytes + DMF_TRAILER_BYTES;
@@ -363,12 +364,12 @@ int ReadDmfBody() {
   g.heights = g.heightsMain;
   g.paint = g.paintMain;
   uint8_t fields[DMF_DATA_OFFSET - DMF_HEADER_BYTES];
-  if (!ReadBytes(fields, sizeof fields)) return 0;
+  if (!ReadDmfBytes(fields, sizeof fields)) return 0;
   const double pitch = GetF64(fields + 8);
   const double unit = GetF64(fields + 16);
   const int level = GetI32(fields + 24);
   const int layout = GetI32(fields + 28);
-  if (!std::isfinite(pitch) || !(pitch > 0.0) || !UnitIsUsable(unit)) return 0;
+  if (!std::isfinite(pitch) || !(pitch > 0.0) || !DmfUnitIsUsable(unit)) return 0;
 
   g.pitch = pitch;
   if (g.coords != nullptr)
@@ -392,7 +393,7 @@ int ReadDmfBody() {
   if (!uniform) {
     if (!ReadHeightRows(g.nx, g.ny, gDmfIntHeights, readUnit, g.heightsMain, &g.topZ)) return 0;
     if (level > 0) {
-      if (!ReadBytes(g.paintMain, n)) return 0;
+      if (!ReadDmfBytes(g.paintMain, n)) return 0;
     } else {
       std::memset(g.paintMain, 0, n);
     }
@@ -408,7 +409,7 @@ int ReadDmfBody() {
   } else {
     uint8_t value[9] = {};
     const size_t bytes = 4 + static_cast<size_t>(DmfExtraBytesPerNode(level));
-    if (!ReadBytes(value, bytes)) return 0;
+    if (!ReadDmfBytes(value, bytes)) return 0;
     const float height = DecodeDmfHeight(value, gDmfIntHeights, readUnit);
     std::fill(g.heightsMain, g.heightsMain + n, height);
     std::memset(g.paintMain, level > 0 ? value[4] : 0, n);
@@ -417,7 +418,7 @@ int ReadDmfBody() {
   }
 
   uint8_t trailer[DMF_TRAILER_BYTES];
-  if (!ReadBytes(trailer, sizeof trailer)) return 0;
+  if (!ReadDmfBytes(trailer, sizeof trailer)) return 0;
   const double bottom = DecodeDmfHeight(trailer + 8, gDmfIntHeights, readUnit);
   double* box = WorkBox();
   g.baseZ = g.bottomZ = box[2] = bottom;
@@ -431,16 +432,16 @@ int ReadDmfHeights(int nx, int ny, double* pitch, float* heights) {
   if (!gDmfFile || nx < 1 || ny < 1 || heights == nullptr) return 0;
   if (std::fseek(gDmfFile.get(), DMF_HEADER_BYTES, SEEK_SET) != 0) return 0;
   uint8_t fields[DMF_DATA_OFFSET - DMF_HEADER_BYTES];
-  if (!ReadBytes(fields, sizeof fields)) return 0;
+  if (!ReadDmfBytes(fields, sizeof fields)) return 0;
   const double unit = GetF64(fields + 16);
-  if (!UnitIsUsable(unit)) return 0;
+  if (!DmfUnitIsUsable(unit)) return 0;
   *pitch = GetF64(fields + 8);
   gDmfIntHeights = unit != 0.0;
   const float readUnit = static_cast<float>(unit);
   const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
   if (GetI32(fields + 28) == DMF_LAYOUT_UNIFORM) {
     uint8_t value[4];
-    if (!ReadBytes(value, 4)) return 0;
+    if (!ReadDmfBytes(value, 4)) return 0;
     std::fill(heights, heights + n, DecodeDmfHeight(value, gDmfIntHeights, readUnit));
     return 1;
   }
@@ -451,7 +452,7 @@ int CheckDmfMatchesStock(const std::string& path) {
   const StockGrid& g = gStockGrid;
   if (!OpenDmfFile(path)) return 1;
   uint8_t bytes[DMF_DATA_OFFSET];
-  if (!ReadBytes(bytes, sizeof bytes)) {
+  if (!ReadDmfBytes(bytes, sizeof bytes)) {
     CloseDmfFile();
     return 1;
   }

@@ -79,6 +79,12 @@ inline int DmfExtraBytesPerNode(int level) { return (level > 0 ? 1 : 0) + (level
 // else 3, 7, 11.
 void DmfPlacementOrigin(const std::array<double, 12>& placement, double origin[3]);
 
+// count bytes from gDmfFile at its position; 1 when all were there.
+int ReadDmfBytes(uint8_t* out, size_t count);
+// A unit a file may carry: 0 (float heights), or one that is a normal positive
+// single-precision number (a tiny or negative one would scale heights beyond use).
+int DmfUnitIsUsable(double unit);
+
 // Reads the 156 bytes in front of the data from the start of the stream and
 // checks that the header describes a grid this system can hold and that the
 // stream is as long as the header implies. 1 with header filled, else 0. The

@@ -1,6 +1,7 @@
 #include "stock/stock_services.h"
 
 #include "stock/dmf_file.h"
+#include "stock/dmf_rotary.h"
 #include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
@@ -11,5 +12,6 @@ void ResetStockServices() {
   ResetStockEditGlobals();
   ResetRecordedPointGlobals();
   ResetDmfFileGlobals();
+  ResetDmfRotaryGlobals();
   ResetStlImportGlobals();
 }
