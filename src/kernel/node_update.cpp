@@ -237,8 +237,10 @@ namespace {
 enum Zone { ZONE_CUTTING, ZONE_SHANK, ZONE_ARBOR, ZONE_ATTACHMENT };
 
 // Envelope of the cutting part (bottom, corner, flute side) at r2 within the
-// flute limit; r is the square root of r2.
-inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
+// flute limit; radius() gives the square root of r2, taken only where a zone
+// needs it.
+template <typename Radius>
+inline double CuttingEnvelope(const NodeRule& R, double r2, Radius radius) {
     const ToolProfile& p = R.p;
     const double tip = R.tip;
     if (r2 <= p.bottomLimitSq) {
@@ -247,8 +249,8 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
             if (r2 >= p.ovalRadiusSq) return tip + p.ovalHeight;
             return tip + p.ovalHeight * (1 - std::sqrt(1 - r2 / p.ovalRadiusSq));
         }
-        if (p.flatRadius == 0) return tip + p.bottomSlope * r;
-        if (r2 > p.flatRadiusSq) return tip + p.bottomSlope * (r - p.flatRadius);
+        if (p.flatRadius == 0) return tip + p.bottomSlope * radius();
+        if (r2 > p.flatRadiusSq) return tip + p.bottomSlope * (radius() - p.flatRadius);
         return tip;
     }
     if (r2 <= p.cornerLimitSq) {
@@ -257,6 +259,7 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
             if (r2 >= p.cornerRadiusSq) return c;
             return c - std::sqrt(p.cornerRadiusSq - r2);
         }
+        const double r = radius();
         if (R.hollowCorner) {
             const double u = p.cornerCentreOffset + p.cornerRadius - r;
             if (u >= p.cornerRadius) return c - p.cornerRadius;
@@ -266,7 +269,7 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
         if (u >= p.cornerRadius) return c;
         return c - std::sqrt(p.cornerRadiusSq - u * u);
     }
-    return tip + p.sideSlope * r + p.sideOffset;
+    return tip + p.sideSlope * radius() + p.sideOffset;
 }
 
 // The arbor zone; false when no step holds the radius (the node is left alone).
@@ -461,7 +464,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                     const double sp = s > 0 ? s : 0;
                     const double q = sp * sp;
                     if (q <= p.fluteLimitSq) {
-                        const float zc = static_cast<float>(CuttingEnvelope(R, q, sp));
+                        const float zc = static_cast<float>(CuttingEnvelope(R, q, [sp] { return sp; }));
                         if (h > zc) {
                             out.contact = CONTACT_TOUCHING;
                             RecordContactInto(out, r2, zc, R.tip);
@@ -481,7 +484,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                 double z;
                 if (r2 <= p.fluteLimitSq) {
                     zone = ZONE_CUTTING;
-                    z = CuttingEnvelope(R, r2, r2 <= p.bottomLimitSq && p.bottomSlope == 0 ? 0 : radius());
+                    z = CuttingEnvelope(R, r2, radius);
                 } else if (r2 <= p.shankLimitSq) {
                     zone = ZONE_SHANK;
                     const double rr = radius();
