@@ -135,7 +135,7 @@ void BM_CutAtToolPosition(benchmark::State& state) {
 
 BENCHMARK(BM_CutAtToolPosition)
     ->ArgNames({"pot", "threadnc"})
-    ->ArgsProduct({{1, 2}, {0, 2, 4, 8}})
+    ->ArgsProduct({{1, 2}, {0, 1, 2, 4, 8}})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -413,6 +413,11 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     const double* const coords = R.coords;
     const int nx = R.nx;
 
+    // Kept in registers while the rows are cut: the paint stores could alias
+    // anything reached through a pointer.
+    int lastCode = -1, firstCode = -1, removed = 0;
+    unsigned codeMask = 0;
+
     // Marks on rows of other bands wait until every band has finished.
     auto mark = [&](int idx, int i, int j) {
         auto one = [&](int node, int row) {
@@ -539,14 +544,14 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                             bits = 0;
                         }
                     }
-                    out.lastCutDirection = code;
-                    if (out.firstCutDirection < 0) out.firstCutDirection = code;
-                    out.cutDirectionMask |= 1u << code;
+                    lastCode = code;
+                    if (firstCode < 0) firstCode = code;
+                    codeMask |= 1u << code;
                     byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
                 }
                 if (j == firstRow) out.firstRowCuts.push_back(idx);
                 if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
-                out.materialRemoved = 1;
+                removed = 1;
                 if (R.radiusOffsetMarks) mark(idx, i, j);
 
                 if (zone == ZONE_CUTTING) {
@@ -617,6 +622,10 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
         }
     }
     out.requirement = req;
+    out.lastCutDirection = lastCode;
+    out.firstCutDirection = firstCode;
+    out.cutDirectionMask = codeMask;
+    out.materialRemoved = removed;
 }
 
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,
