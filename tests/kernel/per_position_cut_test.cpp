@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cut_test_support.h"
+#include "kernel/node_update.h"
 #include "view/stock_pick.h"
 
 namespace {
@@ -100,7 +101,9 @@ TEST_F(PerPositionCutTest, FlatMillSlotAlongX) {
             const double ex = i < 5 ? 5 - i : i > 25 ? i - 25 : 0;
             const bool inside = ex * ex + (j - 10) * (j - 10) <= 25;
             EXPECT_EQ(Height(i, j), inside ? 7.0f : 10.0f) << i << "," << j;
-            if (inside) EXPECT_EQ(Paint(i, j) & PAINT_PEN_MASK, 6);
+            if (inside) {
+                EXPECT_EQ(Paint(i, j) & PAINT_PEN_MASK, 6);
+            }
         }
     EXPECT_NEAR(volume, CellVolume(10), 1e-3);
     // The pen is written, bit 7 kept, bit 6 and the penki bit cleared.
@@ -135,6 +138,7 @@ TEST_F(PerPositionCutTest, ArborCheckLevels) {
         Select(4);
         CutAt(15, 15, 5, 0, 0, -1);
         EXPECT_EQ(Height(15, 15), 5.0f);   // the flute zone always cuts
+        EXPECT_EQ(Height(18, 15), 5.0f);   // r 3 is on the flute limit: the flute, not the shank
         EXPECT_EQ(Height(19, 15), c.shankNode);  // r 4: shank at 15 + 2.5 * 1
         EXPECT_EQ(Height(23, 15), c.arborNode);  // r 8: the holder 40 above the tip
         EXPECT_EQ(gCutResult.taperHit, c.taperHit);
@@ -200,6 +204,32 @@ TEST_F(PerPositionCutTest, DisplayOutputsOnlyOutsideBatchMode) {
     EXPECT_EQ(gDirtyRect.maxX, before.maxX);
     CutAt(10, 10, 11, 0, 0, 1, 2, RUN_MODE_REAL_CUT);
     EXPECT_EQ(gDirtyRect.maxX, DIRTY_RECT_RESET_MAX);
+}
+
+TEST(CutRecords, CutLineNumbersAndDirectionSummary) {
+    ResetWorld();
+    gNcReader.blockNo = 42;
+    gNcReader.levelLine[2] = 7;
+    EXPECT_EQ(CurrentCutLineNumber(), 42);
+    gNcReader.level = 2;
+    EXPECT_EQ(CurrentCutLineNumber(), 7);  // in a sub-program: its own line
+    gNcBlock.replayed = 1;
+    int32_t entry = 0;
+    StoreCutLineNumber(entry);
+    EXPECT_EQ(entry, -7);
+    gNcReader.level = 9;  // not a level there is: the block count
+    EXPECT_EQ(CurrentCutLineNumber(), -42);
+
+    struct {
+        int summary, code, result;
+    } cases[] = {
+        {-1, CUT_DIR_UP, CUT_DIR_UP},          {CUT_DIR_UP, CUT_DIR_DOWN, 0},
+        {CUT_DIR_UP, CUT_DIR_NONE, 0},         {CUT_DIR_UP, CUT_DIR_VERTICAL, CUT_DIR_UP},
+        {CUT_DIR_DOWN, CUT_DIR_UP, 0},         {CUT_DIR_VERTICAL, CUT_DIR_UP, CUT_DIR_VERTICAL},
+        {0, CUT_DIR_UP, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CombineCutDirectionSummary(c.summary, c.code), c.result);
+    ResetWorld();
 }
 
 TEST(SweepAndFootprint, SweepCodes) {
