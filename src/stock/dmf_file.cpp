@@ -27,11 +27,15 @@ float gDmfHeightUnit = DMF_INT_HEIGHT_UNIT;
 
 namespace {
 
-int gFailWriteAt = 0;  // test hook: counts down to the write that fails
+// Test hook: counts down to the write from which on every write fails, as on a
+// full disk.
+int gFailWriteAt = 0;
 int gFailWriteErrno = 0;
+bool gWritesFailing = false;
 
 size_t WriteRaw(const uint8_t* data, size_t size, size_t count, std::FILE* stream) {
-  if (gFailWriteAt > 0 && --gFailWriteAt == 0) {
+  if (gFailWriteAt > 0 && --gFailWriteAt == 0) gWritesFailing = true;
+  if (gWritesFailing) {
     errno = gFailWriteErrno;
     return 0;
   }
@@ -522,6 +526,7 @@ int LoadDmfStock(const std::string& path) {
 }
 
 void SetDmfWriteFailureAt(int n, int error) {
+  gWritesFailing = false;
   gFailWriteAt = n;
   gFailWriteErrno = error;
 }
@@ -533,4 +538,5 @@ void ResetDmfFileGlobals() {
   gDmfHeightUnit = DMF_INT_HEIGHT_UNIT;
   gFailWriteAt = 0;
   gFailWriteErrno = 0;
+  gWritesFailing = false;
 }
