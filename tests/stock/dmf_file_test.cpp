@@ -1,5 +1,7 @@
 #include "stock/dmf_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -104,6 +106,8 @@ TEST_F(DmfFileTest, RoundTripsAtEverySaveLevelValueTypeAndLayout) {
         // Another stock in between: everything must come from the file.
         ResetStockTestState();
         MakeBlock(2, 2, 1.0, 0.0, 0.0, 0.0, 1.0);
+        gDmfDataSettings.saveLevel = saveLevel;
+        gDmfDataSettings.valueType = valueType;
         ASSERT_EQ(LoadDmfStock(path), 1);
         const StockGrid& g = gStockGrid;
         EXPECT_EQ(g.nx, 4);
@@ -131,6 +135,10 @@ TEST_F(DmfFileTest, RoundTripsAtEverySaveLevelValueTypeAndLayout) {
         EXPECT_DOUBLE_EQ(box[3], -2.25);
         EXPECT_DOUBLE_EQ(box[5], g.topZ);
         EXPECT_TRUE(RecordedMessageBoxes().empty());
+
+        // Saved again, the loaded stock gives the very same bytes.
+        ASSERT_EQ(WriteDmfFile(folder.File("again.dmf")), 1);
+        EXPECT_EQ(ReadFileBytes(folder.File("again.dmf")), ReadFileBytes(path));
       }
     }
   }
@@ -330,4 +338,19 @@ TEST_F(DmfFileTest, BottomFilterRaisesOnlyNodesBelowTheBottom) {
   gStockGrid.bottomZ = 2.0;
   ClampHeightsToStockBottom();
   EXPECT_EQ(CurrentHeights(), (std::vector<float>{2.0f, 2.25f, 2.0f, 5.0f}));
+}
+
+TEST_F(DmfFileTest, InShareModeAPlainBlockLoadsAsACutStock) {
+  DmfBytes file;
+  file.Header(3, 2, 1.0, 0.0, 0, 1, 0.0, 0.0).F32(6.0f).Trailer().F32(1.0f);
+  WriteFileBytes(folder.File("block.dmf"), file.bytes);
+  gGridLayerSwitches.shareMode = 1;
+  gGridLayerSwitches.shareName = "VESKAL DMF TEST " + std::to_string(getpid());
+  ASSERT_EQ(LoadDmfStock(folder.File("block.dmf")), 1);
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_CUT);
+  EXPECT_EQ(gStockGrid.heights[5], 6.0f);
+  FreeStockGrid();
+  gGridLayerSwitches.shareMode = 0;
+  ASSERT_EQ(LoadDmfStock(folder.File("block.dmf")), 1);
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_BLOCK);
 }
