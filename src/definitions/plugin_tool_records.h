@@ -36,3 +36,14 @@ void ToolRecordToPluginArgs(const ToolRecord& record, int& typeCode, float radiu
 void ToolLengthToPluginArgs(const ToolLengthRecord& length, float lengthExtras[3]);
 // Completes the dimensions that follow from the type.
 void ComputeToolGeometry(ToolRecord& record);
+
+// The last answers of the NC-communication plug-in's line entries (above 0: a
+// definition was delivered; 2: not to be asked again), and whether its whole-file
+// entry delivered the tool that stays in pot 0 across interpreter resets.
+struct NcComToolState {
+  int toolStatus = 0;
+  int lengthStatus = 0;
+  int arborStatus = 0;
+  int fileToolDefined = 0;
+};
+extern NcComToolState gNcComToolState;

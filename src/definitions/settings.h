@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// Path strings of the run. Folders end with "/".
+// Path strings of the run. Folders end with "/". The settings file's name,
+// gIniFileName, is the command line's (shell/command_line_requests.h).
 extern std::string gStartDirectory;
-extern std::string gIniFileName;  // "veskal.ini" unless the command line named another
 extern std::string gIniPath;      // the settings file actually used (and written back)
 extern std::string gProgramDirectory;
 extern std::string gHelpPath;
@@ -31,8 +31,8 @@ enum StockAnchor : int { ANCHOR_LOW = -1, ANCHOR_CENTER = 0, ANCHOR_HIGH = 1 };
 struct DmfDataSettings {
   std::string dmfDir;
   int saveLevel = 1;
-  int keepCutLineNumbers = 1;  // DATA_LEVEL: the optional layers of the stock grid
-  int keepBackup = 1;
+  // DATA_LEVEL, SHARE MODE and the SHARE NAME of this section go to the grid's
+  // layer switches (gGridLayerSwitches), which the next allocation follows.
   int stlFilter = 0;
   int bottomFilter = 0;
   int stlCheck = 0;
@@ -46,8 +46,6 @@ struct DmfDataSettings {
   std::string basicDmf;
   int basicModelGiven = 0;
   std::string basicModelPath;  // resolved against dmfDir
-  int shareMode = 0;
-  std::string shareName = "VESKALDMF";  // at most 35 characters
   int syncDisplay = 0;
 };
 
@@ -157,7 +155,7 @@ struct DefineSettings {
   int progressBar = 1;
   std::string progressName;  // at most 23 characters
   int update = 0;
-  int sound = 0;
+  int sound = 1;
   int ignoreG00 = 0;
   int differenceMode = 0;    // 1 always, 0 on demand
   int threadncBands = 0;     // cutting pool bands; workers = bands - 1
@@ -243,26 +241,6 @@ extern ExecSelfSettings gExecSelfSettings;
 extern MouseSettings gMouseSettings;
 extern SaveSettings gSaveSettings;
 extern SyncSettings gSyncSettings;
-
-// What the command line left for ReadSettings: names it gave and the values it
-// already set (whose keys are then not read).
-struct SettingsCommandLine {
-  std::string colorFile;
-  int colorFileRequested = 0;
-  std::string basicModel;
-  std::string toolTable;
-  int toolTableGiven = 0;
-  std::string controllerTable;
-  int controllerTableGiven = 0;
-  std::string machineTable;
-  int machineTableGiven = 0;
-  int windowGiven = 0;
-  int stockBoxGiven = 0;
-  int controlPointGiven = 0;
-  int offsetValueGiven = 0;
-  int differenceGiven = 0;
-};
-extern SettingsCommandLine gSettingsCommandLine;
 
 // Restores every record above to its start value.
 void ResetSettingsGlobals();

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "definitions/offset_memory.h"
+
 // Motion codes of gNcBlock.motion.
 enum : int32_t {
   MOTION_RAPID = 0,     // G00
@@ -59,7 +61,7 @@ constexpr int NC_LEVEL_COUNT = NC_MAX_LEVEL + 1;
 constexpr int NC_SUBPROGRAM_NAME_CAPACITY = 32;  // 31 characters and the zero
 constexpr int NC_FOLDER_CAPACITY = 256;
 constexpr int NC_SUBPROGRAM_PATH_CAPACITY = 272;
-constexpr int NC_WORK_INDEX_COUNT = 201;      // work-offset indices 0..200
+constexpr int NC_WORK_INDEX_COUNT = WORK_OFFSET_COUNT;  // work-offset indices 0..200
 constexpr int NC_ROTATION_LEVELS = 2;
 
 // Closes an NC file when its handle is dropped.

@@ -1,0 +1,159 @@
+#include "kernel/cut_pool.h"
+
+#include <algorithm>
+
+#include "definitions/settings.h"
+
+CutPool gCutPool;
+
+namespace {
+
+int WorkerEntryPoint(void* arg) { return CutBandThreadProc(static_cast<CutBandJob*>(arg)); }
+
+void EnsureJobs() {
+    CutPool& pool = gCutPool;
+    if (pool.bandCount > 0 && !pool.jobs) pool.jobs = std::make_unique<CutBandJob[]>(pool.bandCount);
+    if (pool.bandCount > 0 && pool.arraySize < pool.bandCount) {
+        pool.arraySize = pool.bandCount;
+        pool.threadHandles = std::make_unique<WorkerThread[]>(pool.arraySize);
+    }
+}
+
+// Waits until every band handed to a thread has been cut.
+void WaitForBands() {
+    CutPool& pool = gCutPool;
+    for (int k = 0; k < pool.bandCount; ++k) {
+        CutBandJob& job = pool.jobs[k];
+        if (!job.isThread) continue;
+        WaitWhileWorkerState(job.state, JOB_RUN);
+        job.state.store(JOB_IDLE, std::memory_order_relaxed);
+    }
+}
+
+}  // namespace
+
+void AllocWorkerArrays() {
+    CutPool& pool = gCutPool;
+    pool.bandCount = std::max(0, gDefineSettings.threadncBands);
+    pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
+    pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;
+    pool.jobs = pool.bandCount > 0 ? std::make_unique<CutBandJob[]>(pool.bandCount) : nullptr;
+    pool.threadCount = 0;
+}
+
+void FreeWorkerArrays() {
+    CutPool& pool = gCutPool;
+    if (pool.running) StopCutThreads();
+    pool.threadHandles.reset();
+    pool.jobs.reset();
+    pool.arraySize = 0;
+    pool.threadCount = 0;
+}
+
+void StartCutThreads() {
+    CutPool& pool = gCutPool;
+    if (pool.running || pool.bandCount <= 0) return;
+    EnsureJobs();
+    pool.threadCount = 0;
+    for (int k = 0; k < pool.bandCount; ++k) {
+        CutBandJob& job = pool.jobs[k];
+        job.isThread = 0;
+        job.state.store(JOB_IDLE, std::memory_order_relaxed);
+        if (k == pool.bandCount - 1) break;  // the caller's band
+        job.isThread = 1;
+        job.state.store(JOB_RUN, std::memory_order_release);
+        if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, WorkerEntryPoint, &job)) {
+            ++pool.threadCount;
+        } else {
+            // No thread for this band: the caller cuts it in turn.
+            job.isThread = 0;
+            job.state.store(JOB_IDLE, std::memory_order_relaxed);
+        }
+    }
+    WaitForBands();
+    pool.running = 1;
+}
+
+void StopCutThreads() {
+    CutPool& pool = gCutPool;
+    if (!pool.jobs) return;
+    for (int k = 0; k < pool.bandCount; ++k) {
+        CutBandJob& job = pool.jobs[k];
+        if (!job.isThread) continue;
+        PublishWorkerState(job.state, JOB_QUIT);
+        JoinWorkerThread(pool.threadHandles[k]);
+        job.isThread = 0;
+        job.state.store(JOB_IDLE, std::memory_order_relaxed);
+    }
+    pool.threadCount = 0;
+    pool.running = 0;
+}
+
+int CutBandThreadProc(CutBandJob* job) {
+    for (;;) {
+        if (job->isThread) {
+            PublishWorkerState(job->state, JOB_PARKED);
+            int state = job->state.load(std::memory_order_acquire);
+            while (state == JOB_PARKED || state == JOB_IDLE) state = WaitWhileWorkerState(job->state, state);
+            if (state == JOB_QUIT) return 0;
+        }
+        CutBandRows(job->firstRow, job->lastRow, job->results);
+        if (!job->isThread) return 0;
+    }
+}
+
+void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& bandFirst, int& bandLast) {
+    auto endOf = [&](int k) {
+        return firstRow + static_cast<int>(static_cast<long long>(lastRow - firstRow) * (k + 1) / bandCount);
+    };
+    bandFirst = band == 0 ? firstRow : endOf(band - 1) + 1;
+    bandLast = endOf(band);
+}
+
+void CutRowsInBands(int firstRow, int lastRow, int useBands) {
+    CutPool& pool = gCutPool;
+    PrepareNodeRule();
+    if (!useBands || pool.bandCount <= 0 || !pool.jobs) {
+        CutBandJob& job = pool.inlineJob;
+        job.isThread = 0;
+        job.firstRow = firstRow;
+        job.lastRow = lastRow;
+        CutBandThreadProc(&job);
+        MergeBandResults(job.results);
+        const CutBandResults* only = &job.results;
+        FinishBandMerge(&only, &job.firstRow, &job.lastRow, 1, firstRow, lastRow);
+        return;
+    }
+
+    const int n = pool.bandCount;
+    for (int k = 0; k < n; ++k) {
+        CutBandJob& job = pool.jobs[k];
+        ComputeBandRows(firstRow, lastRow, n, k, job.firstRow, job.lastRow);
+        if (job.isThread) PublishWorkerState(job.state, JOB_RUN);
+    }
+    for (int k = 0; k < n; ++k)
+        if (!pool.jobs[k].isThread) CutBandThreadProc(&pool.jobs[k]);
+    WaitForBands();
+
+    pool.mergeResults.resize(n);
+    pool.mergeFirstRows.resize(n);
+    pool.mergeLastRows.resize(n);
+    for (int k = 0; k < n; ++k) {
+        MergeBandResults(pool.jobs[k].results);
+        pool.mergeResults[k] = &pool.jobs[k].results;
+        pool.mergeFirstRows[k] = pool.jobs[k].firstRow;
+        pool.mergeLastRows[k] = pool.jobs[k].lastRow;
+    }
+    FinishBandMerge(pool.mergeResults.data(), pool.mergeFirstRows.data(), pool.mergeLastRows.data(), n, firstRow,
+                    lastRow);
+}
+
+void ResetCutPoolGlobals() {
+    StopCutThreads();
+    gCutPool.threadHandles.reset();
+    gCutPool.jobs.reset();
+    gCutPool.bandCount = 0;
+    gCutPool.threadCount = 0;
+    gCutPool.arraySize = 0;
+    gCutPool.running = 0;
+}

@@ -1,0 +1,649 @@
+#include "kernel/node_update.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "definitions/controller_table.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/per_position_cutter.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+#include "view/stock_pick.h"
+#include "view/view_camera.h"
+
+namespace {
+
+bool OnCoarseLattice(int i, int j, int maxI, int maxJ, int step) {
+    return (j % step == 0 || j == 0 || j == maxJ) && (i % step == 0 || i == maxI);
+}
+
+// Screen point of a lowered node; the rectangle grows by the new point, and on
+// the coarse display lattice also by the old one, which the drawn picture used.
+void ReprojectInto(DirtyRect& rect, int i, int j, int idx, double z, int16_t* screenXY, const double* coords,
+                   int nodeCount, int maxI, int maxJ, int latticeStep) {
+    int16_t* sx = screenXY + idx;
+    int16_t* sy = screenXY + nodeCount + idx;
+    if (OnCoarseLattice(i, j, maxI, maxJ, latticeStep)) GrowDirtyRect(rect, *sx, *sy);
+    ProjectPointShort(coords[i], coords[j], z, sx, sy);
+    GrowDirtyRect(rect, *sx, *sy);
+}
+
+// The contact extremes: the first of equal radii wins, as in node order.
+void TakeContactRadius(double r, double height, double& minRadius, double& minHeight, double& maxRadius,
+                       double& maxHeight) {
+    if (r < minRadius) {
+        minRadius = r;
+        minHeight = height;
+    }
+    if (r > maxRadius) {
+        maxRadius = r;
+        maxHeight = height;
+    }
+}
+
+void RecordContactInto(CutBandResults& b, double r2, double envelopeZ, double tipZ) {
+    b.contactRecorded = 1;
+    TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, b.minRadius, b.minRadiusHeight, b.maxRadius,
+                      b.maxRadiusHeight);
+}
+
+}  // namespace
+
+NodeRule gNodeRule;
+RowSums gRowSums;
+
+void MarkNodeNeighbourhood(int idx, int i, int j) {
+    uint8_t* paint = gStockGrid.paint;
+    const int nx = gStockGrid.nx;
+    const int maxI = gStockGrid.maxI, maxJ = gStockGrid.maxJ;
+    paint[idx] |= PAINT_PENKI;
+    if (j > 0) paint[idx - nx] |= PAINT_PENKI;
+    if (j < maxJ) paint[idx + nx] |= PAINT_PENKI;
+    if (i > 0) {
+        paint[idx - 1] |= PAINT_PENKI;
+        if (j > 0) paint[idx - 1 - nx] |= PAINT_PENKI;
+        if (j < maxJ) paint[idx - 1 + nx] |= PAINT_PENKI;
+    }
+    if (i < maxI) {
+        paint[idx + 1] |= PAINT_PENKI;
+        if (j > 0) paint[idx + 1 - nx] |= PAINT_PENKI;
+        if (j < maxJ) paint[idx + 1 + nx] |= PAINT_PENKI;
+    }
+}
+
+int32_t CurrentCutLineNumber() {
+    const int level = gNcReader.level;
+    int32_t value;
+    if (level <= 0 || level >= NC_LEVEL_COUNT)
+        value = gNcReader.blockNo;
+    else
+        value = gNcReader.levelLine[level];
+    return gNcBlock.replayed ? -value : value;
+}
+
+void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
+
+void RecordContact(double r2, double envelopeZ, double tipZ) {
+    gContact.toolNo = gCurrentToolNo;
+    TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, gContact.minRadius, gContact.minRadiusHeight,
+                      gContact.maxRadius, gContact.maxRadiusHeight);
+    for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+}
+
+void ReprojectNode(int i, int j, int idx, double z) {
+    if (gBatchMode) return;
+    const int step = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    ReprojectInto(gDirtyRect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,
+                  gStockGrid.maxI, gStockGrid.maxJ, step);
+}
+
+void PrepareNodeRule() {
+    NodeRule& R = gNodeRule;
+    const CutGridParams& g = gCutGridParams;
+    const CutStepParams& s = gCutStepParams;
+    const DefineSettings& d = gDefineSettings;
+    const CurrentTool& ct = gCurrentTool;
+
+    R.heights = g.heights;
+    R.paint = g.paint;
+    R.cutLines = gStockGrid.cutLineNumbers != nullptr ? g.cutLineNumbers : nullptr;
+    R.markPaint = gStockGrid.paint;
+    R.coords = gStockGrid.coords;
+    R.screenXY = gStockGrid.screenXY;
+    R.nx = g.nx;
+    R.maxI = g.maxI;
+    R.maxJ = g.maxJ;
+    R.nodeCount = gStockGrid.nodeCount;
+    R.cellArea = g.cellArea;
+
+    R.toolX = s.toolPoint[0];
+    R.toolY = s.toolPoint[1];
+    R.tip = s.toolPoint[2];
+    R.tipF = static_cast<float>(R.tip);
+    R.cornerCentreZ = s.cornerCentreZ;
+    R.lengthLimitZ = s.lengthLimitZ;
+    R.sweep = s.sweepCode;
+    R.clearanceTest = s.clearanceTest != 0;
+    R.leftHalf = s.leftHalf != 0;
+    R.rightHalf = s.rightHalf != 0;
+    R.firstColumn = s.firstColumn;
+    R.lastColumn = s.lastColumn;
+    R.centreColumn = s.centreColumn;
+    R.centreColumnPlus1 = s.centreColumnPlus1;
+
+    R.p = gToolProfile;
+    R.oval = ct.tool.type == TOOL_OVAL;
+    R.hollowCorner = ct.tool.cornerRadius <= 0;
+    R.length2 = ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH2A;
+    R.length3 = ct.length.kind == LENGTH_KIND_LENGTH3 || ct.length.kind == LENGTH_KIND_LENGTH3A;
+    R.l2 = ct.length.neckLength;
+    R.l3 = ct.length.taperLength;
+    R.neckAnglePositive = ct.length.angleA > 0;
+    R.halfDiameter = ct.tool.diameter * 0.5;
+    R.arborDefined = ct.arbor.defined != 0;
+    R.arborKind = ct.arbor.kind;
+    R.arborCount = ArborStepCountOf(ct.arbor.stepCount);
+    for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
+    R.attachmentCheck = ct.attachmentCheck != 0;
+    R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
+
+    R.arborLevel = d.arborLevel;
+    R.heightCheck = d.heightCheck;
+    R.chipCheck = d.chipWidthCheck;
+    R.rapidInterference = (d.interferenceLevel == 1 || d.interferenceLevel == 2) &&
+                          (gNcBlock.motion == MOTION_RAPID || gNcBlock.feed >= d.rapidFeedrate);
+    R.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
+    R.optimising = gOptimisingRun != 0;
+    R.volumeWanted = R.optimising || (IsToolPot(gCurrentToolNo) && gToolTable.limits[gCurrentToolNo].kind != 0);
+    R.torque = gOptimizeSettings.vValue == 1;
+    R.peak = gPeakFilter;
+    R.fast = gFastEngine != 0;
+    R.batch = gBatchMode != 0;
+    R.reproject = !R.batch && s.runMode != RUN_MODE_CUT_AND_SHOW && R.screenXY != nullptr;
+    R.vertical = gPreviousToolPosition[0] == gControlPoint[0] && gPreviousToolPosition[1] == gControlPoint[1];
+    R.crossX = gControlPoint[0] - gPreviousToolPosition[0];
+    R.crossY = gControlPoint[1] - gPreviousToolPosition[1];
+    R.penCode = ct.penCode;
+    R.cutLineValue = CurrentCutLineNumber();
+    R.watchedNode = gStockPick.watchedNode;
+    R.watchedHeight = gStockPick.watchedHeight;
+    R.heightTest = gStockPick.heightTest != 0;
+    R.latticeStep = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    R.shankRequirement = R.arborLevel == ARBOR_CHECK_OUTPUT && (R.length2 || R.length3);
+}
+
+void PrepareRowSums(int ny) {
+    if (static_cast<int>(gRowSums.volume.size()) < ny) {
+        gRowSums.volume.resize(ny);
+        gRowSums.moment.resize(ny);
+    }
+}
+
+void MergeBandResults(const CutBandResults& b) {
+    CutResult& c = gCutResult;
+    c.arborHit |= b.arborHit;
+    c.taperHit |= b.taperHit;
+    c.lengthHit |= b.lengthHit;
+    c.chipHit |= b.chipHit;
+    c.attachmentHit |= b.attachmentHit;
+    c.materialRemoved |= b.materialRemoved;
+    c.watchedNodeCut |= b.watchedNodeCut;
+    if (b.contact != CONTACT_NONE) c.contact = b.contact;
+    if (b.lastCutDirection >= 0) c.lastCutDirection = b.lastCutDirection;
+    if (b.firstCutDirection >= 0) {
+        // The summary of one thread: its first code, made mixed by any later
+        // code of the other sense or without direction. Every code of a band
+        // other than the overall first comes after it.
+        int summary = c.cutDirectionSummary;
+        if (summary == -1) summary = b.firstCutDirection;
+        for (int code = 0; code < 4; ++code)
+            if (b.cutDirectionMask & (1u << code)) summary = CombineCutDirectionSummary(summary, code);
+        c.cutDirectionSummary = summary;
+    }
+    if (b.marked) gStockGrid.markState = 2;
+    if (b.contactRecorded) {
+        gContact.toolNo = gCurrentToolNo;
+        TakeContactRadius(b.minRadius, b.minRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
+                          gContact.maxRadius, gContact.maxRadiusHeight);
+        TakeContactRadius(b.maxRadius, b.maxRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
+                          gContact.maxRadius, gContact.maxRadiusHeight);
+        for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+    }
+    // Only maxima change while several bands run; a single band may also end
+    // the taper requirement (lt -1), which then stays.
+    ToolRequirement& q = gToolRequirement;
+    const ToolRequirement& bq = b.requirement;
+    q.requiredLength = std::max(q.requiredLength, bq.requiredLength);
+    q.requiredHeight = std::max(q.requiredHeight, bq.requiredHeight);
+    q.requiredTipWidth = std::max(q.requiredTipWidth, bq.requiredTipWidth);
+    q.requiredCentreHeight = std::max(q.requiredCentreHeight, bq.requiredCentreHeight);
+    q.lu = std::max(q.lu, bq.lu);
+    q.requiredTaperSlope = std::max(q.requiredTaperSlope, bq.requiredTaperSlope);
+    q.lt = (q.lt == -1.0 || bq.lt == -1.0) ? -1.0 : std::max(q.lt, bq.lt);
+    if (b.dirty.maxX > gDirtyRect.maxX) gDirtyRect.maxX = b.dirty.maxX;
+    if (b.dirty.maxY > gDirtyRect.maxY) gDirtyRect.maxY = b.dirty.maxY;
+    if (b.dirty.minX < gDirtyRect.minX) gDirtyRect.minX = b.dirty.minX;
+    if (b.dirty.minY < gDirtyRect.minY) gDirtyRect.minY = b.dirty.minY;
+}
+
+namespace {
+
+enum Zone { ZONE_CUTTING, ZONE_SHANK, ZONE_ARBOR, ZONE_ATTACHMENT };
+
+// Envelope of the cutting part (bottom, corner, flute side) at r2 within the
+// flute limit; r is the square root of r2.
+inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
+    const ToolProfile& p = R.p;
+    const double tip = R.tip;
+    if (r2 <= p.bottomLimitSq) {
+        if (p.bottomSlope == 0) return tip;
+        if (R.oval) {
+            if (r2 >= p.ovalRadiusSq) return tip + p.ovalHeight;
+            return tip + p.ovalHeight * (1 - std::sqrt(1 - r2 / p.ovalRadiusSq));
+        }
+        if (p.flatRadius == 0) return tip + p.bottomSlope * r;
+        if (r2 > p.flatRadiusSq) return tip + p.bottomSlope * (r - p.flatRadius);
+        return tip;
+    }
+    if (r2 <= p.cornerLimitSq) {
+        const double c = R.cornerCentreZ;
+        if (p.cornerCentreOffset == 0) {
+            if (r2 >= p.cornerRadiusSq) return c;
+            return c - std::sqrt(p.cornerRadiusSq - r2);
+        }
+        if (R.hollowCorner) {
+            const double u = p.cornerCentreOffset + p.cornerRadius - r;
+            if (u >= p.cornerRadius) return c - p.cornerRadius;
+            return c - p.cornerRadius + std::sqrt(p.cornerRadiusSq - u * u);
+        }
+        const double u = r - p.cornerCentreOffset;
+        if (u >= p.cornerRadius) return c;
+        return c - std::sqrt(p.cornerRadiusSq - u * u);
+    }
+    return tip + p.sideSlope * r + p.sideOffset;
+}
+
+// The arbor zone; false when no step holds the radius (the node is left alone).
+inline bool ArborEnvelope(const NodeRule& R, double r2, double r, double& z) {
+    const ToolProfile& p = R.p;
+    const int n = R.arborCount;
+    if (R.arborKind == ARBOR_KIND_ARBOR3) {
+        if (r2 <= p.arborStepRadiusSq[1]) {
+            z = R.tip + p.arborStepHeight[1];
+            return true;
+        }
+        for (int k = 2; k <= n + 1; ++k) {
+            if (r2 > p.arborStepRadiusSq[k]) continue;
+            if (R.arborLinear[k] == 0) {
+                z = R.tip + p.arborStepHeight[k];
+            } else {
+                z = R.tip + p.arborStepHeight[k - 1] +
+                    (r - p.arborStepRadius[k - 1]) * (p.arborStepHeight[k] - p.arborStepHeight[k - 1]) /
+                        (p.arborStepRadius[k] - p.arborStepRadius[k - 1]);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (R.arborKind == ARBOR_KIND_ARBOR2) {
+        if (r2 <= p.arborStepRadiusSq[0]) {
+            z = R.tip + p.arborStepHeight[1];
+            return true;
+        }
+        for (int k = 1; k <= n; ++k) {
+            if (r2 > p.arborStepRadiusSq[k]) continue;
+            z = R.tip + p.arborStepHeight[k] +
+                (r - p.arborStepRadius[k - 1]) * (p.arborStepHeight[k + 1] - p.arborStepHeight[k]) /
+                    (p.arborStepRadius[k] - p.arborStepRadius[k - 1]);
+            return true;
+        }
+        return false;
+    }
+    for (int k = 1; k <= n; ++k) {
+        if (r2 <= p.arborStepRadiusSq[k]) {
+            z = R.tip + p.arborStepHeight[k];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The square steps of the attachment, by the node's true offsets.
+inline bool AttachmentEnvelope(const NodeRule& R, double adx, double ady, double& z) {
+    const ToolProfile& p = R.p;
+    if (adx > p.attachmentOuterHalfWidth || ady > p.attachmentOuterHalfWidth) return false;
+    for (int k = 1; k <= R.attachmentCount; ++k) {
+        if (adx <= p.attachmentHalfWidth[k] && ady <= p.attachmentHalfWidth[k]) {
+            z = R.tip + p.attachmentStepHeight[k - 1];
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a shank of the needed length and taper would leave of a node the
+// shank reaches (ARBOR CHECK OUTPUT); returns the zone height with lu in
+// place of the length under the neck. The node itself is never cut.
+inline float ShankRequirement(const NodeRule& R, ToolRequirement& q, double z, double r2, double r, float h) {
+    const ToolProfile& p = R.p;
+    const double tip = R.tip;
+    const double Rc = p.cuttingRadius;
+    const float zf = static_cast<float>(z + (q.lu - R.l2));
+    double e;
+    if (R.length2) {
+        e = tip + q.lu;
+        if (r2 > p.grownCuttingRadiusSq) e += (r - Rc - p.cuttingGrowth) * p.shankSlope;
+    } else if (r2 <= p.neckLimitSq) {
+        e = tip + q.lu;
+        if (r2 > p.grownCuttingRadiusSq) e += (r - Rc - p.cuttingGrowth) * p.neckSlope;
+    } else {
+        e = tip + q.lu + R.l3;
+        if (r2 > p.grownNeckRadiusSq) e += (r - p.neckRadius - p.neckGrowth) * p.shankSlope;
+    }
+    const float ef = static_cast<float>(e);
+    if (ef < h) q.lu += h - ef;
+    if (q.lt >= 0) {
+        if (R.length2) {
+            const float tf = static_cast<float>(tip + R.l2 + (r - Rc) * q.requiredTaperSlope);
+            if (tf < h) {
+                if (r == Rc) {
+                    q.lt = -1.0;
+                } else {
+                    q.requiredTaperSlope += (h - tf) / (r - Rc);
+                    q.lt = (p.shankRadius - Rc) * q.requiredTaperSlope;
+                }
+            }
+        } else {
+            const float t2 = static_cast<float>(tip + R.l2 + p.shankSlope * (r - Rc));
+            if (t2 < h) {
+                if (!R.neckAnglePositive) {
+                    q.lt = std::max(q.lt, static_cast<double>(h - t2));
+                } else {
+                    const float t1 = static_cast<float>(tip + R.l2 + p.neckSlope * (r - Rc));
+                    if (t1 < h)
+                        q.lt = -1.0;
+                    else
+                        q.lt = std::max(q.lt, p.neckSlope * (h - t2) / (p.neckSlope - p.shankSlope));
+                }
+            }
+        }
+    }
+    return zf;
+}
+
+inline void ResetBandResults(CutBandResults& b) {
+    b.arborHit = b.taperHit = b.lengthHit = b.chipHit = b.attachmentHit = 0;
+    b.materialRemoved = 0;
+    b.contact = CONTACT_NONE;
+    b.lastCutDirection = -1;
+    b.firstCutDirection = -1;
+    b.cutDirectionMask = 0;
+    b.watchedNodeCut = 0;
+    b.marked = 0;
+    b.contactRecorded = 0;
+    b.minRadius = gContact.minRadius;
+    b.minRadiusHeight = 0;
+    b.maxRadius = gContact.maxRadius;
+    b.maxRadiusHeight = 0;
+    b.requirement = gToolRequirement;
+    b.dirty = DirtyRect{};
+    b.foreignMarks.clear();
+    b.firstRowCuts.clear();
+}
+
+}  // namespace
+
+void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
+    ResetBandResults(out);
+    const NodeRule R = gNodeRule;
+    const ToolProfile& p = R.p;
+    ToolRequirement req = out.requirement;
+    float* const heights = R.heights;
+    uint8_t* const paint = R.paint;
+    uint8_t* const markPaint = R.markPaint;
+    const double* const coords = R.coords;
+    const int nx = R.nx;
+
+    // Marks on rows of other bands wait until every band has finished.
+    auto mark = [&](int idx, int i, int j) {
+        auto one = [&](int node, int row) {
+            if (row >= firstRow && row <= lastRow)
+                markPaint[node] |= PAINT_PENKI;
+            else
+                out.foreignMarks.push_back(node);
+        };
+        one(idx, j);
+        if (j > 0) one(idx - nx, j - 1);
+        if (j < R.maxJ) one(idx + nx, j + 1);
+        if (i > 0) {
+            one(idx - 1, j);
+            if (j > 0) one(idx - 1 - nx, j - 1);
+            if (j < R.maxJ) one(idx - 1 + nx, j + 1);
+        }
+        if (i < R.maxI) {
+            one(idx + 1, j);
+            if (j > 0) one(idx + 1 - nx, j - 1);
+            if (j < R.maxJ) one(idx + 1 + nx, j + 1);
+        }
+    };
+
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const double rowWeight = (j == 0 || j == R.maxJ) ? R.cellArea * 0.5 : R.cellArea;
+        const double dy = R.toolY - coords[j];
+        const double dy2 = dy * dy;
+        const int rowBase = j * nx;
+        float rowVolume = 0, rowMoment = 0;
+        int rowAcross = 0;  // 2: only the distance across a Y sweep counts
+        if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
+
+        auto halfRow = [&](int iFrom, int iTo, int step, int across) {
+            float zPrev = R.tipF;
+            for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
+                const int idx = rowBase + i;
+                const double dx = R.toolX - coords[i];
+                const double r2 = across == 1 ? dy2 : across == 2 ? dx * dx : dx * dx + dy2;
+                const float h = heights[idx];
+                double r = -1;
+                auto radius = [&]() {
+                    if (r < 0) r = std::sqrt(r2);
+                    return r;
+                };
+
+                if (R.clearanceTest) {
+                    const double d = across == 1 ? std::fabs(dy) : across == 2 ? std::fabs(dx) : radius();
+                    const double s = d - p.toolClearance;
+                    const double sp = s > 0 ? s : 0;
+                    const double q = sp * sp;
+                    if (q <= p.fluteLimitSq) {
+                        const float zc = static_cast<float>(CuttingEnvelope(R, q, sp));
+                        if (h > zc) {
+                            out.contact = CONTACT_TOUCHING;
+                            RecordContactInto(out, r2, zc, R.tip);
+                        } else if (R.optimising && h > zc - 0.1) {
+                            out.contact = CONTACT_NEAR;
+                            RecordContactInto(out, r2, zc, R.tip);
+                        }
+                    }
+                }
+
+                if (h <= zPrev && !(R.shankRequirement && r2 > p.fluteLimitSq && r2 <= p.shankLimitSq &&
+                                    req.lt != -1.0))
+                    continue;
+                if (r2 > p.arborLimitSq && !R.attachmentCheck) break;
+
+                Zone zone;
+                double z;
+                if (r2 <= p.fluteLimitSq) {
+                    zone = ZONE_CUTTING;
+                    z = CuttingEnvelope(R, r2, r2 <= p.bottomLimitSq && p.bottomSlope == 0 ? 0 : radius());
+                } else if (r2 <= p.shankLimitSq) {
+                    zone = ZONE_SHANK;
+                    const double rr = radius();
+                    if (R.length3)
+                        z = r2 <= p.neckLimitSq ? R.tip + R.l2 + p.neckSlope * (rr - p.cuttingRadius)
+                                                : R.tip + R.l2 + R.l3 + p.shankSlope * (rr - p.neckRadius);
+                    else
+                        z = R.tip + R.l2 + p.shankSlope * (rr - p.cuttingRadius);
+                } else if (R.arborDefined && r2 <= p.arborLimitSq) {
+                    zone = ZONE_ARBOR;
+                    if (!ArborEnvelope(R, r2, radius(), z)) continue;
+                } else {
+                    zone = ZONE_ATTACHMENT;
+                    if (!AttachmentEnvelope(R, std::fabs(dx), std::fabs(dy), z)) continue;
+                }
+                const float zf = static_cast<float>(z);
+                zPrev = zf;
+
+                if (zone != ZONE_CUTTING) {
+                    if (R.arborLevel == ARBOR_CHECK_NO) continue;
+                    if (R.arborLevel == ARBOR_CHECK_OUTPUT) {
+                        if (zone == ZONE_SHANK) {
+                            if (R.shankRequirement) zPrev = ShankRequirement(R, req, z, r2, radius(), h);
+                        } else if (R.arborDefined) {
+                            const float zr = static_cast<float>(z + req.requiredLength - p.arborStepHeight[1]);
+                            if (zr < h) req.requiredLength += h - zr;
+                        }
+                        continue;
+                    }
+                }
+                if (!(zf < h)) continue;
+
+                uint8_t& byte = paint[idx];
+                if (R.fast) {
+                    byte = R.penCode;
+                } else {
+                    int code;
+                    uint8_t bits;
+                    if (R.vertical) {
+                        code = CUT_DIR_VERTICAL;
+                        bits = PAINT_VERTICAL_CUT;
+                    } else {
+                        const double cross = R.crossX * dy - R.crossY * dx;
+                        if (cross < 0) {
+                            code = CUT_DIR_UP;
+                            bits = PAINT_UP_CUT;
+                        } else if (cross > 0) {
+                            code = CUT_DIR_DOWN;
+                            bits = PAINT_DOWN_CUT;
+                        } else {
+                            code = CUT_DIR_NONE;
+                            bits = 0;
+                        }
+                    }
+                    out.lastCutDirection = code;
+                    if (out.firstCutDirection < 0) out.firstCutDirection = code;
+                    out.cutDirectionMask |= 1u << code;
+                    byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
+                }
+                if (j == firstRow) out.firstRowCuts.push_back(idx);
+                if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
+                out.materialRemoved = 1;
+                if (R.radiusOffsetMarks) mark(idx, i, j);
+
+                if (zone == ZONE_CUTTING) {
+                    if (R.rapidInterference) {
+                        out.marked = 1;
+                        mark(idx, i, j);
+                        RecordContactInto(out, r2, zf, R.tip);
+                    } else if (R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) {
+                        if (R.chipCheck == TOOL_CHECK_OUTPUT) {
+                            req.requiredTipWidth = std::max(req.requiredTipWidth, R.halfDiameter - radius());
+                        } else if (r2 < p.chipLimitSq) {
+                            mark(idx, i, j);
+                            out.chipHit = 1;
+                            out.marked = 1;
+                            RecordContactInto(out, r2, zf, R.tip);
+                        }
+                    }
+                    if (R.heightCheck == TOOL_CHECK_OUTPUT) {
+                        req.requiredHeight = std::max(req.requiredHeight, h - R.tip);
+                    } else if (R.heightCheck >= TOOL_CHECK_YES && h > R.lengthLimitZ) {
+                        mark(idx, i, j);
+                        out.lengthHit = 1;
+                        out.marked = 1;
+                        RecordContactInto(out, r2, zf, R.tip);
+                    }
+                } else if (R.arborLevel == ARBOR_CHECK_CUT) {
+                    byte |= PAINT_PENKI;
+                } else {
+                    mark(idx, i, j);
+                    if (r2 > p.arborLimitSq)
+                        out.attachmentHit = 1;
+                    else if (r2 > p.shankLimitSq)
+                        out.arborHit = 1;
+                    else
+                        out.taperHit = 1;
+                    out.marked = 1;
+                    RecordContactInto(out, r2, zf, R.tip);
+                }
+
+                if (R.volumeWanted) {
+                    float v = static_cast<float>(static_cast<double>(h - zf) * rowWeight);
+                    if (i == 0 || i == R.maxI) v *= 0.5f;
+                    if (R.peak.active && h - zf > R.peak.depthThreshold &&
+                        p.cuttingRadius - radius() < R.peak.edgeDistance)
+                        v = static_cast<float>(v * R.peak.factor);
+                    rowVolume += v;
+                    if (R.torque) rowMoment += static_cast<float>(radius() * v);
+                }
+
+                if (R.batch) {
+                    heights[idx] = zf;
+                } else {
+                    if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) out.watchedNodeCut = 1;
+                    heights[idx] = zf;
+                    if (R.reproject)
+                        ReprojectInto(out.dirty, i, j, idx, zf, R.screenXY, coords, R.nodeCount, R.maxI, R.maxJ,
+                                      R.latticeStep);
+                }
+            }
+        };
+
+        if (R.leftHalf) halfRow(R.centreColumn, R.firstColumn, -1, rowAcross ? rowAcross : R.sweep == SWEEP_X_POS);
+        if (R.rightHalf)
+            halfRow(R.centreColumnPlus1, R.lastColumn, 1, rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG);
+        if (R.volumeWanted) {
+            gRowSums.volume[j] = rowVolume;
+            gRowSums.moment[j] = rowMoment;
+        }
+    }
+    out.requirement = req;
+}
+
+void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,
+                     int firstRow, int lastRow) {
+    const NodeRule& R = gNodeRule;
+    const bool sameLayer = R.markPaint == R.paint;
+    for (int b = 0; b < bandCount; ++b) {
+        for (int node : bands[b]->foreignMarks) {
+            const int row = node / R.nx;
+            // In one thread's order a mark on a later band's row comes before
+            // that band cuts the row, and its cut would replace the mark.
+            bool overwritten = false;
+            if (sameLayer && row > lastRows[b]) {
+                for (int m = b + 1; m < bandCount; ++m) {
+                    if (row < firstRows[m] || row > lastRows[m]) continue;
+                    const auto& cuts = bands[m]->firstRowCuts;
+                    overwritten = std::find(cuts.begin(), cuts.end(), node) != cuts.end();
+                    break;
+                }
+            }
+            if (!overwritten) R.markPaint[node] |= PAINT_PENKI;
+        }
+    }
+    if (R.volumeWanted) {
+        float volume = 0, moment = 0;
+        for (int j = firstRow; j <= lastRow; ++j) {
+            volume += gRowSums.volume[j];
+            moment += gRowSums.moment[j];
+        }
+        gCutResult.removedVolume = volume;
+        gCutResult.removedMoment = moment;
+    }
+}

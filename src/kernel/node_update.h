@@ -1,0 +1,132 @@
+// What happens to one grid node when the current tool stands at one position:
+// the envelope height at the node's radial distance, whether and how far the
+// node is lowered, its paint byte and cut line number, the checks it raises,
+// the material it contributes and how the view learns of the change.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
+
+// Check levels as the kernel reads them from the settings.
+enum ArborCheckLevel : int {
+    ARBOR_CHECK_NO = 0,
+    ARBOR_CHECK_OUTPUT = 1,
+    ARBOR_CHECK_CUT = 2,
+    ARBOR_CHECK_YES = 3,
+    ARBOR_CHECK_STOP = 4,
+};
+enum ToolCheckLevel : int { TOOL_CHECK_NO = 0, TOOL_CHECK_OUTPUT = 1, TOOL_CHECK_YES = 2, TOOL_CHECK_STOP = 3 };
+
+// Sets PAINT_PENKI on node idx = i + j * nx of the current paint layer and on
+// each of its eight neighbours that exists.
+void MarkNodeNeighbourhood(int idx, int i, int j);
+
+// Writes the NC number of the block being cut into one cut-line entry.
+void StoreCutLineNumber(int32_t& entry);
+
+// The NC number StoreCutLineNumber writes: the reader's block count at the
+// main level, the line in the current file in a sub-program; negated for a
+// block replayed by the look-ahead.
+int32_t CurrentCutLineNumber();
+
+// Records a contact at squared radius r2 with the envelope at envelopeZ over a
+// tip at tipZ in gContact.
+void RecordContact(double r2, double envelopeZ, double tipZ);
+
+// Projects the node (coords[i], coords[j], z) into its screen point and grows
+// gDirtyRect; nothing in batch mode.
+void ReprojectNode(int i, int j, int idx, double z);
+
+// What one band of rows found, combined into the shared records after the
+// bands have finished, in band order, so that the outcome equals that of one
+// thread cutting the bands one after the other.
+struct CutBandResults {
+    int arborHit = 0, taperHit = 0, lengthHit = 0, chipHit = 0, attachmentHit = 0;
+    int materialRemoved = 0;
+    int contact = CONTACT_NONE;
+    int lastCutDirection = -1;   // -1: nothing cut with direction tracking
+    int firstCutDirection = -1;
+    unsigned cutDirectionMask = 0;  // bit per code cut
+    int watchedNodeCut = 0;
+    int marked = 0;                 // markState must become 2
+    int contactRecorded = 0;
+    double minRadius = 100000.0, minRadiusHeight = 0;
+    double maxRadius = 0, maxRadiusHeight = 0;
+    ToolRequirement requirement;
+    DirtyRect dirty;
+    std::vector<int> foreignMarks;   // penki marks on rows outside the band
+    std::vector<int> firstRowCuts;   // nodes of the band's first row that were cut
+};
+
+// Everything the node updates of one position read, taken from the parameter
+// blocks, the profile, the settings and the run's flags before the bands start.
+// Each band works on its own copy, so the hot loop reads nothing shared.
+struct NodeRule {
+    float* heights = nullptr;
+    uint8_t* paint = nullptr;
+    int32_t* cutLines = nullptr;  // null when the layer does not exist
+    uint8_t* markPaint = nullptr;  // the grid's current paint layer
+    const double* coords = nullptr;
+    int16_t* screenXY = nullptr;
+    int nx = 0, maxI = 0, maxJ = 0, nodeCount = 0;
+    double cellArea = 0;
+
+    double toolX = 0, toolY = 0, tip = 0;
+    float tipF = 0;
+    double cornerCentreZ = 0;
+    float lengthLimitZ = 0;
+    int sweep = 0;
+    bool clearanceTest = false;
+    bool leftHalf = false, rightHalf = false;
+    int firstColumn = 0, lastColumn = -1, centreColumn = 0, centreColumnPlus1 = 0;
+
+    ToolProfile p;
+    bool oval = false, hollowCorner = false, length2 = false, length3 = false, neckAnglePositive = false;
+    double l2 = 0, l3 = 0, halfDiameter = 0;
+    bool arborDefined = false;
+    int arborKind = 0, arborCount = 0;
+    int arborLinear[PROFILE_ARBOR_SLOTS] = {};
+    bool attachmentCheck = false;
+    int attachmentCount = 0;
+
+    int arborLevel = 0, heightCheck = 0, chipCheck = 0;
+    bool rapidInterference = false, radiusOffsetMarks = false, optimising = false;
+    bool volumeWanted = false, torque = false, fast = false, batch = false, reproject = false;
+    bool vertical = false, shankRequirement = false;
+    double crossX = 0, crossY = 0;
+    uint8_t penCode = 0;
+    int32_t cutLineValue = 0;
+    int watchedNode = -1;
+    float watchedHeight = 0;
+    bool heightTest = true;
+    int latticeStep = 1;
+    PeakFilter peak;
+};
+
+extern NodeRule gNodeRule;
+
+// Takes the snapshot of the position published in gCutStepParams.
+void PrepareNodeRule();
+
+// Per-row sums of removed volume and moment, kept for the grid's rows so that
+// the total is added up row by row whatever the band split.
+struct RowSums {
+    std::vector<float> volume;
+    std::vector<float> moment;
+};
+extern RowSums gRowSums;
+void PrepareRowSums(int ny);
+
+// Cuts rows firstRow..lastRow at the position published in gCutStepParams.
+// Results go to `out` (cleared first); the per-row volume and moment to the
+// row sums of the grid block.
+void CutBandRows(int firstRow, int lastRow, CutBandResults& out);
+
+// Adds one band's results (call in band order, bands[k] holding firstRow..lastRow).
+void MergeBandResults(const CutBandResults& band);
+// Applies the marks the bands left on rows outside their own, and sums the
+// row volumes of rows firstRow..lastRow in row order.
+void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,
+                     int firstRow, int lastRow);

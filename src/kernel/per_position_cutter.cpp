@@ -1,0 +1,194 @@
+#include "kernel/per_position_cutter.h"
+
+#include <cmath>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/settings.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_pool.h"
+#include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/node_update.h"
+#include "kernel/radius_mill_cutter.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+
+CutGridParams gCutGridParams;
+CutStepParams gCutStepParams;
+
+namespace {
+
+// The tool point of the position, valid while it is being cut.
+double gToolPoint[3];
+
+int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
+
+// The widest part of the holder that reaches below the stock's top, or 0
+// when none does and the cutting part decides.
+double HolderFootprintRadius(double tip, double topZ) {
+    const ToolProfile& p = gToolProfile;
+    const CurrentTool& ct = gCurrentTool;
+    const int level = gDefineSettings.arborLevel;
+    if (level == ARBOR_CHECK_NO) return 0;
+    // Under OUTPUT the holder is placed where the needed projection length puts it.
+    const double raise = level == ARBOR_CHECK_OUTPUT ? gToolRequirement.requiredLength - p.arborStepHeight[1] : 0.0;
+    if (ct.attachmentCheck) {
+        const int count = ct.attachment.stepCount < 0 ? 0 : std::min(ct.attachment.stepCount, ATTACHMENT_STEP_MAX);
+        for (int k = count; k >= 1; --k)
+            if (tip + p.attachmentStepHeight[k - 1] + raise < topZ) return p.attachmentHalfWidth[k];
+    }
+    if (ct.arbor.defined) {
+        const int n = ArborStepCountOf(ct.arbor.stepCount);
+        for (int k = n; k >= 1; --k) {
+            if (!(tip + p.arborStepHeight[k] + raise < topZ)) continue;
+            if (ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(k + 1)) return p.arborStepRadius[k + 1];
+            return p.arborStepRadius[k];
+        }
+    }
+    return 0;
+}
+
+double FootprintRadius(double tip, int clearanceTest) {
+    const double holder = HolderFootprintRadius(tip, gStockGrid.topZ);
+    if (holder > 0) return holder;
+    const ToolProfile& p = gToolProfile;
+    if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return clearanceTest ? p.toolClearanceRadius : p.cuttingRadius;
+    if (clearanceTest && p.shankRadius == p.cuttingRadius) return p.toolClearanceRadius;
+    return p.shankRadius;
+}
+
+}  // namespace
+
+void SetCutGridParams(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
+                      double cellArea) {
+    CutGridParams& g = gCutGridParams;
+    g.heights = heights;
+    g.paint = paint;
+    g.cutLineNumbers = cutLineNumbers;
+    g.nx = nx;
+    g.ny = ny;
+    g.maxI = maxI;
+    g.maxJ = maxJ;
+    g.cellArea = cellArea;
+    PrepareRowSums(ny);
+}
+
+void SetCutStepParams(int runMode, int leftHalf, int rightHalf, int firstColumn, int lastColumn, int centreColumn,
+                      int centreColumnPlus1, int clearanceTest, const double* toolPoint, double cornerCentreZ,
+                      int sweepCode, float lengthLimitZ) {
+    CutStepParams& s = gCutStepParams;
+    s.runMode = runMode;
+    s.leftHalf = leftHalf;
+    s.rightHalf = rightHalf;
+    s.firstColumn = firstColumn;
+    s.lastColumn = lastColumn;
+    s.centreColumn = centreColumn;
+    s.centreColumnPlus1 = centreColumnPlus1;
+    s.clearanceTest = clearanceTest;
+    s.toolPoint = toolPoint;
+    s.cornerCentreZ = cornerCentreZ;
+    s.sweepCode = sweepCode;
+    s.lengthLimitZ = lengthLimitZ;
+}
+
+int ComputeSweepCode(double dx, double dy, double dz) {
+    const int motion = gNcBlock.motion;
+    if (motion != MOTION_RAPID && motion != MOTION_LINEAR) return SWEEP_NONE;
+    if (dz != 0) return SWEEP_NONE;
+    if (gNcModal.plane != 17 && gNcModal.plane != -17) return SWEEP_NONE;
+    if ((dx != 0) == (dy != 0)) return SWEEP_NONE;
+    if (dx > 0) return SWEEP_X_POS;
+    if (dx < 0) return SWEEP_X_NEG;
+    return dy > 0 ? SWEEP_Y_POS : SWEEP_Y_NEG;
+}
+
+int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
+                          double dx, double dy, int& colLo, int& colHi, int& rowLo, int& rowHi) {
+    const double x = toolPoint[0], y = toolPoint[1];
+    // Compared in double, and kept within -1..n before the conversion, so a
+    // point far off the grid (or not a number) converts safely or misses.
+    auto keep = [](double v, int n) { return static_cast<int>(v < -1 ? -1.0 : v > n ? static_cast<double>(n) : v); };
+    const double lo = std::ceil((sweepCode == SWEEP_X_POS ? x - dx : x - radius) / pitch);
+    if (!(lo < nx)) return 0;
+    const double hi = std::trunc((sweepCode == SWEEP_X_NEG ? x - dx : x + radius) / pitch);
+    if (!(hi >= 0)) return 0;
+    const double rlo = std::ceil((sweepCode == SWEEP_Y_POS ? y - dy : y - radius) / pitch);
+    if (!(rlo < ny)) return 0;
+    const double rhi = std::trunc((sweepCode == SWEEP_Y_NEG ? y - dy : y + radius) / pitch);
+    if (!(rhi >= 0)) return 0;
+    colLo = keep(lo, nx);
+    colHi = keep(hi, nx);
+    rowLo = keep(rlo, ny);
+    rowHi = keep(rhi, ny);
+    return 1;
+}
+
+void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
+                       double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz) {
+    const int sweep = ComputeSweepCode(dx, dy, dz);
+    const int type = gCurrentTool.tool.type;
+    if (type == TOOL_KEGAKI) {
+        if (gNcBlock.motion != MOTION_RAPID)
+            EngraveKegakiAtToolPosition(heights, paint, cutLineNumbers, runMode, stepIndex);
+        return;
+    }
+    if (type == TOOL_RADIUS) {
+        CutRadiusMillAtToolPosition(heights, paint, cutLineNumbers, nx, ny, maxI, maxJ, pitch, cellArea, runMode,
+                                    stepIndex, sweep, dx, dy);
+        return;
+    }
+
+    ClearCutResultForPosition();
+    if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
+
+    const AxisMapping& axes = gAxisMapping;
+    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
+              up = AxisIndex(axes.gridHeightAxis);
+    gToolPoint[0] = gToolPointOnStock[col] + gWorkOrigin[col];
+    gToolPoint[1] = gToolPointOnStock[row] + gWorkOrigin[row];
+    gToolPoint[2] = gToolPointOnStock[up] + gWorkOrigin[up] - gCurrentTool.shift;
+    const double tip = gToolPoint[2];
+
+    float lengthLimitZ = 0;
+    if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
+        lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
+    if (tip > gStockGrid.topZ) return;
+
+    const int clearanceTest =
+        gOptimisingRun ||
+        (gNcBlock.motion == MOTION_RAPID && !gFastEngine && gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
+    const double radius = FootprintRadius(tip, clearanceTest);
+
+    int colLo, colHi, rowLo, rowHi;
+    if (!ComputeFootprintRange(gToolPoint, radius, pitch, nx, ny, sweep, dx, dy, colLo, colHi, rowLo, rowHi)) return;
+    const int firstColumn = colLo < 0 ? 0 : colLo;
+    const int lastColumn = colHi >= nx ? maxI : colHi;
+    const int firstRow = rowLo < 0 ? 0 : rowLo;
+    const int lastRow = rowHi >= ny ? maxJ : rowHi;
+    const double c = std::trunc(gToolPoint[0] / pitch);
+    int leftHalf = 0, rightHalf = 0, centreColumn = 0, centreColumnPlus1 = 0;
+    if (c >= 0) {
+        leftHalf = 1;
+        centreColumn = c < maxI ? static_cast<int>(c) : maxI;
+    }
+    if (c + 1 <= maxI) {
+        rightHalf = 1;
+        centreColumnPlus1 = c + 1 > 0 ? static_cast<int>(c + 1) : 0;
+    }
+    SetCutStepParams(runMode, leftHalf, rightHalf, firstColumn, lastColumn, centreColumn, centreColumnPlus1,
+                     clearanceTest, gToolPoint, tip + gToolProfile.cornerCentreHeight, sweep, lengthLimitZ);
+
+    // The needed lengths of ARBOR CHECK OUTPUT grow node by node and steer
+    // which later nodes are looked at, so those positions are cut in one band.
+    const int useBands = !gFastEngine && gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT;
+    CutRowsInBands(firstRow, lastRow, useBands);
+
+    if (gCutResult.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
+}
+
+void ResetPerPositionCutterGlobals() {
+    gCutGridParams = CutGridParams{};
+    gCutStepParams = CutStepParams{};
+}
