@@ -109,9 +109,11 @@ void ClearAttributeLayers() {
 
 void FinishStockDefinition() {
   StockGrid& g = gStockGrid;
+  // A grid whose allocation failed stays without a stock.
+  if (g.heights == nullptr || g.paint == nullptr) return;
   if (g.state == STOCK_STATE_NONE) {
     const float top = static_cast<float>(g.topZ);
-    if (g.heights != nullptr) std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
+    std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
     g.baseZ = g.bottomZ;
     g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
   }

@@ -161,6 +161,14 @@ TEST_F(DmfRotaryTest, APluginStockIsTurnedThroughAPrivateTemporaryFile) {
   EXPECT_EQ(RotatePluginStockThroughDmf(), 0);
   EXPECT_EQ(gStockGrid.nx, 5);
   EXPECT_EQ(RecordedMessageBoxes().back().caption, "Rotary Method");
+
+  // No memory for the turned grid: no stock at all, rather than a half one.
+  SetRotation(ROTARY_AXIS_X, 45.0, 0.0, 0.0, 0.0);
+  SetStockGridAllocFailureAt(1);
+  EXPECT_EQ(RotatePluginStockThroughDmf(), 0);
+  EXPECT_EQ(RecordedMessageBoxes().back().text, "Memory over! Try again!");
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
   if (old)
     setenv("TMPDIR", oldTmp.c_str(), 1);
   else
