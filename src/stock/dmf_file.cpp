@@ -312,6 +312,9 @@ int WriteDmfFile(const std::string& path) {
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.paint == nullptr || g.nodeCount <= 0) return 0;
   if (gDmfDataSettings.valueType == 1 && !std::isnormal(gDmfHeightUnit)) return 0;
 
+  // A file the user protected stays as it is, though renaming over it would work.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return WriteFailureCode(errno);
+
   std::string tempPath;
   const int fd = CreateSiblingFile(path, tempPath);
   if (fd < 0) return WriteFailureCode(errno);
