@@ -283,6 +283,10 @@ TEST_F(ToolTableTest, MissingDefaultArborFile) {
   EXPECT_EQ(gToolTable.defaultArbor.defined, 0);
   EXPECT_EQ(Tool(2).type, TOOL_BALL);
   EXPECT_EQ(gToolTable.arbors[2].defined, 0);
+  for (const std::string& name : {std::string(), std::string(300, 'a') + ".atl"}) {
+    ReadText("ATL " + name + "\nMAGAZINE 2 BALL 6, 20 LENGTH 30\n");
+    EXPECT_EQ(gDefinitionFiles[DEF_FILE_ATL].status, DEF_FILE_STATUS_NOT_FOUND);
+  }
 }
 
 TEST_F(ToolTableTest, BadInputIsIgnoredWithoutHarm) {
