@@ -59,6 +59,8 @@ TEST_F(ToolTableTest, FixtureTableFieldByField) {
   Read(kFixtures + "tools.ttl");
   const ToolTable& t = gToolTable;
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].status, DEF_FILE_STATUS_LOADED);
+  EXPECT_NE(gDefinitionFiles[DEF_FILE_TTL].lastWrite, 0u);
+  EXPECT_NE(gDefinitionFiles[DEF_FILE_ATL].lastWrite, 0u);
   EXPECT_EQ(gCurrentToolNo, 3);
   EXPECT_EQ(gNextToolNo, 3);
   EXPECT_EQ(t.highestPot, 17);
@@ -391,6 +393,3 @@ TEST(ToolGeometryHelpers, Values) {
 }
 
 }  // namespace
-
-// Until the definition-file watch stamps times, the readers' stamping goes here.
-__attribute__((weak)) void StampDefinitionFile(DefinitionFile& entry) { entry.lastWrite = 0; }
