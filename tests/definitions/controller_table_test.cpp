@@ -149,7 +149,6 @@ TEST_F(ControllerTableTest, SecondReadResetsAllButStartFields) {
   Read("UNIT 1/1000\n");
 
   const ControllerSettings& c = gController;
-  const ControllerSettings fresh;
   EXPECT_EQ(c.name, "TEST CONTROLLER 1");
   EXPECT_FLOAT_EQ(c.radiusTolerance, 0.02f);
   EXPECT_FLOAT_EQ(c.smoothAngle, 5.5f);
