@@ -450,6 +450,8 @@ TEST_F(ControllerTableTest, TextTablesAndTheirLimits) {
   EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M06", "T01"}));
   Read("STOP CHARACTER = M6\n");
   EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M6"}));
+  Read("STOP CHARACTER = M06, T01");  // the file's last line keeps its last character
+  EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M06", "T01"}));
   std::string many = "STOP CHARACTER =";
   for (int i = 0; i < 30; ++i) many += " S" + std::to_string(i);
   Read(many + "\n");
