@@ -485,10 +485,6 @@ void ClampHeightsToStockBottom() {
   for (int k = 0; k < g.nodeCount; ++k) g.heights[k] = std::max(g.heights[k], bottom);
 }
 
-void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }
-
-void ReportStockMemoryShortage() { ShowStockMessage("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
-
 int LoadDmfStock(const std::string& path) {
   if (!OpenDmfFile(path)) return 0;
   double origin[3];

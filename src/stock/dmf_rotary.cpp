@@ -14,7 +14,6 @@
 #include "kernel/current_tool.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_format.h"
-#include "stock/dmf_test_hooks.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_messages.h"
 
