@@ -5,10 +5,7 @@
 
 #include "platform/window/window_types.h"
 
-struct POINT {
-  int32_t x;
-  int32_t y;
-};
+// POINT comes from window_types.h.
 struct SIZE {
   int32_t cx;
   int32_t cy;
