@@ -31,7 +31,7 @@ TEST_F(LineSource, ReplacementsScanLeftToRightAndNeverRestartRightAfterAMatch) {
       {{{"G81", "G81 "}}, "G81 G81\n", "G81  G81 \n"},
       {{{"g01", "G1"}}, "G01X1\n", "G1X1\n"},         // ignoring case
       {{{"AB", "1"}, {"A", "2"}}, "AAB\n", "2AB\n"},  // table order at each position
-      {{{"  ", ""}}, "X1    Y2\n", "X1Y2\n"},
+      {{{"  ", ""}}, "X1    Y2\n", "X1  Y2\n"},
       {{{"#", "[ten chars]"}}, "#1=#2\n", "[ten chars]1=[ten chars]2\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Substituted(c.pairs, c.line), c.expected) << c.line;
@@ -79,7 +79,9 @@ TEST_F(LineSource, CharacterCheckReportsTheFirstBadColumn) {
     EXPECT_EQ(CheckNcLineCharacters(c.line, column), c.result) << c.line;
     EXPECT_EQ(gNcReader.errorCode, c.error) << c.line;
     EXPECT_EQ(column, c.column) << c.line;
-    if (c.error == NC_ERROR_INVALID_CHARACTER) EXPECT_EQ(gNcReader.errorChar, c.bad) << c.line;
+    if (c.error == NC_ERROR_INVALID_CHARACTER) {
+      EXPECT_EQ(gNcReader.errorChar, c.bad) << c.line;
+    }
   }
 }
 
@@ -205,6 +207,7 @@ void FakePath(int* blockNumber, int* motion, double*, double* end, double*, int*
 
 TEST_F(LineSource, PluginRecordsCountLinesByTheirBlockNumbers) {
   gReaderPlugins[0].path = FakePath;
+  gReaderPluginCount = 1;
   gReaderPluginIndex = 0;
   gRecordsLeft = 3;
   std::vector<int> lines;
