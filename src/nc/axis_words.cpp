@@ -217,6 +217,9 @@ void ReadRWord(NcLineWords& w) {
     return;
   }
   if (IsNormalDialect() && m.g10Pending) return WriteToolOffsetByG10(w);
+  if (IsOspDialect() && gNcReader.level >= 1 && w.line[w.cursor] == 'T' &&
+      w.line[w.cursor + 1] == 'S')
+    return ReturnFromSubprogram(w);
   if (m.cycleCode == 80) {
     m.arcMode = 2;
     ParseCoordinateWord(w.cursor, w.line, b.startRadius);
