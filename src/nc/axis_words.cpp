@@ -134,7 +134,8 @@ void ReadAxisWord(NcLineWords& w, int axis) {
   }
   const int32_t g = b.gCode;
   double v = 0.0;
-  if (g == 52 && IsNormalDialect()) {
+  if (g == 52) {
+    if (!IsNormalDialect()) return TakePosition(w, axis);  // an ordinary position there
     ParseCoordinateWord(w.cursor, w.line, v);
     double& shift = m.localShift[m.workOffsetIndex][axis];
     shift = m.incremental ? shift + v : v;
@@ -212,8 +213,10 @@ void ReadRWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   const int32_t level = m.rotationLevels;
-  if (IsNormalDialect() && b.gCode == 68 && level >= 0 && level < NC_ROTATION_LEVELS) {
-    ParseWordDivided(w.cursor, w.line, m.rotationAngle[level], gController.angleUnit);
+  if (IsNormalDialect() && b.gCode == 68) {
+    // With both rotation levels taken the angle has no place and is passed over.
+    if (level >= 0 && level < NC_ROTATION_LEVELS)
+      ParseWordDivided(w.cursor, w.line, m.rotationAngle[level], gController.angleUnit);
     return;
   }
   if (IsNormalDialect() && m.g10Pending) return WriteToolOffsetByG10(w);

@@ -388,7 +388,7 @@ void StartLine() {
 void FinishLine(const NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
-  if (w.g68Read && b.gCode == 68) FinishRotation();
+  if (w.g68Read) FinishRotation();
   if (IsHeidenhainDialect() && m.ijkGiven == 1) TakeHeidenhainCircleCentre();
   if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) CompleteArcGeometry();
   if (IsHeidenhainDialect() && m.ijkGiven > 0 && b.motion < 2) b.arcLength = 0.0;

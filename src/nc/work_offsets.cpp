@@ -157,7 +157,12 @@ void StartRotation(NcLineWords& w) {
 void FinishRotation() {
   NcModalState& m = gNcModal;
   const int32_t level = m.rotationLevels;
-  if (level < 0 || level >= NC_ROTATION_LEVELS) return;
+  if (level < 0 || level >= NC_ROTATION_LEVELS) {
+    // Both levels are taken: the rotations in force stay, and the words that
+    // follow are positions again.
+    m.rotationMode = 2;
+    return;
+  }
   if (m.rotationAngle[level] == 0.0 && m.rotationAxisCode[level] == 0)
     m.rotationAngle[level] = gController.defaultRotationAngle;
   int32_t* axes = m.rotationAxes[level];

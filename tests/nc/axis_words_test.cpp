@@ -187,6 +187,9 @@ TEST_F(AxisWords, RotationLevels) {
   EXPECT_EQ(gNcModal.rotationAxes[1][0], 2);
   Interpret("G68 R10.");  // a third level: nothing beyond the two
   EXPECT_EQ(gNcModal.rotationLevels, 2);
+  EXPECT_EQ(gNcModal.rotationMode, 2);
+  Interpret("G01 X3. F100.");
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 3.0);
   ResetInterpreterState();
   Interpret("G68 X0 Y0 Z0 I1. R30.");
   Interpret("G68 R10.");
@@ -239,6 +242,34 @@ TEST_F(AxisWords, ReferenceReturnWords) {
   EXPECT_DOUBLE_EQ(gNcBlock.words[0], 5.0);
   Interpret("G90 G30 P3 X0");
   EXPECT_EQ(gNcModal.refPointIndex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxisWords, OspWorkOffsetsByG15AndG16) {
+  gController.dialect = DIALECT_OSP;
+  gWorkOffsets.entries[0][0] = 1000.0;  // EXOFS is not part of an OSP origin
+  gWorkOffsets.entries[3][0] = 30.0;
+  ResetInterpreterState();
+  EXPECT_EQ(gNcModal.workOffsetIndex, 0);
+  Interpret("G00 X10.");
+  Interpret("G15 H3");
+  EXPECT_EQ(gNcModal.workOffsetIndex, 3);
+  EXPECT_DOUBLE_EQ(gWorkOrigin[0], 30.0);
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 980.0);  // the same machine position
+  Interpret("G91 X1.");
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 981.0);
+  Interpret("G90 G16 H3");  // the words move, the origin stays
+  EXPECT_DOUBLE_EQ(gWorkOrigin[0], 30.0);
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 981.0);
+  EXPECT_EQ(gNcModal.ospCoordMode, 0);
+  Interpret("G52 X5.");  // no local coordinates here: a position
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 5.0);
+  Interpret("G71 Z50.");
+  EXPECT_DOUBLE_EQ(gNcModal.ospReturnLevel, 50.0);
+  EXPECT_EQ(gNcModal.ospG71, 0);
 }
 
 }  // namespace

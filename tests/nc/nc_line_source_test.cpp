@@ -218,3 +218,28 @@ TEST_F(LineSource, PluginRecordsCountLinesByTheirBlockNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineSource, WithPreReadTheStopCheckLooksAtTheShownBufferedLine) {
+  gController.preRead = 10;
+  gStopMode = STOP_MODE_M00;
+  std::snprintf(gNcReader.lineText, NC_LINE_CAPACITY, "X1\n");
+  gNcLookAhead.lineCount = 2;
+  gNcLookAhead.shownIndex = 1;
+  std::snprintf(gNcLookAhead.lineTexts[1], NC_LINE_CAPACITY, "M00\n");
+  EXPECT_EQ(CheckStopAtCurrentLine(), 1);
+  gNcLookAhead.lineCount = 0;
+  EXPECT_EQ(CheckStopAtCurrentLine(), 0);
+
+  // While compensation hands out buffered lines, nothing new is read.
+  OpenMain(WriteFile("p.nc", "X5\n"));
+  gNcLookAhead.compState = COMP_STATE_CANCELLING;
+  EXPECT_EQ(ReadNextNcLine(), 1);
+  EXPECT_STREQ(gNcReader.lineText, "X1\n");
+  gNcLookAhead.compState = COMP_STATE_OFF;
+  EXPECT_EQ(ReadNextNcLine(), 1);
+  EXPECT_STREQ(gNcReader.lineText, "X5\n");
+}
+
+}  // namespace
