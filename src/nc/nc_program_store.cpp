@@ -1,6 +1,7 @@
 // The in-memory program store.
 #include "nc/nc_program_store.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -168,6 +169,8 @@ void LoadNcFileIndex() {
     if (length > 0 && piece[length - 1] == '\n') --length;
     if (length > 0 && piece[length - 1] == '\r') --length;
     piece[length] = '\0';
+    // Offsets are 32-bit: a program beyond 2 GB is stored up to there.
+    if (t.text.size() + static_cast<std::size_t>(length) + 1 > static_cast<std::size_t>(INT32_MAX)) break;
     const int32_t offset = static_cast<int32_t>(t.text.size());
     ScanPiece(scan, piece, length, offset, lineNo);
     t.text.insert(t.text.end(), piece, piece + length + 1);
