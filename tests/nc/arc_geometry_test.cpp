@@ -7,6 +7,7 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "kernel/current_tool.h"
 #include "nc/arc_geometry.h"
 #include "nc/nc_state.h"
 #include "nc/reader_path.h"
@@ -165,8 +166,10 @@ TEST_F(ArcGeometry, PathRecordsOfAReaderPlugin) {
   EXPECT_DOUBLE_EQ(gNcBlock.previousWords[1], 5);
 
   gNcBlock.toolChange = 0;
+  gCurrentTool.temporary = 1;
   gNcPluginPath.motion = 1003;
   AdoptPluginPathRecord();
+  EXPECT_EQ(gCurrentTool.temporary, 0);
   EXPECT_EQ(gNcBlock.toolChange, 3);
   EXPECT_EQ(gNcBlock.tWord, 3);
   EXPECT_DOUBLE_EQ(gNcBlock.words[1], 5);  // a tool change moves nothing
