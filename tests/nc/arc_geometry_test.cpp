@@ -11,6 +11,7 @@
 #include "nc/arc_geometry.h"
 #include "nc/nc_state.h"
 #include "nc/reader_path.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ constexpr double kPi = std::numbers::pi;
 class ArcGeometry : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetReaderPathGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
+    ResetNcTestState();
   }
 };
 

@@ -10,18 +10,14 @@
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 #include "shell/neighbour_services.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class ControllerWords : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
-    ResetDefinitionFileGlobals();
-    ResetNeighbourServices();
+    ResetNcTestState();
   }
   static void ReadFixture(const char* name) {
     gDefinitionFiles[DEF_FILE_CTL].path = std::string(VESKAL_FIXTURES_DIR) + "/nc/" + name;

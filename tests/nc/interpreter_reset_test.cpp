@@ -13,17 +13,14 @@
 #include "shell/neighbour_services.h"
 #include "shell/run_positions.h"
 #include "view/info_panel.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class InterpreterReset : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
-    ResetNeighbourServices();
+    ResetNcTestState();
   }
 };
 

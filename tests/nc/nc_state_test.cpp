@@ -6,16 +6,14 @@
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
 #include "nc/nc_state.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class NcState : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
+    ResetNcTestState();
   }
 };
 

@@ -10,14 +10,14 @@
 #include "definitions/offset_memory.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class NcWords : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
+    ResetNcTestState();
     gController.inputUnit = 1000;
     gController.decimalPoint = 1;
     gController.dialect = DIALECT_STANDARD;
