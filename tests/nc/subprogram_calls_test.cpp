@@ -137,3 +137,25 @@ TEST_F(SubprogramCalls, HeidenhainCycleCallByM99) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubprogramCalls, StoredSubprogramsMoveTheLinkedEditorToTheirLines) {
+  gController.runTypeMemory = 1;
+  gNcFilePath = WriteFile("main.nc", "M98 P5\nM30\nO5\nX1\nM99\n");
+  LoadNcFileIndex();
+  gNcReader.mainFile.reset(std::fopen(gNcFilePath.c_str(), "rb"));
+  gRunMode = RUN_MODE_SKIP_CUT;
+  gEditorLinked = 1;
+  gEditorJumpSupported = 1;
+  gEditorKind = 1;
+  EXPECT_EQ(ReadAll(), "M98 P5|O5|X1|M99|M30|");
+  std::string seen;
+  for (const EditorRequest& r : gEditorRequests)
+    seen += (r.request == EditorRequest::JUMP ? "J" : "F") + std::to_string(r.line) + " ";
+  // The main lines are followed; the stored lines jump to the sub-program's
+  // first line, then follow; the return jumps back to the caller's line.
+  EXPECT_EQ(seen, "F1 J3 F4 F5 J1 F2 ");
+}
+
+}  // namespace
