@@ -5,10 +5,6 @@
 
 #include "platform/window/window_types.h"
 
-struct POINT {
-  int32_t x;
-  int32_t y;
-};
 struct SIZE {
   int32_t cx;
   int32_t cy;
