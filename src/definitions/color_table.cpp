@@ -4,9 +4,9 @@
 
 #include "definitions/file_helpers.h"
 #include "definitions/line_grammar.h"
+#include "definitions/settings.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
-#include "view/color_edit.h"
 
 int gColors[kColorCount];
 int gColorEditTable[kColorEditCount];
@@ -69,7 +69,15 @@ void ResetColorTableGlobals() {
     if (kColorKeys[i].defaultText) ParseColorValue(kColorKeys[i].defaultText, gColors[i]);
   }
   gColors[COLOR_TOOL_TOP_SHOWN] = gColors[COLOR_TOOL_TOP];
+  CopyColorsToEditTable();
+}
+
+void CopyColorsToEditTable() {
   for (int i = 0; i < kColorEditCount; ++i) gColorEditTable[i] = gColors[kColorEditOrder[i]];
+}
+
+void CopyEditTableToColors() {
+  for (int i = 0; i < kColorEditCount; ++i) gColors[kColorEditOrder[i]] = gColorEditTable[i];
 }
 
 void ParseColorValue(const char* value, int& color) {
@@ -89,9 +97,9 @@ void ParseColorValue(const char* value, int& color) {
   color = ColorComponent(r) | ColorComponent(g) << 8 | ColorComponent(b) << 16;
 }
 
-void ReadColorKey(const std::string& iniPath, const char* key, const char* defaultText, int& color) {
+void ReadColorKey(const char* key, const char* defaultText, int& color) {
   char value[256];
-  GetPrivateProfileString("Define", key, defaultText, value, sizeof value, iniPath);
+  GetPrivateProfileString("Define", key, defaultText, value, sizeof value, gIniPath);
   ParseColorValue(value, color);
 }
 

@@ -23,15 +23,15 @@ constexpr int CYCLE_CLEARANCE_COUNT = 20;  // G70..G89
 constexpr int BLOCK_SKIP_SWITCH_COUNT = 10;
 constexpr int REPLACE_PAIR_MAX = 30;
 constexpr int STOP_STRING_MAX = 24;
-constexpr int STOP_STRING_LENGTH_MAX = 9;
+constexpr int STOP_STRING_LENGTH_MAX = 9;   // characters
 constexpr int WAIT_MCODE_MAX = 16;
-constexpr int WAIT_FILE_NAME_MAX = 14;
+constexpr int WAIT_FILE_NAME_MAX = 14;      // characters
 constexpr int PRE_READ_NEW = 10;
 
 struct ControllerSettings {
   // "start" fields: set at program start, kept by a read that does not give them
-  std::string name;           // at most CONTROLLER_NAME_MAX bytes
-  int nameLength = 0;
+  std::string name;           // at most CONTROLLER_NAME_MAX characters (UTF-8)
+  int nameLength = 0;         // its length in bytes
   float radiusTolerance = 1000000.0f;
   float smoothAngle = 2.0f;
   float g73Depth = 1.0f;

@@ -10,7 +10,7 @@ constexpr int ATC_TYPE_WAIT = 2;    // a T word prepares, M06 changes
 constexpr int ATC_TYPE_WAIT2 = 3;   // M06 with T changes to the prepared tool and prepares T
 
 constexpr int DIRECT_T_WORD = 4;    // directTWord of the DIRECT T form
-constexpr int MACHINE_NAME_MAX = 255;
+constexpr int MACHINE_NAME_MAX = 255;  // characters (UTF-8)
 constexpr int ATTACHMENT_COUNT = 11;       // attachment numbers 0..10
 constexpr int ATTACHMENT_LINES_MAX = 10;   // an eleventh ATTACHMENT line ends the file
 constexpr int ATTACHMENT_STEP_MAX = 5;

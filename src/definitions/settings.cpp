@@ -3,6 +3,7 @@
 // owners. Nothing here reports: a missing file, section or key gives defaults.
 #include "definitions/settings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "definitions/color_table.h"
@@ -20,7 +21,6 @@
 #include "shell/editor_bridge.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
-#include "view/color_edit.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 
@@ -248,12 +248,17 @@ void ReadExecEditor() {
   ExecEditorSettings& e = gExecEditorSettings;
   const char* S = "ExecEditor";
   e.execProgram = IniText(S, "EXEC_PROGRAM", "notepad");
+  char text[256];
   if (gEditorPlugin.execProgram) {
-    gEditorPlugin.execProgram(e.execProgram.c_str());
+    std::snprintf(text, sizeof text, "%s", e.execProgram.c_str());
+    gEditorPlugin.execProgram(text);
     gEditorKind = EDITOR_KIND_PLUGIN;
   }
   e.execOption = IniText(S, "EXEC_OPTION", "%1");
-  if (gEditorPlugin.execOption) gEditorPlugin.execOption(e.execOption.c_str());
+  if (gEditorPlugin.execOption) {
+    std::snprintf(text, sizeof text, "%s", e.execOption.c_str());
+    gEditorPlugin.execOption(text);
+  }
   e.execMacroNo = IniInt(S, "EXEC_MACRO_NO", "-1");
   e.execMacroName = IniText(S, "EXEC_MACRO_NAME", "DUVEDUVUDO.MAC");
   if (Word(IniText(S, "SELECT OPEN", "NO"), "YES")) e.selectOpen = 1;

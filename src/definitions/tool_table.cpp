@@ -8,16 +8,19 @@
 #include <new>
 
 #include "definitions/definition_files.h"
-#include "definitions/definition_grammar.h"
+#include "definitions/file_helpers.h"
+#include "definitions/line_grammar.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table_items.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/text_file.h"
 #include "platform/window/message_box.h"
-#include "shell/app_state.h"
+#include "shell/command_line_requests.h"
+#include "shell/program_modes.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
 
@@ -148,7 +151,7 @@ void ApplyToolBasePoint() {
   ToolTable& t = gToolTable;
   const int mode = gDefineSettings.toolBasePoint;
   if (mode == TOOL_BASE_BOTTOM) return;
-  for (int pot = 0; pot <= t.maxMagazine; ++pot) {
+  for (int pot = 0; pot < t.potCount; ++pot) {
     switch (mode) {
       case TOOL_BASE_BALL_CENTER:
         if (t.tools[pot].type == TOOL_BALL || t.tools[pot].type == TOOL_TAPER_BALL)
@@ -174,7 +177,8 @@ void ApplyToolBasePoint() {
   }
 }
 
-bool IsMagazinePotNumber(long n) { return n >= 1 && n <= gToolTable.maxMagazine; }
+// A pot the magazine holds and the arrays have room for.
+bool IsMagazinePotNumber(long n) { return n >= 1 && n <= gToolTable.maxMagazine && n < gToolTable.potCount; }
 
 }  // namespace
 
@@ -183,22 +187,22 @@ void ReadToolTable() {
   if (t.potCount == 0 && !AllocToolArrays()) return;
   for (int pot = 0; pot < t.potCount; ++pot) ClearPot(pot);
 
-  DefinitionFile& ttl = gDefinitionFiles[DEFINITION_FILE_TTL];
-  gDefinitionFiles[DEFINITION_FILE_ATL].status = 0;
+  DefinitionFile& ttl = gDefinitionFiles[DEF_FILE_TTL];
+  gDefinitionFiles[DEF_FILE_ATL].status = DEF_FILE_STATUS_NONE;
   gContact.toolNo = -1;
   t.highestPot = kMinToolPots;
   gCurrentToolNo = gNextToolNo = 1;
 
-  StampDefinitionFile(DEFINITION_FILE_TTL);
-  FilePtr file = OpenDefinitionFileForRead(ttl.path);
+  StampDefinitionFile(ttl);
+  FileStream file = OpenDefinitionFile(ttl.path);
   if (!file) {
-    ttl.status = -1;
+    ttl.status = DEF_FILE_STATUS_NOT_FOUND;
     return;
   }
-  ttl.status = 1;
+  ttl.status = DEF_FILE_STATUS_LOADED;
   t.defaultArbor.defined = 0;
 
-  char line[kDefinitionLineSize];
+  char line[LINE_BUFFER_SIZE];
   int pot = -1;  // no MAGAZINE line yet
   while (ReadLinePiece(file.get(), line, sizeof line)) {
     if (line[0] == 'I') {
@@ -206,12 +210,13 @@ void ReadToolTable() {
       float n = 0;
       ReadFloat(cursor, line, n);
       // A pot outside the magazine would index past the table.
-      if (n >= 1 && n <= static_cast<float>(t.maxMagazine)) gCurrentToolNo = gNextToolNo = static_cast<int>(n);
+      if (n >= 1 && n < static_cast<float>(t.potCount) && IsMagazinePotNumber(static_cast<long>(n)))
+        gCurrentToolNo = gNextToolNo = static_cast<int>(n);
       continue;
     }
     if (line[0] == '#') continue;
     if (pot < 0 && ReadDefaultArborLine(line)) continue;
-    if (KeywordAt(line, 0, "MAGAZINE")) {
+    if (MatchKeyword(line, "MAGAZINE")) {
       const long n = std::strtol(line + 8, nullptr, 10);
       if (!IsMagazinePotNumber(n)) break;
       pot = static_cast<int>(n);

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "definitions/definition_files.h"
-#include "definitions/definition_grammar.h"
+#include "definitions/line_grammar.h"
+#include "platform/os/file_system.h"
 #include "definitions/settings.h"
 #include "platform/os/text_file.h"
 
@@ -58,6 +60,14 @@ int ClassifyCutter(const ToolRecord& t) {
   return TOOL_OTHER;
 }
 
+void TakeName(int& c, const char* line, std::optional<std::string>& name) {
+  std::string text;
+  if (ReadQuotedString(c, line, text))
+    name = std::move(text);
+  else
+    name.reset();
+}
+
 bool NameBeginsKegaki(const std::optional<std::string>& name) {
   return name && name->size() >= 6 && AsciiCompareNoCase(name->c_str(), "KEGAKI", 6) == 0;
 }
@@ -83,7 +93,7 @@ constexpr const char* kItemKeywords[ITEM_COUNT] = {
 
 int MatchItem(const char* line, int cursor) {
   for (int i = 0; i < ITEM_COUNT; ++i)
-    if (KeywordAt(line, cursor, kItemKeywords[i])) return i;
+    if (MatchKeyword(line + cursor, kItemKeywords[i])) return i;
   return -1;
 }
 
@@ -102,7 +112,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadNextFloat(c, line, b);
       if (b > 0) ReadFloatAfterSemicolon(c, line, t.taperTopDiameter);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.cornerRadius = r;
       t.cornerOffset = e;
@@ -116,7 +126,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
     case ITEM_BALL:
       ReadFloat(c, line, d);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.cornerRadius = t.cornerHeight = d / 2;
       t.fluteLength = L;
@@ -126,7 +136,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
     case ITEM_KEGAKI:
       ReadFloat(c, line, d);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.fluteLength = L;
       t.type = (item == ITEM_KEGAKI || NameBeginsKegaki(t.name)) ? TOOL_KEGAKI : TOOL_FLAT;
@@ -135,7 +145,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadFloat(c, line, d);
       ReadNextFloat(c, line, r);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.cornerRadius = r;
       t.fluteLength = L;
@@ -155,7 +165,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadNextFloat(c, line, b);
       ReadFloatAfterSemicolon(c, line, t.taperTopDiameter);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.cornerRadius = r;
       t.sideAngle = b;
       t.fluteLength = L;
@@ -167,7 +177,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadFloat(c, line, d);
       ReadNextFloat(c, line, w);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.edgeWidth = w;
       t.fluteLength = L;
@@ -180,7 +190,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadNextFloat(c, line, e);
       if (item == ITEM_OVALR) ReadNextFloat(c, line, r);
       ReadNextFloat(c, line, L);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.cornerHeight = f;
       t.cornerOffset = e;
@@ -194,7 +204,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadNextFloat(c, line, r);
       ReadNextFloat(c, line, unused);
       ReadNextFloat(c, line, unused);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.fluteLength = L < r ? r : L;
       t.cornerRadius = r;
@@ -206,7 +216,7 @@ void ReadShapeItem(int item, int pot, int& c, const char* line) {
       ReadFloat(c, line, d);
       ReadNextFloat(c, line, r);
       ReadNextFloat(c, line, f);
-      ReadQuotedString(c, line, t.name);
+      TakeName(c, line, t.name);
       t.diameter = d;
       t.cornerRadius = r;
       t.cornerHeight = f;
@@ -295,8 +305,11 @@ void ReadOptFeedItem(int pot, int& c, const char* line) {
 
 }  // namespace
 
-bool KeywordAt(const char* line, int cursor, const char* keyword) {
-  return AsciiCompareNoCase(line + cursor, keyword, std::strlen(keyword)) == 0;
+FileStream OpenDefinitionFile(const std::string& path) {
+  FileStream file = OpenFileStream(path, "r");
+  std::string found;
+  if (!file && !path.empty() && FindFileCaseInsensitive(path, found)) file = OpenFileStream(found, "r");
+  return file;
 }
 
 void ReadArborList(int kind, int& c, const char* line, ArborRecord& a) {
@@ -356,31 +369,32 @@ std::string TakeArborFileName(int c, const char* line) {
   return std::string(begin, end);
 }
 
+bool ReadArborLine(const char* line, ArborRecord& arbor) {
+  int kind;
+  const char* keyword;
+  if (MatchKeyword(line, "ARBOR3")) {
+    kind = ARBOR_KIND_ARBOR3, keyword = "ARBOR3";
+  } else if (MatchKeyword(line, "ARBOR2")) {
+    kind = ARBOR_KIND_ARBOR2, keyword = "ARBOR2";
+  } else if (MatchKeyword(line, "ARBOR")) {
+    kind = ARBOR_KIND_ARBOR, keyword = "ARBOR";
+  } else {
+    return false;
+  }
+  int c = CursorAfterKeyword(line, keyword);
+  ReadArborList(kind, c, line, arbor);
+  arbor.defined = 1;
+  return true;
+}
+
 bool ReadDefaultArborLine(const char* line) {
   ArborRecord& arbor = gToolTable.defaultArbor;
-  int c = 0;
-  if (KeywordAt(line, 0, "ATL")) {
+  if (MatchKeyword(line, "ATL")) {
     std::string name = TakeArborFileName(3, line);
     ReadArborFile(name, arbor);
     return true;
   }
-  int kind;
-  if (KeywordAt(line, 0, "ARBOR3")) {
-    kind = ARBOR_KIND_ARBOR3;
-    c = 7;
-  } else if (KeywordAt(line, 0, "ARBOR2")) {
-    kind = ARBOR_KIND_ARBOR2;
-    c = 7;
-  } else if (KeywordAt(line, 0, "ARBOR")) {
-    kind = ARBOR_KIND_ARBOR;
-    c = 6;
-  } else {
-    return false;
-  }
-  if (c > static_cast<int>(std::strlen(line))) c = static_cast<int>(std::strlen(line));
-  ReadArborList(kind, c, line, arbor);
-  arbor.defined = 1;
-  return true;
+  return ReadArborLine(line, arbor);
 }
 
 void ReadToolItems(int pot, const char* line, int start) {

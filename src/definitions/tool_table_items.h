@@ -3,12 +3,17 @@
 #pragma once
 #include "definitions/tool_table.h"
 
-// Line buffer of every definition-file reader: longer lines arrive in pieces.
-constexpr int kDefinitionLineSize = 1024;
+#include <string>
 
-// Whether the keyword stands at line[cursor], compared without regard to case
-// over the keyword's own length.
-bool KeywordAt(const char* line, int cursor, const char* keyword);
+#include "definitions/file_helpers.h"
+
+// Opens a definition file for reading; a name written in another letter case
+// than the file's is found too (files written on Windows name them so).
+FileStream OpenDefinitionFile(const std::string& path);
+
+// An ARBOR3, ARBOR2 or ARBOR line (tested in that order at the line's start) into
+// arbor, defined: true when the line was one.
+bool ReadArborLine(const char* line, ArborRecord& arbor);
 
 // Reads an ARBOR, ARBOR2 or ARBOR3 list from the cursor into arbor (cleared
 // first) and sets its kind; defined is left to the caller.

@@ -11,6 +11,7 @@ int gStopRequest = 0;
 int gStopMode = STOP_MODE_NONSTOP;
 int gRunEndCode = 0;
 int gStepCutState = STEP_CUT_NONE;
+int gCutHighlight = CUT_HIGHLIGHT_NONE;
 int gPureZMove = 0;
 int gToolUsedSinceLine = 0;
 int gProcessorCount = 1;
@@ -31,6 +32,7 @@ void ResetProgramModes() {
   gStopMode = STOP_MODE_NONSTOP;
   gRunEndCode = 0;
   gStepCutState = STEP_CUT_NONE;
+  gCutHighlight = CUT_HIGHLIGHT_NONE;
   gPureZMove = 0;
   gToolUsedSinceLine = 0;
   gProcessorCount = 1;

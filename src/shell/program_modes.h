@@ -29,6 +29,15 @@ constexpr int STEP_CUT_NONE = 0;
 constexpr int STEP_CUT_PLAIN = 1;
 constexpr int STEP_CUT_EVENT = 4;
 
+// What the run engines highlight in the cells being cut; with ALARM the cut
+// cells shade in the alarm band.
+enum CutHighlight {
+  CUT_HIGHLIGHT_NONE = 0,
+  CUT_HIGHLIGHT_CUTTING = 1,
+  CUT_HIGHLIGHT_AIR = 2,
+  CUT_HIGHLIGHT_ALARM = 4,
+};
+
 // Operating-system codes of the version detection; Linux counts as the newest.
 constexpr int OS_CODE_WIN32S = 1;
 constexpr int OS_CODE_LINUX = 90;
@@ -47,6 +56,7 @@ extern int gStopRequest;
 extern int gStopMode;
 extern int gRunEndCode;       // 0, an alarm 1..9, or 100 + the NC error code
 extern int gStepCutState;
+extern int gCutHighlight;
 extern int gPureZMove;
 extern int gToolUsedSinceLine;
 extern int gProcessorCount;
