@@ -12,10 +12,6 @@
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
-#if __has_include("view/stock_render.h")
-#include "view/stock_render.h"
-#define VESKAL_HAVE_STOCK_RENDER 1
-#endif
 
 ViewCanvas gCanvas;
 ViewRedrawState gRedraw;
@@ -28,11 +24,6 @@ MainViewPainters DefaultPainters() {
   p.drawInfoPanel = DrawInfoPanel;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
-#ifdef VESKAL_HAVE_STOCK_RENDER
-  p.computeShadeIndex = ComputeShadeIndex;
-  p.drawStockSolid = DrawStockSolid;
-  p.drawStockBox = DrawStockBox;
-#endif
   return p;
 }
 

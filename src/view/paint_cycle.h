@@ -32,10 +32,11 @@ struct ViewRedrawState {
 extern ViewCanvas gCanvas;
 extern ViewRedrawState gRedraw;
 
-// The painters a paint calls. Those of the information panel and the axis triad
-// and the start sound are the program's own; the stock renderer, the difference
-// lines and the tool overlay are reached here once their units provide them, and
-// a null entry draws nothing.
+// The painters a paint calls. The information panel, the axis triad and the start
+// sound are wired from the start; the stock renderer (ComputeShadeIndex,
+// DrawStockSolid, DrawStockBox), the difference lines and the tool overlay join
+// DefaultPainters in paint_cycle.cpp as their units define them. A null entry
+// draws nothing. Tests put recorders here.
 struct MainViewPainters {
   void (*drawInfoPanel)();
   void (*computeShadeIndex)(float nx, float ny, float nz, int* level);
