@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
 #include "platform/window/accelerators.h"
+#include "platform/window/clipboard.h"
+#include "platform/window/cursor.h"
+#include "platform/window/printing.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
@@ -319,4 +323,61 @@ TEST_F(WindowLayer, MessageBoxesAnswerFromTheScriptAndNeverBlockInBatchMode) {
   EXPECT_EQ(MessageBox(main, "Retry?", "VESKAL2000", MB_OKCANCEL), IDCANCEL);
   EXPECT_EQ(RecordedMessageBoxes().size(), 5u);
   SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(WindowLayer, CursorsClipboardAndPrinting) {
+  // A momentary cursor holds until the next mouse move brings back the class cursor.
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR zoom = LoadCursor(nullptr, 243);
+  EXPECT_EQ(LoadCursor(nullptr, 243), zoom);
+  SetClassLong(main, GCL_HCURSOR, reinterpret_cast<uintptr_t>(arrow));
+  SetCursor(zoom);
+  EXPECT_EQ(GetCursor(), zoom);
+  InjectMouseMessage(main, WM_MOUSEMOVE, 30, 40, 0);
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(gSeen.back(), (std::pair<UINT, WPARAM>{WM_MOUSEMOVE, 0}));
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(main, &p);
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 40);
+  SetCapture(main);
+  EXPECT_EQ(GetCapture(), main);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // The clipboard takes a bitmap only while open, and owns it afterwards.
+  HBITMAP picture = CreateBitmap(3, 2);
+  EXPECT_EQ(SetClipboardBitmap(picture), 0);
+  ASSERT_EQ(OpenClipboard(main), 1);
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardBitmap(picture), 1);
+  CloseClipboard();
+  EXPECT_EQ(ClipboardFormat(), CF_BITMAP);
+  ASSERT_NE(ClipboardImage(), nullptr);
+  EXPECT_EQ(ClipboardImage()->width, 3);
+
+  // Printing: cancelled unless scripted; each copy is one page image.
+  PRINTDLG setup;
+  setup.flags = PD_RETURNDEFAULT;
+  EXPECT_EQ(PrintDlg(&setup), 1);
+  setup.flags = PD_RETURNDC;
+  setup.orientation = DMORIENT_LANDSCAPE;
+  EXPECT_EQ(PrintDlg(&setup), 0);
+  ScriptPrintDialog({2});
+  ASSERT_EQ(PrintDlg(&setup), 1);
+  ASSERT_NE(setup.hDC, nullptr);
+  EXPECT_GT(GetDeviceCaps(setup.hDC, HORZRES), GetDeviceCaps(setup.hDC, VERTRES));
+  StartDoc(setup.hDC, "VESKAL2000");
+  for (int copy = 0; copy < setup.copies; ++copy) {
+    StartPage(setup.hDC);
+    SetPixel(setup.hDC, 5, 5, RGB(0, 0, 0));
+    EndPage(setup.hDC);
+  }
+  EndDoc(setup.hDC);
+  DeleteDC(setup.hDC);
+  ASSERT_EQ(PrintedDocuments().size(), 1u);
+  EXPECT_EQ(PrintedDocuments()[0].name, "VESKAL2000");
+  ASSERT_EQ(PrintedDocuments()[0].pages.size(), 2u);
+  EXPECT_EQ(PrintedDocuments()[0].pages[1].pixels[5 * PrintedDocuments()[0].pages[1].width + 5], 0u);
 }
