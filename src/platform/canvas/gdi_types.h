@@ -5,6 +5,7 @@
 
 #include "platform/window/window_types.h"
 
+// POINT comes from window_types.h.
 struct SIZE {
   int32_t cx;
   int32_t cy;
