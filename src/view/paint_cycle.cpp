@@ -11,6 +11,7 @@
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
+#include "view/stock_render.h"
 #include "view/view_camera.h"
 
 ViewCanvas gCanvas;
@@ -24,6 +25,7 @@ MainViewPainters DefaultPainters() {
   p.drawInfoPanel = DrawInfoPanel;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
+  p.computeShadeIndex = ComputeShadeIndex;
   return p;
 }
 
