@@ -82,6 +82,11 @@ TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
   // With nothing left to wait for the loop ends instead of hanging.
   EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
   EXPECT_TRUE(MessageLoopStalled());
+  // Nor when the only timer belongs to a window the loop does not take messages of.
+  HWND other = CreateWindowEx(0, "Test", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(other, 1, 0, nullptr);
+  EXPECT_EQ(GetMessage(&msg, main, 0, 0), 0);
+  EXPECT_EQ(GetMessage(&msg, nullptr, WM_USER, WM_USER), 0);
 }
 
 TEST_F(WindowLayer, UpdateWindowPaintsAtOnceClippedToTheInvalidPart) {

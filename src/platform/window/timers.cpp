@@ -62,10 +62,11 @@ bool TakeDueTimer(HWND hwnd, bool remove, MSG* msg) {
   return true;
 }
 
-int64_t MillisecondsToNextTimer() {
+int64_t MillisecondsToNextTimer(HWND hwnd) {
   uint32_t now = GetTickCount();
   int64_t best = -1;
   for (const Timer& t : gTimers) {
+    if (hwnd && t.hwnd != hwnd) continue;
     int64_t r = Remaining(t, now);
     if (r < 0) r = 0;
     if (best < 0 || r < best) best = r;
