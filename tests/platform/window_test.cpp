@@ -124,6 +124,13 @@ TEST_F(WindowLayer, TimersFollowTheDrivenClockAndRearmWithTheNewPeriod) {
   ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
   EXPECT_EQ(msg.message, WM_TIMER);
   EXPECT_EQ(GetTickCount() - before, 400u);
+  // A period of 0 fires at once, then once per millisecond, never twice in one.
+  SetTimer(main, 2, 0, nullptr);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 2u);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  AdvanceDrivenClock(1);
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
   // Timers of a destroyed window go with it.
   DestroyWindow(main);
   EXPECT_EQ(TimerPeriod(main, 1), -1);

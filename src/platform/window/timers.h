@@ -1,6 +1,6 @@
 // Timers by window and id on the monotonic millisecond clock (GetTickCount), so a
 // test that drives the clock drives them. Setting a timer that exists re-arms it
-// with the new period; a period of 0 is due at every look at the queue.
+// with the new period; a period of 0 is due at once, then every millisecond.
 #pragma once
 #include <cstdint>
 
