@@ -393,3 +393,68 @@ TEST_F(WindowLayer, CursorsClipboardAndPrinting) {
   ASSERT_EQ(PrintedDocuments()[0].pages.size(), 2u);
   EXPECT_EQ(PrintedDocuments()[0].pages[1].pixels[5 * PrintedDocuments()[0].pages[1].width + 5], 0u);
 }
+
+// A modeless dialog with a tab strip, a spinner and a progress bar, driven step by step.
+namespace {
+std::vector<std::string> gPanelLog;
+
+intptr_t PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SendDlgItemMessage(dialog, 2001, TCM_INSERTITEM, 0, reinterpret_cast<LPARAM>("工具"));
+      SendDlgItemMessage(dialog, 2001, TCM_INSERTITEM, 1, reinterpret_cast<LPARAM>("ホルダ"));
+      SendDlgItemMessage(dialog, 2002, UDM_SETRANGE, 0, MAKELPARAM(10, 0));
+      SendDlgItemMessage(dialog, 2003, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+      return 1;
+    case WM_NOTIFY: {
+      const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr->code == TCN_SELCHANGE) {
+        int tab = static_cast<int>(SendMessage(hdr->hwndFrom, TCM_GETCURSEL, 0, 0));
+        gPanelLog.push_back("tab " + std::to_string(tab));
+        EnableWindow(GetDlgItem(dialog, 2004), tab == 1);
+      }
+      return 0;
+    }
+    case WM_VSCROLL:
+      gPanelLog.push_back("spin " + std::to_string(HIWORD(wParam)));
+      SendDlgItemMessage(dialog, 2003, PBM_SETPOS, HIWORD(wParam) * 10, 0);
+      return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 2004) {
+        DestroyWindow(GetDlgItem(dialog, 2004));
+        gPanelLog.push_back("removed");
+      }
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+      return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+TEST_F(WindowLayer, ModelessDialogControls) {
+  DialogTemplate t;
+  t.resourceId = 300;
+  t.controls = {{CONTROL_TAB, 2001, "", "", 0, 0, 100, 12},
+                {CONTROL_SPIN, 2002, "", "", 0, 20, 10, 12},
+                {CONTROL_PROGRESS, 2003, "", "", 0, 40, 100, 8},
+                {CONTROL_BUTTON, 2004, "削除", "Remove", 0, 60, 40, 12, false, true}};
+  gPanelLog.clear();
+  HWND panel = CreateDialogParam(nullptr, t, main, PanelProc, 0);
+  ASSERT_NE(panel, nullptr);
+  RunDialogStep(panel, DialogClick(2004));  // disabled: ignored
+  RunDialogStep(panel, DialogSelectTab(2001, 1));
+  RunDialogStep(panel, DialogSpin(2002, 3));
+  RunDialogStep(panel, DialogSpin(2002, 20));  // held at the top of the range
+  RunDialogStep(panel, DialogClick(2004));
+  EXPECT_EQ(GetDlgItem(panel, 2004), nullptr);
+  EXPECT_EQ(SendDlgItemMessage(panel, 2003, PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(gPanelLog, (std::vector<std::string>{"tab 1", "spin 3", "spin 10", "removed"}));
+  RunDialogStep(panel, DialogCancel());
+  EXPECT_FALSE(IsWindow(panel));  // a modeless dialog ends by going away
+  std::vector<std::string> events;
+  for (const DialogEvent& e : RecordedDialogEvents()) events.push_back(std::to_string(e.controlId) + " " + e.what);
+  EXPECT_NE(std::find(events.begin(), events.end(), "2004 ignored"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "2001 tabinsert"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "2004 destroy"), events.end());
+  EXPECT_EQ(events.back(), "0 end");
+}
