@@ -12,7 +12,7 @@
 
 namespace {
 
-bool HasFolder(const std::string& path) { return path.find_first_of("/\\") != std::string::npos; }
+bool HasFolder(const std::string& path) { return path.find('/') != std::string::npos; }
 
 }  // namespace
 
@@ -22,6 +22,9 @@ void ReadArborFile(std::string& path, ArborRecord& arbor) {
   std::memset(arbor.diameters, 0, sizeof arbor.diameters);
   std::memset(arbor.heights, 0, sizeof arbor.heights);
 
+  // Tool tables written on Windows separate folders with "\".
+  for (char& ch : path)
+    if (ch == '\\') ch = '/';
   if (!HasFolder(path)) {
     std::string folder, joined;
     GetDirectoryPart(gDefinitionFiles[DEF_FILE_TTL].path, folder);

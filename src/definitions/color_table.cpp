@@ -4,6 +4,7 @@
 
 #include "definitions/file_helpers.h"
 #include "definitions/line_grammar.h"
+#include "definitions/settings.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
 
@@ -96,9 +97,9 @@ void ParseColorValue(const char* value, int& color) {
   color = ColorComponent(r) | ColorComponent(g) << 8 | ColorComponent(b) << 16;
 }
 
-void ReadColorKey(const std::string& iniPath, const char* key, const char* defaultText, int& color) {
+void ReadColorKey(const char* key, const char* defaultText, int& color) {
   char value[256];
-  GetPrivateProfileString("Define", key, defaultText, value, sizeof value, iniPath);
+  GetPrivateProfileString("Define", key, defaultText, value, sizeof value, gIniPath);
   ParseColorValue(value, color);
 }
 

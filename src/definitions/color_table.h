@@ -66,8 +66,8 @@ void CopyEditTableToColors();
 // "BLACK", "WHITE" (whole value, any case) or three numbers r, g, b, each
 // truncated and clamped to 0..255; a missing number counts as 0.
 void ParseColorValue(const char* value, int& color);
-// Reads one [Define] colour key of the settings file at path.
-void ReadColorKey(const std::string& iniPath, const char* key, const char* defaultText, int& color);
+// Reads one [Define] colour key of the settings file in use (gIniPath).
+void ReadColorKey(const char* key, const char* defaultText, int& color);
 // Copies gColors into gColorEditTable and applies every line of the file to the
 // copy. 0 when the file cannot be opened (nothing changed), else 1.
 int ReadColorFile(const std::string& path);

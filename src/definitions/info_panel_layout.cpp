@@ -6,6 +6,8 @@ namespace {
 constexpr PanelRect Cell(int left, int top, int right, int bottom) { return PanelRect{left, top, right, bottom}; }
 }  // namespace
 
+void ResetInfoPanelLayoutGlobals() { gInfoPanel = InfoPanelLayout{}; }
+
 void SetDefaultInfoPanelLayout() {
   InfoPanelLayout& p = gInfoPanel;
   p = InfoPanelLayout{};

@@ -40,6 +40,8 @@ struct InfoPanelLayout {
 
 extern InfoPanelLayout gInfoPanel;
 
+// All rectangles empty, as before the settings are read.
+void ResetInfoPanelLayoutGlobals();
 // Gives every cell its default rectangle; the window-dependent edges are 0.
 void SetDefaultInfoPanelLayout();
 // left <= x < right and top <= y < bottom.

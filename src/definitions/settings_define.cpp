@@ -216,7 +216,7 @@ void ReadDefineSettingsFirst() {
   d.toolTopColorMode = Word(IniText(S, "TOOL-TOP COLOR MODE", "SPECIFIED"), "PEN") ? 0 : 1;
   for (int i = 0; i < kColorCount; ++i)
     if (kColorKeys[i].settingsKey)
-      ReadColorKey(gIniPath, kColorKeys[i].settingsKey, kColorKeys[i].defaultText, gColors[i]);
+      ReadColorKey(kColorKeys[i].settingsKey, kColorKeys[i].defaultText, gColors[i]);
   d.workMargin[0] = IniFloat(S, "WORK MARGIN(X)", "0.0");
   d.workMargin[1] = IniFloat(S, "WORK MARGIN(Y)", "0.0");
   d.workMargin[2] = IniFloat(S, "WORK MARGIN(Z)", "0.0");

@@ -151,7 +151,7 @@ void ApplyToolBasePoint() {
   ToolTable& t = gToolTable;
   const int mode = gDefineSettings.toolBasePoint;
   if (mode == TOOL_BASE_BOTTOM) return;
-  for (int pot = 0; pot <= t.maxMagazine; ++pot) {
+  for (int pot = 0; pot < t.potCount; ++pot) {
     switch (mode) {
       case TOOL_BASE_BALL_CENTER:
         if (t.tools[pot].type == TOOL_BALL || t.tools[pot].type == TOOL_TAPER_BALL)
@@ -177,7 +177,8 @@ void ApplyToolBasePoint() {
   }
 }
 
-bool IsMagazinePotNumber(long n) { return n >= 1 && n <= gToolTable.maxMagazine; }
+// A pot the magazine holds and the arrays have room for.
+bool IsMagazinePotNumber(long n) { return n >= 1 && n <= gToolTable.maxMagazine && n < gToolTable.potCount; }
 
 }  // namespace
 
@@ -209,7 +210,8 @@ void ReadToolTable() {
       float n = 0;
       ReadFloat(cursor, line, n);
       // A pot outside the magazine would index past the table.
-      if (n >= 1 && n <= static_cast<float>(t.maxMagazine)) gCurrentToolNo = gNextToolNo = static_cast<int>(n);
+      if (n >= 1 && n < static_cast<float>(t.potCount) && IsMagazinePotNumber(static_cast<long>(n)))
+        gCurrentToolNo = gNextToolNo = static_cast<int>(n);
       continue;
     }
     if (line[0] == '#') continue;

@@ -1,21 +1,70 @@
-// Completing a new stock, and the backup that the restore key swaps back.
+// The edits of the stock grid that do not cut with a tool: Z shift, Z-range cut,
+// XY crop, rotation and mirroring, move, thinning and reversal (press).
+//
+// Their commands take the backup first (SaveStockBackup); with backup layers an
+// edit reads the other layer and writes the current one, without them it works
+// in place (the rotation and the reversal from a temporary copy). None draws:
+// the caller reprojects and repaints.
 #pragma once
 
-// Gives a grid still without state the height topZ everywhere and the plain
-// block state (cut state in SHARE MODE).
-void FinishStockDefinition();
-// Without backup layers: nothing, 0. Else saves the stock state and copies the
-// current layers into the other pair; returns the state.
-int SaveStockBackup();
-// Without backup layers: nothing, 0. Else exchanges the saved state with the
-// current one, makes the other layer pair current, clears the cut-line numbers.
-int SwapStockWithBackup();
-
-struct StockEditCalls {
-  int finishDefinition = 0;
-  int saveBackup = 0;
-  int swapWithBackup = 0;
+// Inputs of the Z-cut and crop dialogs.
+struct ZCutSettings {
+  float cutZ = 0.0f;  // nodes above it are cut
+  float minZ = 0.0f;  // nodes below it are raised to it
+  int cutPartToBottom = 0;     // "Cut-Part to Bottom": cut nodes drop to the bottom Z
+  int bottomPartToMinimum = 0;  // "Bottom-Part to Minimum": nodes at the bottom go to minZ
 };
-extern StockEditCalls gStockEditCalls;
+
+enum MoveMode : int { MOVE_SHIFT = 1, MOVE_POSITION = 2 };
+
+struct MoveSettings {
+  int mode = MOVE_SHIFT;
+  double shift[3] = {};     // MOVE_SHIFT: added to the stock's place
+  double position[3] = {};  // MOVE_POSITION: the new minimum corner
+};
+
+enum RotateMirrorMode : int {
+  ROTATE_90 = 1,
+  ROTATE_180 = 2,
+  ROTATE_MINUS_90 = 3,
+  MIRROR_X = 4,
+  MIRROR_Y = 5,
+};
+
+struct ReverseSettings {
+  int pending = 0;    // a reversed load waits for the load command
+  int direction = 1;  // 1 about X (columns reversed), 2 about Y (rows reversed)
+  int keepPenki = 0;
+  int keepPenColour = 0;
+  int keepCutDirection = 0;
+};
+
+extern ZCutSettings gZCut;
+extern MoveSettings gMove;
+extern int gRotateMirrorMode;
+extern ReverseSettings gReverse;
+
+// Every height moved by [Define] OFFSET VALUE; paint and cut line numbers cleared.
+// A downward shift re-derives top Z and lowers the bottom under the lowest node.
+void ShiftStockZ();
+// The same for the nodes carrying the penki mark only; the others keep theirs.
+void ShiftPaintedCellsZ();
+// gZCut on every node: top Z becomes cutZ, the bottom minZ.
+void CutStockZRange();
+// Keeps the nodes of the rectangle (machine X and Y) and then applies gZCut
+// when it changes anything. A rectangle partly off the grid is taken on the
+// grid; one that leaves fewer than two nodes along an axis changes nothing.
+void CropStockXY(double xmin, double ymin, double xmax, double ymax);
+// Turns or mirrors about Z by gRotateMirrorMode. The node counts stay: after a
+// quarter turn the caller exchanges nx and ny and re-derives the maxima.
+void RotateMirrorStock();
+// Moves the stock by gMove; returns ny - 1.
+int MoveStock();
+// Keeps every THIN COUNT-th node along both axes (the last one too with the
+// ADD edge); returns the new ny - 1. A count below 2 changes nothing.
+int ThinStockGrid();
+// The press: the relief turned upside down about X (1) or Y (2) and set on the
+// bottom, at least 10 above it; the paint bits gReverse keeps.
+void ReverseStock(int direction);
 
 void ResetStockEditGlobals();

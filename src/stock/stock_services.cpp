@@ -1,9 +1,17 @@
 #include "stock/stock_services.h"
 
+#include "stock/dmf_file.h"
+#include "stock/dmf_rotary.h"
+#include "stock/recorded_points.h"
 #include "stock/stl_import.h"
+#include "stock/stock_backup.h"
 #include "stock/stock_edits.h"
 
 void ResetStockServices() {
+  ResetStockBackupGlobals();
   ResetStockEditGlobals();
+  ResetRecordedPointGlobals();
+  ResetDmfFileGlobals();
+  ResetDmfRotaryGlobals();
   ResetStlImportGlobals();
 }

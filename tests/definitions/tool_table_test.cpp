@@ -265,6 +265,17 @@ TEST_F(ToolTableTest, MissingFileLeavesTheTableCleared) {
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
+TEST_F(ToolTableTest, ArborFileNamedWithWindowsSeparators) {
+  fs::create_directory(dir_ + "/arbors");
+  std::ofstream(dir_ + "/arbors/a.atl") << "ARBOR 30, 40\n";
+  std::string windowsName = dir_ + "/arbors/a.atl";
+  for (char& c : windowsName)
+    if (c == '/') c = '\\';
+  ReadText("MAGAZINE 2 BALL 6, 20 LENGTH 30 ATL = " + windowsName + "  \n");
+  EXPECT_EQ(gToolTable.arbors[2].defined, 1);
+  EXPECT_FLOAT_EQ(gToolTable.arbors[2].heights[0], 40);
+}
+
 TEST_F(ToolTableTest, MissingDefaultArborFile) {
   ReadText("ATL none.atl\nMAGAZINE 2 BALL 6, 20 LENGTH 30\n");
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_ATL].status, DEF_FILE_STATUS_NOT_FOUND);

@@ -6,6 +6,7 @@ namespace {
 std::vector<RecordedMessageBox> gRecorded;
 std::deque<int> gScripted;
 MessageBoxHandler gHandler = nullptr;
+bool gNeverBlock = false;
 
 int DefaultAnswer(UINT type) {
   switch (type & 0x0F) {
@@ -18,6 +19,11 @@ int DefaultAnswer(UINT type) {
 }  // namespace
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (gNeverBlock) {
+    int answer = DefaultAnswer(type);
+    gRecorded.push_back({text, caption, type, answer});
+    return answer;
+  }
   if (gHandler) return gHandler(owner, text, caption, type);
   int answer = DefaultAnswer(type);
   if (!gScripted.empty()) {
@@ -34,9 +40,14 @@ void ScriptMessageBoxAnswers(const std::vector<int>& answers) {
   gScripted.assign(answers.begin(), answers.end());
 }
 
+void AppendMessageBoxAnswer(int answer) { gScripted.push_back(answer); }
+
 void ResetMessageBoxes() {
+  gNeverBlock = false;
   gRecorded.clear();
   gScripted.clear();
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { gHandler = handler; }
+
+void SetMessageBoxesNeverBlock(bool never) { gNeverBlock = never; }

@@ -43,8 +43,14 @@ struct RecordedMessageBox {
 // Headless control: the recorded boxes, and answers given in order to the next boxes.
 std::vector<RecordedMessageBox>& RecordedMessageBoxes();
 void ScriptMessageBoxAnswers(const std::vector<int>& answers);
+// Adds one answer behind those already scripted.
+void AppendMessageBoxAnswer(int answer);
 void ResetMessageBoxes();
 
 // The desktop backend replaces the headless handler.
 using MessageBoxHandler = int (*)(HWND owner, const std::string& text, const std::string& caption, UINT type);
 void SetMessageBoxHandler(MessageBoxHandler handler);  // nullptr: headless
+
+// Unattended work: every box is recorded and answered at once, whatever handler is
+// installed and whatever was scripted; a question answers No (OK/Cancel: Cancel).
+void SetMessageBoxesNeverBlock(bool never);

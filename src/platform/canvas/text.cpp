@@ -1,0 +1,320 @@
+#include "platform/canvas/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas/drawing.h"
+
+namespace {
+struct Glyph {
+  int advance = 0;
+  int left = 0;  // bearing from the pen position
+  int top = 0;   // rows above the baseline
+  int width = 0;
+  int rows = 0;
+  int pitch = 0;
+  std::vector<uint8_t> bits;  // one bit per pixel, most significant first
+};
+
+struct SizedFace {
+  FT_Face face = nullptr;
+  int ascent = 0;
+  int descent = 0;
+  int emPixels = 0;
+  int averageWidth = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs;
+};
+
+struct FontLibrary {
+  bool tried = false;
+  FT_Library library = nullptr;
+  std::string path;
+  std::vector<FT_Byte> fileBytes;
+  std::unordered_map<int, std::unique_ptr<SizedFace>> faces;  // by the height asked for
+
+  ~FontLibrary() { Unload(); }
+  void Unload() {
+    for (auto& [key, face] : faces)
+      if (face->face) FT_Done_Face(face->face);
+    faces.clear();
+    fileBytes.clear();
+    path.clear();
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+  }
+};
+
+FontLibrary& Fonts() {
+  static FontLibrary fonts;
+  return fonts;
+}
+
+std::string FindJapaneseFontFile() {
+  std::string found;
+  if (!FcInit()) return found;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
+  if (!pattern) return found;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      found = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcFini();  // the file name is all we keep
+  return found;
+}
+
+bool LoadFontFile(const std::string& path) {
+  FontLibrary& fonts = Fonts();
+  fonts.Unload();
+  fonts.tried = true;
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<FT_Byte> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || FT_Init_FreeType(&fonts.library) != 0) return false;
+  FT_Face probe = nullptr;
+  if (FT_New_Memory_Face(fonts.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &probe) != 0) {
+    FT_Done_FreeType(fonts.library);
+    fonts.library = nullptr;
+    return false;
+  }
+  FT_Done_Face(probe);
+  fonts.fileBytes = std::move(bytes);
+  fonts.path = path;
+  return true;
+}
+
+void EnsureFontLoaded() {
+  if (!Fonts().tried) LoadFontFile(FindJapaneseFontFile());
+}
+
+// The face for a font height: positive heights are cell heights (ascent + descent),
+// negative ones character (em) heights.
+SizedFace* FaceFor(int height) {
+  EnsureFontLoaded();
+  FontLibrary& fonts = Fonts();
+  if (!fonts.library) return nullptr;
+  if (height == 0) height = 13;
+  auto it = fonts.faces.find(height);
+  if (it != fonts.faces.end()) return it->second.get();
+  auto sized = std::make_unique<SizedFace>();
+  if (FT_New_Memory_Face(fonts.library, fonts.fileBytes.data(), static_cast<FT_Long>(fonts.fileBytes.size()),
+                         0, &sized->face) != 0)
+    return nullptr;
+  FT_Face face = sized->face;
+  int em = std::abs(height);
+  if (height > 0 && face->units_per_EM > 0 && face->ascender - face->descender > 0)
+    em = static_cast<int>(std::lround(double(height) * face->units_per_EM / (face->ascender - face->descender)));
+  if (em < 1) em = 1;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+  sized->emPixels = em;
+  sized->ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+  sized->descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+  if (height > 0 && sized->ascent + sized->descent != height) sized->descent = height - sized->ascent;
+  if (sized->descent < 0) sized->descent = 0;
+  sized->averageWidth = (em + 1) / 2;
+  SizedFace* result = sized.get();
+  fonts.faces.emplace(height, std::move(sized));
+  return result;
+}
+
+const Glyph& GlyphFor(SizedFace& sized, uint32_t codepoint) {
+  auto it = sized.glyphs.find(codepoint);
+  if (it != sized.glyphs.end()) return it->second;
+  Glyph glyph;
+  if (FT_Load_Char(sized.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+    FT_GlyphSlot slot = sized.face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(slot->bitmap.width);
+    glyph.rows = static_cast<int>(slot->bitmap.rows);
+    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO && slot->bitmap.buffer) {
+      glyph.pitch = std::abs(slot->bitmap.pitch);
+      glyph.bits.assign(slot->bitmap.buffer, slot->bitmap.buffer + static_cast<size_t>(glyph.pitch) * glyph.rows);
+    } else {
+      glyph.width = glyph.rows = 0;
+    }
+  }
+  return sized.glyphs.emplace(codepoint, std::move(glyph)).first->second;
+}
+
+// Decodes one UTF-8 character; invalid bytes come out one by one as U+FFFD.
+uint32_t NextCodepoint(std::string_view text, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(text[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + extra > text.size()) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    unsigned char d = static_cast<unsigned char>(text[i + k]);
+    if ((d & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  i += extra;
+  return cp;
+}
+
+int FontHeightOf(HDC dc) { return (dc && dc->font) ? dc->font->fontHeight : 13; }
+
+std::string_view ViewOf(const char* text, int length) {
+  if (!text) return {};
+  return length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
+}
+
+int MeasureWidth(SizedFace* face, std::string_view text) {
+  int width = 0;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = NextCodepoint(text, i);
+    width += face ? GlyphFor(*face, cp).advance : 0;
+  }
+  return width;
+}
+
+void DrawLineOfText(HDC dc, SizedFace* face, int x, int y, std::string_view text, const RECT& clip) {
+  if (!face || !dc->surface) return;
+  uint32_t pixel = ColorRefToPixel(dc->textColor);
+  int penX = x;
+  int baseline = y + face->ascent;
+  Image& image = *dc->surface;
+  for (size_t i = 0; i < text.size();) {
+    const Glyph& g = GlyphFor(*face, NextCodepoint(text, i));
+    for (int r = 0; r < g.rows; ++r) {
+      int py = baseline - g.top + r;
+      if (py < clip.top || py >= clip.bottom) continue;
+      const uint8_t* bits = g.bits.data() + static_cast<size_t>(r) * g.pitch;
+      for (int c = 0; c < g.width; ++c) {
+        if (!(bits[c >> 3] & (0x80 >> (c & 7)))) continue;
+        int px = penX + g.left + c;
+        if (px < clip.left || px >= clip.right) continue;
+        image.pixels[static_cast<size_t>(py) * image.width + px] = pixel;
+      }
+    }
+    penX += g.advance;
+  }
+}
+}  // namespace
+
+int SetCanvasFontFile(const std::string& path) {
+  return LoadFontFile(path.empty() ? FindJapaneseFontFile() : path) ? 1 : 0;
+}
+
+std::string CanvasFontFile() {
+  EnsureFontLoaded();
+  return Fonts().path;
+}
+
+int TextWidth(HDC dc, std::string_view text) { return MeasureWidth(FaceFor(FontHeightOf(dc)), text); }
+
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size) {
+  if (!IsDeviceContext(dc) || !size) return 0;
+  SizedFace* face = FaceFor(FontHeightOf(dc));
+  size->cx = MeasureWidth(face, ViewOf(text, length));
+  size->cy = face ? face->ascent + face->descent : std::abs(FontHeightOf(dc));
+  return 1;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+  if (!IsDeviceContext(dc) || !metrics) return 0;
+  SizedFace* face = FaceFor(FontHeightOf(dc));
+  int height = FontHeightOf(dc);
+  if (face) {
+    metrics->tmAscent = face->ascent;
+    metrics->tmDescent = face->descent;
+    metrics->tmHeight = face->ascent + face->descent;
+    metrics->tmInternalLeading = std::max(0, metrics->tmHeight - face->emPixels);
+    metrics->tmAveCharWidth = face->averageWidth;
+    metrics->tmMaxCharWidth = face->emPixels;
+  } else {
+    int h = std::abs(height);
+    *metrics = TEXTMETRIC{h, h * 4 / 5, h - h * 4 / 5, 0, (h + 1) / 2, h};
+  }
+  return 1;
+}
+
+UINT GetTextCharset(HDC) { return DEFAULT_CHARSET; }
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int length) {
+  if (!IsDeviceContext(dc) || !dc->surface) return 0;
+  SizedFace* face = FaceFor(FontHeightOf(dc));
+  std::string_view view = ViewOf(text, length);
+  RECT clip = EffectiveClip(dc);
+  if (dc->bkMode == OPAQUE && face) {
+    RECT cell{x, y, x + MeasureWidth(face, view), y + face->ascent + face->descent};
+    HBRUSH brush = CreateSolidBrush(dc->bkColor);
+    FillRect(dc, &cell, brush);
+    DeleteObject(brush);
+  }
+  DrawLineOfText(dc, face, x, y, view, clip);
+  return 1;
+}
+
+int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
+  if (!IsDeviceContext(dc) || !rect) return 0;
+  SizedFace* face = FaceFor(FontHeightOf(dc));
+  int lineHeight = face ? face->ascent + face->descent : std::abs(FontHeightOf(dc));
+  std::string_view all = ViewOf(text, length);
+  std::vector<std::string_view> lines;
+  if (format & DT_SINGLELINE) {
+    lines.push_back(all);
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i <= all.size(); ++i) {
+      if (i == all.size() || all[i] == '\n') {
+        std::string_view line = all.substr(start, i - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = i + 1;
+      }
+    }
+  }
+  int total = lineHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (auto line : lines) widest = std::max(widest, MeasureWidth(face, line));
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + total;
+    return total;
+  }
+  int y = rect->top;
+  if (lines.size() == 1) {
+    if (format & DT_VCENTER)
+      y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - lineHeight;
+  }
+  RECT clip = EffectiveClip(dc);
+  if (!(format & DT_NOCLIP)) clip = IntersectRects(clip, *rect);
+  for (auto line : lines) {
+    int width = MeasureWidth(face, line);
+    int x = rect->left;
+    if (format & DT_CENTER)
+      x = rect->left + (rect->right - rect->left - width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - width;
+    if (dc->bkMode == OPAQUE && face) {
+      RECT cell = IntersectRects(RECT{x, y, x + width, y + lineHeight}, clip);
+      HBRUSH brush = CreateSolidBrush(dc->bkColor);
+      FillRect(dc, &cell, brush);
+      DeleteObject(brush);
+    }
+    DrawLineOfText(dc, face, x, y, line, clip);
+    y += lineHeight;
+  }
+  return total;
+}

@@ -1,0 +1,375 @@
+#include "platform/window/dialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "platform/os/clock.h"
+#include "platform/window/message_box.h"
+
+namespace {
+std::map<int, const DialogTemplate*> gTemplates;
+std::map<int, std::deque<std::vector<DialogStep>>> gScripts;
+std::vector<DialogEvent> gEvents;
+
+// Dialog units to pixels for the dialogs' 9-point font.
+int UnitsToPixelsX(int units) { return units * 3 / 2; }
+int UnitsToPixelsY(int units) { return units * 13 / 8; }
+
+int ResourceIdOf(HWND dialog) {
+  return (IsWindow(dialog) && dialog->dialogTemplate) ? dialog->dialogTemplate->resourceId : 0;
+}
+
+void Record(HWND control, const std::string& what, const std::string& value) {
+  HWND dialog = control && (control->style & WS_CHILD) ? control->parent : control;
+  int controlId = control && (control->style & WS_CHILD) ? control->controlId : 0;
+  gEvents.push_back(DialogEvent{ResourceIdOf(dialog), controlId, what, value});
+}
+
+LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT: Record(hwnd, "text", hwnd->text); return 1;
+    case WM_ENABLE: Record(hwnd, wParam ? "enable" : "disable", ""); return 0;
+    case WM_DESTROY:
+      // Controls going with their dialog are not changes the dialog made.
+      if (hwnd->parent && !hwnd->parent->dialogEnded) Record(hwnd, "destroy", "");
+      return 0;
+    case BM_GETCHECK: return hwnd->checked;
+    case BM_SETCHECK:
+      hwnd->checked = static_cast<int>(wParam);
+      Record(hwnd, "check", std::to_string(hwnd->checked));
+      return 0;
+    case PBM_SETRANGE:
+    case UDM_SETRANGE: {
+      int a = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
+      int b = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
+      // Progress bars give (min, max), spinners (max, min).
+      hwnd->rangeMin = message == PBM_SETRANGE ? a : b;
+      hwnd->rangeMax = message == PBM_SETRANGE ? b : a;
+      Record(hwnd, "range", std::to_string(hwnd->rangeMin) + "," + std::to_string(hwnd->rangeMax));
+      return 0;
+    }
+    case PBM_SETRANGE32:
+    case UDM_SETRANGE32:
+      hwnd->rangeMin = static_cast<int>(wParam);
+      hwnd->rangeMax = static_cast<int>(lParam);
+      Record(hwnd, "range", std::to_string(hwnd->rangeMin) + "," + std::to_string(hwnd->rangeMax));
+      return 0;
+    case PBM_SETPOS:
+    case UDM_SETPOS: {
+      int old = hwnd->position;
+      int pos = message == UDM_SETPOS ? static_cast<int>(lParam) : static_cast<int>(wParam);
+      int lo = std::min(hwnd->rangeMin, hwnd->rangeMax), hi = std::max(hwnd->rangeMin, hwnd->rangeMax);
+      hwnd->position = std::clamp(pos, lo, hi);
+      Record(hwnd, "position", std::to_string(hwnd->position));
+      return old;
+    }
+    case PBM_DELTAPOS: {
+      int old = hwnd->position;
+      SendMessage(hwnd, PBM_SETPOS, static_cast<WPARAM>(old + static_cast<int>(wParam)), 0);
+      return old;
+    }
+    case PBM_GETPOS:
+    case UDM_GETPOS: return hwnd->position;
+    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(hwnd->tabs.size());
+    case TCM_INSERTITEM: {
+      size_t index = std::min<size_t>(wParam, hwnd->tabs.size());
+      const char* text = reinterpret_cast<const char*>(lParam);
+      hwnd->tabs.insert(hwnd->tabs.begin() + static_cast<long>(index), text ? text : "");
+      if (hwnd->tabSelected < 0) hwnd->tabSelected = 0;
+      Record(hwnd, "tabinsert", hwnd->tabs[index]);
+      return static_cast<LRESULT>(index);
+    }
+    case TCM_DELETEALLITEMS:
+      hwnd->tabs.clear();
+      hwnd->tabSelected = -1;
+      return 1;
+    case TCM_GETCURSEL: return hwnd->tabSelected;
+    case TCM_SETCURSEL: {
+      int old = hwnd->tabSelected;
+      if (wParam < hwnd->tabs.size()) {
+        hwnd->tabSelected = static_cast<int>(wParam);
+        Record(hwnd, "tab", std::to_string(hwnd->tabSelected));
+      }
+      return old;
+    }
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) return 0;
+  if (message == WM_SETTEXT) Record(hwnd, "text", hwnd->text);
+  intptr_t handled = hwnd->dialogProc ? hwnd->dialogProc(hwnd, message, wParam, lParam) : 0;
+  if (handled) return handled;
+  switch (message) {
+    case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    default: return 0;
+  }
+}
+
+HWND MakeDialog(const DialogTemplate& dialog, HWND owner, DLGPROC proc, bool modal) {
+  HWND hwnd = CreateWindowEx(0, "#dialog", dialog.titleJa, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                             UnitsToPixelsX(dialog.width), UnitsToPixelsY(dialog.height), owner, nullptr, nullptr,
+                             nullptr);
+  hwnd->proc = DialogProc;
+  hwnd->dialogTemplate = &dialog;
+  hwnd->modal = modal;
+  for (const ControlSpec& c : dialog.controls) {
+    DWORD style = WS_CHILD | WS_VISIBLE | (c.disabled ? WS_DISABLED : 0);
+    HWND control = CreateWindowEx(0, "#control", c.textJa, style, UnitsToPixelsX(c.x), UnitsToPixelsY(c.y),
+                                  UnitsToPixelsX(c.width), UnitsToPixelsY(c.height), hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
+    control->proc = ControlProc;
+    control->controlKind = c.kind;
+  }
+  // The procedure sees the dialog only once all its controls exist.
+  hwnd->dialogProc = proc;
+  Record(hwnd, "open", dialog.titleJa);
+  return hwnd;
+}
+
+HWND FirstFocusable(HWND dialog) {
+  if (!dialog->dialogTemplate) return nullptr;
+  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+    if (c.kind == CONTROL_EDIT || c.kind == CONTROL_BUTTON || c.kind == CONTROL_CHECKBOX) return GetDlgItem(dialog, c.id);
+  return nullptr;
+}
+
+// Delivers what a modal loop would while the dialog is up: posted messages,
+// paints and due timers, bounded so a window that never validates cannot spin.
+void DeliverWaiting() {
+  MSG msg;
+  for (int guard = 0; guard < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the main loop
+      break;
+    }
+    DispatchMessage(&msg);
+  }
+}
+
+const ControlSpec* SpecOf(HWND control) {
+  HWND dialog = control->parent;
+  if (!dialog || !dialog->dialogTemplate) return nullptr;
+  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+    if (c.id == control->controlId) return &c;
+  return nullptr;
+}
+
+void ClickControl(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control && !control->enabled) {
+    Record(control, "ignored", "disabled");
+    return;
+  }
+  if (control && control->controlKind == CONTROL_CHECKBOX) {
+    SendMessage(control, BM_SETCHECK, control->checked ? BST_UNCHECKED : BST_CHECKED, 0);
+  } else if (control && control->controlKind == CONTROL_RADIO) {
+    // The group runs from its first radio button to the next group start.
+    const auto& controls = dialog->dialogTemplate->controls;
+    const ControlSpec* spec = SpecOf(control);
+    size_t at = static_cast<size_t>(spec - controls.data());
+    size_t first = at;
+    while (first > 0 && !controls[first].groupStart && controls[first - 1].kind == CONTROL_RADIO) --first;
+    for (size_t k = first; k < controls.size() && controls[k].kind == CONTROL_RADIO; ++k) {
+      if (k > first && controls[k].groupStart) break;
+      HWND radio = GetDlgItem(dialog, controls[k].id);
+      UINT want = k == at ? BST_CHECKED : BST_UNCHECKED;
+      if (radio && static_cast<UINT>(radio->checked) != want) SendMessage(radio, BM_SETCHECK, want, 0);
+    }
+  }
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
+              reinterpret_cast<LPARAM>(control));
+}
+}  // namespace
+
+void RegisterDialogTemplate(const DialogTemplate* dialog) {
+  if (dialog) gTemplates[dialog->resourceId] = dialog;
+}
+
+const DialogTemplate* FindDialogTemplate(int resourceId) {
+  auto it = gTemplates.find(resourceId);
+  return it == gTemplates.end() ? nullptr : it->second;
+}
+
+intptr_t DialogBoxParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+  if (!proc) return -1;
+  RegisterClass(WNDCLASS{0, DialogProc, nullptr, nullptr, nullptr, nullptr, "#dialog"});
+  RegisterClass(WNDCLASS{0, ControlProc, nullptr, nullptr, nullptr, nullptr, "#control"});
+  HWND hwnd = MakeDialog(dialog, owner, proc, true);
+  bool ownerWasEnabled = IsWindowEnabled(owner);
+  if (owner) EnableWindow(owner, 0);
+  ShowWindow(hwnd, SW_SHOW);
+  if (SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstFocusable(hwnd)), param) && IsWindow(hwnd))
+    SetFocus(FirstFocusable(hwnd));
+  std::vector<DialogStep> steps;
+  auto script = gScripts.find(dialog.resourceId);
+  if (script != gScripts.end() && !script->second.empty()) {
+    steps = std::move(script->second.front());
+    script->second.pop_front();
+  }
+  for (const DialogStep& step : steps) {
+    if (hwnd->dialogEnded || !IsWindow(hwnd)) break;
+    RunDialogStep(hwnd, step);
+  }
+  if (!hwnd->dialogEnded && IsWindow(hwnd)) {
+    Record(hwnd, "unscripted", "");
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!hwnd->dialogEnded) EndDialog(hwnd, 0);
+  }
+  intptr_t result = hwnd->dialogResult;
+  if (owner && ownerWasEnabled) EnableWindow(owner, 1);
+  DestroyWindow(hwnd);
+  if (owner && IsWindow(owner)) SetActiveWindow(owner);
+  return result;
+}
+
+intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param) {
+  const DialogTemplate* dialog = FindDialogTemplate(resourceId);
+  return dialog ? DialogBoxParam(instance, *dialog, owner, proc, param) : -1;
+}
+
+HWND CreateDialogParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+  RegisterClass(WNDCLASS{0, DialogProc, nullptr, nullptr, nullptr, nullptr, "#dialog"});
+  RegisterClass(WNDCLASS{0, ControlProc, nullptr, nullptr, nullptr, nullptr, "#control"});
+  HWND hwnd = MakeDialog(dialog, owner, proc, false);
+  SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstFocusable(hwnd)), param);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL EndDialog(HWND dialog, intptr_t result) {
+  if (!IsWindow(dialog) || !dialog->dialogTemplate) return 0;
+  if (dialog->dialogEnded) return 1;
+  dialog->dialogEnded = true;
+  dialog->dialogResult = result;
+  Record(dialog, "end", std::to_string(result));
+  // A modeless dialog ends by being destroyed; a modal one when its runner returns.
+  if (!dialog->modal) DestroyWindow(dialog);
+  return 1;
+}
+
+BOOL IsDialogMessage(HWND, const MSG*) { return 0; }
+
+void ApplyEnglishDialogTexts(HWND dialog) {
+  if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
+  const DialogTemplate& t = *dialog->dialogTemplate;
+  if (!t.titleEn.empty()) SetWindowText(dialog, t.titleEn);
+  for (const ControlSpec& c : t.controls)
+    if (!c.textEn.empty()) SetDlgItemText(dialog, c.id, c.textEn);
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  if (!IsWindow(dialog)) return nullptr;
+  for (HWND child : ChildWindows(dialog))
+    if (child->controlId == id) return child;
+  return nullptr;
+}
+
+int GetDlgCtrlID(HWND control) { return IsWindow(control) ? control->controlId : 0; }
+
+BOOL SetDlgItemText(HWND dialog, int id, const std::string& text) { return SetWindowText(GetDlgItem(dialog, id), text); }
+
+std::string GetDlgItemText(HWND dialog, int id) { return GetWindowText(GetDlgItem(dialog, id)); }
+
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::string text = GetDlgItemText(dialog, id);
+  size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<UINT>(n);
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+  std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+  return SetDlgItemText(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+  std::string text = GetDlgItemText(dialog, id);
+  const char* start = text.c_str();
+  while (*start == ' ') ++start;
+  char* end = nullptr;
+  long long v = std::strtoll(start, &end, 10);
+  bool ok = end != start && (isSigned || v >= 0) && v <= 0xFFFFFFFFLL && v >= -2147483648LL;
+  while (ok && end && *end == ' ') ++end;
+  ok = ok && end && *end == '\0';
+  if (translated) *translated = ok ? 1 : 0;
+  return ok ? static_cast<UINT>(v) : 0;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) return 0;
+  SendMessage(control, BM_SETCHECK, check, 0);
+  return 1;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? static_cast<UINT>(control->checked) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+  if (!IsWindow(dialog)) return 0;
+  for (int id = firstId; id <= lastId; ++id)
+    if (HWND control = GetDlgItem(dialog, id)) SendMessage(control, BM_SETCHECK, id == checkId ? 1 : 0, 0);
+  return 1;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}
+
+void ScriptDialog(int resourceId, const std::vector<DialogStep>& steps) { gScripts[resourceId].push_back(steps); }
+
+void RunDialogStep(HWND dialog, const DialogStep& step) {
+  if (!IsWindow(dialog)) return;
+  HWND control = GetDlgItem(dialog, step.id);
+  switch (step.action) {
+    case DialogAction::Type:
+      if (!control) break;
+      SetWindowText(control, step.text);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(step.id), EN_CHANGE),
+                  reinterpret_cast<LPARAM>(control));
+      break;
+    case DialogAction::Click:
+    case DialogAction::Ok:
+    case DialogAction::Cancel: ClickControl(dialog, step.id); break;
+    case DialogAction::SelectTab: {
+      if (!control || step.value < 0 || static_cast<size_t>(step.value) >= control->tabs.size()) break;
+      SendMessage(control, TCM_SETCURSEL, static_cast<WPARAM>(step.value), 0);
+      NMHDR hdr{control, static_cast<uintptr_t>(step.id), TCN_SELCHANGE};
+      SendMessage(dialog, WM_NOTIFY, static_cast<WPARAM>(step.id), reinterpret_cast<LPARAM>(&hdr));
+      break;
+    }
+    case DialogAction::Spin: {
+      if (!control) break;
+      NMUPDOWN change{{control, static_cast<uintptr_t>(step.id), UDN_DELTAPOS}, control->position, step.value};
+      // A non-zero answer to the notification refuses the change.
+      if (SendMessage(dialog, WM_NOTIFY, static_cast<WPARAM>(step.id), reinterpret_cast<LPARAM>(&change))) break;
+      SendMessage(control, UDM_SETPOS, 0, control->position + step.value);
+      SendMessage(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(control->position)),
+                  reinterpret_cast<LPARAM>(control));
+      break;
+    }
+    case DialogAction::AdvanceClock:
+      if (!IsClockDriven()) SetDrivenClock(GetTickCount());
+      AdvanceDrivenClock(static_cast<uint32_t>(step.value));
+      break;
+    case DialogAction::AnswerBox: AppendMessageBoxAnswer(step.value); break;
+  }
+  DeliverWaiting();
+}
+
+std::vector<DialogEvent>& RecordedDialogEvents() { return gEvents; }
+
+void ResetDialogs() {
+  gTemplates.clear();
+  gScripts.clear();
+  gEvents.clear();
+}

@@ -1,0 +1,137 @@
+// Dialogs, modal and modeless, described once as data (resource id, Japanese and
+// English titles and control texts, controls) and driven by their dialog
+// procedures through a small control API. Every control is a child window.
+//
+// Headless, a modal dialog runs the script a test queued for its resource id:
+// typing, clicks, tab and spinner changes, clock steps and message-box answers,
+// until the procedure ends the dialog. A dialog whose script runs out is sent
+// IDCANCEL (and ended with 0 if it still does not end), so nothing ever waits.
+// Every change of a control is recorded.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+
+enum ControlKind {
+  CONTROL_STATIC = 1,
+  CONTROL_EDIT,
+  CONTROL_CHECKBOX,
+  CONTROL_RADIO,
+  CONTROL_GROUPBOX,
+  CONTROL_BUTTON,
+  CONTROL_TAB,
+  CONTROL_SPIN,
+  CONTROL_PROGRESS,
+};
+
+struct ControlSpec {
+  int kind = CONTROL_STATIC;
+  int id = -1;
+  std::string textJa;
+  std::string textEn;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  bool groupStart = false;   // first radio button of a group
+  bool disabled = false;
+  bool defaultButton = false;
+};
+
+struct DialogTemplate {
+  int resourceId = 0;
+  std::string titleJa;
+  std::string titleEn;
+  int width = 0, height = 0;  // dialog units
+  std::vector<ControlSpec> controls;
+};
+
+// Templates registered by resource id, so callers can open a dialog by its number.
+void RegisterDialogTemplate(const DialogTemplate* dialog);
+const DialogTemplate* FindDialogTemplate(int resourceId);
+
+// Runs the dialog modally; the result EndDialog gave, -1 when it could not be made.
+intptr_t DialogBoxParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, intptr_t result);
+BOOL IsDialogMessage(HWND dialog, const MSG* msg);
+// Sets the English title and control texts of the dialog's template.
+void ApplyEnglishDialogTexts(HWND dialog);
+
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+BOOL SetDlgItemText(HWND dialog, int id, const std::string& text);
+std::string GetDlgItemText(HWND dialog, int id);
+// C form: copies at most size - 1 characters; returns how many were copied.
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Control messages.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT PBM_SETRANGE = WM_USER + 1;   // lParam: MAKELPARAM(min, max)
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+constexpr UINT UDM_SETRANGE = WM_USER + 101;  // lParam: MAKELPARAM(max, min)
+constexpr UINT UDM_SETPOS = WM_USER + 103;
+constexpr UINT UDM_GETPOS = WM_USER + 104;
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+constexpr UINT TCM_GETITEMCOUNT = 0x1304;
+constexpr UINT TCM_INSERTITEM = 0x1307;       // wParam: index, lParam: const char* text
+constexpr UINT TCM_DELETEALLITEMS = 0x1309;
+constexpr UINT TCM_GETCURSEL = 0x130B;
+constexpr UINT TCM_SETCURSEL = 0x130C;
+
+struct NMHDR {
+  HWND hwndFrom;
+  uintptr_t idFrom;
+  int code;
+};
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+};
+constexpr int TCN_SELCHANGE = -551;
+constexpr int UDN_DELTAPOS = -722;
+
+// Headless scripts.
+enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, Ok, Cancel };
+struct DialogStep {
+  DialogAction action;
+  int id = 0;          // control id
+  std::string text;    // Type
+  int value = 0;       // SelectTab index, Spin delta, AdvanceClock ms, AnswerBox answer
+};
+inline DialogStep DialogType(int id, std::string text) { return {DialogAction::Type, id, std::move(text), 0}; }
+inline DialogStep DialogClick(int id) { return {DialogAction::Click, id, {}, 0}; }
+inline DialogStep DialogSelectTab(int id, int index) { return {DialogAction::SelectTab, id, {}, index}; }
+inline DialogStep DialogSpin(int id, int delta) { return {DialogAction::Spin, id, {}, delta}; }
+inline DialogStep DialogAdvanceClock(int ms) { return {DialogAction::AdvanceClock, 0, {}, ms}; }
+inline DialogStep DialogAnswerBox(int answer) { return {DialogAction::AnswerBox, 0, {}, answer}; }
+inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }
+inline DialogStep DialogCancel() { return {DialogAction::Cancel, 2, {}, 0}; }
+
+// Queues a script for the next modal opening of the resource id.
+void ScriptDialog(int resourceId, const std::vector<DialogStep>& steps);
+// Carries out one step on an open dialog (modal or modeless), then delivers the
+// messages and due timers waiting in the queue.
+void RunDialogStep(HWND dialog, const DialogStep& step);
+
+struct DialogEvent {
+  int resourceId;
+  int controlId;      // 0 for the dialog itself
+  std::string what;   // "open", "text", "check", "enable", "disable", "destroy", "tab", "tabinsert",
+                      // "position", "range", "end", "unscripted"
+  std::string value;
+};
+std::vector<DialogEvent>& RecordedDialogEvents();
+void ResetDialogs();

@@ -1,0 +1,53 @@
+#include "platform/window/drop_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
+
+namespace {
+std::unordered_map<DropRecord*, std::unique_ptr<DropRecord>>& Drops() {
+  static std::unordered_map<DropRecord*, std::unique_ptr<DropRecord>> drops;
+  return drops;
+}
+bool Live(HDROP drop) { return drop && Drops().count(drop) != 0; }
+}  // namespace
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  if (IsWindow(hwnd)) hwnd->acceptFiles = accept != 0;
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size) {
+  if (!Live(drop)) return 0;
+  if (index == 0xFFFFFFFFu) return static_cast<UINT>(drop->files.size());
+  if (index >= drop->files.size()) return 0;
+  const std::string& name = drop->files[index];
+  if (!buffer || size == 0) return static_cast<UINT>(name.size());
+  size_t n = std::min<size_t>(name.size(), size - 1);
+  std::memcpy(buffer, name.data(), n);
+  buffer[n] = '\0';
+  return static_cast<UINT>(n);
+}
+
+std::string DragQueryFileName(HDROP drop, UINT index) {
+  if (!Live(drop) || index >= drop->files.size()) return std::string();
+  return drop->files[index];
+}
+
+void DragFinish(HDROP drop) { Drops().erase(drop); }
+
+bool InjectDroppedFiles(HWND hwnd, const std::vector<std::string>& files) {
+  if (!IsWindow(hwnd) || !hwnd->acceptFiles) return false;
+  auto record = std::make_unique<DropRecord>();
+  record->files = files;
+  record->point = POINT{0, 0};
+  HDROP drop = record.get();
+  Drops().emplace(drop, std::move(record));
+  SendMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  return true;
+}
+
+void ResetDrops() { Drops().clear(); }

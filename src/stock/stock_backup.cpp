@@ -1,0 +1,131 @@
+#include "stock/stock_backup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "definitions/settings.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+#include "stock/stock_view_calls.h"
+#include "view/stock_pick.h"
+#include "view/view_camera.h"
+
+StockBackupState gStockBackup;
+
+double* WorkBox() { return gDmfDataSettings.initialSize; }
+
+float* OtherHeightLayer() {
+  const StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup()) return nullptr;
+  return g.heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
+}
+
+uint8_t* OtherPaintLayer() {
+  const StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup()) return nullptr;
+  return g.paint == g.paintMain ? g.paintBackup : g.paintMain;
+}
+
+int SaveStockBackup() {
+  StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup() || g.heights == nullptr || g.paint == nullptr) return 0;
+  StockBackupState& b = gStockBackup;
+  b.maxX = g.maxX;
+  b.maxY = g.maxY;
+  b.topZ = g.topZ;
+  b.originX = g.originX;
+  b.originY = g.originY;
+  b.bottomZ = g.bottomZ;
+  for (int k = 0; k < 3; ++k) {
+    b.controlPoint[k] = gControlPoint[k];
+    b.workOrigin[k] = gWorkOrigin[k];
+  }
+  b.pitch = g.pitch;
+  b.nx = g.nx;
+  b.ny = g.ny;
+  b.markState = g.markState;
+  b.state = g.state;
+  const size_t n = static_cast<size_t>(std::max(g.nodeCount, 0));
+  std::memcpy(OtherHeightLayer(), g.heights, n * sizeof(float));
+  std::memcpy(OtherPaintLayer(), g.paint, n);
+  return g.state;
+}
+
+int SwapStockWithBackup() {
+  StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup() || g.heights == nullptr || g.paint == nullptr) return 0;
+  StockBackupState& b = gStockBackup;
+  const int oldNx = g.nx, oldNy = g.ny;
+  const double oldOriginX = g.originX, oldOriginY = g.originY;
+  for (int k = 0; k < 3; ++k) {
+    std::swap(b.controlPoint[k], gControlPoint[k]);
+    std::swap(b.workOrigin[k], gWorkOrigin[k]);
+  }
+  std::swap(b.pitch, g.pitch);
+  std::swap(b.markState, g.markState);
+  std::swap(b.state, g.state);
+  std::swap(b.originX, g.originX);
+  std::swap(b.originY, g.originY);
+  std::swap(b.bottomZ, g.bottomZ);
+  std::swap(b.maxX, g.maxX);
+  std::swap(b.maxY, g.maxY);
+  std::swap(b.topZ, g.topZ);
+  std::swap(b.nx, g.nx);
+  std::swap(b.ny, g.ny);
+  g.baseZ = g.bottomZ;
+  g.nodeCount = g.nx * g.ny;
+  g.maxI = g.nx - 1;
+  g.maxJ = g.ny - 1;
+  if (g.nx != oldNx || g.ny != oldNy) {
+    ComputeDisplayStep(1);
+    // The view keeps looking at the same place of the machine.
+    const double dx = g.originX - oldOriginX;
+    const double dy = g.originY - oldOriginY;
+    if (dx != 0.0) gView.centre[0] -= dx;
+    if (dy != 0.0) gView.centre[1] -= dy;
+  }
+  float* heights = OtherHeightLayer();
+  uint8_t* paint = OtherPaintLayer();
+  g.heights = heights;
+  g.paint = paint;
+  ClearBlockNumbers();
+  return 1;
+}
+
+void ClearBlockNumbers() {
+  StockGrid& g = gStockGrid;
+  if (g.cutLineNumbers != nullptr && g.nodeCount > 0)
+    std::memset(g.cutLineNumbers, 0, static_cast<size_t>(g.nodeCount) * sizeof(int32_t));
+}
+
+void ClearAttributeLayers() {
+  StockGrid& g = gStockGrid;
+  if (g.nodeCount <= 0) return;
+  const size_t n = static_cast<size_t>(g.nodeCount);
+  if (g.paintMain != nullptr) std::memset(g.paintMain, 0, n);
+  if (g.paintBackup != nullptr) std::memset(g.paintBackup, 0, n);
+}
+
+void FinishStockDefinition() {
+  StockGrid& g = gStockGrid;
+  if (g.state == STOCK_STATE_NONE) {
+    const float top = static_cast<float>(g.topZ);
+    if (g.heights != nullptr) std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
+    g.baseZ = g.bottomZ;
+    g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
+  }
+  gStockPick.watchedNode = g.nodeCount + 1;
+  if (!gBatchMode) CenterViewOnStock();
+  gView.eyeDistance = std::max({10.0 * (g.topZ - g.baseZ), 20.0 * gView.centre[0], 20.0 * gView.centre[1], 300.0});
+  if (!gDefineSettings.discolorationMode) {
+    const float bottom = static_cast<float>(g.bottomZ);
+    gDefineSettings.discolorationLower = bottom;
+    gDefineSettings.discolorationUpper =
+        static_cast<float>(bottom + static_cast<float>(g.topZ - g.bottomZ) * 2.0f * (1.0f / 3.0f));
+  }
+}
+
+void ResetStockBackupGlobals() { gStockBackup = StockBackupState{}; }

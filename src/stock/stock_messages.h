@@ -1,0 +1,8 @@
+// The one way the stock files and edits tell the user something: a top-most
+// box, or in unattended work a line of the run log instead.
+#pragma once
+#include <string>
+
+// english and japanese are the two texts of the message; caption is shown as
+// it is. In batch mode (gBatchMode or gRunLogMode) no box is shown.
+void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption);

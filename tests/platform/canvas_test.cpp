@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
+#include "platform/canvas/text.h"
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A memory DC on a fresh bitmap filled with white; frees both on scope exit.
+struct TestSurface {
+  HDC dc;
+  HBITMAP bitmap;
+  TestSurface(int w, int h) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateBitmap(w, h);
+    SelectObject(dc, bitmap);
+    Clear(kWhite);
+  }
+  ~TestSurface() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  void Clear(COLORREF c) {
+    for (auto& p : BitmapImage(bitmap)->pixels) p = ColorRefToPixel(c);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  int Count(COLORREF c) const {
+    int n = 0;
+    for (auto p : BitmapImage(bitmap)->pixels) n += PixelToColorRef(p) == c;
+    return n;
+  }
+};
+
+// Selects an object for the scope of a test step and deletes it afterwards.
+struct Selected {
+  HDC dc;
+  HGDIOBJ object, old;
+  Selected(HDC d, HGDIOBJ o) : dc(d), object(o), old(SelectObject(d, o)) {}
+  ~Selected() {
+    SelectObject(dc, old);
+    DeleteObject(object);
+  }
+};
+}  // namespace
+
+TEST(CanvasLines, EndPointsAreExcludedAndJointsDrawnOnce) {
+  struct Case {
+    POINT from, to;
+    std::vector<POINT> drawn;
+    POINT notDrawn;
+  };
+  const Case cases[] = {
+      {{1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, {5, 1}},
+      {{5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}, {1, 1}},
+      {{2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}, {2, 3}},
+      {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}, {3, 3}},
+      {{4, 4}, {4, 4}, {}, {4, 4}},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(8, 8);
+    Selected pen(s.dc, CreatePen(PS_SOLID, 1, kRed));
+    MoveToEx(s.dc, c.from.x, c.from.y, nullptr);
+    LineTo(s.dc, c.to.x, c.to.y);
+    for (POINT p : c.drawn) EXPECT_EQ(s.At(p.x, p.y), kRed) << p.x << "," << p.y;
+    EXPECT_EQ(s.At(c.notDrawn.x, c.notDrawn.y), kWhite);
+    EXPECT_EQ(s.Count(kRed), static_cast<int>(c.drawn.size()));
+  }
+  // A closed outline draws each corner once, as the start of its next side.
+  TestSurface s(8, 8);
+  Selected pen(s.dc, CreatePen(PS_SOLID, 1, kRed));
+  Selected brush(s.dc, GetStockObject(NULL_BRUSH));
+  POINT square[4] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+  Polygon(s.dc, square, 4);
+  EXPECT_EQ(s.Count(kRed), 16);
+}
+
+TEST(CanvasLines, StyledPensLeaveGapsOrPaintThemInTheBackground) {
+  struct Case {
+    int style, width, bkMode;
+    int red, blue;
+  };
+  // A 24-pixel line: dot is 3 on 3 off; dash-dot 9 on 6 off 3 on 6 off.
+  const Case cases[] = {
+      {PS_SOLID, 1, OPAQUE, 24, 0},     {PS_DOT, 1, TRANSPARENT, 12, 0}, {PS_DOT, 1, OPAQUE, 12, 12},
+      {PS_DASHDOT, 1, TRANSPARENT, 12, 0}, {PS_DASHDOT, 1, OPAQUE, 12, 12}, {PS_SOLID, 2, OPAQUE, 48, 0},
+      {PS_DOT, 2, TRANSPARENT, 24, 0},  {PS_NULL, 1, OPAQUE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(30, 4);
+    Selected pen(s.dc, CreatePen(c.style, c.width, kRed));
+    SetBkColor(s.dc, kBlue);
+    SetBkMode(s.dc, c.bkMode);
+    MoveToEx(s.dc, 0, 1, nullptr);
+    LineTo(s.dc, 24, 1);
+    EXPECT_EQ(s.Count(kRed), c.red) << "style " << c.style << " width " << c.width;
+    EXPECT_EQ(s.Count(kBlue), c.blue) << "style " << c.style << " width " << c.width;
+  }
+  TestSurface s(30, 4);
+  Selected pen(s.dc, CreatePen(PS_DOT, 1, kRed));
+  SetBkMode(s.dc, TRANSPARENT);
+  MoveToEx(s.dc, 0, 1, nullptr);
+  LineTo(s.dc, 12, 1);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(s.At(x, 1) == kRed, (x / 3) % 2 == 0) << x;
+}
+
+// Every pixel of the stock's drawn area must come from exactly one cell polygon.
+TEST(CanvasPolygons, SharedEdgesCoverEveryPixelOnce) {
+  constexpr int kCells = 8, kPitch = 10, kSize = kCells * kPitch;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> jitter(-2, 2);
+  POINT grid[kCells + 1][kCells + 1];
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      bool border = i == 0 || j == 0 || i == kCells || j == kCells;
+      grid[j][i] = POINT{i * kPitch + (border ? 0 : jitter(rng)), j * kPitch + (border ? 0 : jitter(rng))};
+    }
+  for (int mode : {ALTERNATE, WINDING}) {
+    std::vector<int> coverage(kSize * kSize, 0);
+    TestSurface s(kSize, kSize);
+    Selected pen(s.dc, GetStockObject(NULL_PEN));
+    Selected brush(s.dc, CreateSolidBrush(kRed));
+    SetPolyFillMode(s.dc, mode);
+    for (int j = 0; j < kCells; ++j)
+      for (int i = 0; i < kCells; ++i) {
+        // Alternate the diagonal so triangles and quads with both orientations occur.
+        POINT a = grid[j][i], b = grid[j][i + 1], c = grid[j + 1][i + 1], d = grid[j + 1][i];
+        std::vector<std::vector<POINT>> pieces;
+        if ((i + j) % 3 == 0)
+          pieces = {{a, b, c, d}};
+        else if ((i + j) % 3 == 1)
+          pieces = {{a, b, c}, {a, c, d}};
+        else
+          pieces = {{d, c, b}, {d, b, a}};
+        for (auto& piece : pieces) {
+          s.Clear(kWhite);
+          Polygon(s.dc, piece.data(), static_cast<int>(piece.size()));
+          for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) coverage[y * kSize + x] += s.At(x, y) == kRed;
+        }
+      }
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) ASSERT_EQ(coverage[y * kSize + x], 1) << x << "," << y << " mode " << mode;
+  }
+}
+
+TEST(CanvasPolygons, FillModesAndBatches) {
+  TestSurface s(24, 24);
+  Selected pen(s.dc, GetStockObject(NULL_PEN));
+  Selected brush(s.dc, CreateSolidBrush(kRed));
+  // A square with no pen covers [left, right) x [top, bottom).
+  POINT square[4] = {{2, 3}, {6, 3}, {6, 8}, {2, 8}};
+  Polygon(s.dc, square, 4);
+  EXPECT_EQ(s.Count(kRed), 4 * 5);
+  EXPECT_EQ(s.At(2, 3), kRed);
+  EXPECT_EQ(s.At(6, 3), kWhite);
+  EXPECT_EQ(s.At(2, 8), kWhite);
+
+  // A self-overlapping outline: its doubly wound middle is a hole under ALTERNATE only.
+  POINT twice[8] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {4, 4}, {10, 4}, {10, 10}, {4, 10}};
+  int counts[2] = {4, 4};
+  for (int mode : {ALTERNATE, WINDING}) {
+    s.Clear(kWhite);
+    SetPolyFillMode(s.dc, mode);
+    POINT path[10] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}, {4, 4}, {10, 4}, {10, 10}, {4, 10}, {4, 4}};
+    Polygon(s.dc, path, 10);
+    EXPECT_EQ(s.At(7, 7) == kRed, mode == WINDING);
+    EXPECT_EQ(s.At(3, 7), kRed);
+  }
+  // Two overlapping polygons of one batch both fill their overlap in either mode.
+  for (int mode : {ALTERNATE, WINDING}) {
+    s.Clear(kWhite);
+    SetPolyFillMode(s.dc, mode);
+    PolyPolygon(s.dc, twice, counts, 2);
+    EXPECT_EQ(s.Count(kRed), 100) << mode;
+  }
+  // Degenerate and empty input draws nothing and does not fail the batch.
+  s.Clear(kWhite);
+  POINT flat[6] = {{1, 1}, {9, 1}, {5, 1}, {1, 1}, {1, 1}, {1, 1}};
+  int flatCounts[3] = {3, 0, 3};
+  EXPECT_EQ(PolyPolygon(s.dc, flat, flatCounts, 3), 1);
+  EXPECT_EQ(s.Count(kRed), 0);
+  // Vertices far outside the surface are filled by their clipped part.
+  POINT huge[4] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
+                   {-2000000000, 2000000000}};
+  Polygon(s.dc, huge, 4);
+  EXPECT_EQ(s.Count(kRed), 24 * 24);
+}
+
+TEST(CanvasClipping, DrawingStaysInsideTheClipAndTheSurface) {
+  TestSurface s(20, 20);
+  HRGN clip = CreateRectRgn(5, 5, 15, 12);
+  SelectClipRgn(s.dc, clip);
+  DeleteObject(clip);  // the DC keeps its own copy
+  Selected pen(s.dc, CreatePen(PS_SOLID, 1, kRed));
+  Selected brush(s.dc, CreateSolidBrush(kRed));
+  RECT all{-5, -5, 30, 30};
+  FillRect(s.dc, &all, brush.object);
+  EXPECT_EQ(s.Count(kRed), 10 * 7);
+  EXPECT_EQ(s.At(5, 5), kRed);
+  EXPECT_EQ(s.At(15, 11), kWhite);
+  EXPECT_EQ(s.At(14, 12), kWhite);
+  s.Clear(kWhite);
+  MoveToEx(s.dc, -100, 8, nullptr);
+  LineTo(s.dc, 100, 8);
+  EXPECT_EQ(s.Count(kRed), 10);
+  EXPECT_EQ(SetPixel(s.dc, 2, 2, kRed), 0xFFFFFFFFu);
+  SelectClipRgn(s.dc, nullptr);
+  EXPECT_EQ(SetPixel(s.dc, 2, 2, kRed), kRed);
+  EXPECT_EQ(SetPixel(s.dc, 20, 2, kRed), 0xFFFFFFFFu);
+}
+
+TEST(CanvasBlit, CopiesAreClippedToBothSurfaces) {
+  TestSurface src(6, 4), dst(10, 10);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) SetPixel(src.dc, x, y, RGB(x * 10, y * 10, 7));
+  // Partly outside the destination on the right and partly outside the source below.
+  EXPECT_EQ(BitBlt(dst.dc, 7, 8, 6, 4, src.dc, 0, 1, SRCCOPY), 1);
+  EXPECT_EQ(dst.At(7, 8), RGB(0, 10, 7));
+  EXPECT_EQ(dst.At(9, 9), RGB(20, 20, 7));
+  EXPECT_EQ(dst.Count(kWhite), 100 - 3 * 2);
+  // A clip on the destination limits the copy; the source's clip does not.
+  dst.Clear(kWhite);
+  IntersectClipRect(src.dc, 0, 0, 1, 1);
+  IntersectClipRect(dst.dc, 0, 0, 2, 10);
+  BitBlt(dst.dc, 0, 0, 6, 4, src.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(dst.Count(kWhite), 100 - 2 * 4);
+  EXPECT_EQ(dst.At(1, 3), RGB(10, 30, 7));
+  // Overlapping copy within one surface moves the block intact.
+  SelectClipRgn(dst.dc, nullptr);
+  dst.Clear(kWhite);
+  for (int x = 0; x < 5; ++x) SetPixel(dst.dc, x, 0, RGB(x, 0, 0));
+  BitBlt(dst.dc, 2, 0, 5, 1, dst.dc, 0, 0, SRCCOPY);
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(dst.At(2 + x, 0), RGB(x, 0, 0));
+}
+
+TEST(CanvasObjects, DeletionIsSafeAndSelectedObjectsLiveOn) {
+  int before = LiveGdiObjectCount();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  HGDIOBJ old = SelectObject(dc, pen);
+  EXPECT_EQ(DeleteObject(pen), 1);      // freed once the DC lets go
+  EXPECT_EQ(DeleteObject(pen), 0);      // twice is refused
+  EXPECT_EQ(SelectObject(dc, old), pen);
+  EXPECT_EQ(LiveGdiObjectCount(), before);
+  EXPECT_EQ(DeleteObject(GetStockObject(NULL_PEN)), 0);
+  EXPECT_EQ(DeleteObject(nullptr), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(DeleteDC(dc), 0);
+}
+
+TEST(CanvasText, StatusCellsPlaceTextByTabs) {
+  ASSERT_FALSE(CanvasFontFile().empty()) << "no font with Japanese glyphs found";
+  HFONT font = CreateFont(13, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);
+  struct Case {
+    const char* text;
+    UINT flags;
+    int firstInk, lastInk;  // expected range of the text's columns
+    COLORREF topLeft;
+  };
+  const Case cases[] = {
+      {"Ab", 0, 2, 40, STATUS_CELL_SHADOW},
+      {"\tAb", SBT_POPOUT, 50, 110, STATUS_CELL_HIGHLIGHT},
+      {"\t\tAb", SBT_NOBORDERS, 120, 157, STATUS_CELL_FACE},
+      {"\t制御点", 0, 50, 110, STATUS_CELL_SHADOW},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(160, 20);
+    SelectObject(s.dc, font);
+    SetTextColor(s.dc, kBlue);
+    RECT cell{0, 0, 160, 20};
+    DrawStatusText(s.dc, &cell, c.text, c.flags);
+    EXPECT_EQ(s.At(0, 0), c.topLeft) << c.text;
+    int first = 1000, last = -1;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 160; ++x)
+        if (s.At(x, y) == kBlue) first = std::min(first, x), last = std::max(last, x);
+    EXPECT_GE(first, c.firstInk) << c.text;
+    EXPECT_LE(last, c.lastInk) << c.text;
+    EXPECT_GT(last, first) << c.text;
+    EXPECT_EQ(s.At(80, 1), STATUS_CELL_FACE);
+    SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  DeleteObject(font);
+}
+
+TEST(CanvasText, WidthsAndAlignment) {
+  TestSurface s(200, 30);
+  HFONT font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);
+  SelectObject(s.dc, font);
+  SIZE one, two;
+  GetTextExtentPoint32(s.dc, "精", -1, &one);
+  GetTextExtentPoint32(s.dc, "精度", -1, &two);
+  EXPECT_GT(one.cx, 8);
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, 16);
+  TEXTMETRIC tm;
+  GetTextMetrics(s.dc, &tm);
+  EXPECT_EQ(tm.tmHeight, 16);
+  // Right-aligned text ends at the rectangle's right edge; opaque mode fills its cell.
+  SetBkMode(s.dc, OPAQUE);
+  SetBkColor(s.dc, kRed);
+  SetTextColor(s.dc, kBlue);
+  RECT box{10, 0, 150, 30};
+  DrawText(s.dc, "12.5", -1, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  SIZE w;
+  GetTextExtentPoint32(s.dc, "12.5", -1, &w);
+  EXPECT_EQ(s.At(150 - w.cx - 1, 15), kWhite);
+  EXPECT_EQ(s.At(150, 15), kWhite);
+  EXPECT_GT(s.Count(kBlue), 10);
+  EXPECT_EQ(s.Count(kRed) + s.Count(kBlue), w.cx * 16);
+  SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
+  DeleteObject(font);
+}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/clock.h"
+#include "platform/window/accelerators.h"
+#include "platform/window/dialog.h"
+#include "platform/window/drop_files.h"
+#include "platform/window/key_state.h"
+#include "platform/window/menu.h"
+#include "platform/window/message_box.h"
+#include "platform/window/timers.h"
+#include "platform/window/window.h"
+
+namespace {
+std::vector<std::pair<UINT, WPARAM>> gSeen;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    gSeen.push_back({WM_PAINT, static_cast<WPARAM>(ps.rcPaint.right)});
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  gSeen.push_back({message, wParam});
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class WindowLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWindowLayer();
+    gSeen.clear();
+    SetDrivenClock(10000);
+    RegisterClass(WNDCLASS{0, RecordingProc, nullptr, nullptr, nullptr, nullptr, "Test"});
+    main = CreateWindowEx(WS_EX_ACCEPTFILES, "Test", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                          nullptr, nullptr);
+    gSeen.clear();
+  }
+  void TearDown() override {
+    ResetWindowLayer();
+    ReleaseDrivenClock();
+  }
+  HWND main = nullptr;
+};
+}  // namespace
+
+TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
+  EXPECT_EQ(SendMessage(main, WM_USER + 1, 5, 0), 0);
+  ASSERT_EQ(gSeen.size(), 1u);  // sent messages are direct calls
+  PostMessage(main, WM_USER + 2, 1, 0);
+  PostMessage(main, WM_USER + 3, 2, 0);
+  InvalidateRect(main, nullptr, 1);
+  SetTimer(main, 7, 0, nullptr);
+  MSG msg;
+  // Taking one message takes exactly one, oldest first.
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 2u);
+  EXPECT_EQ(QueuedMessageCount(), 1u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 3u);
+  // Paint stays until the window validates it, then the timer comes.
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  DispatchMessage(&msg);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_TIMER);
+  EXPECT_EQ(msg.wParam, 7u);
+  KillTimer(main, 7);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  PostQuitMessage(3);
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.wParam, 3u);
+  // With nothing left to wait for the loop ends instead of hanging.
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
+  EXPECT_TRUE(MessageLoopStalled());
+}
+
+TEST_F(WindowLayer, UpdateWindowPaintsAtOnceClippedToTheInvalidPart) {
+  RECT part{10, 10, 50, 40};
+  InvalidateRect(main, &part, 0);
+  UpdateWindow(main);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0], (std::pair<UINT, WPARAM>{WM_PAINT, 50}));
+  UpdateWindow(main);  // nothing invalid: no paint
+  EXPECT_EQ(gSeen.size(), 1u);
+  // Destroyed windows take no messages and their handles stay harmless.
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(PostMessage(main, WM_USER, 0, 0), 0);
+  EXPECT_EQ(SendMessage(main, WM_USER, 0, 0), 0);
+}
+
+TEST_F(WindowLayer, TimersFollowTheDrivenClockAndRearmWithTheNewPeriod) {
+  MSG msg;
+  SetTimer(main, 1, 100, nullptr);
+  AdvanceDrivenClock(99);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  AdvanceDrivenClock(1);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));  // re-armed from now
+  // Setting it again changes the period and starts it afresh.
+  AdvanceDrivenClock(50);
+  SetTimer(main, 1, 500, nullptr);
+  EXPECT_EQ(TimerPeriod(main, 1), 500);
+  AdvanceDrivenClock(100);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  // GetMessage waits for the timer by moving the driven clock to it.
+  uint32_t before = GetTickCount();
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, WM_TIMER);
+  EXPECT_EQ(GetTickCount() - before, 400u);
+  // Timers of a destroyed window go with it.
+  DestroyWindow(main);
+  EXPECT_EQ(TimerPeriod(main, 1), -1);
+}
+
+TEST_F(WindowLayer, MenuModelPositionsRenamesGreyingAndChecks) {
+  HMENU bar = BuildMenu({
+      {"&File", {{"&Open", 100}, {}, {"&Save", 101}, {"E&xit", 102}}},
+      {"&View", {{"&Mesh", 200, MF_CHECKED}, {"&Axis", 201}}},
+  });
+  HMENU file = GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(GetMenuItemCount(file), 4);
+  EXPECT_EQ(GetMenuItemID(file, 1), 0u);  // the separator is counted
+  EXPECT_EQ(GetMenuItemID(file, 2), 101u);
+  EXPECT_EQ(GetMenuItemID(bar, 0), kMenuNotFound);
+  // By command id the search reaches into the popups.
+  EXPECT_EQ(CheckMenuItem(bar, 200, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(bar, 201, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(bar, 201, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(bar, 999, MF_BYCOMMAND | MF_CHECKED), kMenuNotFound);
+  EXPECT_EQ(EnableMenuItem(bar, 101, MF_BYCOMMAND | MF_GRAYED), static_cast<BOOL>(MF_ENABLED));
+  EXPECT_EQ(EnableMenuItem(file, 3, MF_BYPOSITION | MF_GRAYED), static_cast<BOOL>(MF_ENABLED));
+  EXPECT_EQ(GetMenuState(file, 102, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(bar, 1, MF_BYPOSITION | MF_GRAYED), static_cast<BOOL>(MF_ENABLED));  // a whole popup
+  EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  // Renaming a popup by position keeps its items; renaming an item keeps its id.
+  ModifyMenu(bar, 0, MF_BYPOSITION | MF_STRING, reinterpret_cast<uintptr_t>(file), "&Datei");
+  EXPECT_EQ(GetMenuString(bar, 0, MF_BYPOSITION), "&Datei");
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+  ModifyMenu(bar, 100, MF_BYCOMMAND | MF_STRING, 100, "&Open...");
+  EXPECT_EQ(GetMenuString(file, 0, MF_BYPOSITION), "&Open...");
+  // Inserted items shift the positions behind them.
+  InsertMenu(file, 2, MF_BYPOSITION | MF_STRING, 150, "Plug-in");
+  EXPECT_EQ(GetMenuItemID(file, 2), 150u);
+  EXPECT_EQ(GetMenuItemID(file, 3), 101u);
+  InsertMenu(file, 102, MF_BYCOMMAND | MF_STRING, 151, "Before exit");
+  EXPECT_EQ(GetMenuItemID(file, 4), 151u);
+  // A tracked popup answers from the script; a grey item cannot be chosen.
+  ScriptPopupMenuChoices({102, 150});
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, main, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, main, nullptr), 150);
+  EXPECT_EQ(DestroyMenu(bar), 1);
+  EXPECT_FALSE(IsMenu(file));
+}
+
+TEST_F(WindowLayer, KeysAcceleratorsAndDrops) {
+  ScriptKeyDownAtQuery(VK_ESCAPE, 3);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_NE(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_NE(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  HACCEL table = CreateAcceleratorTable({{FVIRTKEY | FCONTROL, 'C', 40001}, {FVIRTKEY, VK_F1 + 4, 40005}});
+  MSG key{main, WM_KEYDOWN, 'C', 0, 0};
+  EXPECT_EQ(TranslateAccelerator(main, table, &key), 0);  // Ctrl is up
+  SetKeyDown(VK_CONTROL, true);
+  EXPECT_EQ(TranslateAccelerator(main, table, &key), 1);
+  EXPECT_EQ(gSeen.back(), (std::pair<UINT, WPARAM>{WM_COMMAND, MAKEWPARAM(40001, 1)}));
+  DestroyAcceleratorTable(table);
+
+  std::vector<std::string> names;
+  RegisterClass(WNDCLASS{0,
+                         [](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+                           if (message == WM_DROPFILES) {
+                             HDROP drop = reinterpret_cast<HDROP>(wParam);
+                             char shortBuffer[4];
+                             EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+                             EXPECT_EQ(DragQueryFile(drop, 1, shortBuffer, sizeof shortBuffer), 3u);
+                             EXPECT_STREQ(shortBuffer, "/b/");
+                             DragFinish(drop);
+                           }
+                           return 0;
+                         },
+                         nullptr, nullptr, nullptr, nullptr, "Drop"});
+  HWND target = CreateWindowEx(WS_EX_ACCEPTFILES, "Drop", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(InjectDroppedFiles(target, {"/a/x.nc", "/b/y.dmf"}));
+  DragAcceptFiles(target, 0);
+  EXPECT_FALSE(InjectDroppedFiles(target, {"/a/x.nc"}));
+}
+
+// A small settings dialog: an edit field, a check box and a radio pair, stored on OK.
+namespace {
+struct DialogResult {
+  std::string text;
+  int checked = -1;
+  int radio = -1;
+  int ticks = 0;
+  int boxAnswer = 0;
+} gStored;
+int gTicks = 0;
+
+DialogTemplate MakeSettingsDialog() {
+  DialogTemplate t;
+  t.resourceId = 155;
+  t.titleJa = "設定";
+  t.titleEn = "Settings";
+  t.width = 200;
+  t.height = 100;
+  t.controls = {
+      {CONTROL_EDIT, 1001, "", "", 10, 10, 60, 12},
+      {CONTROL_CHECKBOX, 1002, "有効", "Enabled", 10, 30, 60, 12},
+      {CONTROL_RADIO, 1003, "左", "Left", 10, 50, 40, 12, true},
+      {CONTROL_RADIO, 1004, "右", "Right", 60, 50, 40, 12},
+      {CONTROL_BUTTON, 1005, "確認", "Ask", 110, 50, 40, 12},
+      {CONTROL_BUTTON, IDOK, "OK", "OK", 100, 80, 40, 14, false, false, true},
+      {CONTROL_BUTTON, IDCANCEL, "キャンセル", "Cancel", 150, 80, 40, 14},
+  };
+  return t;
+}
+
+intptr_t SettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ApplyEnglishDialogTexts(dialog);
+      SetDlgItemText(dialog, 1001, "1.5");
+      CheckRadioButton(dialog, 1003, 1004, 1003);
+      SetTimer(dialog, 9, 100, nullptr);
+      return 1;
+    case WM_TIMER: ++gTicks; return 1;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case 1005:
+          gStored.boxAnswer = MessageBox(dialog, "Sure?", "Settings", MB_YESNO | MB_ICONQUESTION);
+          return 1;
+        case IDOK:
+          gStored.text = GetDlgItemText(dialog, 1001);
+          gStored.checked = static_cast<int>(IsDlgButtonChecked(dialog, 1002));
+          gStored.radio = IsDlgButtonChecked(dialog, 1003) ? 1003 : 1004;
+          KillTimer(dialog, 9);
+          EndDialog(dialog, 1);
+          return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+      }
+      return 0;
+  }
+  return 0;
+}
+}  // namespace
+
+TEST_F(WindowLayer, ScriptedModalDialogEndsWithOkOrCancel) {
+  DialogTemplate dialog = MakeSettingsDialog();
+  RegisterDialogTemplate(&dialog);
+  struct Case {
+    std::vector<DialogStep> steps;
+    intptr_t result;
+    std::string text;
+    int checked, radio, ticks, boxAnswer;
+  };
+  const Case cases[] = {
+      {{DialogType(1001, "2.25"), DialogClick(1002), DialogClick(1004), DialogAdvanceClock(150), DialogAdvanceClock(100),
+        DialogAnswerBox(IDYES), DialogClick(1005), DialogOk()},
+       1, "2.25", 1, 1004, 2, IDYES},
+      {{DialogType(1001, "9"), DialogClick(1002), DialogCancel()}, 0, "", -1, -1, 0, 0},
+      {{DialogClick(1005)}, 0, "", -1, -1, 0, IDNO},  // the script runs out: cancelled, the box says No
+  };
+  for (const Case& c : cases) {
+    gStored = DialogResult{};
+    gTicks = 0;
+    RecordedDialogEvents().clear();
+    ScriptDialog(155, c.steps);
+    EXPECT_EQ(DialogBoxParam(nullptr, 155, main, SettingsProc, 0), c.result);
+    EXPECT_EQ(gStored.text, c.text);
+    EXPECT_EQ(gStored.checked, c.checked);
+    EXPECT_EQ(gStored.radio, c.radio);
+    EXPECT_EQ(gTicks, c.ticks);
+    EXPECT_EQ(gStored.boxAnswer, c.boxAnswer);
+    EXPECT_TRUE(IsWindowEnabled(main));  // the owner is usable again
+    EXPECT_EQ(GetActiveWindow(), main);
+  }
+  // The first run recorded what the dialog and the script changed, in order.
+  ScriptDialog(155, {DialogClick(1004), DialogOk()});
+  RecordedDialogEvents().clear();
+  DialogBoxParam(nullptr, 155, main, SettingsProc, 0);
+  std::vector<std::string> seen;
+  for (const DialogEvent& e : RecordedDialogEvents())
+    seen.push_back(std::to_string(e.controlId) + " " + e.what + " " + e.value);
+  std::vector<std::string> expected = {"0 open 設定",     "0 text Settings", "1002 text Enabled",
+                                       "1003 text Left",  "1004 text Right", "1005 text Ask",
+                                       "1 text OK",       "2 text Cancel",   "1001 text 1.5",   "1003 check 1",
+                                       "1004 check 0",    "1003 check 0",    "1004 check 1",
+                                       "0 end 1"};
+  EXPECT_EQ(seen, expected);
+  // No scripted timer keeps running after the dialog has gone.
+  EXPECT_EQ(TimerPeriod(nullptr, 9), -1);
+}
+
+TEST_F(WindowLayer, MessageBoxesAnswerFromTheScriptAndNeverBlockInBatchMode) {
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_EQ(MessageBox(main, "Save?", "VESKAL2000", MB_YESNO | MB_TOPMOST), IDYES);
+  EXPECT_EQ(MessageBox(main, "Again?", "VESKAL2000", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBox(main, "Done", "VESKAL2000", MB_OK), IDOK);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 3u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].type & MB_TOPMOST, MB_TOPMOST);
+  // A desktop handler would wait for the user; unattended it is never asked.
+  SetMessageBoxHandler([](HWND, const std::string&, const std::string&, UINT) -> int {
+    ADD_FAILURE() << "a box blocked in batch mode";
+    return IDYES;
+  });
+  SetMessageBoxesNeverBlock(true);
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_EQ(MessageBox(main, "Overwrite?", "VESKAL2000", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBox(main, "Retry?", "VESKAL2000", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 5u);
+  SetMessageBoxHandler(nullptr);
+}
