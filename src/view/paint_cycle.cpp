@@ -11,6 +11,7 @@
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
+#include "view/stock_render.h"
 #include "view/view_camera.h"
 
 ViewCanvas gCanvas;
@@ -22,6 +23,9 @@ void PlayStartSound() { PlaySoundOnce(SOUND_TOOL_CHANGE); }
 MainViewPainters DefaultPainters() {
   MainViewPainters p{};
   p.drawInfoPanel = DrawInfoPanel;
+  p.computeShadeIndex = ComputeShadeIndex;
+  p.drawStockSolid = DrawStockSolid;
+  p.drawStockBox = DrawStockBox;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
   return p;
