@@ -23,6 +23,9 @@ void PlayStartSound() { PlaySoundOnce(SOUND_TOOL_CHANGE); }
 MainViewPainters DefaultPainters() {
   MainViewPainters p{};
   p.drawInfoPanel = DrawInfoPanel;
+  p.computeShadeIndex = ComputeShadeIndex;
+  p.drawStockSolid = DrawStockSolid;
+  p.drawStockBox = DrawStockBox;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
   p.computeShadeIndex = ComputeShadeIndex;
