@@ -104,3 +104,25 @@ TEST_F(HeightQueryTest, StockAboveHeightScansRowsThenColumnsInTheProgramFrame) {
     gStockGrid.state = STOCK_STATE_NONE;
     EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 0);
 }
+
+// A flat end mill of radius 5 under a holder of radius 20 whose first step
+// starts 30 above the tip, over a node of height 100 at 15 from the axis.
+TEST_F(HeightQueryTest, TheHolderCountsUnlessArborCheckIsNo) {
+    MakeStock(41, 41, 1.0, 0.0);
+    Height(35, 20) = 100.0f;
+    gToolTable.lengths[5].kind = LENGTH_KIND_LENGTH;
+    gToolTable.lengths[5].projectionLength = 30;
+    ArborRecord& arbor = gToolTable.arbors[5];
+    arbor.defined = 1;
+    arbor.kind = ARBOR_KIND_ARBOR;
+    arbor.stepCount = 1;
+    arbor.diameters[0] = 40;
+    arbor.heights[0] = 50;
+    for (int level : {ARBOR_CHECK_NO, ARBOR_CHECK_OUTPUT, ARBOR_CHECK_YES}) {
+        gDefineSettings.arborLevel = level;
+        Select(5, PlainTool(TOOL_FLAT, 10, 20));
+        const double expected = level == ARBOR_CHECK_NO ? 0.0 : 100.0 - 30;
+        EXPECT_NEAR(Drop(20, 20, -5), expected, 1e-5) << level;
+        EXPECT_DOUBLE_EQ(QueryFootprintRadius(), level == ARBOR_CHECK_NO ? 5.0 : 20.0) << level;
+    }
+}

@@ -150,3 +150,20 @@ TEST_F(RadiusMillTest, VolumeWhenWantedCountsBorderRowsHalf) {
     EXPECT_NEAR(gCutResult.removedVolume, expected, 1e-4);
     EXPECT_GT(gCutResult.removedVolume, 0);
 }
+
+// A rapid move 1.5 into the stock with a tool clearance of 0.5: the face
+// (moved inward by the clearance) clears the stock near the axis, the arc
+// shifted by the clearance touches it from sqrt(8) out to sqrt(90).
+TEST_F(RadiusMillTest, ClearanceTestAlongTheShiftedOutline) {
+    gDefineSettings.toolClearanceMode = CLEARANCE_VALUE;
+    gDefineSettings.toolClearance = 0.5;
+    ComputeClearanceRadii();
+    gNcBlock.motion = MOTION_RAPID;
+    CutAt(15, 15, 8.5);
+    EXPECT_EQ(gCutResult.contact, CONTACT_TOUCHING);
+    EXPECT_NEAR(gContact.minRadius, std::sqrt(8.0), 1e-9);
+    EXPECT_NEAR(gContact.maxRadius, std::sqrt(90.0), 1e-9);
+    EXPECT_EQ(Height(15, 15), 10.0f);               // the face stays above the stock
+    EXPECT_EQ(Height(21, 15), 8.5f);                // the ring cuts: a rapid interference
+    EXPECT_EQ(gStockGrid.markState, 2);
+}
