@@ -14,3 +14,7 @@ void ShowStockMessage(const std::string& english, const std::string& japanese, c
   }
   MessageBox(gMainWindow, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
+
+void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }
+
+void ReportStockMemoryShortage() { ShowStockMessage("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
