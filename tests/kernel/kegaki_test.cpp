@@ -68,11 +68,13 @@ TEST_F(KegakiTest, DepthBelowTheReferenceWhateverTheProgrammedHeight) {
 TEST_F(KegakiTest, VolumeCountsHalfOnBordersAndAQuarterAtCorners) {
     for (int runMode : {RUN_MODE_REAL_CUT, RUN_MODE_CUT_AND_SHOW}) {
         SetUp();
+        gBatchMode = 0;  // the view learns of each engraved node outside the cut-and-show mode
         CutAt(0, 0, 0, 0, 0, 0, 1, runMode);
         // (0,0) a quarter cell, (1,0) and (0,1) half cells, 0.5 deep.
         EXPECT_DOUBLE_EQ(gCutResult.removedVolume, 0.5 * (0.25 + 0.5 + 0.5)) << runMode;
         CutAt(5, 5, 0, 0, 0, 0, 1, runMode);
         EXPECT_DOUBLE_EQ(gCutResult.removedVolume, 0.5 * 5) << runMode;
+        EXPECT_EQ(gDirtyRect.minX <= gDirtyRect.maxX, runMode == RUN_MODE_REAL_CUT) << runMode;
     }
 }
 

@@ -50,7 +50,9 @@ TEST_F(RadiusMillTest, AboveTheStockNothingChanges) {
 }
 
 TEST_F(RadiusMillTest, FlatFaceAndRingAlongARow) {
+    gBatchMode = 0;
     CutAt(15, 15, 5);
+    EXPECT_LE(gDirtyRect.minX, gDirtyRect.maxX);  // the cut nodes were reprojected
     EXPECT_EQ(gCutResult.materialRemoved, 1);
     EXPECT_EQ(gStockGrid.state, STOCK_STATE_CUT);
     // Inside the face the node stands at tip + f, on the ring at the tip,
