@@ -55,7 +55,10 @@ enum : int32_t {
 };
 
 // Sizes that NC text, sub-program names and the work-offset indices are held to.
-constexpr int NC_LINE_CAPACITY = 256;         // 255 characters and the terminating zero
+// A line arrives in pieces of at most NC_LINE_PIECE_MAX characters; the buffer
+// also holds the line feed a piece may need and what text replacements add.
+constexpr int NC_LINE_PIECE_MAX = 255;
+constexpr int NC_LINE_CAPACITY = 1024;
 constexpr int NC_MAX_LEVEL = 4;               // sub-program nesting 0 (main) .. 4
 constexpr int NC_LEVEL_COUNT = NC_MAX_LEVEL + 1;
 constexpr int NC_SUBPROGRAM_NAME_CAPACITY = 32;  // 31 characters and the zero
@@ -198,7 +201,7 @@ struct NcReaderState {
   int32_t pluginBlockNo;
   int32_t blockNo;
   int32_t shownLineNo;
-  char lineText[NC_LINE_CAPACITY];  // at most 255 characters, normally ending in "\n"
+  char lineText[NC_LINE_CAPACITY];  // one piece, ending in "\n" and a zero
   int32_t lineLength;
   NcFileHandle mainFile;
   int32_t level;           // sub-program nesting level 0..4; not reset here
