@@ -15,6 +15,7 @@
 #include "kernel/vector_math.h"
 #include "nc/nc_state.h"
 #include "platform/os/c_locale_numbers.h"
+#include "shell/editor_bridge.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 
@@ -145,12 +146,14 @@ void OpenOptNcOutputs() {
   if (o.optNc > 0) {
     const int ok = BuildOptNcFilePath(path);
     gOptNcFile = OpenOutput(path, ok, "w");
+    if (gOptNcFile) gOptNcWriter.optNcPath = path;
     PutEorLine(gOptNcFile.get());
   }
   if (o.cutData > 0) {
     const bool binary = o.cutData >= 3;
     const int ok = BuildCutDataFilePath(path);
     gCutDataFile = OpenOutput(path, ok, binary ? "wb" : "w");
+    if (gCutDataFile) gOptNcWriter.cutDataPath = path;
     if (binary) {
       CutDataRecord& r = gOptNcWriter.previousRecord;
       r = CutDataRecord{};
@@ -260,6 +263,15 @@ void CloseOptNcOutputs() {
     if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile.get());
     gCutDataFile.reset();
   }
+}
+
+void OpenOptNcOutputsInEditors(HWND window) {
+  if (gRunLogMode) return;
+  const OptimizeSettings& o = gOptimizeSettings;
+  const OptNcWriter& w = gOptNcWriter;
+  if (o.optNc == 2 && !w.optNcPath.empty()) LaunchEditor(window, gExecEditorSettings.execProgram, w.optNcPath);
+  if ((o.cutData == 2 || o.cutData == 4) && !w.cutDataPath.empty())
+    LaunchEditor(window, gExecEditorSettings.monEditor, w.cutDataPath);
 }
 
 void ResetOptNcWriterGlobals() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "definitions/file_helpers.h"
+#include "platform/window/window_types.h"
 
 // Treatments of a pending output block.
 constexpr int32_t OPT_TREAT_NONE = -1;    // nothing pending
@@ -68,6 +69,8 @@ struct OptNcWriter {
   int32_t binaryHeaderPending = 1;
   CutDataRecord currentRecord;
   CutDataRecord previousRecord;
+  std::string optNcPath;    // the files of this run, empty when not opened
+  std::string cutDataPath;
 };
 
 extern OptNcWriter gOptNcWriter;
@@ -109,6 +112,10 @@ void EmitOptNcBlockBeforeFrameChange();
 // the pending block, then "T%02d", "M%02d", "S%d" and the line end.
 void WriteOptNcMachineWords(int tWord, int mCode, int sWord);
 void CloseOptNcOutputs();
+// After the close, outside log mode: the optimised NC program in EXEC_PROGRAM
+// when OPT-NC is OPEN, the cut data in EXEC_MON_EDITOR when CUT-DATA is OPEN
+// or BINARY-OPEN.
+void OpenOptNcOutputsInEditors(HWND window);
 
 void ResetOptNcWriterGlobals();
 

@@ -16,6 +16,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/window/message_box.h"
+#include "shell/editor_bridge.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 
@@ -363,6 +364,32 @@ TEST_F(OptNcTest, FixedAndAutoNamesAndTheirFolders) {
   gOptimizeSettings.cutData = 3;
   ASSERT_EQ(BuildCutDataFilePath(path), 1);
   EXPECT_EQ(path, "/monitor/CUTDATA.BIN");
+}
+
+TEST_F(OptNcTest, OpenSettingsHandTheFinishedFilesToTheirEditors) {
+  gExecEditorSettings.execProgram = "nc-editor";
+  gExecEditorSettings.monEditor = "monitor";
+  const struct {
+    int optNc, cutData, logMode;
+    std::vector<std::string> launched;
+  } cases[] = {
+      {2, 4, 0, {"nc-editor " + dir_ + "/OPTNC.NC", "monitor " + dir_ + "/CUTDATA.BIN"}},
+      {1, 2, 0, {"monitor " + dir_ + "/CUTDATA.TXT"}},
+      {2, 3, 0, {"nc-editor " + dir_ + "/OPTNC.NC"}},
+      {2, 2, 1, {}},
+  };
+  for (const auto& c : cases) {
+    ResetEditorBridge();
+    gOptimizeSettings.optNc = c.optNc;
+    gOptimizeSettings.cutData = c.cutData;
+    gRunLogMode = c.logMode;
+    OpenOptNcOutputs();
+    CloseOptNcOutputs();
+    OpenOptNcOutputsInEditors(nullptr);
+    std::vector<std::string> launched;
+    for (const EditorRequest& r : gEditorRequests) launched.push_back(r.program + " " + r.argument);
+    EXPECT_EQ(launched, c.launched) << c.optNc << " " << c.cutData;
+  }
 }
 
 TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
