@@ -1,5 +1,6 @@
 // The cut-monitoring data: one record per cutting step, as a text line or as a
 // binary record that carries only the fields changed since the last one.
+#include <algorithm>
 #include <cstring>
 
 #include "definitions/controller_table.h"
@@ -37,7 +38,7 @@ int32_t ProgrammedFeed() { return TruncateToInt(gNcBlock.feed); }
 
 CutDataRecord BuildRecord() {
   CutDataRecord r;
-  r.tool = static_cast<int16_t>(gCurrentToolNo);
+  r.tool = static_cast<int16_t>(std::clamp(gCurrentToolNo, -32768, 32767));
   r.line = gNcReader.blockNo;
   r.motion = static_cast<uint8_t>(gNcBlock.motion);
   r.x = static_cast<float>(gControlPoint[0]);
