@@ -1,0 +1,15 @@
+// The two values of the mouse handling that the mode cursor reads: whether the
+// view or the light keeps spinning after a quick drag, and the mouse mode. Only
+// these fields exist yet; the drag handlers and the mouse modes own them and add
+// the rest of their records here.
+#pragma once
+
+struct ViewDragState {
+  int spinning = 0;
+};
+extern ViewDragState gViewDrag;
+
+constexpr int MOUSE_MODE_ROTATE = 11;
+extern int gMouseMode;
+
+void ResetViewDragStateGlobals();
