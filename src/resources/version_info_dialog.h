@@ -1,6 +1,7 @@
 // Dialog 103, the version and environment information.
 #pragma once
 #include "platform/window/dialog.h"
+#include "resources/main_resources.h"
 
 constexpr int IDC_VI_WHEEL = 1087;
 constexpr int IDC_VI_PRODUCT = 1088;

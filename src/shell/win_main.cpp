@@ -77,15 +77,13 @@ int OpenSyncSharedMemory() {
     if (mode == SYNC_MODE_SYNC) std::memset(gSyncSharedMemory.data, 0, size);
     return 1;
   }
-  const char* name = mode == SYNC_MODE_SYNC ? "SYNC" : "MAPFILE";
-  char text[160];
-  if (gLanguageEnglish || gBatchMode)
-    std::snprintf(text, sizeof text, "The shared memory \"%s\" of SYNC MODE %s cannot be created. SYNC MODE is off.",
-                  gSyncSettings.shareName.c_str(), name);
-  else
-    std::snprintf(text, sizeof text, "SYNC MODE %s の共有メモリ \"%s\" を作成できません。SYNC MODE なしで動作します。",
-                  name, gSyncSettings.shareName.c_str());
-  if (gBatchMode) std::fprintf(stderr, "veskal: %s\n", text);
+  const std::string name = mode == SYNC_MODE_SYNC ? "SYNC" : "MAPFILE";
+  const std::string share = "\"" + gSyncSettings.shareName + "\"";
+  const std::string text =
+      gLanguageEnglish || gBatchMode
+          ? "The shared memory " + share + " of SYNC MODE " + name + " cannot be created. SYNC MODE is off."
+          : "SYNC MODE " + name + " の共有メモリ " + share + " を作成できません。SYNC MODE なしで動作します。";
+  if (gBatchMode) std::fprintf(stderr, "veskal: %s\n", text.c_str());
   else MessageBox(nullptr, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
   gSyncSettings.syncMode = SYNC_MODE_NONE;
   return 0;
