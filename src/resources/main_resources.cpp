@@ -16,8 +16,13 @@ int LoadResourceString(int id, char* buffer, int size) {
 }
 
 std::vector<ACCEL> AcceleratorResource(int id) {
-  // Character codes with Alt, not virtual keys: "?" and "/" wherever the
-  // keyboard layout puts them.
-  if (id == IDA_MAIN) return {{FALT, '?', IDM_VERSION_INFO}, {FALT, '/', IDM_VERSION_INFO}};
-  return {};
+  if (id != IDA_MAIN) return {};
+  // Alt with the characters "?" and "/" wherever the keyboard layout puts them;
+  // a backend that delivers only keys reaches them through the key that carries
+  // "/" and "?" on the common layouts (US and Japanese alike).
+  constexpr WORD kSlashKey = 0xBF;
+  return {{FALT, '?', IDM_VERSION_INFO},
+          {FALT, '/', IDM_VERSION_INFO},
+          {FVIRTKEY | FALT | FSHIFT, kSlashKey, IDM_VERSION_INFO},
+          {FVIRTKEY | FALT, kSlashKey, IDM_VERSION_INFO}};
 }

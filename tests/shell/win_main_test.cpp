@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/shared_memory.h"
+#include "platform/window/dialog.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
 #include "shell/command_line_requests.h"
@@ -97,6 +98,21 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
     EXPECT_EQ(gMessagePumpOn, 0);
     EXPECT_EQ(gStartupActionsPending, 0);
   }
+}
+
+TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
+  gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
+  gPlaceholderHooks.runStartupActions = [](HWND hwnd) {
+    SetKeyDown(VK_MENU, true);
+    InjectKey(hwnd, 0xBF, true);
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+  ASSERT_EQ(gRecordedMainCommands.size(), 1u);
+  EXPECT_EQ(gRecordedMainCommands[0].id, 104u);
+  ASSERT_FALSE(RecordedDialogEvents().empty());
+  EXPECT_EQ(RecordedDialogEvents().front().what, "open");
+  EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
 }
 
 TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
