@@ -3,8 +3,6 @@
 #include "shell/shell_placeholders.h"
 
 #include "definitions/definition_files.h"
-#include "definitions/definition_watch.h"
-#include "definitions/settings_write_back.h"
 #include "platform/window/menu.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
@@ -20,28 +18,17 @@
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
+#include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/color_edit.h"
-#include "view/gdi_resources.h"
-#include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/tool_display.h"
-#include "view/view_camera.h"
-#include "view/view_drag_state.h"
 
 PlaceholderHooks gPlaceholderHooks;
 std::vector<RecordedMainCommand> gRecordedMainCommands;
-int gPaintMainViewCalls = 0;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
   gRecordedMainCommands.clear();
-  gPaintMainViewCalls = 0;
-  gCanvas = ViewCanvas{};
-  gRedraw = ViewRedrawState{};
-  gGdi = GdiResources{};
-  gCustomColors.fill(0);
-  gViewDrag = ViewDragState{};
 }
 
 // Command line.
@@ -92,7 +79,7 @@ LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
 }
 void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, print set-up, editor, sounds.
+// Command bar, tool display, print set-up, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 void ReleasePrintSetup() {}
@@ -100,56 +87,13 @@ void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
 
-// Definition files.
-void WriteSettingsBack(HWND) {}
-void ReloadChangedDefinitionFiles(HWND) {}
-
-// View: GDI objects, paint cycle, colours, progress window.
-ViewCanvas gCanvas;
-ViewRedrawState gRedraw;
-GdiResources gGdi;
-std::array<COLORREF, 16> gCustomColors{};
-ViewDragState gViewDrag;
-void CreateGdiResources(HINSTANCE) {}
-void DeleteGdiResources() {
-  DeleteObject(gGdi.font);
-  gGdi.font = nullptr;
-  DeleteBackBuffer();
-}
-void SetModeCursor() {}
-void PaintMainView(HWND hwnd) {
-  ++gPaintMainViewCalls;
-  PAINTSTRUCT paint{};
-  BeginPaint(hwnd, &paint);
-  EndPaint(hwnd, &paint);
-}
-void CreateBackBuffer(HWND hwnd) {
-  DeleteBackBuffer();
-  GetClientRect(GetDesktopWindow(), &gCanvas.desktopRect);
-  HDC windowDc = GetDC(hwnd);
-  gCanvas.backDc = CreateCompatibleDC(windowDc);
-  gCanvas.backBitmap = CreateCompatibleBitmap(windowDc, gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
-  SelectObject(gCanvas.backDc, gCanvas.backBitmap);
-  ReleaseDC(hwnd, windowDc);
-}
-void DeleteBackBuffer() {
-  if (gCanvas.backDc) DeleteDC(gCanvas.backDc);
-  gCanvas.backDc = nullptr;
-  DeleteObject(gCanvas.backBitmap);
-  gCanvas.backBitmap = nullptr;
-  DeleteObject(gCanvas.viewRegion);
-  gCanvas.viewRegion = nullptr;
-}
-void SetViewRect(const RECT& viewRect) {
-  gCanvas.viewRect = viewRect;
-  gCanvas.viewWidth = viewRect.right - viewRect.left;
-  gCanvas.viewHeight = viewRect.bottom - viewRect.top;
-  gCanvas.viewCentreX = (viewRect.left + viewRect.right) / 2;
-  gCanvas.viewCentreY = (viewRect.top + viewRect.bottom) / 2;
-  DeleteObject(gCanvas.viewRegion);
-  gCanvas.viewRegion = CreateRectRgn(viewRect.left, viewRect.top, viewRect.right, viewRect.bottom);
-}
-void ApplyEditedColors() {}
+// Progress window.
 void ShowProgressWindow(HWND) {}
-void FitViewScale() {}
-void ProjectStockGridToScreen() {}
+
+// System sounds.
+std::vector<std::string> gPlayedSystemSounds;
+
+// Recorded only until the sound layer plays system sounds.
+void PlaySystemSoundAndWait(const std::string& name) { gPlayedSystemSounds.push_back(name); }
+
+void ResetSystemSoundGlobals() { gPlayedSystemSounds.clear(); }

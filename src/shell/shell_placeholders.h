@@ -21,6 +21,5 @@ struct RecordedMainCommand {
   std::string path;
 };
 extern std::vector<RecordedMainCommand> gRecordedMainCommands;
-extern int gPaintMainViewCalls;
 
 void ResetShellPlaceholders();

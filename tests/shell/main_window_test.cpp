@@ -7,6 +7,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
 #include "shell/command_line_requests.h"
+#include "shell/main_caption.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell_test_support.h"
@@ -85,10 +86,11 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
 TEST_F(MainWindowTest, DroppedColourFileRedrawsAndSoundsEvenWhenUnreadable) {
   HWND hwnd = Open();
   gDefineSettings.sound = 1;
+  const int paints = gUpdateMainCaptionCalls;
+  gPlayedSounds.clear();
   InjectDroppedFiles(hwnd, {"/d/none.PAL"});
   EXPECT_TRUE(gRecordedMainCommands.empty());
-  EXPECT_EQ(gRedraw.renderPending, 1);
-  EXPECT_EQ(gRedraw.panelQuiet, 1);
+  EXPECT_EQ(gUpdateMainCaptionCalls, paints + 1);
   EXPECT_EQ(gPlayedSounds, std::vector<int>{SOUND_WORK_SET});
 }
 
@@ -102,6 +104,11 @@ TEST_F(MainWindowTest, ResizeRedrawWaitsForTheWindowToBeStill) {
   EXPECT_EQ(gResizeRedrawPending, 1);
   EXPECT_EQ(TimerPeriod(hwnd, TIMER_RESIZE_REDRAW), 50);
   EXPECT_DOUBLE_EQ(gView.originX, (gCanvas.viewRect.left + 900) / 2 + 0.5);
+  // While the redraw waits, paints leave the caption alone.
+  const int captions = gUpdateMainCaptionCalls;
+  InvalidateRect(hwnd, nullptr, 1);
+  UpdateWindow(hwnd);
+  EXPECT_EQ(gUpdateMainCaptionCalls, captions);
   AdvanceDrivenClock(350);
   SendMessage(hwnd, WM_TIMER, TIMER_RESIZE_REDRAW, 0);
   EXPECT_EQ(gResizeRedrawPending, 1);
@@ -109,7 +116,7 @@ TEST_F(MainWindowTest, ResizeRedrawWaitsForTheWindowToBeStill) {
   SendMessage(hwnd, WM_TIMER, TIMER_RESIZE_REDRAW, 0);
   EXPECT_EQ(gResizeRedrawPending, 0);
   EXPECT_EQ(TimerPeriod(hwnd, TIMER_RESIZE_REDRAW), -1);
-  EXPECT_EQ(gRedraw.renderPending, 1);
+  EXPECT_EQ(gUpdateMainCaptionCalls, captions + 1);
 
   gRedraw = ViewRedrawState{};
   ShowWindow(hwnd, SW_MINIMIZE);

@@ -12,6 +12,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/program_modes.h"
 #include "shell_test_support.h"
+#include "shell/main_caption.h"
 #include "view/color_edit.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(WinMainTest, InteractiveStartUpAndShutDownInTheirOrder) {
   EXPECT_GE(gFontHeight, 13);
   EXPECT_NE(gModePopupMenu, nullptr);
   EXPECT_FALSE(IsWindow(gMainWindow));
-  EXPECT_EQ(gPaintMainViewCalls, 1);
+  EXPECT_EQ(gUpdateMainCaptionCalls, 1);
 }
 
 // In batch mode the window is minimised, nothing of the interactive frame is
@@ -119,7 +120,7 @@ TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
   gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
   int paintsBefore = -1;
   gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
-    paintsBefore = gPaintMainViewCalls;
+    paintsBefore = gUpdateMainCaptionCalls;
     DestroyWindow(hwnd);
   };
   SetDrivenClock(5000);
@@ -178,6 +179,7 @@ TEST_F(WinMainTest, SyncMemoryThatCannotBeHadIsReportedAndTheModeTurnedOff) {
 TEST_F(WinMainTest, ProgramStartsAndEndsWithoutADisplay) {
   const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
   const std::string quiet = " >/dev/null 2>&1";
+  WriteIni("[Save]\nDISPLAY=0\n");  // found here, so the settings written back at the end stay here
   EXPECT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY " + program + quiet).c_str()), 0);
   const int probe = std::system((program + " --has-batch-mode" + quiet).c_str());
   EXPECT_TRUE(WIFEXITED(probe));
