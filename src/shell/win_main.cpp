@@ -173,6 +173,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::vector<std::s
   DetectOsVersion(&gOsCode, &gOsBuildNumber, gOsText, gServicePackText);
   TraceLifecycle("LoadPlugins");
   LoadPlugins();
+  gNcSubprograms.fileTime = 0;
   TraceLifecycle("WheelSetUp");
   SetUpWheel();
   gBasicModelPath.clear();
@@ -208,7 +209,12 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::vector<std::s
   TraceLifecycle("RegisterMainWindowClass");
   RegisterMainWindowClass(instance);
   TraceLifecycle("CreateMainWindow");
-  if (!CreateMainWindow(instance, showState)) return 0;
+  if (!CreateMainWindow(instance, showState)) {
+    // Nothing else is released on this road, but a shared name left behind
+    // would outlive the process and greet the next instance with stale slots.
+    CloseSyncSharedMemory();
+    return 0;
+  }
   const int quitCode = RunMessageLoop();
   ShutDown();
   return gExitCode == -1 ? -1 : quitCode;
