@@ -25,7 +25,8 @@ void ReadArborFile(std::string& path, ArborRecord& arbor) {
   // Tool tables written on Windows separate folders with "\".
   for (char& ch : path)
     if (ch == '\\') ch = '/';
-  if (!HasFolder(path)) {
+  // An empty name (or one too long for a path) names no file, not the folder.
+  if (!path.empty() && !HasFolder(path)) {
     std::string folder, joined;
     GetDirectoryPart(gDefinitionFiles[DEF_FILE_TTL].path, folder);
     // A name that does not fit the path buffer counts as not found.

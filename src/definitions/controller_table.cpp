@@ -13,7 +13,6 @@
 #include "definitions/reader_values.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
-#include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "shell/program_modes.h"

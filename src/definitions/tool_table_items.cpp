@@ -6,10 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "definitions/definition_files.h"
 #include "definitions/line_grammar.h"
-#include "platform/os/file_system.h"
 #include "definitions/settings.h"
+#include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 
 namespace {
@@ -71,11 +70,6 @@ void TakeName(int& c, const char* line, std::optional<std::string>& name) {
 bool NameBeginsKegaki(const std::optional<std::string>& name) {
   return name && name->size() >= 6 && AsciiCompareNoCase(name->c_str(), "KEGAKI", 6) == 0;
 }
-
-void ReadShapeItem(int item, int pot, int& c, const char* line);
-void ReadLengthItem(int item, int pot, int& c, const char* line);
-void ReadLimitItem(bool limits, int pot, int& c, const char* line);
-void ReadOptFeedItem(int pot, int& c, const char* line);
 
 enum Item {
   ITEM_CUTTER, ITEM_BALL, ITEM_FLAT, ITEM_BULL, ITEM_KEGAKI, ITEM_TAPERBALL, ITEM_VERTICAL, ITEM_OVALR,
@@ -306,6 +300,8 @@ void ReadOptFeedItem(int pot, int& c, const char* line) {
 }  // namespace
 
 FileStream OpenDefinitionFile(const std::string& path) {
+  // A folder opens for reading on Linux but holds no lines: it is no file.
+  if (path.empty() || IsDirectory(path)) return FileStream();
   FileStream file = OpenFileStream(path, "r");
   std::string found;
   if (!file && !path.empty() && FindFileCaseInsensitive(path, found)) file = OpenFileStream(found, "r");

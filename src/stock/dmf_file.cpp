@@ -14,7 +14,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/file_system.h"
-#include "stock/current_tool_calls.h"
+#include "kernel/current_tool.h"
 #include "stock/dmf_format.h"
 #include "stock/dmf_test_hooks.h"
 #include "stock/stock_backup.h"
@@ -27,11 +27,15 @@ float gDmfHeightUnit = DMF_INT_HEIGHT_UNIT;
 
 namespace {
 
-int gFailWriteAt = 0;  // test hook: counts down to the write that fails
+// Test hook: counts down to the write from which on every write fails, as on a
+// full disk.
+int gFailWriteAt = 0;
 int gFailWriteErrno = 0;
+bool gWritesFailing = false;
 
 size_t WriteRaw(const uint8_t* data, size_t size, size_t count, std::FILE* stream) {
-  if (gFailWriteAt > 0 && --gFailWriteAt == 0) {
+  if (gFailWriteAt > 0 && --gFailWriteAt == 0) gWritesFailing = true;
+  if (gWritesFailing) {
     errno = gFailWriteErrno;
     return 0;
   }
@@ -308,6 +312,9 @@ int WriteDmfFile(const std::string& path) {
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.paint == nullptr || g.nodeCount <= 0) return 0;
   if (gDmfDataSettings.valueType == 1 && !std::isnormal(gDmfHeightUnit)) return 0;
 
+  // A file the user protected stays as it is, though renaming over it would work.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return WriteFailureCode(errno);
+
   std::string tempPath;
   const int fd = CreateSiblingFile(path, tempPath);
   if (fd < 0) return WriteFailureCode(errno);
@@ -478,10 +485,6 @@ void ClampHeightsToStockBottom() {
   for (int k = 0; k < g.nodeCount; ++k) g.heights[k] = std::max(g.heights[k], bottom);
 }
 
-void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }
-
-void ReportStockMemoryShortage() { ShowStockMessage("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
-
 int LoadDmfStock(const std::string& path) {
   if (!OpenDmfFile(path)) return 0;
   double origin[3];
@@ -522,6 +525,7 @@ int LoadDmfStock(const std::string& path) {
 }
 
 void SetDmfWriteFailureAt(int n, int error) {
+  gWritesFailing = false;
   gFailWriteAt = n;
   gFailWriteErrno = error;
 }
@@ -533,4 +537,5 @@ void ResetDmfFileGlobals() {
   gDmfHeightUnit = DMF_INT_HEIGHT_UNIT;
   gFailWriteAt = 0;
   gFailWriteErrno = 0;
+  gWritesFailing = false;
 }

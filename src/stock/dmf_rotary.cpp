@@ -11,10 +11,9 @@
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/file_system.h"
-#include "stock/current_tool_calls.h"
+#include "kernel/current_tool.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_format.h"
-#include "stock/dmf_test_hooks.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_messages.h"
 

@@ -1,9 +1,6 @@
-// Test hooks and shared reports of the grid file units.
+// Test hook of the grid file writer.
 #pragma once
 
-// The n-th low-level write of a DMF from now on fails with errno = error (0: none).
+// From the n-th low-level write of a DMF on, every write fails with errno =
+// error, as on a full disk (0: none fails).
 void SetDmfWriteFailureAt(int n, int error);
-
-// "Data Destroyed!" ("Data error") and "Memory over! Try again!" ("Work Size").
-void ReportDmfDataError();
-void ReportStockMemoryShortage();

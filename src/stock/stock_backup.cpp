@@ -7,9 +7,7 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
 #include "shell/run_positions.h"
-#include "stock/stock_view_calls.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
@@ -111,14 +109,16 @@ void ClearAttributeLayers() {
 
 void FinishStockDefinition() {
   StockGrid& g = gStockGrid;
+  // A grid whose allocation failed stays without a stock.
+  if (g.heights == nullptr || g.paint == nullptr) return;
   if (g.state == STOCK_STATE_NONE) {
     const float top = static_cast<float>(g.topZ);
-    if (g.heights != nullptr) std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
+    std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
     g.baseZ = g.bottomZ;
     g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
   }
   gStockPick.watchedNode = g.nodeCount + 1;
-  if (!gBatchMode) CenterViewOnStock();
+  CenterViewOnStock();  // does nothing in batch mode
   gView.eyeDistance = std::max({10.0 * (g.topZ - g.baseZ), 20.0 * gView.centre[0], 20.0 * gView.centre[1], 300.0});
   if (!gDefineSettings.discolorationMode) {
     const float bottom = static_cast<float>(g.bottomZ);

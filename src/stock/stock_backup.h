@@ -43,7 +43,8 @@ void ClearAttributeLayers();  // main paint, and backup paint when kept
 // Completes a new stock: a grid still without state (defined by points or box
 // values) gets topZ everywhere and the plain block state (cut in SHARE MODE).
 // Always: no watched node, the view centred on the stock, the eye distance, and
-// the discolouration band unless DISCOLORATION MODE is on.
+// the discolouration band unless DISCOLORATION MODE is on. Nothing without
+// grid memory (a failed allocation leaves no stock).
 void FinishStockDefinition();
 
 // The stock box x1, y1, z1, x2, y2, z2 as last defined or loaded: the [DMFdata]

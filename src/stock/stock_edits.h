@@ -64,7 +64,8 @@ int MoveStock();
 // ADD edge); returns the new ny - 1. A count below 2 changes nothing.
 int ThinStockGrid();
 // The press: the relief turned upside down about X (1) or Y (2) and set on the
-// bottom, at least 10 above it; the paint bits gReverse keeps.
+// bottom, at least 10 above it; the paint bits gReverse keeps. With backup
+// layers the other pair is its scratch, so the backup is taken afterwards.
 void ReverseStock(int direction);
 
 void ResetStockEditGlobals();

@@ -6,3 +6,9 @@
 // english and japanese are the two texts of the message; caption is shown as
 // it is. In batch mode (gBatchMode or gRunLogMode) no box is shown.
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption);
+
+// The messages several loaders share (English only): "Data Destroyed!"
+// ("Data error") for a file that is no stock, "Memory over! Try again!"
+// ("Work Size") for a grid that cannot be had.
+void ReportDmfDataError();
+void ReportStockMemoryShortage();

@@ -6,7 +6,7 @@
 
 #include "platform/canvas/gdi_objects.h"
 #include "platform/window/cursor.h"
-#include "view/shade_bands.h"
+#include "view/stock_render.h"
 
 constexpr int GDI_CURSOR_COUNT = 24;
 // Resource ids of gGdi.cursors, in order (IDC_ARROW and IDC_WAIT are the system's).

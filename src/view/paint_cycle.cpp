@@ -28,6 +28,7 @@ MainViewPainters DefaultPainters() {
   p.drawStockBox = DrawStockBox;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
+  p.computeShadeIndex = ComputeShadeIndex;
   return p;
 }
 

@@ -32,9 +32,9 @@ struct ViewRedrawState {
 extern ViewCanvas gCanvas;
 extern ViewRedrawState gRedraw;
 
-// The painters a paint calls. The information panel, the axis triad and the start
-// sound are wired from the start; the stock renderer (ComputeShadeIndex,
-// DrawStockSolid, DrawStockBox), the difference lines and the tool overlay join
+// The painters a paint calls. The information panel, the axis triad, the start
+// sound and the shade of the top face are wired from the start; the stock
+// renderer (DrawStockSolid, DrawStockBox), the difference lines and the tool overlay join
 // DefaultPainters in paint_cycle.cpp as their units define them. A null entry
 // draws nothing. Tests put recorders here.
 struct MainViewPainters {

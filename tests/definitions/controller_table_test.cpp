@@ -149,7 +149,6 @@ TEST_F(ControllerTableTest, SecondReadResetsAllButStartFields) {
   Read("UNIT 1/1000\n");
 
   const ControllerSettings& c = gController;
-  const ControllerSettings fresh;
   EXPECT_EQ(c.name, "TEST CONTROLLER 1");
   EXPECT_FLOAT_EQ(c.radiusTolerance, 0.02f);
   EXPECT_FLOAT_EQ(c.smoothAngle, 5.5f);
@@ -451,6 +450,8 @@ TEST_F(ControllerTableTest, TextTablesAndTheirLimits) {
   EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M06", "T01"}));
   Read("STOP CHARACTER = M6\n");
   EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M6"}));
+  Read("STOP CHARACTER = M06, T01");  // the file's last line keeps its last character
+  EXPECT_EQ(gStopStrings, (std::vector<std::string>{"M06", "T01"}));
   std::string many = "STOP CHARACTER =";
   for (int i = 0; i < 30; ++i) many += " S" + std::to_string(i);
   Read(many + "\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -365,19 +366,59 @@ TEST_F(SettingsTest, SettingsFileFoundInTheStartFolder) {
   EXPECT_EQ(gIniPath, GetProgramDirectory() + "veskal.ini");
 }
 
+const std::string kFixtures = std::string(VESKAL_FIXTURES_DIR) + "/definitions/";
+
+TEST_F(SettingsTest, FixtureSettingsFile) {
+  fs::copy_file(kFixtures + "shop.ini", dir_ + "/veskal.ini");
+  fs::create_directory(dir_ + "/tables");
+  std::ofstream(dir_ + "/tables/mill.ttl") << "MAGAZINE 1 BALL 6, 20\n";
+  gIniFileName = "veskal.ini";
+  ReadSettings();
+  const DmfDataSettings& m = gDmfDataSettings;
+  const DefineSettings& d = gDefineSettings;
+  EXPECT_EQ(gTableSettings.ttlDir, "tables");
+  EXPECT_EQ(gTableSettings.toolTable, "mill.ttl");  // quotes and blanks are not part of it
+  EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].path, "tables/mill.ttl");
+  EXPECT_EQ(gGridLayerSwitches.keepBackup, 0);
+  EXPECT_EQ(gGridLayerSwitches.keepCutLineNumbers, 1);
+  EXPECT_DOUBLE_EQ(m.initialSize[0], -50);
+  EXPECT_DOUBLE_EQ(m.initialSize[5], 0);
+  EXPECT_EQ(m.initialAnchor[0], ANCHOR_CENTER);
+  EXPECT_EQ(m.initialAnchor[1], ANCHOR_HIGH);
+  EXPECT_EQ(m.initialAnchor[2], ANCHOR_HIGH);
+  EXPECT_DOUBLE_EQ(m.initialExtent[1], 80);
+  EXPECT_DOUBLE_EQ(m.initialMargin[2][1], 1.5);
+  EXPECT_EQ(gOptimizeSettings.optNc, 1);
+  EXPECT_EQ(gOptimizeSettings.cutData, 4);
+  EXPECT_NEAR(gLight.direction[0], std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(gLight.azimuth, 0, 1e-9);
+  EXPECT_NEAR(gLight.polar, 45, 1e-9);
+  EXPECT_EQ(gColors[COLOR_WORK], RGB(10, 20, 30));  // the first of two keys
+  EXPECT_DOUBLE_EQ(gStockGrid.pitch, 0.5);
+  EXPECT_DOUBLE_EQ(d.movingPitch, 1.0);
+  EXPECT_EQ(d.interferenceLevel, 1);
+  EXPECT_EQ(d.arborLevel, 4);
+  EXPECT_EQ(d.stopOnCheck, 1);
+  EXPECT_EQ(d.threadncBands, 2);
+  EXPECT_EQ(gToolTable.maxMagazine, 40);
+  EXPECT_EQ(gSaveSettings.display, 1);
+  EXPECT_EQ(gSaveSettings.x, 100);
+  EXPECT_EQ(gSaveSettings.y, -1);
+  EXPECT_EQ(gSaveSettings.wide, 800);
+  EXPECT_EQ(gSyncSettings.syncMode, SYNC_MODE_SYNC);
+  EXPECT_EQ(gSyncSettings.syncNo, 1);
+}
+
 TEST_F(SettingsTest, ColourFileKeysAndOrder) {
   ReadIni("");
-  std::ofstream(dir_ + "/c.pal") << "WORK COLOR2=(1,2,3)\n"
-                                    "WORK COLOR (4,5,6)\n"
-                                    "PEN1 COLOR WHITE\n"
-                                    "CUT-PATH COLOR (0,0,255)\n"
-                                    "BACKGROUND COLOR=(9,9,9)\n"
-                                    "PEN2 COLOR=(7,7,7)\n"
-                                    "pen2 color=(8,8,8)\n"
-                                    "no key here\n"
-                                    "  PEN3 COLOR=(1,1,1)\n";
+  fs::copy_file(kFixtures + "colors.pal", dir_ + "/c.pal");
   const int pen3 = gColors[COLOR_PEN3];
   EXPECT_EQ(ReadColorFile(dir_ + "/none.pal"), 0);
+  std::string binary;
+  for (int i = 0; i < 2000; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  std::ofstream(dir_ + "/binary.pal", std::ios::binary) << binary;
+  EXPECT_EQ(ReadColorFile(dir_ + "/binary.pal"), 1);
+  for (int i = 0; i < kColorEditCount; ++i) EXPECT_EQ(gColorEditTable[i], gColors[kColorEditOrder[i]]);
   gColorFileName = "c.pal";
   gColorFileGiven = 1;
   ReadSettings();

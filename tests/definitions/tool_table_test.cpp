@@ -59,6 +59,8 @@ TEST_F(ToolTableTest, FixtureTableFieldByField) {
   Read(kFixtures + "tools.ttl");
   const ToolTable& t = gToolTable;
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].status, DEF_FILE_STATUS_LOADED);
+  EXPECT_NE(gDefinitionFiles[DEF_FILE_TTL].lastWrite, 0u);
+  EXPECT_NE(gDefinitionFiles[DEF_FILE_ATL].lastWrite, 0u);
   EXPECT_EQ(gCurrentToolNo, 3);
   EXPECT_EQ(gNextToolNo, 3);
   EXPECT_EQ(t.highestPot, 17);
@@ -283,6 +285,10 @@ TEST_F(ToolTableTest, MissingDefaultArborFile) {
   EXPECT_EQ(gToolTable.defaultArbor.defined, 0);
   EXPECT_EQ(Tool(2).type, TOOL_BALL);
   EXPECT_EQ(gToolTable.arbors[2].defined, 0);
+  for (const std::string& name : {std::string(), std::string(300, 'a') + ".atl"}) {
+    ReadText("ATL " + name + "\nMAGAZINE 2 BALL 6, 20 LENGTH 30\n");
+    EXPECT_EQ(gDefinitionFiles[DEF_FILE_ATL].status, DEF_FILE_STATUS_NOT_FOUND);
+  }
 }
 
 TEST_F(ToolTableTest, BadInputIsIgnoredWithoutHarm) {
@@ -387,6 +393,3 @@ TEST(ToolGeometryHelpers, Values) {
 }
 
 }  // namespace
-
-// Until the definition-file watch stamps times, the readers' stamping goes here.
-__attribute__((weak)) void StampDefinitionFile(DefinitionFile& entry) { entry.lastWrite = 0; }

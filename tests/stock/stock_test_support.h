@@ -47,6 +47,13 @@ inline void MakeBlock(int nx, int ny, double pitch, double x0, double y0, double
   g.maxY = y0 + (ny - 1) * pitch;
   g.state = STOCK_STATE_NONE;
   ASSERT_EQ(AllocStockGrid(1), 1);
+  double* box = WorkBox();
+  box[0] = x0;
+  box[1] = y0;
+  box[2] = bottom;
+  box[3] = g.maxX;
+  box[4] = g.maxY;
+  box[5] = top;
   FinishStockDefinition();
   ClearBlockNumbers();
   ClearAttributeLayers();
