@@ -15,6 +15,8 @@
 #include "kernel/vector_math.h"
 #include "nc/nc_state.h"
 #include "platform/os/c_locale_numbers.h"
+#include "platform/os/file_system.h"
+#include "platform/window/message_box.h"
 #include "shell/editor_bridge.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -55,6 +57,17 @@ FileStream OpenOutput(const std::string& path, int ok, const char* mode) {
     OpenFileForWrite(0, path, "", 1, gMainWindow, gLanguageEnglish);
   }
   return file;
+}
+
+// A program cut short by a full disk must never reach the machine: an output
+// that could not be written whole is reported and removed.
+void CloseOutput(FileStream& file, std::string& path) {
+  const bool failed = std::ferror(file.get()) != 0;
+  const bool closeFailed = std::fclose(file.release()) != 0;
+  if (!failed && !closeFailed) return;
+  if (!gRunLogMode) MessageBox(gMainWindow, "Write Error", path, MB_OK | MB_ICONSTOP | MB_TOPMOST);
+  DeleteFile(path);
+  path.clear();
 }
 
 bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
@@ -255,13 +268,14 @@ void WriteOptNcStartPosition() {
 
 void CloseOptNcOutputs() {
   EmitOptNcBlock(OPT_EMIT_FLUSH);
+  OptNcWriter& w = gOptNcWriter;
   if (gOptNcFile) {
     PutEorLine(gOptNcFile.get());
-    gOptNcFile.reset();
+    CloseOutput(gOptNcFile, w.optNcPath);
   }
   if (gCutDataFile) {
     if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile.get());
-    gCutDataFile.reset();
+    CloseOutput(gCutDataFile, w.cutDataPath);
   }
 }
 

@@ -401,4 +401,18 @@ TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
   EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
 
+TEST_F(OptNcTest, OutputCutShortByAFullDiskIsReportedAndRemoved) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
+  gOptimizeSettings.optNc = 2;
+  OpenOptNcOutputs();
+  for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+  CloseOptNcOutputs();
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+  EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
+  OpenOptNcOutputsInEditors(nullptr);
+  EXPECT_TRUE(gEditorRequests.empty());
+}
+
 }  // namespace
