@@ -1,12 +1,10 @@
-// Menu resource 109, the main window's menu, in Japanese. The message file
-// renames it position by position and the held-run greying addresses
-// positions, so the order of items and separators here is part of the data.
+// Menu resource 109 (IDM_MAIN_MENU), the main window's menu, in Japanese. The
+// message file renames it position by position and the held-run greying
+// addresses positions, so the order of items and separators is part of the data.
 #pragma once
 #include <vector>
 
 #include "platform/window/menu.h"
-
-constexpr int IDM_MAIN_MENU_RESOURCE = 109;
 
 // Top-level popups by position.
 enum MainMenuPopup : int {

@@ -18,7 +18,9 @@
 #include "resources/main_menu.h"
 #include "shell/command_ids.h"
 #include "shell/dispatch_services.h"
-#include "shell/frame_services.h"
+#include "shell/main_window.h"
+#include "shell/system_info_dialog.h"
+#include "shell/win_main.h"
 #include "shell/main_caption.h"
 #include "shell/menus.h"
 #include "shell/nc_selection.h"
@@ -217,6 +219,18 @@ void ToggleCommandBar(HWND window) {
   SetFocus(window);
 }
 
+void CreateToolDisplay(HWND window) {
+  const DialogTemplate* tool = FindDialogTemplate(IDD_TOOL_DISPLAY);
+  if (tool == nullptr) return;
+  gToolDialogWindow = CreateDialogParam(gInstance, *tool, window, ToolDisplayDlgProc, 0);
+  if (gToolDialogWindow && gFrame.toolWidth == 0) {
+    RECT r{};
+    GetWindowRect(gToolDialogWindow, &r);
+    gFrame.toolWidth = r.right - r.left;
+    gFrame.toolHeight = r.bottom - r.top;
+  }
+}
+
 void ToggleToolDisplayWindow(HWND window) {
   if (IsChecked(IDM_TOOL_DISPLAY_WINDOW)) {
     if (gToolDialogWindow) DestroyWindow(gToolDialogWindow);
@@ -224,7 +238,7 @@ void ToggleToolDisplayWindow(HWND window) {
     gSaveSettings.viewT = 0;
   } else {
     gSaveSettings.viewT = 1;
-    if (gToolDialogWindow == nullptr) gToolDialogWindow = CreateToolDisplayWindow(window);
+    if (gToolDialogWindow == nullptr) CreateToolDisplay(window);
     PlaceCommandBarAndToolDisplay(window);
   }
   UpdateMenuChecks(gMainMenu);

@@ -13,8 +13,8 @@ HMENU LoadMainMenu();
 void LoadMessageFile(HMENU menu);
 void UpdateMenuChecks(HMENU menu);
 
-// 0 for id 105 and the known commands of this table; the id of a command
-// that needs a stock when none exists is refused (returns 1) and does nothing.
+// 1 for the commands of the stock unit: the loads and definitions, and those
+// that work on a stock (refused while none exists).
 int IsStockCommand(UINT id);
 
 // The setting dialog kind of 234: 0 D (radius) values, 1 H (length) values.

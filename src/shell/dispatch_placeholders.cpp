@@ -5,7 +5,6 @@
 #include "nc/check_pass.h"
 #include "nc/verify_report.h"
 #include "shell/dispatch_services.h"
-#include "shell/frame_services.h"
 #include "shell/plugin_menu_items.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
@@ -49,19 +48,6 @@ int gWaitedMCode = 0;
 // Reference model.
 int gDifferenceDisplay = 0;
 
-// Frame.
-HINSTANCE gInstance = nullptr;
-HMENU gMainMenu = nullptr;
-HWND gCommandBarWindow = nullptr;
-std::string gNcOutputName = "veskal";
-int gDroppedFilePending = 0;
-int gDropStockPending = 0;
-void PlaceCommandBarAndToolDisplay(HWND) { Record("PlaceCommandBarAndToolDisplay"); }
-HWND CreateToolDisplayWindow(HWND) {
-  Record("CreateToolDisplayWindow");
-  return nullptr;
-}
-
 // File dialogs.
 int ShowOpenNcDialog(HWND, const std::string&, const std::string&, std::string& path) {
   return gDispatchHooks.openNcDialog ? gDispatchHooks.openNcDialog(path) : 0;
@@ -93,10 +79,8 @@ void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + 
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
 void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
-// Sounds, system information, panel cells.
-void LoadSounds() { Record("LoadSounds"); }
+// Sounds, panel cells.
 void StopPlayingSound() {}
-void ShowVersionInfoDialog(HWND) { Record("ShowVersionInfoDialog"); }
 void DrawStopModeCells() {}
 void DrawControlPointCells(int) {}
 void DrawRaisedPanelCell(const std::string&) {}
@@ -111,9 +95,4 @@ void ResetDispatchPlaceholders() {
   gWaitingForRelease = 0;
   gWaitedMCode = 0;
   gDifferenceDisplay = 0;
-  gMainMenu = nullptr;
-  gCommandBarWindow = nullptr;
-  gNcOutputName = "veskal";
-  gDroppedFilePending = 0;
-  gDropStockPending = 0;
 }

@@ -40,11 +40,8 @@ void LaunchEditorAtLine(HWND window);
 // The recorded points as an NC program.
 void WriteRecordedPointsAsNc(HWND window, const std::string& path);
 
-// Sounds: the twenty WAV images, loaded once when sound is on.
-void LoadSounds();
+// Stops a sound that is playing.
 void StopPlayingSound();
-// System information dialog 103.
-void ShowVersionInfoDialog(HWND owner);
 
 // The panel cells a command redraws.
 void DrawStopModeCells();

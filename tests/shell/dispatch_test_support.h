@@ -26,7 +26,7 @@
 #include "resources/main_menu.h"
 #include "shell/command_dispatcher.h"
 #include "shell/dispatch_placeholders.h"
-#include "shell/frame_services.h"
+#include "shell/main_window.h"
 #include "shell/message_file.h"
 #include "shell/nc_selection.h"
 #include "shell/neighbour_services.h"
@@ -55,10 +55,6 @@ class DispatchTest : public ::testing::Test {
     ResetRunLogGlobals();
     ResetAlarmGlobals();
     ResetInterferenceGlobals();
-    ResetDispatchPlaceholders();
-    ResetMessageFileGlobals();
-    ResetNcSelectionGlobals();
-    ResetCommandDispatcherGlobals();
     gDispatchTestDestroyed = 0;
 
     char pattern[] = "/tmp/veskal_dispatch_XXXXXX";
