@@ -1,0 +1,247 @@
+#include <string>
+#include <vector>
+
+#include "dispatch_test_support.h"
+#include "nc/check_pass.h"
+#include "shell/command_ids.h"
+#include "shell/command_line_requests.h"
+#include "shell/menus.h"
+#include "shell/run_positions.h"
+#include "view/view_drag_state.h"
+
+namespace {
+
+bool Called(const std::string& call) {
+  for (const std::string& c : gDispatchPlaceholderCalls)
+    if (c == call) return true;
+  return false;
+}
+
+// A check pass that finds cutting moves inside (10, 20, -5)-(30, 50, 2) and
+// moves at all between (0, 0, -5) and (40, 60, 50), and leaves the control
+// point where its moves ended.
+void PassWithExtents() {
+  gDispatchHooks.checkNcData = [](HWND) {
+    EXPECT_EQ(gCheckPassActive, 1);
+    NcRunStatistics& s = gNcStats;
+    const double minCut[3] = {10, 20, -5}, maxCut[3] = {30, 50, 2};
+    const double minAll[3] = {0, 0, -5}, maxAll[3] = {40, 60, 50};
+    for (int a = 0; a < 3; ++a) {
+      s.minCut[a] = minCut[a], s.maxCut[a] = maxCut[a];
+      s.minAll[a] = minAll[a], s.maxAll[a] = maxAll[a];
+    }
+    gControlPoint = {7.0, 8.0, 9.0};
+  };
+}
+
+}  // namespace
+
+TEST_F(DispatchTest, AMissingNcFileIsSearchedForThenReported) {
+  // Not there at all: the box, and nothing of the selection happens.
+  gNcFilePath = folder + "/none";
+  gDroppedFilePending = 1;
+  gCommandLineRun = 3;
+  Command(IDM_SELECT_NC);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "NCデータが存在しません");
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, folder + "/none");
+  EXPECT_EQ(gNcReader.errorCode, 101);
+  EXPECT_EQ(gCommandLineRun, 0);
+  EXPECT_EQ(gDroppedFilePending, 0);
+  EXPECT_EQ(gNcSelected, 0);
+  EXPECT_TRUE(Greyed(IDM_RUN_REAL_CUT));
+
+  // Found with ".NC" in any case: selected without a question.
+  ResetMessageBoxes();
+  Write("part.nc", "G0X0\n");
+  gNcFilePath = folder + "/part";
+  gDroppedFilePending = 1;
+  gStockGrid.state = STOCK_STATE_BLOCK;  // no question about a fitted stock
+  Command(IDM_SELECT_NC);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(gNcFilePath, folder + "/part.nc");
+  EXPECT_EQ(gNcSelected, 1);
+  for (UINT id : {IDM_VERIFY_REPORT, IDM_EDIT_NC, IDM_RUN_REAL_CUT, IDM_FAST_CUT_AND_SHOW, IDM_RUN_OPTIMISE,
+                  IDM_RUN_COMMAND_POINT_PATH})
+    EXPECT_FALSE(Greyed(id)) << id;
+  gStockGrid.state = STOCK_STATE_NONE;
+}
+
+TEST_F(DispatchTest, AProgramInTheProgramFolderIsTakenOnlyAfterAYes) {
+  std::ofstream(gProgramDirectory + "job.nc") << "G0X0\n";
+  for (int answer : {IDNO, IDYES}) {
+    ResetMessageBoxes();
+    ScriptMessageBoxAnswers({answer});
+    gNcFilePath = "job";
+    gDroppedFilePending = 1;
+    gStockGrid.state = STOCK_STATE_BLOCK;
+    Command(IDM_SELECT_NC);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "プログラム側ディレクトリのものでもよいですか？");
+    EXPECT_EQ(gNcSelected, answer == IDYES ? 1 : 0);
+    if (answer == IDYES) {
+      EXPECT_EQ(gNcFilePath, gProgramDirectory + "job.nc");
+    }
+  }
+  gStockGrid.state = STOCK_STATE_NONE;
+}
+
+TEST_F(DispatchTest, TheLoggingCommandLineFormsLogAMissingFileAndEnd) {
+  gLanguageEnglish = 1;
+  gCommandLineNcFile = 1;
+  gCommandLineReport = 5;
+  gNcFilePath = folder + "/none.nc";
+  Command(IDM_SELECT_NC);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_NE(ReadLog().find(folder + "/none.nc - The NC data does not exist.\n"), std::string::npos);
+  EXPECT_EQ(gDispatchTestDestroyed, 1);
+}
+
+TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
+  Write("part.nc", "G0X0\n");
+  gNcFilePath = folder + "/part.nc";
+  gDroppedFilePending = 1;
+  gControlPoint = {1.0, 2.0, 3.0};
+  gDefineSettings.workMargin[0] = 1.0f;
+  gDefineSettings.workMargin[1] = 2.0f;
+  gDefineSettings.workMargin[2] = 0.5f;
+  gStockGrid.pitch = 0.5;
+  PassWithExtents();
+  Command(IDM_SELECT_NC_FIT_STOCK);
+
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(gCheckPassActive, 0);
+  EXPECT_EQ(gControlPoint, (std::array<double, 3>{1.0, 2.0, 3.0}));
+  const StockGrid& g = gStockGrid;
+  ASSERT_EQ(g.state, STOCK_STATE_BLOCK);
+  EXPECT_EQ(g.nx, 45);  // (32 - 9) / 0.5 + 1
+  EXPECT_EQ(g.ny, 69);  // (52 - 18) / 0.5 + 1
+  EXPECT_DOUBLE_EQ(g.originX, 9.0);
+  EXPECT_DOUBLE_EQ(g.originY, 18.0);
+  EXPECT_DOUBLE_EQ(g.maxX, 31.0);
+  EXPECT_DOUBLE_EQ(g.bottomZ, -15.0);
+  EXPECT_DOUBLE_EQ(g.topZ, 2.5);
+  EXPECT_FLOAT_EQ(g.heights[0], 2.5f);
+  EXPECT_FALSE(Greyed(IDM_SAVE_STOCK));
+  EXPECT_FALSE(Greyed(IDM_PRINT));
+  EXPECT_EQ(gNcSelected, 1);
+}
+
+TEST_F(DispatchTest, AProgramWithoutCutsGetsAStockBelowItsMoves) {
+  Write("air.nc", "G0X0\n");
+  gNcFilePath = folder + "/air.nc";
+  gDroppedFilePending = 1;
+  gStockGrid.pitch = 1.0;
+  gDispatchHooks.checkNcData = [](HWND) {
+    for (int a = 0; a < 3; ++a) {
+      gNcStats.minCut[a] = NC_STATS_HIGH_START;
+      gNcStats.maxCut[a] = NC_STATS_LOW_START;
+    }
+    const double minAll[3] = {0, 0, 5}, maxAll[3] = {40, 60, 50};
+    for (int a = 0; a < 3; ++a) gNcStats.minAll[a] = minAll[a], gNcStats.maxAll[a] = maxAll[a];
+  };
+  Command(IDM_SELECT_NC_FIT_STOCK);
+  const StockGrid& g = gStockGrid;
+  ASSERT_EQ(g.state, STOCK_STATE_BLOCK);
+  EXPECT_EQ(g.nx, 41);
+  EXPECT_EQ(g.ny, 61);
+  EXPECT_DOUBLE_EQ(g.topZ, 45.0);
+  EXPECT_DOUBLE_EQ(g.bottomZ, 25.0);
+}
+
+TEST_F(DispatchTest, AFittedStockThatCannotBeAllocatedLeavesNoStockAndGreyMenus) {
+  Write("part.nc", "G0X0\n");
+  gNcFilePath = folder + "/part.nc";
+  gDroppedFilePending = 1;
+  gStockGrid.pitch = 1.0;
+  // A stock was there, with its menus enabled.
+  gStockGrid.nx = gStockGrid.ny = 4;
+  ASSERT_EQ(AllocStockGrid(1), 1);
+  gStockGrid.state = STOCK_STATE_BLOCK;
+  EnableStockMenus(gMainMenu);
+  ASSERT_FALSE(Greyed(IDM_SAVE_STOCK));
+
+  PassWithExtents();
+  SetStockGridAllocFailureAt(1);
+  ScriptMessageBoxAnswers({IDYES});
+  Command(IDM_SELECT_NC_FIT_STOCK);
+  SetStockGridAllocFailureAt(0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "VESKAL2000");
+  EXPECT_EQ(RecordedMessageBoxes()[1].text, "Memory over! Try again!");
+  EXPECT_EQ(RecordedMessageBoxes()[1].caption, "Work Size");
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
+  for (UINT id : {IDM_SAVE_STOCK, IDM_OFFSET_STOCK, IDM_PRINT, IDM_SAVE_IMAGE}) EXPECT_TRUE(Greyed(id)) << id;
+
+  // Its commands do nothing without a stock, whatever the menu says.
+  EnableMenuItem(gMainMenu, IDM_OFFSET_STOCK, MF_BYCOMMAND | MF_ENABLED);
+  Command(IDM_OFFSET_STOCK);
+  Command(IDM_LOAD_STOCK);
+  EXPECT_FALSE(Called("HandleStockCommand 32788"));
+  EXPECT_TRUE(Called("HandleStockCommand 32784"));
+}
+
+TEST_F(DispatchTest, QuestionsInBatchModeGoToTheLogAndAnswerNo) {
+  Write("part.nc", "G0X0\n");
+  gNcFilePath = folder + "/part.nc";
+  gDroppedFilePending = 1;
+  gBatchMode = 1;
+  gLanguageEnglish = 1;
+  PassWithExtents();
+  Command(IDM_SELECT_NC);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  const std::string log = ReadLog();
+  EXPECT_NE(log.find("Is the most suitable work set?"), std::string::npos);
+  EXPECT_NE(log.find("Please Load Work."), std::string::npos);
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
+  EXPECT_FALSE(Called("CheckNcData"));
+  EXPECT_EQ(gNcSelected, 1);
+}
+
+TEST_F(DispatchTest, TheReportCommandWritesTheReportAndPutsThePositionsBack) {
+  gControlPoint = {1.0, 2.0, 3.0};
+  gWorkOrigin[0] = 5.0;
+  PassWithExtents();
+  Command(IDM_VERIFY_REPORT, 1);
+  EXPECT_TRUE(Called("WriteVerifyReport 1"));
+  EXPECT_EQ(gControlPoint, (std::array<double, 3>{1.0, 2.0, 3.0}));
+  EXPECT_DOUBLE_EQ(gWorkOrigin[0], 5.0);
+  EXPECT_EQ(gCheckPassActive, 0);
+
+  // An NC error: the alarm instead of the report, the pass flag cleared all the same.
+  gDispatchPlaceholderCalls.clear();
+  gDispatchHooks.checkNcData = [](HWND) { gNcReader.errorCode = NC_ERROR_ZERO_FEED; };
+  Command(IDM_VERIFY_REPORT, 0);
+  EXPECT_FALSE(Called("WriteVerifyReport 0"));
+  EXPECT_EQ(gCheckPassActive, 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+}
+
+TEST_F(DispatchTest, SettingCommandsChangeTheSettingTheMarksAndTheCaption) {
+  gMachine.name = "MC";
+  Command(IDM_ARBOR_CHECK_HOLD);
+  EXPECT_EQ(gDefineSettings.arborLevel, 4);
+  EXPECT_TRUE(Checked(IDM_ARBOR_CHECK_HOLD));
+  EXPECT_EQ(gHoldCheckActive, 1);
+  EXPECT_NE(GetWindowText(window).find("-YSN"), std::string::npos);
+
+  Command(IDM_STOP_M01);
+  EXPECT_EQ(gStopMode, STOP_MODE_M01);
+  EXPECT_TRUE(Checked(IDM_STOP_M01));
+
+  gMouseMode = 5;
+  Command(IDM_DATA_LEVEL_2);
+  EXPECT_EQ(gGridLayerSwitches.keepBackup, 1);
+  EXPECT_EQ(gGridLayerSwitches.keepCutLineNumbers, 0);
+  EXPECT_EQ(gMouseMode, MOUSE_MODE_ROTATE);
+  EXPECT_TRUE(Checked(IDM_DATA_LEVEL_2));
+
+  const int sound = gDefineSettings.sound;
+  Command(IDM_SOUND);
+  EXPECT_EQ(gDefineSettings.sound, sound ? 0 : 1);
+  EXPECT_EQ(Checked(IDM_SOUND), sound == 0);
+
+  Command(IDM_SAVE_LEVEL_2);
+  EXPECT_EQ(gDmfDataSettings.saveLevel, 2);
+  EXPECT_TRUE(Checked(IDM_SAVE_LEVEL_2));
+}
