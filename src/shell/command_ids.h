@@ -117,8 +117,3 @@ enum MainCommandId : UINT {
   IDM_MOUSE_MODE_LAST = 257,
   IDM_MOUSE_MODE_EXTRA = 261,
 };
-
-constexpr int PLUGIN_MENU_SLOTS = 3;
-// The fast engine continues a held run through 32879 + its run mode; the
-// others through 32773 + gRunMode (the run commands themselves).
-constexpr UINT FAST_CONTINUE_BASE = 32879;
