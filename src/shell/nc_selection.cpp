@@ -211,7 +211,7 @@ void SelectNcProgram(HWND window, int fitStock) {
 
   if (!cancelled) {
     gReaderPluginIndex = -1;
-    for (int slot = 0; slot < PLUGIN_SLOTS && slot < gReaderPluginCount; ++slot)
+    for (int slot = 0; slot < PLUGIN_SLOTS; ++slot)
       if (gReaderPlugins[slot].module != nullptr && MatchesSuffixList(gReaderPlugins[slot].suffixes, gNcFilePath)) {
         gReaderPluginIndex = slot;
         break;

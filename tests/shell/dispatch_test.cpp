@@ -67,6 +67,23 @@ TEST_F(DispatchTest, AMissingNcFileIsSearchedForThenReported) {
   gStockGrid.state = STOCK_STATE_NONE;
 }
 
+TEST_F(DispatchTest, ALaterSelectionOverAStockClearsItsBlockNumbers) {
+  Write("part.nc", "G0X0\n");
+  gStockGrid.nx = gStockGrid.ny = 3;
+  ASSERT_EQ(AllocStockGrid(1), 1);
+  gStockGrid.state = STOCK_STATE_CUT;
+  gStockGrid.cutLineNumbers[4] = 17;
+  for (int selection = 1; selection <= 2; ++selection) {
+    gNcFilePath = folder + "/part.nc";
+    gDroppedFilePending = 1;
+    Command(IDM_SELECT_NC);
+    EXPECT_EQ(gNcSelected, selection);
+    EXPECT_EQ(gStockGrid.cutLineNumbers[4], selection == 1 ? 17 : 0);
+  }
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_FALSE(Called("CheckNcData"));
+}
+
 TEST_F(DispatchTest, AProgramInTheProgramFolderIsTakenOnlyAfterAYes) {
   std::ofstream(gProgramDirectory + "job.nc") << "G0X0\n";
   for (int answer : {IDNO, IDYES}) {
