@@ -43,6 +43,7 @@ void WaitForBands(bool takeUnstarted) {
 
 void AllocWorkerArrays() {
     CutPool& pool = gCutPool;
+    if (pool.running) StopCutThreads();  // the threads use the arrays being replaced
     pool.bandCount = std::max(0, gDefineSettings.threadncBands);
     pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
     pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;

@@ -659,3 +659,16 @@ void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, c
         gCutResult.removedMoment = moment;
     }
 }
+
+// The zone heights for the cutters and queries that walk the envelope in
+// their own order (the radius mill, the drop-cutter query).
+double CuttingZoneHeight(const NodeRule& R, double r2, double r) {
+    return CuttingEnvelope(R, r2, [r] { return r; });
+}
+bool ArborZoneHeight(const NodeRule& R, double r2, double r, double& z) { return ArborEnvelope(R, r2, r, z); }
+bool AttachmentZoneHeight(const NodeRule& R, double adx, double ady, double& z) {
+    return AttachmentEnvelope(R, adx, ady, z);
+}
+float ApplyShankRequirement(const NodeRule& R, ToolRequirement& q, double z, double r2, double r, float h) {
+    return ShankRequirement(R, q, z, r2, r, h);
+}

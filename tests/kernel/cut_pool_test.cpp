@@ -75,18 +75,25 @@ std::vector<Step> Path() {
     return steps;
 }
 
-RunRecord RunPath(int bands, int optimising) {
+enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
+
+RunRecord RunPath(int bands, int checks) {
     ResetWorld();
     gBatchMode = 0;
-    gOptimisingRun = optimising;
-    LoadToolTable("MAGAZINE 5\nBULL 6,1.5,5\nLENGTH2 18,6,3,10\nARBOR 22,5\nLIMIT 100\nPEN 8\n");
+    gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
+    LoadToolTable(std::string("MAGAZINE 5\nBULL 6,1.5,5\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n") +
+                  (checks == CHECKS_NONE ? "" : "LIMIT 100\n"));
     gDefineSettings.threadncBands = bands;
-    gDefineSettings.arborLevel = ARBOR_CHECK_YES;
-    gDefineSettings.heightCheck = TOOL_CHECK_YES;
-    gDefineSettings.interferenceLevel = 1;
-    gDefineSettings.toolClearanceMode = CLEARANCE_FROM_PITCH;
-    gOptimizeSettings.vValue = 1;
-    gController.radiusOffsetPenki = 1;
+    gDefineSettings.arborLevel = ARBOR_CHECK_CUT;
+    gDefineSettings.interferenceLevel = 0;
+    if (checks >= CHECKS_ALL) {
+        gDefineSettings.arborLevel = ARBOR_CHECK_YES;
+        gDefineSettings.heightCheck = TOOL_CHECK_YES;
+        gDefineSettings.interferenceLevel = 1;
+        gDefineSettings.toolClearanceMode = CLEARANCE_FROM_PITCH;
+        gOptimizeSettings.vValue = 1;
+        gController.radiusOffsetPenki = 1;
+    }
     AllocWorkerArrays();
     MakeStock(61, 47, 0.5, 12);
     for (int j = 0; j < 47; ++j)
@@ -139,26 +146,28 @@ protected:
 };
 
 TEST_F(CutPoolTest, SameResultsWhateverTheBandCount) {
-    for (int optimising = 0; optimising <= 1; ++optimising) {
-        SCOPED_TRACE(optimising);
-        const RunRecord single = RunPath(0, optimising);
+    for (int checks : {CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING}) {
+        SCOPED_TRACE(checks);
+        const RunRecord single = RunPath(0, checks);
         // The path must reach what the merge has to combine.
         double hits = 0, volume = 0;
         for (size_t k = 0; k < single.steps.size(); k += 31) {
             hits += single.steps[k + 2] + single.steps[k + 3] + single.steps[k + 4];
             volume += single.steps[k];
         }
-        EXPECT_GT(hits, 0);
-        EXPECT_GT(volume, 0);
+        if (checks != CHECKS_NONE) {
+            EXPECT_GT(hits, 0);
+            EXPECT_GT(volume, 0);
+        }
         for (int bands : {1, 2, 3, 8}) {
             SCOPED_TRACE(bands);
-            ExpectSameRun(single, RunPath(bands, optimising));
+            ExpectSameRun(single, RunPath(bands, checks));
         }
     }
 }
 
 TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
-    const RunRecord single = RunPath(0, 0);
+    const RunRecord single = RunPath(0, CHECKS_ALL);
     SetWorkerThreadCreationLimit(1);
     ResetWorld();
     gDefineSettings.threadncBands = 4;
@@ -168,7 +177,7 @@ TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
     StopCutThreads();
     FreeWorkerArrays();
     SetWorkerThreadCreationLimit(1);
-    ExpectSameRun(single, RunPath(4, 0));
+    ExpectSameRun(single, RunPath(4, CHECKS_ALL));
 }
 
 TEST_F(CutPoolTest, StartsAndStopsAThousandTimes) {

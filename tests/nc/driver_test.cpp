@@ -109,3 +109,31 @@ TEST_F(DriverPath, LocalCoordinatesSetInACycleBlock) {
 }
 
 }  // namespace
+
+#include "nc/alarms.h"
+
+namespace {
+
+TEST_F(DriverPath, LimitsOfTheListsAreNcErrorsWithMessages) {
+  gNcBlock.motion = MOTION_LINEAR;
+  for (int k = 0; k < NC_AXIS_MOVE_MAX; ++k) {
+    gNcBlock.words[2] = -k;
+    EXPECT_EQ(CollectToolAxisMove(), 1);
+  }
+  EXPECT_EQ(CollectToolAxisMove(), 0);
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_TABLE_LIMIT);
+  EXPECT_EQ(gNcPendingMoves.axisMoveCount, NC_AXIS_MOVE_MAX);
+  // The collected moves come out one per call before any new line.
+  gNcReader.errorCode = 0;
+  Run("X5.\n");
+  EXPECT_EQ(Moves(), "G1 0.000 0.000 -1.000|G1 0.000 0.000 -2.000|G1 0.000 0.000 -3.000|G1 0.000 0.000 -4.000|"
+                     "G1 0.000 0.000 -5.000|G1 0.000 0.000 -6.000|G1 0.000 0.000 -7.000|"
+                     "G1 0.000 0.000 -8.000|G1 0.000 0.000 -9.000|G1 5.000 0.000 -9.000|");
+  for (int error : {NC_ERROR_TABLE_LIMIT, NC_ERROR_NURBS_DEFINITION})
+    for (int english : {0, 1}) {
+      gLanguageEnglish = english;
+      EXPECT_FALSE(FormatAlarmMessage(ALARM_NC_ERROR_BASE + error, 0).empty()) << error;
+    }
+}
+
+}  // namespace

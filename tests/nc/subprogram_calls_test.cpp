@@ -159,3 +159,21 @@ TEST_F(SubprogramCalls, StoredSubprogramsMoveTheLinkedEditorToTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubprogramCalls, NamesLongerThanTheNameTableCallNothing) {
+  const std::string name31(31, 'A'), name40(40, 'B');
+  WriteFile(name31, "X31\n");
+  WriteFile(name40, "X40\n");
+  OpenMain(WriteFile("main.nc", "M98 <" + name31 + ">\nM98 <" + name40 + ">\nY1\n"));
+  EXPECT_EQ(ReadAll(), "M98 <" + name31 + ">|X31|#M98 <" + name40 + ">|Y1|");
+
+  gController.dialect = DIALECT_OSP;
+  ResetInterpreterState();
+  WriteFile("O" + name40, "X41\n");
+  OpenMain(WriteFile("osp.nc", "CALL O" + name40 + "\nY2\n"));
+  EXPECT_EQ(ReadAll(), "CALL O" + name40 + "|Y2|");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dmf_bytes.h"
+#include "definitions/settings.h"
 #include "shell/program_modes.h"
 #include "stock/dmf_file.h"
 #include "stock_test_support.h"
@@ -130,8 +131,11 @@ TEST_F(DmfRotaryTest, TheZAxisIsRefusedAndTheStockStays) {
   EXPECT_EQ(gStockGrid.heights[0], 7.0f);
 
   gBatchMode = 1;  // unattended: the log, no box
+  gOutputDataSettings.logDir = folder.path.string();
   EXPECT_EQ(LoadRotaryDmfStock(path), 0);
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("veskal.log")));
+  gOutputDataSettings.logDir.clear();
 
   // A refused file leaves the stock too.
   gBatchMode = 0;

@@ -1,0 +1,97 @@
+#include "nc/run_logs.h"
+
+#include <cstdio>
+
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "platform/window/message_box.h"
+#include "shell/program_modes.h"
+
+LimitLog gLimitLogFile;
+FileStream gLogFile;
+
+namespace {
+
+constexpr const char* kBatchLogName = "veskal.log";
+
+const char* LimitLogName(int kind) {
+  return kind == LIMIT_LOG_P ? "limitp.txt" : kind == LIMIT_LOG_SP ? "limitsp.txt" : "";
+}
+
+FileStream OpenBatchLog() {
+  std::string path;
+  if (!JoinPath(gOutputDataSettings.logDir, kBatchLogName, path)) return FileStream();
+  return OpenFileForWrite(1, path, gOutputDataSettings.logDir, 0, nullptr, gLanguageEnglish);
+}
+
+}  // namespace
+
+void OpenLimitLog(int pot) {
+  if (!IsToolPot(pot) || pot >= static_cast<int>(gToolTable.limits.size())) return;
+  const int limitKind = gToolTable.limits[pot].kind;
+  int kind = LIMIT_LOG_NONE;
+  if (limitKind == LIMIT_KIND_LIMIT_P) kind = LIMIT_LOG_P;
+  else if (limitKind == LIMIT_KIND_LIMITS_P) kind = LIMIT_LOG_SP;
+  if (kind == LIMIT_LOG_NONE || gLimitLogFile.file) return;
+  gLimitLogFile.file = OpenFileStream(LimitLogName(kind), "w");
+  gLimitLogFile.kind = kind;
+  gLimitLogFile.count = 0;
+}
+
+std::string CloseLimitLog() {
+  if (!gLimitLogFile.file) return std::string();
+  gLimitLogFile.file.reset();
+  return LimitLogName(gLimitLogFile.kind);
+}
+
+void OpenLogFile() {
+  if (!gLogFile) gLogFile = OpenBatchLog();
+}
+
+std::string FormatLogStamp(const std::tm& t, const std::string& text) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d：", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  return stamp + text;
+}
+
+namespace {
+std::string StampNow(const std::string& text) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatLogStamp(local, text);
+}
+}  // namespace
+
+void WriteLogStamp(const std::string& text) {
+  if (gLogFile) std::fputs(StampNow(text).c_str(), gLogFile.get());
+}
+
+void CloseLogFile() { gLogFile.reset(); }
+
+void WriteLogMessage(const std::string& caption, const std::string& text) {
+  const std::string line = StampNow("[" + caption + "] " + text) + "\n";
+  if (gLogFile) {
+    std::fputs(line.c_str(), gLogFile.get());
+    return;
+  }
+  FileStream log = OpenBatchLog();
+  if (log) std::fputs(line.c_str(), log.get());
+}
+
+int ShowBoxOrLog(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (!gBatchMode && !gRunLogMode) return MessageBox(owner, text, caption, type);
+  WriteLogMessage(caption, text);
+  const UINT buttons = type & 0x000F;
+  if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return IDNO;
+  if (buttons == MB_OKCANCEL) return IDCANCEL;
+  return IDOK;
+}
+
+void ResetRunLogGlobals() {
+  gLimitLogFile.file.reset();
+  gLimitLogFile.count = 0;
+  gLimitLogFile.kind = LIMIT_LOG_NONE;
+  gLogFile.reset();
+}

@@ -1,0 +1,53 @@
+// The logs of a run besides the interference logs: the limit log of a tool
+// with LIMIT P or LIMITS P, and the batch log "veskal.log" of unattended runs,
+// where every message that would otherwise be a box goes as well.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "definitions/file_helpers.h"
+#include "platform/window/window_types.h"
+
+constexpr int LIMIT_LOG_NONE = 0;
+constexpr int LIMIT_LOG_P = 1;   // "limitp.txt"
+constexpr int LIMIT_LOG_SP = 2;  // "limitsp.txt"
+
+struct LimitLog {
+  FileStream file;
+  int32_t count = 0;  // lines written
+  int32_t kind = LIMIT_LOG_NONE;
+};
+
+extern LimitLog gLimitLogFile;
+// The batch log, open from OpenLogFile to CloseLogFile.
+extern FileStream gLogFile;
+
+// Opens the limit log that the pot's limit kind asks for. A log already open
+// stays open with what it holds: the run start and every tool change call
+// this, and reopening would lose the earlier lines.
+void OpenLimitLog(int pot);
+// Closes the limit log; returns the name of the file it was ("" when none was
+// open), for the run end to show.
+std::string CloseLimitLog();
+
+// Opens (appending) Target_LOGdir/veskal.log; no message when it fails. A log
+// already open stays as it is.
+void OpenLogFile();
+// "yyyy/mm/dd hh:mm:ss：text" at the local time, without a line feed.
+void WriteLogStamp(const std::string& text);
+void CloseLogFile();
+
+// The stamp form of WriteLogStamp for a given local time.
+std::string FormatLogStamp(const std::tm& local, const std::string& text);
+
+// A message of unattended work as one stamped line "stamp：[caption] text":
+// into the open batch log, or appended to veskal.log when none is open.
+void WriteLogMessage(const std::string& caption, const std::string& text);
+
+// A box outside unattended work; in batch mode (gBatchMode or gRunLogMode)
+// the message goes to the batch log instead and the answer is the one that
+// changes nothing: IDNO for a yes/no question, IDCANCEL for OK/Cancel, else IDOK.
+int ShowBoxOrLog(HWND owner, const std::string& text, const std::string& caption, UINT type);
+
+void ResetRunLogGlobals();

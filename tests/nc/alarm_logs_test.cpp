@@ -1,0 +1,86 @@
+#include <ctime>
+#include <regex>
+
+#include "alarm_test_support.h"
+
+namespace {
+
+class RunLogs : public NcOutputTest {};
+
+TEST_F(RunLogs, TheStampHasTheFullWidthColonAndNoLineFeed) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 8;
+  t.tm_sec = 9;
+  EXPECT_EQ(FormatLogStamp(t, "/nc/part.nc"), "2024/03/05 07:08:09\xEF\xBC\x9A/nc/part.nc");
+}
+
+TEST_F(RunLogs, ABatchRunAppendsOneLinePerRun) {
+  gOutputDataSettings.logDir = File("out");
+  gLanguageEnglish = 1;
+  for (int run = 0; run < 2; ++run) {
+    OpenLogFile();
+    WriteLogStamp("/nc/part.nc");
+    if (run == 1) {
+      gNcReader.lineNo = 42;
+      ShowAlarm(nullptr, 1, "/nc/part.nc", ALARM_ZERO_FEED);
+    }
+    std::fputs("\n", gLogFile.get());
+    CloseLogFile();
+  }
+  const std::string log = ReadWholeFile(File("out/veskal.log"));
+  const std::regex line(
+      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A/nc/part.nc\n"
+      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A/nc/part.nc\\(42\\) - Zero Feedrate!\n");
+  EXPECT_TRUE(std::regex_match(log, line)) << log;
+}
+
+TEST_F(RunLogs, TheLimitLogOpensOnceAndKeepsItsLinesAcrossToolChanges) {
+  gToolTable.maxMagazine = 20;
+  ASSERT_EQ(AllocToolArrays(), 1);
+  gToolTable.limits[3].kind = LIMIT_KIND_LIMIT_P;
+  gToolTable.limits[4].kind = LIMIT_KIND_LIMITS_P;
+
+  OpenLimitLog(1);  // no limit: nothing
+  EXPECT_FALSE(gLimitLogFile.file);
+  OpenLimitLog(3);
+  ASSERT_TRUE(gLimitLogFile.file);
+  EXPECT_EQ(gLimitLogFile.kind, LIMIT_LOG_P);
+  std::fputs("first tool\n", gLimitLogFile.file.get());
+  gLimitLogFile.count = 1;
+  OpenLimitLog(3);  // a tool change back to the same tool
+  OpenLimitLog(4);
+  std::fputs("second tool\n", gLimitLogFile.file.get());
+  EXPECT_EQ(gLimitLogFile.count, 1);
+  EXPECT_EQ(CloseLimitLog(), "limitp.txt");
+  EXPECT_EQ(ReadWholeFile(File("limitp.txt")), "first tool\nsecond tool\n");
+  EXPECT_EQ(CloseLimitLog(), "");
+
+  OpenLimitLog(4);  // the next run
+  EXPECT_EQ(gLimitLogFile.kind, LIMIT_LOG_SP);
+  EXPECT_EQ(gLimitLogFile.count, 0);
+  EXPECT_EQ(CloseLimitLog(), "limitsp.txt");
+  OpenLimitLog(999);  // not a pot of the table
+  EXPECT_FALSE(gLimitLogFile.file);
+}
+
+TEST_F(RunLogs, BatchBoxesAnswerWithoutBlockingAndGoToTheLog) {
+  gRunLogMode = 1;
+  EXPECT_EQ(ShowBoxOrLog(nullptr, "Overwrite?", "Save", MB_YESNO), IDNO);
+  EXPECT_EQ(ShowBoxOrLog(nullptr, "Go on?", "Run", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(ShowBoxOrLog(nullptr, "Done", "Run", MB_OK), IDOK);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  const std::string log = ReadWholeFile(File("veskal.log"));
+  EXPECT_NE(log.find("[Save] Overwrite?\n"), std::string::npos);
+  EXPECT_NE(log.find("[Run] Done\n"), std::string::npos);
+
+  gRunLogMode = 0;
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_EQ(ShowBoxOrLog(nullptr, "Overwrite?", "Save", MB_YESNO), IDYES);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+}
+
+}  // namespace
