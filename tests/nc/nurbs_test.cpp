@@ -1,5 +1,6 @@
 // NURBS definitions: reading, refusal of definitions the tables cannot hold,
 // basis sums and lengths.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -107,6 +108,55 @@ TEST_F(NurbsTest, AnInputThatEndsInsideTheDefinitionLeavesNoCurve) {
   FetchNextNcBlock();
   EXPECT_EQ(gNcReader.errorCode, 0);
   EXPECT_FALSE(IsNurbsCurveUsable());
+}
+
+}  // namespace
+
+#include "platform/canvas/device_context.h"
+#include "platform/canvas/drawing.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/canvas/image.h"
+#include "view/paint_cycle.h"
+#include "view/view_camera.h"
+
+namespace {
+
+TEST_F(NurbsTest, TransformedControlPointsAndThePathDrawing) {
+  Run(Definition(5, 4));
+  FetchNextNcBlock();
+  ASSERT_TRUE(IsNurbsCurveUsable());
+
+  // The path is drawn on the paint surface, never in batch mode.
+  ResetViewCameraGlobals();
+  gView.centre = {20.0, 0.0, 0.0};
+  gView.originX = gView.originY = 200.5;
+  UpdateViewTransform();
+  Image image;
+  ResizeImage(image, 400, 400, 0);
+  HDC dc = CreateDcOnImage(&image);
+  gCanvas.paint.hdc = dc;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  gDefineSettings.movingPitch = 1.0;
+  gBatchMode = 1;
+  DrawNurbsPath(pen);
+  EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0u), 400 * 400);
+  gBatchMode = 0;
+  DrawNurbsPath(pen);
+  int16_t sx = 0, sy = 0;
+  ProjectPointShort(20.0, 0.0, 0.0, &sx, &sy);  // a point on the curve
+  EXPECT_EQ(GetPixel(dc, sx, sy), RGB(255, 0, 0));
+  gCanvas.paint.hdc = nullptr;
+  DeleteDC(dc);
+  DeleteObject(pen);
+  ResetViewCameraGlobals();
+
+  // A mirror on X about 5 applied to the control points.
+  gNcModal.mirror[0] = 1;
+  gNcModal.mirrorAny = 1;
+  gNcModal.mirrorCentre[0] = 5.0;
+  TransformNurbsControlPoints();
+  EXPECT_DOUBLE_EQ(gNurbs.x[0], 10.0);
+  EXPECT_DOUBLE_EQ(gNurbs.x[4], -30.0);
 }
 
 }  // namespace

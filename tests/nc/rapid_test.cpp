@@ -1,4 +1,5 @@
 // Rapid moves split as the axes travel them.
+#include <algorithm>
 #include <string>
 
 #include "definitions/controller_table.h"
@@ -108,6 +109,16 @@ TEST_F(RapidTest, DriverHandsOutTheSegmentsOnePerCall) {
   Run("G00 X10. Y4.\nG01 X0 F100.\nG00 X-5. Y1. Z3.\n");
   EXPECT_EQ(Moves(), "G0 4.000 4.000 0.000|G0 10.000 4.000 0.000|G1 0.000 4.000 0.000|"
                      "G0 -3.000 1.000 3.000|G0 -5.000 1.000 3.000|");
+}
+
+TEST_F(RapidTest, DriverHandsOutTimeSegmentsUnderAsync2) {
+  gController.g00Mode = G00_MODE_ASYNC2;
+  gDefineSettings.movingPitch = 10.0;
+  Run("G00 X100. Y10.\nG01 X0\n");
+  const std::string moves = Moves();
+  EXPECT_EQ(std::count(moves.begin(), moves.end(), '|'), 11) << moves;
+  EXPECT_NE(moves.find("G0 100.000 10.000 0.000|G1 0.000 10.000 0.000|"), std::string::npos) << moves;
+  EXPECT_EQ(moves.find("G0 100.000 10.000 0.000|G0"), std::string::npos) << moves;  // the end comes once
 }
 
 TEST_F(RapidTest, TheCheckPassDoesNotSplit) {
