@@ -72,7 +72,8 @@ bool SplitAndHandOut() {
 }
 
 // A block that set a local coordinate system keeps the old origin while its
-// pending entries run; the last one moves into the new frame first.
+// pending entries run; the last one starts from where the tool stands,
+// expressed in the new frame, and its point is a point of the new frame.
 void BeforeLastEntry() {
   const NcModalState& m = gNcModal;
   if (!m.g52Block) return;
@@ -98,8 +99,8 @@ void HandOutAxisMove() {
   b.replayed = 0;
   b.moveGiven = 1;
   b.motion = p.axisMoveMotions[k];
-  if (last) BeforeLastEntry();
   for (int a = 0; a < 3; ++a) b.previousWords[a] = b.words[a];
+  if (last) BeforeLastEntry();
   b.words[ToolAxis()] = p.axisMoveValues[k];
   ++p.axisMoveIndex;
   if (last) {
@@ -157,11 +158,9 @@ void HandOutPendingPoint() {
   TakeBlockNumber();
   b.motion = p.pointMotions[k];
   b.moveGiven = 1;
+  for (int a = 0; a < 3; ++a) b.previousWords[a] = b.words[a];
   if (last) BeforeLastEntry();
-  for (int a = 0; a < 3; ++a) {
-    b.previousWords[a] = b.words[a];
-    b.words[a] = p.points[k][a];
-  }
+  for (int a = 0; a < 3; ++a) b.words[a] = p.points[k][a];
   ++p.pointIndex;
   if (IsArc(b.motion)) {
     ComputePendingArcData();

@@ -188,7 +188,7 @@ void ReadNurbsBlocks(int32_t start) {
 
 void EvalBsplineBasis(int32_t order, const double* knots, int32_t span, double t, double* result) {
   const int32_t k = order;
-  if (k < 1 || k > NURBS_ORDER_MAX) return;
+  if (k < 1 || k > NURBS_ORDER_MAX || span < k - 1) return;
   // table[l][j - base] holds N(j, l) for j from base = span - k + 1.
   double table[NURBS_ORDER_MAX + 1][NURBS_ORDER_MAX + 1] = {};
   const int32_t base = span - k + 1;
@@ -207,8 +207,21 @@ void EvalBsplineBasis(int32_t order, const double* knots, int32_t span, double t
   for (int32_t j = 0; j < k; ++j) result[j] = table[k][j];
 }
 
+namespace {
+
+// A span of the curve in gNurbs whose knots and control points were read.
+bool IsCurveSpan(int32_t span) {
+  return IsNurbsCurveUsable() && span >= gNurbs.order - 1 && span <= gNurbs.knotCount - gNurbs.order - 1;
+}
+
+}  // namespace
+
 void EvalNurbsPoint(int32_t span, double t, double point[3]) {
   const NurbsCurve& n = gNurbs;
+  if (!IsCurveSpan(span)) {
+    point[0] = point[1] = point[2] = 0.0;
+    return;
+  }
   double basis[NURBS_ORDER_MAX];
   EvalBsplineBasis(n.order, n.knots.data(), span, t, basis);
   double sum = 0.0, p[3] = {0.0, 0.0, 0.0};
@@ -224,6 +237,7 @@ void EvalNurbsPoint(int32_t span, double t, double point[3]) {
 }
 
 double MeasureNurbsSpan(int32_t span) {
+  if (!IsCurveSpan(span)) return 0.0;
   const std::vector<double>& kn = gNurbs.knots;
   double length = 0.0, before[3] = {0.0, 0.0, 0.0};
   for (int j = 0; j <= 10; ++j) {

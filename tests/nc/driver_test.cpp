@@ -106,6 +106,7 @@ TEST_F(DriverPath, LocalCoordinatesSetInACycleBlock) {
             "G0 10.000 0.000 2.000 from 10.000 0.000 50.000 origin 0|"
             "G1 10.000 0.000 -10.000 from 10.000 0.000 2.000 origin 0|"
             "G0 10.000 0.000 2.000 from -90.000 0.000 -10.000 origin 100|");
+  EXPECT_EQ(Format(gNcBlock.previousWords), "-90.000 0.000 -10.000");
 }
 
 }  // namespace
