@@ -245,6 +245,38 @@ void LookUpIndirectFeed(double before, double modalBefore) {
   m.modalFeed = b.feed;
 }
 
+}  // namespace
+
+// NURBS blocks read their F word through here too.
+void ReadFWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  ++w.cursor;
+  if (m.rigidTap && (m.cycleCode == 74 || m.cycleCode == 84)) {
+    ParseRealWord(w.cursor, w.line, m.rigidTapPitch);
+    return;
+  }
+  const int32_t start = w.cursor;
+  const double before = b.feed;
+  const double modalBefore = m.modalFeed;
+  ParseRealWord(w.cursor, w.line, b.feed);
+  const int32_t textLength = w.cursor - start;
+  switch (gController.feedrateMode) {
+    case 1:
+      LookUpIndirectFeed(before, modalBefore);
+      break;
+    case 2: case 3:
+      m.modalFeed = b.feed;
+      if (textLength <= gController.feedrateMode - 1) LookUpIndirectFeed(before, modalBefore);
+      break;
+    default:
+      m.modalFeed = b.feed;
+      break;
+  }
+}
+
+namespace {
+
 void ReadSWord(NcLineWords& w) {
   ++w.cursor;
   if (gNcBlock.mCode == 29) {
@@ -378,33 +410,6 @@ void FinishLine(const NcLineWords& w) {
 }
 
 }  // namespace
-
-void ReadFWord(NcLineWords& w) {
-  NcBlock& b = gNcBlock;
-  NcModalState& m = gNcModal;
-  ++w.cursor;
-  if (m.rigidTap && (m.cycleCode == 74 || m.cycleCode == 84)) {
-    ParseRealWord(w.cursor, w.line, m.rigidTapPitch);
-    return;
-  }
-  const int32_t start = w.cursor;
-  const double before = b.feed;
-  const double modalBefore = m.modalFeed;
-  ParseRealWord(w.cursor, w.line, b.feed);
-  const int32_t textLength = w.cursor - start;
-  switch (gController.feedrateMode) {
-    case 1:
-      LookUpIndirectFeed(before, modalBefore);
-      break;
-    case 2: case 3:
-      m.modalFeed = b.feed;
-      if (textLength <= gController.feedrateMode - 1) LookUpIndirectFeed(before, modalBefore);
-      break;
-    default:
-      m.modalFeed = b.feed;
-      break;
-  }
-}
 
 void InterpretNcBlock(const char* line) {
   if (gReaderPluginIndex >= 0) {
