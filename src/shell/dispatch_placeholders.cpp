@@ -19,7 +19,6 @@ void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call)
 
 // Check pass and report.
 NcRunStatistics gNcStats{};
-int gCheckPassActive = 0;
 void CheckNcData(HWND window) {
   Record("CheckNcData");
   if (gDispatchHooks.checkNcData) gDispatchHooks.checkNcData(window);
@@ -89,7 +88,6 @@ void ResetDispatchPlaceholders() {
   gDispatchHooks = DispatchPlaceholderHooks{};
   gDispatchPlaceholderCalls.clear();
   gNcStats = NcRunStatistics{};
-  gCheckPassActive = 0;
   gModifierPluginLoaded = {};
   gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;
