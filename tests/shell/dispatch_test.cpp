@@ -7,6 +7,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/menus.h"
 #include "shell/run_positions.h"
+#include "shell/sounds.h"
 #include "view/view_drag_state.h"
 
 namespace {
@@ -261,4 +262,42 @@ TEST_F(DispatchTest, SettingCommandsChangeTheSettingTheMarksAndTheCaption) {
   Command(IDM_SAVE_LEVEL_2);
   EXPECT_EQ(gDmfDataSettings.saveLevel, 2);
   EXPECT_TRUE(Checked(IDM_SAVE_LEVEL_2));
+}
+
+TEST_F(DispatchTest, DefinitionFilesAreReadOnlyWhenChosenOrDropped) {
+  const std::string fixture = std::string(VESKAL_FIXTURES_DIR) + "/definitions/full.mtl";
+  gDefinitionFiles[DEF_FILE_MTL].path = "/old.mtl";
+  gDefineSettings.sound = 1;
+  int kindAsked = -1;
+  gDispatchHooks.openDefinitionDialog = [&](int kind, std::string&) {
+    kindAsked = kind;
+    return 0;
+  };
+  Command(IDM_SELECT_MACHINE);
+  EXPECT_EQ(kindAsked, 4);
+  EXPECT_EQ(gDefinitionFiles[DEF_FILE_MTL].path, "/old.mtl");
+  EXPECT_TRUE(gMachine.name.empty());
+  EXPECT_TRUE(gPlayedSounds.empty());
+
+  gDispatchHooks.openDefinitionDialog = [&](int, std::string& path) {
+    path = fixture;
+    return 1;
+  };
+  Command(IDM_SELECT_MACHINE);
+  EXPECT_EQ(gMachine.name, "TEST MILL 5AX");
+  EXPECT_EQ(GetWindowText(window).rfind("TEST MILL 5AX - ", 0), 0u);
+  EXPECT_EQ(gPlayedSounds, std::vector<int>{SOUND_WORK_SET});
+
+  // A dropped file is read as it is, without the dialog.
+  gMachine.name.clear();
+  kindAsked = -1;
+  gDispatchHooks.openDefinitionDialog = [&](int kind, std::string&) {
+    kindAsked = kind;
+    return 0;
+  };
+  gDroppedFilePending = 1;
+  Command(IDM_SELECT_MACHINE);
+  EXPECT_EQ(kindAsked, -1);
+  EXPECT_EQ(gMachine.name, "TEST MILL 5AX");
+  EXPECT_EQ(gDroppedFilePending, 0);
 }
