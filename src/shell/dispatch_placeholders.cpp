@@ -5,6 +5,7 @@
 #include "nc/check_pass.h"
 #include "nc/verify_report.h"
 #include "shell/dispatch_services.h"
+#include "shell/main_window.h"
 #include "shell/plugin_menu_items.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
@@ -70,7 +71,10 @@ int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-void HandleStockCommand(HWND, UINT id) { Record("HandleStockCommand " + std::to_string(id)); }
+void HandleStockCommand(HWND, UINT id) {
+  Record("HandleStockCommand " + std::to_string(id));
+  gDroppedFilePending = 0;  // a dropped stock or basic model is taken
+}
 void HandleRunCommand(HWND, UINT id) { Record("HandleRunCommand " + std::to_string(id)); }
 void HandleFastRunCommand(HWND, UINT id) { Record("HandleFastRunCommand " + std::to_string(id)); }
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
