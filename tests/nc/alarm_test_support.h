@@ -20,6 +20,7 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "nc/alarms.h"
+#include "nc/check_pass.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
@@ -81,5 +82,6 @@ class NcOutputTest : public ::testing::Test {
     ResetAlarmGlobals();
     ResetInterferenceGlobals();
     ResetRunLogGlobals();
+    ResetCheckPassGlobals();
   }
 };
