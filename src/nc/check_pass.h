@@ -55,6 +55,9 @@ void BeginCheckStatistics();
 // transforms, statistics, extents). 0 when an NC error ends the pass, else 1.
 int ProcessCheckBlock();
 
+// Index of the tool use that times and lengths go to now (useCount - 1).
+int CurrentToolUse();
+
 // Marks a G or M number read during a check pass (numbers outside 0..199 are
 // not kept).
 void MarkCheckPassCode(char letter, int code);

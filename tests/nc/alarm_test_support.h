@@ -22,6 +22,7 @@
 #include "nc/alarms.h"
 #include "nc/check_pass.h"
 #include "nc/interference_checks.h"
+#include "nc/machining_time.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
