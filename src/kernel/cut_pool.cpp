@@ -19,14 +19,23 @@ void EnsureJobs() {
     }
 }
 
-// Waits until every band handed to a thread has been cut.
-void WaitForBands() {
+// Waits until every band handed to a thread has been cut. A band whose thread
+// has not yet started it (the system may not have run the thread at all) is
+// cut here instead, so that one descheduled thread does not hold up the
+// position. Who cuts a band changes nothing in its results.
+void WaitForBands(bool takeUnstarted) {
     CutPool& pool = gCutPool;
     for (int k = 0; k < pool.bandCount; ++k) {
         CutBandJob& job = pool.jobs[k];
         if (!job.isThread) continue;
-        WaitWhileWorkerState(job.state, JOB_RUN);
-        job.state.store(JOB_IDLE, std::memory_order_relaxed);
+        int expected = JOB_RUN;
+        if (takeUnstarted && job.state.compare_exchange_strong(expected, JOB_TAKEN, std::memory_order_acquire)) {
+            CutBandRows(job.firstRow, job.lastRow, job.results);
+        } else {
+            int state = job.state.load(std::memory_order_acquire);
+            while (state == JOB_RUN || state == JOB_CUTTING) state = WaitWhileWorkerState(job.state, state);
+        }
+        job.state.store(JOB_IDLE, std::memory_order_release);
     }
 }
 
@@ -34,6 +43,7 @@ void WaitForBands() {
 
 void AllocWorkerArrays() {
     CutPool& pool = gCutPool;
+    if (pool.running) StopCutThreads();  // the threads use the arrays being replaced
     pool.bandCount = std::max(0, gDefineSettings.threadncBands);
     pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
     pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;
@@ -70,7 +80,7 @@ void StartCutThreads() {
             job.state.store(JOB_IDLE, std::memory_order_relaxed);
         }
     }
-    WaitForBands();
+    WaitForBands(false);
     pool.running = 1;
 }
 
@@ -90,15 +100,21 @@ void StopCutThreads() {
 }
 
 int CutBandThreadProc(CutBandJob* job) {
-    for (;;) {
-        if (job->isThread) {
-            PublishWorkerState(job->state, JOB_PARKED);
-            int state = job->state.load(std::memory_order_acquire);
-            while (state == JOB_PARKED || state == JOB_IDLE) state = WaitWhileWorkerState(job->state, state);
-            if (state == JOB_QUIT) return 0;
-        }
+    if (!job->isThread) {
         CutBandRows(job->firstRow, job->lastRow, job->results);
-        if (!job->isThread) return 0;
+        return 0;
+    }
+    PublishWorkerState(job->state, JOB_PARKED);
+    for (;;) {
+        int state = job->state.load(std::memory_order_acquire);
+        while (state == JOB_PARKED || state == JOB_IDLE || state == JOB_TAKEN)
+            state = WaitWhileWorkerState(job->state, state);
+        if (state == JOB_QUIT) return 0;
+        int expected = JOB_RUN;
+        if (job->state.compare_exchange_strong(expected, JOB_CUTTING, std::memory_order_acquire)) {
+            CutBandRows(job->firstRow, job->lastRow, job->results);
+            PublishWorkerState(job->state, JOB_PARKED);
+        }
     }
 }
 
@@ -112,6 +128,7 @@ void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& ba
 
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
+    PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
     PrepareNodeRule();
     if (!useBands || pool.bandCount <= 0 || !pool.jobs) {
         CutBandJob& job = pool.inlineJob;
@@ -133,7 +150,7 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     }
     for (int k = 0; k < n; ++k)
         if (!pool.jobs[k].isThread) CutBandThreadProc(&pool.jobs[k]);
-    WaitForBands();
+    WaitForBands(true);
 
     pool.mergeResults.resize(n);
     pool.mergeFirstRows.resize(n);

@@ -10,10 +10,12 @@
 #include "platform/os/worker_thread.h"
 
 enum JobState : int {
-    JOB_IDLE = 0,    // parked and seen by the dispatcher; nothing to do
-    JOB_RUN = 1,     // a band has been handed out
-    JOB_PARKED = 2,  // the band is done (or the thread has just started)
-    JOB_QUIT = -1,   // the thread must return
+    JOB_IDLE = 0,     // parked and seen by the dispatcher; nothing to do
+    JOB_RUN = 1,      // a band has been handed out
+    JOB_PARKED = 2,   // the band is done (or the thread has just started)
+    JOB_CUTTING = 3,  // the thread has taken the band
+    JOB_TAKEN = 4,    // the dispatcher cuts the band itself: the thread had not started it
+    JOB_QUIT = -1,    // the thread must return
 };
 
 struct CutBandJob {

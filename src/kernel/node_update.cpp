@@ -237,8 +237,10 @@ namespace {
 enum Zone { ZONE_CUTTING, ZONE_SHANK, ZONE_ARBOR, ZONE_ATTACHMENT };
 
 // Envelope of the cutting part (bottom, corner, flute side) at r2 within the
-// flute limit; r is the square root of r2.
-inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
+// flute limit; radius() gives the square root of r2, taken only where a zone
+// needs it.
+template <typename Radius>
+inline double CuttingEnvelope(const NodeRule& R, double r2, Radius radius) {
     const ToolProfile& p = R.p;
     const double tip = R.tip;
     if (r2 <= p.bottomLimitSq) {
@@ -247,8 +249,8 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
             if (r2 >= p.ovalRadiusSq) return tip + p.ovalHeight;
             return tip + p.ovalHeight * (1 - std::sqrt(1 - r2 / p.ovalRadiusSq));
         }
-        if (p.flatRadius == 0) return tip + p.bottomSlope * r;
-        if (r2 > p.flatRadiusSq) return tip + p.bottomSlope * (r - p.flatRadius);
+        if (p.flatRadius == 0) return tip + p.bottomSlope * radius();
+        if (r2 > p.flatRadiusSq) return tip + p.bottomSlope * (radius() - p.flatRadius);
         return tip;
     }
     if (r2 <= p.cornerLimitSq) {
@@ -257,6 +259,7 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
             if (r2 >= p.cornerRadiusSq) return c;
             return c - std::sqrt(p.cornerRadiusSq - r2);
         }
+        const double r = radius();
         if (R.hollowCorner) {
             const double u = p.cornerCentreOffset + p.cornerRadius - r;
             if (u >= p.cornerRadius) return c - p.cornerRadius;
@@ -266,7 +269,7 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, double r) {
         if (u >= p.cornerRadius) return c;
         return c - std::sqrt(p.cornerRadiusSq - u * u);
     }
-    return tip + p.sideSlope * r + p.sideOffset;
+    return tip + p.sideSlope * radius() + p.sideOffset;
 }
 
 // The arbor zone; false when no step holds the radius (the node is left alone).
@@ -410,6 +413,11 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     const double* const coords = R.coords;
     const int nx = R.nx;
 
+    // Kept in registers while the rows are cut: the paint stores could alias
+    // anything reached through a pointer.
+    int lastCode = -1, firstCode = -1, removed = 0;
+    unsigned codeMask = 0;
+
     // Marks on rows of other bands wait until every band has finished.
     auto mark = [&](int idx, int i, int j) {
         auto one = [&](int node, int row) {
@@ -461,7 +469,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                     const double sp = s > 0 ? s : 0;
                     const double q = sp * sp;
                     if (q <= p.fluteLimitSq) {
-                        const float zc = static_cast<float>(CuttingEnvelope(R, q, sp));
+                        const float zc = static_cast<float>(CuttingEnvelope(R, q, [sp] { return sp; }));
                         if (h > zc) {
                             out.contact = CONTACT_TOUCHING;
                             RecordContactInto(out, r2, zc, R.tip);
@@ -481,7 +489,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                 double z;
                 if (r2 <= p.fluteLimitSq) {
                     zone = ZONE_CUTTING;
-                    z = CuttingEnvelope(R, r2, r2 <= p.bottomLimitSq && p.bottomSlope == 0 ? 0 : radius());
+                    z = CuttingEnvelope(R, r2, radius);
                 } else if (r2 <= p.shankLimitSq) {
                     zone = ZONE_SHANK;
                     const double rr = radius();
@@ -536,14 +544,14 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                             bits = 0;
                         }
                     }
-                    out.lastCutDirection = code;
-                    if (out.firstCutDirection < 0) out.firstCutDirection = code;
-                    out.cutDirectionMask |= 1u << code;
+                    lastCode = code;
+                    if (firstCode < 0) firstCode = code;
+                    codeMask |= 1u << code;
                     byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
                 }
                 if (j == firstRow) out.firstRowCuts.push_back(idx);
                 if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
-                out.materialRemoved = 1;
+                removed = 1;
                 if (R.radiusOffsetMarks) mark(idx, i, j);
 
                 if (zone == ZONE_CUTTING) {
@@ -614,6 +622,10 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
         }
     }
     out.requirement = req;
+    out.lastCutDirection = lastCode;
+    out.firstCutDirection = firstCode;
+    out.cutDirectionMask = codeMask;
+    out.materialRemoved = removed;
 }
 
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,
@@ -646,4 +658,17 @@ void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, c
         gCutResult.removedVolume = volume;
         gCutResult.removedMoment = moment;
     }
+}
+
+// The zone heights for the cutters and queries that walk the envelope in
+// their own order (the radius mill, the drop-cutter query).
+double CuttingZoneHeight(const NodeRule& R, double r2, double r) {
+    return CuttingEnvelope(R, r2, [r] { return r; });
+}
+bool ArborZoneHeight(const NodeRule& R, double r2, double r, double& z) { return ArborEnvelope(R, r2, r, z); }
+bool AttachmentZoneHeight(const NodeRule& R, double adx, double ady, double& z) {
+    return AttachmentEnvelope(R, adx, ady, z);
+}
+float ApplyShankRequirement(const NodeRule& R, ToolRequirement& q, double z, double r2, double r, float h) {
+    return ShankRequirement(R, q, z, r2, r, h);
 }

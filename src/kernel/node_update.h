@@ -130,3 +130,15 @@ void MergeBandResults(const CutBandResults& band);
 // row volumes of rows firstRow..lastRow in row order.
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,
                      int firstRow, int lastRow);
+
+// Envelope heights of the zones at squared radius r2 (r its square root) for
+// the tool part of R (tip, corner-centre height, profile, arbor and
+// attachment). The arbor and attachment forms give false where no step holds
+// the node, which is then left alone.
+double CuttingZoneHeight(const NodeRule& R, double r2, double r);
+bool ArborZoneHeight(const NodeRule& R, double r2, double r, double& z);
+bool AttachmentZoneHeight(const NodeRule& R, double adx, double ady, double& z);
+// The shank requirement of a node the shank reaches under ARBOR CHECK OUTPUT:
+// raises lu, lt and the taper slope in q and returns the zone height with lu in
+// place of the length under the neck.
+float ApplyShankRequirement(const NodeRule& R, ToolRequirement& q, double z, double r2, double r, float h);

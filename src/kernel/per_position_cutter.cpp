@@ -192,3 +192,5 @@ void ResetPerPositionCutterGlobals() {
     gCutGridParams = CutGridParams{};
     gCutStepParams = CutStepParams{};
 }
+
+double ComputeCutFootprintRadius(double tip, int clearanceTest) { return FootprintRadius(tip, clearanceTest); }

@@ -59,4 +59,8 @@ int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, 
 // The sweep code of a step of the current move.
 int ComputeSweepCode(double dx, double dy, double dz);
 
+// The footprint radius of a position with its tip at tip: the widest holder
+// step reaching below the stock's top, else the shank or cutting radius.
+double ComputeCutFootprintRadius(double tip, int clearanceTest);
+
 void ResetPerPositionCutterGlobals();

@@ -1,9 +1,318 @@
 #include "kernel/radius_mill_cutter.h"
 
-// The radius-mill and kegaki cutters are not built yet: until they are, these
-// tools leave the stock as it is.
+#include <algorithm>
+#include <cmath>
 
-void CutRadiusMillAtToolPosition(float*, uint8_t*, int32_t*, int, int, int, int, double, double, int, int, int,
-                                 double, double) {}
+#include "definitions/axis_mapping.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/node_update.h"
+#include "kernel/per_position_cutter.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
 
-void EngraveKegakiAtToolPosition(float*, uint8_t*, int32_t*, int, int) {}
+namespace {
+
+// The tool point of the position, valid while it is being cut.
+double gRadiusMillToolPoint[3];
+
+int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
+
+enum Zone { ZONE_CUTTING, ZONE_SHANK, ZONE_ARBOR, ZONE_ATTACHMENT };
+
+// Which distance a node is measured by: the full one, or only the one across
+// the direction of a swept step.
+enum Distance { DIST_FULL = 0, DIST_ACROSS_Y = 1, DIST_ACROSS_X = 2 };
+
+// The cutting arc around the ring at cornerCentreOffset, u from the ring.
+inline double ArcHeight(const NodeRule& R, double u) {
+    return R.cornerCentreZ - std::sqrt(std::max(0.0, R.p.cornerRadiusSq - u * u));
+}
+
+struct RadiusMillRun {
+    const NodeRule& R;
+    float* heights;
+    uint8_t* paint;
+    double faceHeight;   // the ToolRecord cornerHeight f: the flat face above the tip
+    double faceOffset;   // the ToolRecord cornerOffset e: clearance test's face edge
+    double stepDx, stepDy;
+    float volume = 0, moment = 0;
+
+    void ClearanceTest(double dx, double dy, int distance, double r2, float h) const;
+    void CutNode(int i, int j, int idx, double dx, double dy, double r2, Zone zone, float zf, float h,
+                 double rowWeight);
+    void HalfRow(int j, int iFrom, int iTo, int step, bool trailingX, bool rowAcross, double rowWeight);
+};
+
+void RadiusMillRun::ClearanceTest(double dx, double dy, int distance, double r2, float h) const {
+    const ToolProfile& p = R.p;
+    const double d = distance == DIST_ACROSS_Y ? std::fabs(dy)
+                     : distance == DIST_ACROSS_X ? std::fabs(dx)
+                                                 : std::sqrt(dx * dx + dy * dy);
+    const double s = d - p.toolClearance;
+    const double q = s > 0 ? s * s : 0;
+    if (q > p.fluteLimitSq) return;
+    const double r = std::sqrt(r2);
+    double zc;
+    if (r < p.cornerCentreOffset) {
+        if (p.toolClearance + r <= faceOffset)
+            zc = R.tip + faceHeight;
+        else
+            zc = ArcHeight(R, std::max(0.0, p.cornerCentreOffset - p.toolClearance - r));
+    } else {
+        zc = ArcHeight(R, std::max(0.0, r - p.cornerCentreOffset - p.toolClearance));
+    }
+    const float zcf = static_cast<float>(zc);
+    if (h > zcf) {
+        gCutResult.contact = CONTACT_TOUCHING;
+        RecordContact(r2, zcf, R.tip);
+    } else if (R.optimising && h > zcf - 0.1) {
+        gCutResult.contact = CONTACT_NEAR;
+        RecordContact(r2, zcf, R.tip);
+    }
+}
+
+void RadiusMillRun::CutNode(int i, int j, int idx, double dx, double dy, double r2, Zone zone, float zf, float h,
+                            double rowWeight) {
+    const ToolProfile& p = R.p;
+    CutResult& res = gCutResult;
+    uint8_t& byte = paint[idx];
+    if (R.fast) {
+        byte = R.penCode;
+    } else {
+        int code;
+        uint8_t bits;
+        if (R.vertical) {
+            code = CUT_DIR_VERTICAL;
+            bits = PAINT_VERTICAL_CUT;
+        } else {
+            const double cross = R.crossX * dy - R.crossY * dx;
+            code = cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
+            bits = cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
+        }
+        res.lastCutDirection = code;
+        res.cutDirectionSummary = CombineCutDirectionSummary(res.cutDirectionSummary, code);
+        byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
+    }
+    if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
+    res.materialRemoved = 1;
+    if (R.radiusOffsetMarks) MarkNodeNeighbourhood(idx, i, j);
+
+    if (zone == ZONE_CUTTING) {
+        const bool onFace = r2 < p.radiusMillCentreLimitSq;
+        if (R.rapidInterference) {
+            gStockGrid.markState = 2;
+            MarkNodeNeighbourhood(idx, i, j);
+            RecordContact(r2, zf, R.tip);
+        } else if (R.chipCheck == TOOL_CHECK_OUTPUT) {
+            // The face would have to stand this much higher to leave the node:
+            // the node keeps its height.
+            if (onFace) {
+                gToolRequirement.requiredCentreHeight =
+                    std::max(gToolRequirement.requiredCentreHeight, static_cast<double>(h - zf));
+                return;
+            }
+        } else if (R.chipCheck >= TOOL_CHECK_YES && onFace) {
+            MarkNodeNeighbourhood(idx, i, j);
+            res.chipHit = 1;
+            gStockGrid.markState = 2;
+            RecordContact(r2, zf, R.tip);
+        }
+        if (R.heightCheck == TOOL_CHECK_OUTPUT) {
+            gToolRequirement.requiredHeight = std::max(gToolRequirement.requiredHeight, h - R.tip);
+        } else if (R.heightCheck >= TOOL_CHECK_YES && h > R.lengthLimitZ) {
+            MarkNodeNeighbourhood(idx, i, j);
+            res.lengthHit = 1;
+            gStockGrid.markState = 2;
+            RecordContact(r2, zf, R.tip);
+        }
+    } else if (R.arborLevel == ARBOR_CHECK_CUT) {
+        byte |= PAINT_PENKI;
+    } else {
+        MarkNodeNeighbourhood(idx, i, j);
+        if (r2 > p.arborLimitSq)
+            res.attachmentHit = 1;
+        else if (r2 > p.shankLimitSq)
+            res.arborHit = 1;
+        else
+            res.taperHit = 1;
+        gStockGrid.markState = 2;
+        RecordContact(r2, zf, R.tip);
+    }
+
+    if (R.volumeWanted) {
+        const double r = std::sqrt(r2);
+        float v = static_cast<float>(static_cast<double>(h - zf) * rowWeight);
+        if (i == 0 || i == R.maxI) v *= 0.5f;
+        if (R.peak.active && h - zf > R.peak.depthThreshold && p.cuttingRadius - r < R.peak.edgeDistance)
+            v = static_cast<float>(v * R.peak.factor);
+        volume += v;
+        if (R.torque) moment += static_cast<float>(r * v);
+    }
+
+    if (R.batch) {
+        heights[idx] = zf;
+        return;
+    }
+    if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) res.watchedNodeCut = 1;
+    heights[idx] = zf;
+    if (R.reproject) ReprojectNode(i, j, idx, zf);
+}
+
+// One half-row. Inside the ring the envelope falls from the flat face to the
+// ring, so a node lower than an earlier node's envelope may still be cut:
+// the skip starts only once the half-row has left the ring (or, in the
+// trailing half of an X sweep, at once).
+void RadiusMillRun::HalfRow(int j, int iFrom, int iTo, int step, bool trailingX, bool rowAcross, double rowWeight) {
+    const ToolProfile& p = R.p;
+    const double dy = R.toolY - R.coords[j];
+    const double ady = std::fabs(dy);
+    float zPrev = R.tipF;
+    bool started = false;
+    for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
+        const int idx = i + j * R.nx;
+        const double dx = R.toolX - R.coords[i];
+        const double adx = std::fabs(dx);
+        int distance = DIST_FULL;
+        if (rowAcross) {
+            if (adx >= p.cornerCentreOffset && ady < std::fabs(stepDy)) distance = DIST_ACROSS_X;
+        } else if (trailingX) {
+            if (ady >= p.cornerCentreOffset && adx < std::fabs(stepDx)) distance = DIST_ACROSS_Y;
+        }
+        const double r2 = distance == DIST_ACROSS_Y ? dy * dy : distance == DIST_ACROSS_X ? dx * dx : dx * dx + dy * dy;
+        const float h = heights[idx];
+
+        if (R.clearanceTest) ClearanceTest(dx, dy, distance, r2, h);
+
+        if (started && h <= zPrev &&
+            !(R.shankRequirement && r2 > p.fluteLimitSq && r2 <= p.shankLimitSq && gToolRequirement.lt != -1.0))
+            continue;
+        if (r2 > p.arborLimitSq && !R.attachmentCheck) break;
+        if (r2 >= p.bottomLimitSq || trailingX) started = true;
+
+        Zone zone;
+        double z;
+        if (r2 <= p.fluteLimitSq) {
+            zone = ZONE_CUTTING;
+            if (r2 <= p.radiusMillCentreLimitSq)
+                z = R.tip + faceHeight;
+            else
+                z = ArcHeight(R, p.cornerCentreOffset - std::sqrt(r2));
+        } else if (r2 <= p.shankLimitSq) {
+            zone = ZONE_SHANK;
+            const double r = std::sqrt(r2);
+            if (R.length3)
+                z = r2 <= p.neckLimitSq ? R.tip + R.l2 + p.neckSlope * (r - p.cuttingRadius)
+                                        : R.tip + R.l2 + R.l3 + p.shankSlope * (r - p.neckRadius);
+            else
+                z = R.tip + R.l2 + p.shankSlope * (r - p.cuttingRadius);
+        } else if (R.arborDefined && r2 <= p.arborLimitSq) {
+            zone = ZONE_ARBOR;
+            if (!ArborZoneHeight(R, r2, std::sqrt(r2), z)) continue;
+        } else {
+            zone = ZONE_ATTACHMENT;
+            if (!AttachmentZoneHeight(R, adx, ady, z)) continue;
+        }
+        const float zf = static_cast<float>(z);
+        zPrev = zf;
+
+        if (zone != ZONE_CUTTING) {
+            if (R.arborLevel == ARBOR_CHECK_NO) continue;
+            if (R.arborLevel == ARBOR_CHECK_OUTPUT) {
+                ToolRequirement& req = gToolRequirement;
+                if (zone == ZONE_SHANK) {
+                    if (R.shankRequirement) zPrev = ApplyShankRequirement(R, req, z, r2, std::sqrt(r2), h);
+                } else if (R.arborDefined) {
+                    const float zr = static_cast<float>(z + req.requiredLength - p.arborStepHeight[1]);
+                    if (zr < h) req.requiredLength += h - zr;
+                }
+                continue;
+            }
+        }
+        if (!(zf < h)) continue;
+        CutNode(i, j, idx, dx, dy, r2, zone, zf, h, rowWeight);
+    }
+}
+
+}  // namespace
+
+void ComputeGridToolPoint(double* point) {
+    const AxisMapping& axes = gAxisMapping;
+    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
+              up = AxisIndex(axes.gridHeightAxis);
+    point[0] = gToolPointOnStock[col] + gWorkOrigin[col];
+    point[1] = gToolPointOnStock[row] + gWorkOrigin[row];
+    point[2] = gToolPointOnStock[up] + gWorkOrigin[up] - gCurrentTool.shift;
+}
+
+void CutRadiusMillAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI,
+                                 int maxJ, double pitch, double cellArea, int runMode, int stepIndex, int sweepCode,
+                                 double stepDx, double stepDy) {
+    ClearCutResultForPosition();
+    if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
+
+    double* point = gRadiusMillToolPoint;
+    ComputeGridToolPoint(point);
+    const double tip = point[2];
+    float lengthLimitZ = 0;
+    if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
+        lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
+    if (tip > gStockGrid.topZ) return;
+
+    const int clearanceTest =
+        gOptimisingRun ||
+        (gNcBlock.motion == MOTION_RAPID && !gFastEngine && gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
+    const double radius = ComputeCutFootprintRadius(tip, clearanceTest);
+    int colLo, colHi, rowLo, rowHi;
+    if (!ComputeFootprintRange(point, radius, pitch, nx, ny, sweepCode, stepDx, stepDy, colLo, colHi, rowLo, rowHi))
+        return;
+    const int firstColumn = colLo < 0 ? 0 : colLo;
+    const int lastColumn = colHi >= nx ? maxI : colHi;
+    const int firstRow = rowLo < 0 ? 0 : rowLo;
+    const int lastRow = rowHi >= ny ? maxJ : rowHi;
+    const double c = std::trunc(point[0] / pitch);
+    int leftHalf = 0, rightHalf = 0, centreColumn = 0, centreColumnPlus1 = 0;
+    if (c >= 0) {
+        leftHalf = 1;
+        centreColumn = c < maxI ? static_cast<int>(c) : maxI;
+    }
+    if (c + 1 <= maxI) {
+        rightHalf = 1;
+        centreColumnPlus1 = c + 1 > 0 ? static_cast<int>(c + 1) : 0;
+    }
+    SetCutStepParams(runMode, leftHalf, rightHalf, firstColumn, lastColumn, centreColumn, centreColumnPlus1,
+                     clearanceTest, point, tip + gToolProfile.cornerCentreHeight, sweepCode, lengthLimitZ);
+    PrepareNodeRule();
+    NodeRule& R = gNodeRule;
+    // The layers and sizes of this call, not those of the run's grid block.
+    R.heights = heights;
+    R.paint = paint;
+    R.cutLines = StockGridHasCutLineNumbers() ? cutLineNumbers : nullptr;
+    R.nx = nx;
+    R.maxI = maxI;
+    R.maxJ = maxJ;
+    R.cellArea = cellArea;
+
+    RadiusMillRun run{R, heights, paint, gCurrentTool.tool.cornerHeight, gCurrentTool.tool.cornerOffset, stepDx,
+                      stepDy};
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const double rowWeight = (j == 0 || j == maxJ) ? cellArea * 0.5 : cellArea;
+        const double dy = R.toolY - R.coords[j];
+        const bool rowAcross = (sweepCode == SWEEP_Y_POS && dy >= 0) || (sweepCode == SWEEP_Y_NEG && dy <= 0);
+        if (leftHalf) run.HalfRow(j, centreColumn, firstColumn, -1, !rowAcross && sweepCode == SWEEP_X_POS, rowAcross,
+                                  rowWeight);
+        if (rightHalf)
+            run.HalfRow(j, centreColumnPlus1, lastColumn, 1, !rowAcross && sweepCode == SWEEP_X_NEG, rowAcross,
+                        rowWeight);
+    }
+    if (R.volumeWanted) {
+        gCutResult.removedVolume = run.volume;
+        gCutResult.removedMoment = run.moment;
+    }
+    if (gCutResult.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
+}

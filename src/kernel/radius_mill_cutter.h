@@ -5,8 +5,16 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/kegaki_cutter.h"
+
+// Cuts one position of a radius mill: the preparation of the per-position
+// cutter, then every row of the footprint on this thread with the radius
+// mill's own envelope, swept-step distances, skip rule and chip-width check.
 void CutRadiusMillAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI,
                                  int maxJ, double pitch, double cellArea, int runMode, int stepIndex, int sweepCode,
                                  double stepDx, double stepDy);
 
-void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int runMode, int stepIndex);
+// The tool point of the position in the grid frame: column, row and tip
+// height (the stock-relative control point plus the work origin on the grid's
+// axes, less the tool's shift on the height axis).
+void ComputeGridToolPoint(double* point);

@@ -1,9 +1,31 @@
 // The reset that every run and every check pass starts with.
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tool_records.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/run_positions.h"
 #include "view/info_panel.h"
+
+namespace {
+
+// Pot 0 holds a tool a plug-in or the NC data defined for one run; a tool the
+// NC-communication plug-in took from the whole file stays for every run of it.
+void ForgetRunTool() {
+  if (gNcComToolState.fileToolDefined) return;
+  ToolTable& t = gToolTable;
+  if (t.potCount > 0 && !t.tools.empty()) {
+    t.tools[0].type = -1;
+    t.pens[0] = -1;
+    t.shifts[0] = kNoShiftMarker;
+    t.arbors[0].defined = 0;
+    t.lengths[0].kind = LENGTH_KIND_NONE;
+  }
+  gCurrentTool.temporary = 0;
+}
+
+}  // namespace
 
 int ResetInterpreterState() {
   NcBlock& b = gNcBlock;
@@ -12,6 +34,10 @@ int ResetInterpreterState() {
 
   m.plane = m.initialPlane;
   SetPlaneAxes();
+
+  gNcComToolState.toolStatus = 0;
+  gNcComToolState.lengthStatus = 0;
+  gNcComToolState.arborStatus = 0;
 
   for (int a = 0; a < 3; ++a) {
     m.mirror[a] = 0;
@@ -67,6 +93,8 @@ int ResetInterpreterState() {
   m.g92Seen = 0;
 
   SelectDefaultWorkOrigin();
+
+  ForgetRunTool();
 
   r.decimalStyle = gController.decimalPoint;
   m.lastCycleCode = 80;

@@ -55,7 +55,10 @@ enum : int32_t {
 };
 
 // Sizes that NC text, sub-program names and the work-offset indices are held to.
-constexpr int NC_LINE_CAPACITY = 256;         // 255 characters and the terminating zero
+// A line arrives in pieces of at most NC_LINE_PIECE_MAX characters; the buffer
+// also holds the line feed a piece may need and what text replacements add.
+constexpr int NC_LINE_PIECE_MAX = 255;
+constexpr int NC_LINE_CAPACITY = 1024;
 constexpr int NC_MAX_LEVEL = 4;               // sub-program nesting 0 (main) .. 4
 constexpr int NC_LEVEL_COUNT = NC_MAX_LEVEL + 1;
 constexpr int NC_SUBPROGRAM_NAME_CAPACITY = 32;  // 31 characters and the zero
@@ -71,6 +74,9 @@ struct NcFileCloser {
   }
 };
 using NcFileHandle = std::unique_ptr<std::FILE, NcFileCloser>;
+
+// The records hold their program-start values when default-constructed
+// (fields not given a value start at 0).
 
 // The current block and the move it commands.
 struct NcBlock {
@@ -93,7 +99,7 @@ struct NcBlock {
   double arcLength;
   double arcCross;           // z of startDirection x endDirection in the plane
   int32_t gCode;             // last G word; G50.1 501, G51.1 511
-  int32_t mCode;             // last M word, -1 none
+  int32_t mCode = -1;        // last M word, -1 none
   int32_t tWord;
   int32_t toolChange;        // pot asked for, 0 when no change is pending
   int32_t nWord, sWord, oWord;
@@ -104,8 +110,8 @@ struct NcBlock {
 
 // Everything that stays in force from block to block.
 struct NcModalState {
-  int32_t plane;         // signed plane code +-17, +-18, +-19 (see SetPlaneAxes)
-  int32_t initialPlane;  // INITIAL PLANE of the controller: 17, 18 or 19
+  int32_t plane = 17;    // signed plane code +-17, +-18, +-19 (see SetPlaneAxes)
+  int32_t initialPlane = 17;  // INITIAL PLANE of the controller: 17, 18 or 19
   int32_t compSide;      // 0 G40, +1 G41, -1 G42 (negated when plane < 0)
   double compRadius;     // compSide x (D value + D wear)
   int32_t dNumber;       // 0..999
@@ -114,10 +120,10 @@ struct NcModalState {
   double lastLengthOffset;
   int32_t hNumber;       // 0..999
   int32_t lengthCancelState;
-  int32_t cycleCode;      // 73, 74, 76, 81..89; 80 none
-  int32_t lastCycleCode;  // HEIDENHAIN: last G70..G89 read
+  int32_t cycleCode = 80;     // 73, 74, 76, 81..89; 80 none
+  int32_t lastCycleCode = 80;  // HEIDENHAIN: last G70..G89 read
   int32_t cycleIncremental;
-  int32_t cycleRepeat;
+  int32_t cycleRepeat = 1;
   double cycleBottom;
   double cycleInitialLevel;
   double cycleR;
@@ -129,7 +135,7 @@ struct NcModalState {
   double ospReturnLevel;
   int32_t ospG71;
   int32_t ospNcyl;
-  int32_t returnToInitial;  // G98 1, G99 0; OSP M52 1, M53 2, M54 0
+  int32_t returnToInitial = 1;  // G98 1, G99 0; OSP M52 1, M53 2, M54 0
   int32_t incremental;      // 0 G90, 1 G91
   double lastPosition[3];   // base of incremental words
   double modalFeed;
@@ -138,7 +144,7 @@ struct NcModalState {
   int32_t rigidTap;
   double rigidTapSpeed;
   double rigidTapPitch;
-  int32_t workOffsetIndex;  // 0 EXOFS alone, 1..6 G54..G59, 7 G54.1, 6 + n G54.1 Pn
+  int32_t workOffsetIndex = 1;  // 0 EXOFS alone, 1..6 G54..G59, 7 G54.1, 6 + n G54.1 Pn
   double localShift[NC_WORK_INDEX_COUNT][3];  // G52 per work-offset index
   double g92Shift[3];
   int32_t g92Seen;
@@ -161,13 +167,13 @@ struct NcModalState {
   int32_t axisWordGiven;
   int32_t ijkGiven;          // 0 none, 1 given, 2 taken as the HEIDENHAIN circle centre
   double ijkWords[3];
-  int32_t arcMode;           // 1 centre from I/J/K, 2 from R
+  int32_t arcMode = 1;       // 1 centre from I/J/K, 2 from R
   int32_t arcDirection;      // motion code of the last G00-G03 word, after the plane swap
   int32_t arcSeen;
   int32_t scaling;
   int32_t scaleUniform;
   double scaleFactor;
-  double axisScale[3];
+  double axisScale[3] = {1.0, 1.0, 1.0};
   double scaleCentre[3];
   int32_t mirror[3];
   int32_t mirrorAny;
@@ -195,7 +201,7 @@ struct NcReaderState {
   int32_t pluginBlockNo;
   int32_t blockNo;
   int32_t shownLineNo;
-  char lineText[NC_LINE_CAPACITY];  // at most 255 characters, normally ending in "\n"
+  char lineText[NC_LINE_CAPACITY];  // one piece, ending in "\n" and a zero
   int32_t lineLength;
   NcFileHandle mainFile;
   int32_t level;           // sub-program nesting level 0..4; not reset here
@@ -213,9 +219,9 @@ struct NcReaderState {
 
 // Indices of the two axes of the working plane and of its normal (the tool axis).
 struct PlaneAxes {
-  int32_t first;
-  int32_t second;
-  int32_t normal;
+  int32_t first = 0;
+  int32_t second = 1;
+  int32_t normal = 2;
 };
 
 extern NcBlock gNcBlock;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/controller_table.h"
+#include "definitions/tool_table.h"
 #include "nc/nc_state.h"
 
 namespace {
@@ -72,6 +73,18 @@ double ConvertDecimal(const NumberText& t) {
   const auto r = std::from_chars(t.text + i, t.text + t.length, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0.0;
   return negative ? -v : v;
+}
+
+// Tool names compare with ASCII case folding only: other bytes (UTF-8 or
+// Shift-JIS names) must match exactly, whatever the process locale.
+bool EqualIgnoringCase(const char* a, const char* b, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -173,4 +186,15 @@ const char* SkipBlanksExpect(const char* position, char expected) {
   const char* p = position + 1;
   while (*p == ' ' || *p == '\t') ++p;
   return *p == expected && *p != '\0' ? p : nullptr;
+}
+
+int32_t FindToolByName(const char* name, int32_t length) {
+  if (name == nullptr || length < 0) return 0;
+  const ToolTable& table = gToolTable;
+  for (int pot = 1; pot <= table.maxMagazine && pot < static_cast<int>(table.tools.size()); ++pot) {
+    const ToolRecord& tool = table.tools[static_cast<size_t>(pot)];
+    if (!tool.defined || !tool.name || tool.name->size() != static_cast<size_t>(length)) continue;
+    if (EqualIgnoringCase(tool.name->data(), name, length)) return pot;
+  }
+  return 0;
 }

@@ -1,5 +1,6 @@
 #include "nc/reader_path.h"
 
+#include "kernel/current_tool.h"
 #include "nc/arc_geometry.h"
 #include "nc/nc_state.h"
 
@@ -12,6 +13,7 @@ void AdoptPluginPathRecord() {
   const NcPluginPathRecord& r = gNcPluginPath;
   for (int a = 0; a < 3; ++a) b.previousWords[a] = b.words[a];
   if (r.motion >= NC_PLUGIN_TOOL_CHANGE) {
+    gCurrentTool.temporary = 0;
     b.tWord = r.motion - NC_PLUGIN_TOOL_CHANGE;
     if (b.tWord > 0) b.toolChange = b.tWord;
     return;

@@ -1,18 +1,23 @@
 // Redrawing what one cutting step changed: the dirty part of the stock picture
-// and the moved tool.
+// (RedrawDirtyRegion, in view/stock_render.h) and the moved tool.
 #pragma once
 #include "view/device_context.h"
+#include "view/stock_render.h"
 
-// Redraws the stock inside gDirtyRect on dc (the back buffer); merge is 1
-// while the tool is shown.
-void RedrawDirtyRegion(HDC dc, int merge);
+// The window area the tool's redraw restores from the back buffer before it
+// draws the tool again: the tool's last box, widened by the dirty rectangles
+// merged into it.
+struct ToolRedrawRect {
+  int maxX = -999999, maxY = -999999;
+  int minX = 999999, minY = 999999;
+};
+extern ToolRedrawRect gToolRedrawRect;
+
 // Restores the old tool rectangle from the back buffer and draws the tool at
 // position (program coordinates).
 void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]);
 
 struct RedrawCalls {
-  int dirtyRegion = 0;
-  int lastMerge = 0;
   int toolAt = 0;
   double lastToolPosition[3] = {0.0, 0.0, 0.0};
 };

@@ -1,5 +1,15 @@
 #include "view/stock_pick.h"
 
 StockPick gStockPick;
+PickAnswer gPickAnswer;
 
-void ResetStockPickGlobals() { gStockPick = StockPick{}; }
+void PickStockCellAtCursor(HWND /*window*/, int* i, int* j) {
+  ++gPickAnswer.calls;
+  *i = gPickAnswer.i;
+  *j = gPickAnswer.j;
+}
+
+void ResetStockPickGlobals() {
+  gStockPick = StockPick{};
+  gPickAnswer = PickAnswer{};
+}

@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 
+#include "platform/window/window_types.h"
+
 struct StockPick {
   int nodeI = -1, nodeJ = 0;               // -1: no node found
   std::array<double, 3> viewPlanePoint{};  // stock-local
@@ -15,5 +17,14 @@ struct StockPick {
 };
 
 extern StockPick gStockPick;
+
+// The grid node under the cursor, i = -1 when none. Until the picker is built
+// it answers from gPickAnswer and counts its calls.
+void PickStockCellAtCursor(HWND window, int* i, int* j);
+struct PickAnswer {
+  int i = -1, j = 0;
+  int calls = 0;
+};
+extern PickAnswer gPickAnswer;
 
 void ResetStockPickGlobals();

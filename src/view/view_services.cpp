@@ -1,12 +1,16 @@
 #include "view/view_services.h"
 
 #include "view/axis_triad.h"
+#include "view/color_edit.h"
+#include "view/gdi_resources.h"
 #include "view/info_panel.h"
+#include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/redraw.h"
 #include "view/stock_pick.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
+#include "view/view_drag_state.h"
 #include "view/view_camera.h"
 
 void ResetViewServices() {
@@ -18,4 +22,8 @@ void ResetViewServices() {
   ResetRedrawGlobals();
   ResetProgressGlobals();
   ResetStockPickGlobals();
+  ResetPaintCycleGlobals();
+  ResetGdiResourceGlobals();
+  ResetColorEditGlobals();
+  ResetViewDragStateGlobals();
 }

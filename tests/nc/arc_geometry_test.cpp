@@ -7,9 +7,11 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "kernel/current_tool.h"
 #include "nc/arc_geometry.h"
 #include "nc/nc_state.h"
 #include "nc/reader_path.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
@@ -18,10 +20,7 @@ constexpr double kPi = std::numbers::pi;
 class ArcGeometry : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetReaderPathGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
+    ResetNcTestState();
   }
 };
 
@@ -165,8 +164,10 @@ TEST_F(ArcGeometry, PathRecordsOfAReaderPlugin) {
   EXPECT_DOUBLE_EQ(gNcBlock.previousWords[1], 5);
 
   gNcBlock.toolChange = 0;
+  gCurrentTool.temporary = 1;
   gNcPluginPath.motion = 1003;
   AdoptPluginPathRecord();
+  EXPECT_EQ(gCurrentTool.temporary, 0);
   EXPECT_EQ(gNcBlock.toolChange, 3);
   EXPECT_EQ(gNcBlock.tWord, 3);
   EXPECT_DOUBLE_EQ(gNcBlock.words[1], 5);  // a tool change moves nothing

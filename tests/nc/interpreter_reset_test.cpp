@@ -5,22 +5,22 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tool_records.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/neighbour_services.h"
 #include "shell/run_positions.h"
 #include "view/info_panel.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class InterpreterReset : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
-    ResetNeighbourServices();
+    ResetNcTestState();
   }
 };
 
@@ -141,6 +141,33 @@ TEST_F(InterpreterReset, ProgramStartsAtOnceWithoutAnEorCharacterOrWithAReaderPl
   gReaderPluginIndex = 0;
   ResetInterpreterState();
   EXPECT_EQ(gNcReader.programStarted, 1);
+}
+
+TEST_F(InterpreterReset, RunToolOfPotZeroIsForgottenUnlessTakenFromTheWholeFile) {
+  ResetToolTableGlobals();
+  ResetPluginToolRecordGlobals();
+  ASSERT_EQ(AllocToolArrays(), 1);
+  for (int keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    gToolTable.tools[0].type = TOOL_BALL;
+    gToolTable.pens[0] = 3;
+    gToolTable.shifts[0] = 1.5f;
+    gToolTable.arbors[0].defined = 1;
+    gToolTable.lengths[0].kind = LENGTH_KIND_LENGTH;
+    gCurrentTool.temporary = 1;
+    gNcComToolState = NcComToolState{2, 1, 1, keep};
+    ResetInterpreterState();
+    EXPECT_EQ(gToolTable.tools[0].type, keep ? TOOL_BALL : -1);
+    EXPECT_EQ(gToolTable.pens[0], keep ? 3 : -1);
+    EXPECT_EQ(gToolTable.shifts[0], keep ? 1.5f : -0.0123f);
+    EXPECT_EQ(gToolTable.arbors[0].defined, keep ? 1 : 0);
+    EXPECT_EQ(gToolTable.lengths[0].kind, keep ? LENGTH_KIND_LENGTH : LENGTH_KIND_NONE);
+    EXPECT_EQ(gCurrentTool.temporary, keep);
+    EXPECT_EQ(gNcComToolState.toolStatus, 0);  // the line entries are asked again
+    EXPECT_EQ(gNcComToolState.lengthStatus, 0);
+    EXPECT_EQ(gNcComToolState.arborStatus, 0);
+  }
+  FreeToolArrays();
 }
 
 }  // namespace

@@ -6,16 +6,14 @@
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
 #include "nc/nc_state.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class NcState : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
+    ResetNcTestState();
   }
 };
 
@@ -66,6 +64,25 @@ TEST_F(NcState, DefaultWorkOriginByDialect) {
     EXPECT_DOUBLE_EQ(gWorkOrigin[0], 1);
     EXPECT_DOUBLE_EQ(gWorkOrigin[1], 2);
   }
+}
+
+TEST_F(NcState, ProgramStartValues) {
+  gNcModal.arcMode = 2;
+  gNcModal.axisScale[2] = 3;
+  gPlaneAxes = {1, 2, 0};
+  ResetNcStateGlobals();
+  EXPECT_EQ(gNcBlock.mCode, -1);
+  EXPECT_EQ(gNcModal.plane, 17);
+  EXPECT_EQ(gNcModal.initialPlane, 17);
+  EXPECT_EQ(gNcModal.cycleCode, 80);
+  EXPECT_EQ(gNcModal.lastCycleCode, 80);
+  EXPECT_EQ(gNcModal.cycleRepeat, 1);
+  EXPECT_EQ(gNcModal.arcMode, 1);
+  EXPECT_EQ(gNcModal.axisScale[2], 1.0);
+  EXPECT_EQ(gNcModal.workOffsetIndex, 1);
+  EXPECT_EQ(gNcModal.arcSeen, 0);
+  EXPECT_EQ(gPlaneAxes.first, 0);
+  EXPECT_EQ(gPlaneAxes.normal, 2);
 }
 
 }  // namespace

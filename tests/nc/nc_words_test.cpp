@@ -6,17 +6,18 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
+#include "definitions/tool_table.h"
 #include "definitions/offset_memory.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "nc/nc_test_reset.h"
 
 namespace {
 
 class NcWords : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetNcStateGlobals();
-    ResetControllerGlobals();
+    ResetNcTestState();
     gController.inputUnit = 1000;
     gController.decimalPoint = 1;
     gController.dialect = DIALECT_STANDARD;
@@ -202,6 +203,33 @@ TEST_F(NcWords, CommentsAndExpectedCharacters) {
   EXPECT_EQ(SkipBlanksExpect(text, '='), text + 3);
   EXPECT_EQ(SkipBlanksExpect(text, '5'), nullptr);
   EXPECT_EQ(SkipBlanksExpect(text + 5, '\0'), nullptr);  // never past the end
+}
+
+TEST_F(NcWords, ToolsFoundByNameIgnoringCase) {
+  ResetToolTableGlobals();
+  gToolTable.maxMagazine = 12;
+  ASSERT_EQ(AllocToolArrays(), 1);
+  auto name = [](int pot, const char* text, int defined) {
+    gToolTable.tools[static_cast<size_t>(pot)].name = std::string(text);
+    gToolTable.tools[static_cast<size_t>(pot)].defined = defined;
+  };
+  name(0, "ENDMILL", 1);   // pot 0 is never searched
+  name(2, "ENDMILL", 0);   // not defined
+  name(3, "ENDMILL2", 1);
+  name(5, "EndMill", 1);
+  name(8, "ENDMILL", 1);
+  name(9, "\xC3\xA9" "BAUCHE", 1);  // only ASCII letters fold
+  name(12, "DRILL", 1);
+  EXPECT_EQ(FindToolByName("endmill", 7), 5);
+  EXPECT_EQ(FindToolByName("endmill2(", 8), 3);  // the length decides, not a terminator
+  EXPECT_EQ(FindToolByName("ENDMIL", 6), 0);
+  EXPECT_EQ(FindToolByName("drill", 5), 12);
+  EXPECT_EQ(FindToolByName("\xC3\xA9" "bauche", 8), 9);
+  EXPECT_EQ(FindToolByName("\xC3\x89" "BAUCHE", 8), 0);
+  EXPECT_EQ(FindToolByName("x", -1), 0);
+  gToolTable.maxMagazine = 11;  // the pots the table searches end at MAX MAGAZINE
+  EXPECT_EQ(FindToolByName("drill", 5), 0);
+  FreeToolArrays();
 }
 
 }  // namespace

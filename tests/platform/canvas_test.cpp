@@ -317,3 +317,32 @@ TEST(CanvasText, WidthsAndAlignment) {
   SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
   DeleteObject(font);
 }
+
+TEST(CanvasLines, FullArcIsAClosedSymmetricEllipseOutline) {
+  TestSurface s(40, 30);
+  Selected pen(s.dc, CreatePen(PS_SOLID, 1, kRed));
+  Arc(s.dc, 5, 5, 35, 25, 20, 5, 20, 5);
+  // Inside the box only, touching each of its sides, mirror-symmetric.
+  int red = s.Count(kRed);
+  EXPECT_GT(red, 60);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (s.At(x, y) != kRed) continue;
+      EXPECT_TRUE(x >= 5 && x < 35 && y >= 5 && y < 25) << x << "," << y;
+      EXPECT_EQ(s.At(39 - x, y), kRed) << x << "," << y;
+      EXPECT_EQ(s.At(x, 29 - y), kRed) << x << "," << y;
+    }
+  EXPECT_EQ(s.At(20, 5), kRed);
+  EXPECT_EQ(s.At(5, 15), kRed);
+  EXPECT_EQ(s.At(20, 15), kWhite);  // an outline, not filled
+  // Every outline pixel has a neighbour on the outline on both sides: it is closed.
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (s.At(x, y) != kRed) continue;
+      int neighbours = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if ((dx || dy) && s.At(x + dx, y + dy) == kRed) ++neighbours;
+      EXPECT_GE(neighbours, 2) << x << "," << y;
+    }
+}

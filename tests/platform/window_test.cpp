@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
 #include "platform/window/accelerators.h"
+#include "platform/window/clipboard.h"
+#include "platform/window/cursor.h"
+#include "platform/window/printing.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
@@ -78,6 +82,11 @@ TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
   // With nothing left to wait for the loop ends instead of hanging.
   EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
   EXPECT_TRUE(MessageLoopStalled());
+  // Nor when the only timer belongs to a window the loop does not take messages of.
+  HWND other = CreateWindowEx(0, "Test", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(other, 1, 0, nullptr);
+  EXPECT_EQ(GetMessage(&msg, main, 0, 0), 0);
+  EXPECT_EQ(GetMessage(&msg, nullptr, WM_USER, WM_USER), 0);
 }
 
 TEST_F(WindowLayer, UpdateWindowPaintsAtOnceClippedToTheInvalidPart) {
@@ -115,6 +124,13 @@ TEST_F(WindowLayer, TimersFollowTheDrivenClockAndRearmWithTheNewPeriod) {
   ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
   EXPECT_EQ(msg.message, WM_TIMER);
   EXPECT_EQ(GetTickCount() - before, 400u);
+  // A period of 0 fires at once, then once per millisecond, never twice in one.
+  SetTimer(main, 2, 0, nullptr);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 2u);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  AdvanceDrivenClock(1);
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
   // Timers of a destroyed window go with it.
   DestroyWindow(main);
   EXPECT_EQ(TimerPeriod(main, 1), -1);
@@ -319,4 +335,126 @@ TEST_F(WindowLayer, MessageBoxesAnswerFromTheScriptAndNeverBlockInBatchMode) {
   EXPECT_EQ(MessageBox(main, "Retry?", "VESKAL2000", MB_OKCANCEL), IDCANCEL);
   EXPECT_EQ(RecordedMessageBoxes().size(), 5u);
   SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(WindowLayer, CursorsClipboardAndPrinting) {
+  // A momentary cursor holds until the next mouse move brings back the class cursor.
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR zoom = LoadCursor(nullptr, 243);
+  EXPECT_EQ(LoadCursor(nullptr, 243), zoom);
+  SetClassLong(main, GCL_HCURSOR, reinterpret_cast<uintptr_t>(arrow));
+  SetCursor(zoom);
+  EXPECT_EQ(GetCursor(), zoom);
+  InjectMouseMessage(main, WM_MOUSEMOVE, 30, 40, 0);
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(gSeen.back(), (std::pair<UINT, WPARAM>{WM_MOUSEMOVE, 0}));
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(main, &p);
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 40);
+  SetCapture(main);
+  EXPECT_EQ(GetCapture(), main);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // The clipboard takes a bitmap only while open, and owns it afterwards.
+  HBITMAP picture = CreateBitmap(3, 2);
+  EXPECT_EQ(SetClipboardBitmap(picture), 0);
+  ASSERT_EQ(OpenClipboard(main), 1);
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardBitmap(picture), 1);
+  CloseClipboard();
+  EXPECT_EQ(ClipboardFormat(), CF_BITMAP);
+  ASSERT_NE(ClipboardImage(), nullptr);
+  EXPECT_EQ(ClipboardImage()->width, 3);
+
+  // Printing: cancelled unless scripted; each copy is one page image.
+  PRINTDLG setup;
+  setup.flags = PD_RETURNDEFAULT;
+  EXPECT_EQ(PrintDlg(&setup), 1);
+  setup.flags = PD_RETURNDC;
+  setup.orientation = DMORIENT_LANDSCAPE;
+  EXPECT_EQ(PrintDlg(&setup), 0);
+  ScriptPrintDialog({2});
+  ASSERT_EQ(PrintDlg(&setup), 1);
+  ASSERT_NE(setup.hDC, nullptr);
+  EXPECT_GT(GetDeviceCaps(setup.hDC, HORZRES), GetDeviceCaps(setup.hDC, VERTRES));
+  StartDoc(setup.hDC, "VESKAL2000");
+  for (int copy = 0; copy < setup.copies; ++copy) {
+    StartPage(setup.hDC);
+    SetPixel(setup.hDC, 5, 5, RGB(0, 0, 0));
+    EndPage(setup.hDC);
+  }
+  EndDoc(setup.hDC);
+  DeleteDC(setup.hDC);
+  ASSERT_EQ(PrintedDocuments().size(), 1u);
+  EXPECT_EQ(PrintedDocuments()[0].name, "VESKAL2000");
+  ASSERT_EQ(PrintedDocuments()[0].pages.size(), 2u);
+  EXPECT_EQ(PrintedDocuments()[0].pages[1].pixels[5 * PrintedDocuments()[0].pages[1].width + 5], 0u);
+}
+
+// A modeless dialog with a tab strip, a spinner and a progress bar, driven step by step.
+namespace {
+std::vector<std::string> gPanelLog;
+
+intptr_t PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SendDlgItemMessage(dialog, 2001, TCM_INSERTITEM, 0, reinterpret_cast<LPARAM>("工具"));
+      SendDlgItemMessage(dialog, 2001, TCM_INSERTITEM, 1, reinterpret_cast<LPARAM>("ホルダ"));
+      SendDlgItemMessage(dialog, 2002, UDM_SETRANGE, 0, MAKELPARAM(10, 0));
+      SendDlgItemMessage(dialog, 2003, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+      return 1;
+    case WM_NOTIFY: {
+      const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr->code == TCN_SELCHANGE) {
+        int tab = static_cast<int>(SendMessage(hdr->hwndFrom, TCM_GETCURSEL, 0, 0));
+        gPanelLog.push_back("tab " + std::to_string(tab));
+        EnableWindow(GetDlgItem(dialog, 2004), tab == 1);
+      }
+      return 0;
+    }
+    case WM_VSCROLL:
+      gPanelLog.push_back("spin " + std::to_string(HIWORD(wParam)));
+      SendDlgItemMessage(dialog, 2003, PBM_SETPOS, HIWORD(wParam) * 10, 0);
+      return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 2004) {
+        DestroyWindow(GetDlgItem(dialog, 2004));
+        gPanelLog.push_back("removed");
+      }
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+      return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+TEST_F(WindowLayer, ModelessDialogControls) {
+  DialogTemplate t;
+  t.resourceId = 300;
+  t.controls = {{CONTROL_TAB, 2001, "", "", 0, 0, 100, 12},
+                {CONTROL_SPIN, 2002, "", "", 0, 20, 10, 12},
+                {CONTROL_PROGRESS, 2003, "", "", 0, 40, 100, 8},
+                {CONTROL_BUTTON, 2004, "削除", "Remove", 0, 60, 40, 12, false, true}};
+  gPanelLog.clear();
+  HWND panel = CreateDialogParam(nullptr, t, main, PanelProc, 0);
+  ASSERT_NE(panel, nullptr);
+  RunDialogStep(panel, DialogClick(2004));  // disabled: ignored
+  RunDialogStep(panel, DialogSelectTab(2001, 1));
+  RunDialogStep(panel, DialogSpin(2002, 3));
+  RunDialogStep(panel, DialogSpin(2002, 20));  // held at the top of the range
+  RunDialogStep(panel, DialogClick(2004));
+  EXPECT_EQ(GetDlgItem(panel, 2004), nullptr);
+  EXPECT_EQ(SendDlgItemMessage(panel, 2003, PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(gPanelLog, (std::vector<std::string>{"tab 1", "spin 3", "spin 10", "removed"}));
+  RunDialogStep(panel, DialogCancel());
+  EXPECT_FALSE(IsWindow(panel));  // a modeless dialog ends by going away
+  std::vector<std::string> events;
+  for (const DialogEvent& e : RecordedDialogEvents()) events.push_back(std::to_string(e.controlId) + " " + e.what);
+  EXPECT_NE(std::find(events.begin(), events.end(), "2004 ignored"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "2001 tabinsert"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "2004 destroy"), events.end());
+  EXPECT_EQ(events.back(), "0 end");
 }

@@ -79,7 +79,9 @@ void FillOnePolygon(const SpanFiller& filler, const POINT* points, int count, in
       if (y < e.y0 || y >= e.y1) continue;
       int64_t rel = y - e.y0;
       int64_t x;
-      if (rel < (int64_t(1) << 30) && e.dx < (int64_t(1) << 31) && e.dx > -(int64_t(1) << 31))
+      if (e.dx == 0)  // vertical edges, the most common in a grid picture
+        x = e.x0;
+      else if (rel < (int64_t(1) << 30) && e.dx < (int64_t(1) << 31) && e.dx > -(int64_t(1) << 31))
         x = e.x0 + CeilDiv(rel * e.dx, e.dy);
       else  // vertices far outside the surface: the product needs more than 64 bits
         x = e.x0 + static_cast<int64_t>(CeilDiv128(static_cast<__int128>(rel) * e.dx, e.dy));

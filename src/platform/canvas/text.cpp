@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,8 +100,12 @@ bool LoadFontFile(const std::string& path) {
   return true;
 }
 
+// VESKAL_FONT_FILE names a font file to use instead of fontconfig's choice.
 void EnsureFontLoaded() {
-  if (!Fonts().tried) LoadFontFile(FindJapaneseFontFile());
+  if (Fonts().tried) return;
+  const char* named = std::getenv("VESKAL_FONT_FILE");
+  if (named && *named && LoadFontFile(named)) return;
+  LoadFontFile(FindJapaneseFontFile());
 }
 
 // The face for a font height: positive heights are cell heights (ascent + descent),

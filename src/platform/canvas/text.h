@@ -1,6 +1,6 @@
 // Text through FreeType with a font that has Japanese glyphs. The font file is
-// found through fontconfig (a gothic face for the Japanese language) unless a
-// setting names one. Glyphs are drawn as one-bit masks, so text is pixel-exact.
+// found through fontconfig (a gothic face for the Japanese language) unless
+// SetCanvasFontFile or the environment variable VESKAL_FONT_FILE names one. Glyphs are drawn as one-bit masks, so text is pixel-exact.
 // Text is UTF-8.
 #pragma once
 #include <string>

@@ -1,5 +1,6 @@
 #include "platform/os/worker_thread.h"
 
+#include <chrono>
 #include <climits>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 
 namespace {
 
-// About 20 to 100 microseconds of pausing, depending on the processor: enough
-// to catch the next position's hand-over without a sleep, short enough that
-// an idle pool soon costs nothing.
-constexpr int kSpinRounds = 4000;
+// How long a waiter spins before it sleeps: long enough to catch the next
+// position's hand-over without a sleep and a wake-up on either side, short
+// enough that an idle pool soon costs nothing. Measured by the clock, since
+// a pause instruction lasts from a few to over a hundred cycles.
+constexpr auto kSpinTime = std::chrono::microseconds(100);
+constexpr int kPausesPerClockRead = 32;
 
 std::atomic<int> gCreationLimit{-1};
 
@@ -83,10 +86,14 @@ void PublishWorkerState(std::atomic<int>& word, int value) {
 
 int WaitWhileWorkerState(std::atomic<int>& word, int value) {
     int now = word.load(std::memory_order_acquire);
-    for (int round = 0; now == value && round < kSpinRounds; ++round) {
-        WORKER_CPU_RELAX();
-        now = word.load(std::memory_order_acquire);
-    }
+    if (now != value) return now;
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    do {
+        for (int k = 0; k < kPausesPerClockRead && now == value; ++k) {
+            WORKER_CPU_RELAX();
+            now = word.load(std::memory_order_acquire);
+        }
+    } while (now == value && std::chrono::steady_clock::now() < until);
     while (now == value) {
         word.wait(value, std::memory_order_acquire);
         now = word.load(std::memory_order_acquire);

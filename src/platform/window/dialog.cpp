@@ -171,8 +171,8 @@ void ClickControl(HWND dialog, int id) {
   } else if (control && control->controlKind == CONTROL_RADIO) {
     // The group runs from its first radio button to the next group start.
     const auto& controls = dialog->dialogTemplate->controls;
-    const ControlSpec* spec = SpecOf(control);
-    size_t at = static_cast<size_t>(spec - controls.data());
+    const ControlSpec* found = SpecOf(control);
+    size_t at = static_cast<size_t>(found - controls.data());
     size_t first = at;
     while (first > 0 && !controls[first].groupStart && controls[first - 1].kind == CONTROL_RADIO) --first;
     for (size_t k = first; k < controls.size() && controls[k].kind == CONTROL_RADIO; ++k) {

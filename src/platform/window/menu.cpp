@@ -183,13 +183,13 @@ BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
 
 HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup) {
   HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
-  for (const MenuSpec& spec : items) {
-    if (!spec.popup.empty()) {
-      AppendMenu(menu, MF_POPUP | spec.flags, reinterpret_cast<uintptr_t>(BuildMenu(spec.popup, true)), spec.text);
-    } else if (spec.text.empty() && spec.id == 0) {
+  for (const MenuSpec& item : items) {
+    if (!item.popup.empty()) {
+      AppendMenu(menu, MF_POPUP | item.flags, reinterpret_cast<uintptr_t>(BuildMenu(item.popup, true)), item.text);
+    } else if (item.text.empty() && item.id == 0) {
       AppendMenu(menu, MF_SEPARATOR, 0, "");
     } else {
-      AppendMenu(menu, MF_STRING | spec.flags, spec.id, spec.text);
+      AppendMenu(menu, MF_STRING | item.flags, item.id, item.text);
     }
   }
   return menu;

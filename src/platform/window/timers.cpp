@@ -12,12 +12,16 @@ struct Timer {
   uintptr_t id;
   uint32_t period;
   uint32_t armedAt;  // due at armedAt + period
+  bool fresh;        // set, and not yet delivered
 };
 std::vector<Timer> gTimers;
 
-// Signed distance on the wrapping 32-bit clock.
+// Signed distance on the wrapping 32-bit clock. A period of 0 fires at once when
+// set and then once per millisecond, so a loop on a clock that stands still
+// cannot be flooded with it.
 int64_t Remaining(const Timer& t, uint32_t now) {
-  return static_cast<int32_t>(t.armedAt + t.period - now);
+  uint32_t period = (t.period == 0 && !t.fresh) ? 1 : t.period;
+  return static_cast<int32_t>(t.armedAt + period - now);
 }
 }  // namespace
 
@@ -27,9 +31,10 @@ uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC) {
     if (t.hwnd == hwnd && t.id == id) {
       t.period = elapseMs;
       t.armedAt = now;
+      t.fresh = true;
       return id == 0 ? 1 : id;
     }
-  gTimers.push_back(Timer{hwnd, id, elapseMs, now});
+  gTimers.push_back(Timer{hwnd, id, elapseMs, now, true});
   return id == 0 ? 1 : id;
 }
 
@@ -58,14 +63,18 @@ bool TakeDueTimer(HWND hwnd, bool remove, MSG* msg) {
   }
   if (!best) return false;
   if (msg) *msg = MSG{best->hwnd, WM_TIMER, best->id, 0, now};
-  if (remove) best->armedAt = now;
+  if (remove) {
+    best->armedAt = now;
+    best->fresh = false;
+  }
   return true;
 }
 
-int64_t MillisecondsToNextTimer() {
+int64_t MillisecondsToNextTimer(HWND hwnd) {
   uint32_t now = GetTickCount();
   int64_t best = -1;
   for (const Timer& t : gTimers) {
+    if (hwnd && t.hwnd != hwnd) continue;
     int64_t r = Remaining(t, now);
     if (r < 0) r = 0;
     if (best < 0 || r < best) best = r;

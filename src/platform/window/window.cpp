@@ -243,7 +243,8 @@ int GetMessage(MSG* msg, HWND hwnd, UINT minMessage, UINT maxMessage) {
   auto& reg = Registry();
   for (;;) {
     if (PeekMessage(msg, hwnd, minMessage, maxMessage, PM_REMOVE)) return msg->message == WM_QUIT ? 0 : 1;
-    int64_t wait = MillisecondsToNextTimer();
+    // A timer message outside the asked range never comes out of the peek above.
+    int64_t wait = InRange(WM_TIMER, minMessage, maxMessage) ? MillisecondsToNextTimer(hwnd) : -1;
     if (reg.waitHandler) {
       if (reg.waitHandler(wait < 0 ? UINT32_MAX : static_cast<uint32_t>(wait))) continue;
     } else if (wait >= 0) {

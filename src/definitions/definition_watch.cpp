@@ -1,0 +1,143 @@
+#include "definitions/definition_watch.h"
+
+#include <string>
+
+#include "definitions/controller_table.h"
+#include "definitions/definition_files.h"
+#include "definitions/machine_table.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/stock_grid.h"
+#include "platform/os/clock.h"
+#include "platform/os/file_system.h"
+#include "platform/os/text_file.h"
+#include "platform/window/message_box.h"
+#include "platform/window/window.h"
+#include "shell/main_caption.h"
+#include "shell/plugin_tables.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+#include "shell/sounds.h"
+#include "view/axis_triad.h"
+#include "view/info_panel.h"
+#include "view/redraw.h"
+#include "view/tool_display.h"
+
+namespace {
+
+struct WatchNotice {
+  const char* changedEnglish;
+  const char* changedJapanese;
+  const char* missingEnglish;   // null: the file has no not-found notice
+  const char* missingJapanese;
+};
+
+const WatchNotice kNotices[DEF_FILE_COUNT] = {
+    {"Because the TTL-file has been update, it reads.", "工具設定ファイルが更新されているので読み込みます。",
+     "The TTL-file is not found.", "工具設定ファイルが見つかりません。"},
+    {"Because the ATL-file has been update, it reads.", "アーバー定義ファイルが更新されているので読み込みます。",
+     nullptr, nullptr},
+    {"Because the CTL-file has been update, it reads.",
+     "コントローラー定義ファイルが更新されているので読み込みます。", "The CTL-file is not found.",
+     "コントローラー定義ファイルが見つかりません。"},
+    {"Because the MTL-file has been update, it reads.", "機械定義ファイルが更新されているので読み込みます。",
+     "The MTL-file is not found.", "機械定義ファイルが見つかりません。"},
+};
+
+void ShowNotice(HWND owner, const char* english, const char* japanese) {
+  MessageBox(owner, gLanguageEnglish ? english : japanese, "VESKAL2000", MB_OK | MB_TOPMOST);
+}
+
+std::string WithoutTrailingSeparator(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+// The watched paths are full paths, but a file dialog that moved the current
+// folder means the user is busy elsewhere: the files are left alone then.
+bool InStartDirectory() {
+  return AsciiEqualNoCase(WithoutTrailingSeparator(GetCurrentFolder()), WithoutTrailingSeparator(gStartDirectory));
+}
+
+// 1 when the entry's file is watched and its time no longer matches the stamp
+// (a file whose time cannot be read counts as changed).
+bool HasChanged(const DefinitionFile& entry) {
+  uint64_t now = 0;
+  if (!ReadDefinitionFileTime(entry.path, &now)) return true;
+  return now != entry.lastWrite;
+}
+
+void PlayWatchSound(int slot) {
+  if (!gDefineSettings.sound) return;
+  PlaySoundOnce(slot);
+  Sleep(0);
+}
+
+void RepaintToolDisplay() {
+  if (gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+}
+
+// The tool picture follows the new definition at once.
+void RedrawTool(HWND owner) {
+  if (gStockGrid.state == STOCK_STATE_NONE || !gDefineSettings.toolDisplay || gBatchMode) return;
+  HDC dc = GetDC(owner);
+  RedrawToolAt(dc, dc, gControlPoint.data());
+  DrawViewAxisTriad(dc);
+  ReleaseDC(owner, dc);
+}
+
+// 1 when the caller is to reload the file: it changed. A file not found at its
+// last read gets its one notice here and is no longer watched.
+bool CheckEntry(HWND owner, int index) {
+  DefinitionFile& entry = gDefinitionFiles[index];
+  const WatchNotice& notice = kNotices[index];
+  if (entry.status == DEF_FILE_STATUS_NOT_FOUND && notice.missingEnglish != nullptr) {
+    ShowNotice(owner, notice.missingEnglish, notice.missingJapanese);
+    entry.status = DEF_FILE_STATUS_NONE;
+    return false;
+  }
+  if (entry.status != DEF_FILE_STATUS_LOADED || !HasChanged(entry)) return false;
+  ShowNotice(owner, notice.changedEnglish, notice.changedJapanese);
+  return true;
+}
+
+}  // namespace
+
+void ReloadChangedDefinitionFiles(HWND owner) {
+  if (gDefinitionWatchGuard != 1) return;
+  if (gRunMode != RUN_MODE_IDLE || gRunPaused || gOptimisingRun) return;
+  if (!InStartDirectory()) return;
+  gDefinitionWatchGuard = 2;
+
+  if (CheckEntry(owner, DEF_FILE_TTL)) {
+    ReadToolTable();
+    UpdateMainCaption(owner);
+    PlayWatchSound(SOUND_TOOL_CHANGE);
+    RepaintToolDisplay();
+    RedrawTool(owner);
+  }
+  if (CheckEntry(owner, DEF_FILE_ATL)) {
+    ReadToolTable();
+    UpdateMainCaption(owner);
+    PlayWatchSound(SOUND_TOOL_CHANGE);
+    RepaintToolDisplay();
+  }
+  if (CheckEntry(owner, DEF_FILE_CTL)) {
+    ReadControllerTable();
+    PlayWatchSound(SOUND_WORK_SET);
+    InvalidateRect(owner, nullptr, 1);
+    UpdateWindow(owner);
+  }
+  if (CheckEntry(owner, DEF_FILE_MTL)) {
+    ReadMachineTable();
+    SelectTool(gCurrentToolNo, 1, 0.0);
+    SelectTool(gCurrentToolNo, 0, gStockGrid.pitch);
+    if (gSyncPlugin.module != nullptr && !gBatchMode) DrawInfoPanel();
+    UpdateMainCaption(owner);
+    PlayWatchSound(SOUND_WORK_SET);
+    RepaintToolDisplay();
+    RedrawTool(owner);
+  }
+  gDefinitionWatchGuard = 1;
+}

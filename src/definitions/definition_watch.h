@@ -1,0 +1,15 @@
+// The change watch: a definition file edited on disk while the program runs is
+// read again at once, with a notice, so that changes made in an outside editor
+// take effect without a restart.
+#pragma once
+#include "platform/window/window_types.h"
+
+// Checks the watched files (tool table, arbor file, controller and machine
+// definitions) against their stamped times and reloads the changed ones; a
+// file that was not found at its last read gets its notice once and is no
+// longer watched. The main window calls it on activation, on a move and after
+// each paint. It does nothing unless gDefinitionWatchGuard is 1, while a run is
+// in progress or held (the reload would pull the program and the tool out from
+// under the run; the change is found after the run), or when the current folder
+// is not the start-up folder.
+void ReloadChangedDefinitionFiles(HWND owner);

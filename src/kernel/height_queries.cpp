@@ -1,0 +1,225 @@
+#include "kernel/height_queries.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/node_update.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+
+namespace {
+
+int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
+
+// The grid indices of the interval [a, b] on an axis of n nodes, clamped;
+// false when the interval misses the grid. Compared in double so that a point
+// far off the grid (or not a number) misses instead of overflowing.
+bool IndexRange(double a, double b, double inversePitch, int n, int& first, int& last) {
+    const double lo = std::ceil(a * inversePitch);
+    const double hi = std::trunc(b * inversePitch);
+    if (!(lo < n) || !(hi >= 0)) return false;
+    first = lo < 0 ? 0 : static_cast<int>(lo);
+    last = hi >= n ? n - 1 : static_cast<int>(hi);
+    return true;
+}
+
+void ToGridFrame(const double* p, double& gx, double& gy) {
+    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
+    gx = p[col] + gWorkOrigin[col] - gStockGrid.originX;
+    gy = p[row] + gWorkOrigin[row] - gStockGrid.originY;
+}
+
+bool GridReady() {
+    const StockGrid& g = gStockGrid;
+    return g.state != STOCK_STATE_NONE && g.heights != nullptr && g.nx > 0 && g.ny > 0 && g.pitch > 0;
+}
+
+// The tool part of the node rule for the envelope zones, with the tip set per node.
+void TakeToolPart(NodeRule& R) {
+    const CurrentTool& ct = gCurrentTool;
+    R.p = gToolProfile;
+    R.oval = ct.tool.type == TOOL_OVAL;
+    R.hollowCorner = ct.tool.cornerRadius <= 0;
+    R.length2 = ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH2A;
+    R.length3 = ct.length.kind == LENGTH_KIND_LENGTH3 || ct.length.kind == LENGTH_KIND_LENGTH3A;
+    R.l2 = ct.length.neckLength;
+    R.l3 = ct.length.taperLength;
+    R.arborDefined = ct.arbor.defined != 0;
+    R.arborKind = ct.arbor.kind;
+    R.arborCount = ArborStepCountOf(ct.arbor.stepCount);
+    for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
+    R.attachmentCheck = ct.attachmentCheck != 0;
+    R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
+}
+
+// The shank as the requirement output sees it: flat out to the pitch-grown radii.
+double GrownShankHeight(const NodeRule& R, double q, double r, double tip) {
+    const ToolProfile& p = R.p;
+    if (R.length3 && q <= p.neckLimitSq) {
+        double z = tip + R.l2;
+        if (q > p.grownCuttingRadiusSq) z += p.neckSlope * (r - p.grownCuttingRadius);
+        return z;
+    }
+    if (R.length3) {
+        double z = tip + (R.l2 + R.l3);
+        if (q > p.grownNeckRadiusSq) z += p.shankSlope * (r - p.grownNeckRadius);
+        return z;
+    }
+    double z = tip + R.l2;
+    if (q > p.grownCuttingRadiusSq) z += p.shankSlope * (r - p.grownCuttingRadius);
+    return z;
+}
+
+// Walks one half-row; W rises by every node's excess over the envelope.
+void DropOnHalfRow(NodeRule& R, int j, int iFrom, int iTo, int step, double x, double y, float& W) {
+    const StockGrid& g = gStockGrid;
+    const ToolProfile& p = R.p;
+    const bool arborNo = gDefineSettings.arborLevel == ARBOR_CHECK_NO;
+    const double dy = y - j * g.pitch;
+    float zPrev = W;
+    for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
+        const float h = g.heights[i + j * g.nx];
+        if (h <= zPrev) continue;
+        const double dx = x - i * g.pitch;
+        const double s = std::sqrt(dx * dx + dy * dy) - p.toolClearance;
+        const double r = s > 0 ? s : 0;
+        const double q = r * r;
+        if (arborNo ? q > p.fluteLimitSq : (q > p.arborLimitSq && !R.attachmentCheck)) break;
+
+        R.tip = W;
+        R.cornerCentreZ = W + p.cornerCentreHeight;
+        double z;
+        if (q <= p.fluteLimitSq) {
+            z = CuttingZoneHeight(R, q, r);
+        } else if (q <= p.shankLimitSq) {
+            z = GrownShankHeight(R, q, r, W);
+        } else if (R.arborDefined && q <= p.arborLimitSq) {
+            if (!ArborZoneHeight(R, q, r, z)) continue;
+        } else {
+            if (!AttachmentZoneHeight(R, std::fabs(dx), std::fabs(dy), z)) continue;
+        }
+        const float zf = static_cast<float>(z);
+        zPrev = zf;
+        if (h > zf) W = static_cast<float>(W + (h - zf));
+    }
+}
+
+}  // namespace
+
+double QueryFootprintRadius() {
+    const ToolProfile& p = gToolProfile;
+    const CurrentTool& ct = gCurrentTool;
+    const double plain = std::max(p.shankRadius, p.toolClearanceRadius);
+    if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return plain;
+    if (ct.attachmentCheck) return p.attachmentOuterHalfWidth;
+    if (!ct.arbor.defined) return plain;
+    const int n = ArborStepCountOf(ct.arbor.stepCount);
+    if (ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(n + 1)) return p.arborStepRadius[n + 1];
+    return p.arborStepRadius[n];
+}
+
+double FindMaxStockHeightUnderTool(const double* point) {
+    float W = static_cast<float>(point[2]);
+    if (!GridReady()) return W;
+    const StockGrid& g = gStockGrid;
+    const double x = point[0], y = point[1];
+    const double R = QueryFootprintRadius();
+    const double inverse = 1.0 / g.pitch;
+    int firstColumn, lastColumn, firstRow, lastRow;
+    if (!IndexRange(x - R, x + R, inverse, g.nx, firstColumn, lastColumn) ||
+        !IndexRange(y - R, y + R, inverse, g.ny, firstRow, lastRow))
+        return W;
+    const double c = std::trunc(x / g.pitch);
+    const bool leftHalf = c >= 0, rightHalf = c + 1 <= g.maxI;
+    const int centre = leftHalf ? static_cast<int>(std::min(c, static_cast<double>(g.maxI))) : 0;
+    const int centrePlus1 = rightHalf ? static_cast<int>(std::max(c + 1, 0.0)) : 0;
+
+    NodeRule rule;
+    TakeToolPart(rule);
+    for (int j = firstRow; j <= lastRow; ++j) {
+        if (leftHalf) DropOnHalfRow(rule, j, centre, firstColumn, -1, x, y, W);
+        if (rightHalf) DropOnHalfRow(rule, j, centrePlus1, lastColumn, 1, x, y, W);
+    }
+    return W;
+}
+
+double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
+    const StockGrid& g = gStockGrid;
+    double g1x, g1y, g2x, g2y;
+    ToGridFrame(p1, g1x, g1y);
+    ToGridFrame(p2, g2x, g2y);
+    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
+
+    if (p1[col] == p2[col] || p1[row] == p2[row]) {
+        const double length = std::hypot(g2x - g1x, g2y - g1y);
+        // Without a moving pitch the samples fall at the grid pitch, so that
+        // no node between the ends is missed.
+        const double pitch = gDefineSettings.movingPitch > 0 ? gDefineSettings.movingPitch : g.pitch;
+        double steps = pitch > 0 ? std::ceil(length / pitch) : 1;
+        if (!(steps >= 1)) steps = 1;
+        const int n = steps >= INT_MAX ? INT_MAX : static_cast<int>(steps);
+        double result = STOCK_HEIGHT_NONE;
+        for (int k = 0; k <= n; ++k) {
+            double sample[3];
+            if (k == 0) {
+                sample[0] = g1x;
+                sample[1] = g1y;
+            } else if (k == n) {
+                sample[0] = g2x;
+                sample[1] = g2y;
+            } else {
+                sample[0] = g1x + k * (g2x - g1x) / n;
+                sample[1] = g1y + k * (g2y - g1y) / n;
+            }
+            sample[2] = k == 0 ? STOCK_HEIGHT_NONE : result;
+            const double h = FindMaxStockHeightUnderTool(sample);
+            if (h >= result) result = static_cast<float>(h);
+        }
+        return result;
+    }
+
+    const double e = static_cast<float>(std::max(p1[2], p2[2]));
+    if (!GridReady()) return e;
+    const double R = QueryFootprintRadius();
+    const double inverse = 1.0 / g.pitch;
+    int firstColumn, lastColumn, firstRow, lastRow;
+    if (!IndexRange(std::min(g1x, g2x) - R, std::max(g1x, g2x) + R, inverse, g.nx, firstColumn, lastColumn) ||
+        !IndexRange(std::min(g1y, g2y) - R, std::max(g1y, g2y) + R, inverse, g.ny, firstRow, lastRow))
+        return e;
+    double highest = STOCK_HEIGHT_NONE;
+    for (int j = firstRow; j <= lastRow; ++j)
+        for (int i = firstColumn; i <= lastColumn; ++i) highest = std::max(highest, double(g.heights[i + j * g.nx]));
+    return highest;
+}
+
+int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out) {
+    if (!GridReady() || gRunMode > RUN_MODE_CUT_AND_SHOW) return 0;
+    const StockGrid& g = gStockGrid;
+    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis),
+              up = AxisIndex(gAxisMapping.gridHeightAxis);
+    const double t = z + gWorkOrigin[up] - gCurrentTool.shift;
+    double g1x, g1y, g2x, g2y;
+    ToGridFrame(p1, g1x, g1y);
+    ToGridFrame(p2, g2x, g2y);
+    const double inverse = 1.0 / g.pitch;
+    int firstColumn, lastColumn, firstRow, lastRow;
+    if (!IndexRange(std::min(g1x, g2x), std::max(g1x, g2x), inverse, g.nx, firstColumn, lastColumn) ||
+        !IndexRange(std::min(g1y, g2y), std::max(g1y, g2y), inverse, g.ny, firstRow, lastRow))
+        return 0;
+    for (int j = firstRow; j <= lastRow; ++j) {
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            if (!(g.heights[i + j * g.nx] > t)) continue;
+            out[0] = g.originX - gWorkOrigin[col] + g.coords[i];
+            out[1] = g.originY - gWorkOrigin[row] + g.coords[j];
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Read-only height queries on the stock grid, used between cutting steps: how
+// high the current tool must stand to clear the stock under a point or along a
+// segment, and where a move's rectangle first rises above a height.
+#pragma once
+
+// The start value of the maximum searches; a sampled segment that meets no
+// node returns it, and the callers decide what that means.
+constexpr double STOCK_HEIGHT_NONE = -9999999.0;
+
+// The tool dropped onto the stock at point (x, y in the grid frame, z a tip
+// height): the lowest tip height, not below z, at which no node inside the
+// footprint rises above the envelope (moved inward by the tool clearance).
+// A 32-bit float value.
+double FindMaxStockHeightUnderTool(const double* point);
+
+// The same along the XY segment p1-p2 (program frame), sampled at the moving
+// pitch when the segment is parallel to an axis (or a point); for a diagonal
+// segment the highest node of the box widened by the footprint radius, or the
+// higher end point's z when the box misses the grid.
+double FindMaxStockHeightAlongSegment(const double* p1, const double* p2);
+
+// 1 and out = the program-frame X and Y of the first node (rows from the
+// first up, columns from the first up) of the XY rectangle of p1-p2 that
+// stands strictly above z (program frame); 0 when there is none, without a
+// stock, and in the path-only run modes.
+int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out);
+
+// The radius the tool-shaped queries search within, from the profile and the
+// ARBOR CHECK level.
+double QueryFootprintRadius();

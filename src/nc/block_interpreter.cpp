@@ -1,0 +1,430 @@
+// The line loop of the block interpreter: the order in which letters are
+// tested, the G and M codes, and the plain words (F, S, N, O, T, comments).
+#include "nc/block_interpreter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/controller_table.h"
+#include "definitions/machine_table.h"
+#include "definitions/offset_memory.h"
+#include "nc/arc_geometry.h"
+#include "nc/block_words.h"
+#include "nc/interpreter_services.h"
+#include "nc/look_ahead_state.h"
+#include "nc/nc_line_source.h"
+#include "nc/nc_state.h"
+#include "nc/nc_words.h"
+#include "nc/nurbs.h"
+#include "nc/pending_moves.h"
+#include "nc/reader_path.h"
+#include "shell/plugin_tables.h"
+
+bool IsNormalDialect() { return gController.dialect == DIALECT_STANDARD; }
+bool IsOspDialect() { return gController.dialect == DIALECT_OSP; }
+bool IsHeidenhainDialect() { return gController.dialect == DIALECT_HEIDENHAIN; }
+
+namespace {
+
+bool SameWords() {
+  const NcBlock& b = gNcBlock;
+  return b.words[0] == b.previousWords[0] && b.words[1] == b.previousWords[1] &&
+         b.words[2] == b.previousWords[2];
+}
+
+// The two characters before the cursor, trailing blanks and TABs passed over,
+// are "." and digit (G06.2, G50.1, G51.1).
+bool WrittenWithFraction(const NcLineWords& w, char digit) {
+  int32_t j = w.cursor;
+  while (j > 0 && (w.line[j - 1] == ' ' || w.line[j - 1] == '\t')) --j;
+  return j >= 2 && w.line[j - 2] == '.' && w.line[j - 1] == digit;
+}
+
+void StartCycle(int32_t g) {
+  NcModalState& m = gNcModal;
+  m.cycleCode = g;
+  m.cycleInitialLevel = gNcBlock.previousWords[gPlaneAxes.normal];
+  m.cycleRepeat = 1;
+}
+
+// G04: the dwell is the first P (normal dialect also X, OSP also F) after it;
+// what stands between is not read.
+void ReadDwell(NcLineWords& w) {
+  gNcModal.dwellBlock = 1;
+  if (IsHeidenhainDialect()) return;
+  const char other = IsOspDialect() ? 'F' : 'X';
+  for (int32_t j = w.cursor; j < w.length; ++j) {
+    if (w.line[j] == 'P' || w.line[j] == other) {
+      w.cursor = j + 1;
+      ParseMilliWord(w.cursor, w.line, gNcModal.cycleP);
+      return;
+    }
+  }
+  w.ended = 1;
+}
+
+void ReadNurbs(NcLineWords& w, char knotLetter) {
+  gNcModal.nurbsKnotLetter = knotLetter;
+  ReadNurbsBlocks(w.cursor);
+  gNcBlock.motion = MOTION_NURBS;
+  w.ended = 1;
+}
+
+void CancelCutterCompensation() {
+  gNcModal.compSide = 0;
+  int32_t& state = gNcLookAhead.compState;
+  if (gController.preRead == 0) {
+    if (state == 1) state = 2;
+  } else if (state == COMP_STATE_ACTIVE) {
+    state = COMP_STATE_CANCELLING;
+  } else if (state < COMP_STATE_ACTIVE) {
+    state = COMP_STATE_OFF;
+  }
+}
+
+void ReadGWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  ++w.cursor;
+  ParseIntWord(w.cursor, w.line, b.gCode);
+  if (IsOspDialect()) {
+    if (b.gCode == 274) b.gCode = 224;
+    if (b.gCode == 283) b.gCode = 233;
+    if (b.gCode == 284) b.gCode = 234;
+  }
+  const int32_t g = b.gCode;
+  if (gNcReader.checkMode != CHECK_MODE_NONE && g >= 0 && g < 200) MarkUsedNcCode('G', g);
+  const bool normal = IsNormalDialect();
+  switch (g) {
+    case 0: case 1: case 2: case 3: {
+      int32_t motion = g;
+      if (m.plane < 0 && g >= 2) motion = g == 2 ? 3 : 2;
+      b.motion = motion;
+      m.arcDirection = motion;
+      if (motion >= 2) m.arcSeen = 1;
+      m.cycleCode = 80;
+      m.cycleR = 0.0;
+      break;
+    }
+    case 4: ReadDwell(w); break;
+    case 6: if (WrittenWithFraction(w, '2')) ReadNurbs(w, 'K'); break;
+    case 10: if (normal && gController.offsetMemoryType != 0) m.g10Pending = 1; break;
+    case 15: case 16: if (IsOspDialect()) m.ospCoordMode = g == 15 ? 2 : 1; break;
+    case 17: case 18: case 19: m.plane = g; SetPlaneAxes(); break;
+    case 27: m.refReturn = 3; break;
+    case 28: m.refReturn = 1; m.refPointIndex = 0; break;
+    case 29: m.refReturn = 2; break;
+    case 30: m.refReturn = 1; m.refPointIndex = 1; break;
+    case 39: m.cornerArc = 1; break;
+    case 40: CancelCutterCompensation(); break;
+    case 41: case 42:
+      StartCutterCompensation(g == 41 ? 1 : -1);
+      if (gNcLookAhead.compState == COMP_STATE_OFF) gNcLookAhead.compState = COMP_STATE_REQUESTED;
+      break;
+    case 43: case 44: if (normal) SetLengthCompensation(g == 43 ? 1 : -1); break;
+    case 49: if (normal) CancelLengthCompensation(); break;
+    case 50:
+      if (normal && WrittenWithFraction(w, '1')) b.gCode = 501;
+      else m.scaling = 0;
+      break;
+    case 51:
+      if (normal && WrittenWithFraction(w, '1')) {
+        b.gCode = 511;
+        break;
+      }
+      m.scaling = 1;
+      m.scaleUniform = normal ? 0 : 1;
+      if (!normal) m.scaleFactor = 1.0;
+      for (int a = 0; a < 3; ++a) m.scaleCentre[a] = b.words[a];
+      break;
+    case 52: if (normal) m.g52Block = 1; break;
+    case 53:
+      if (normal) {
+        m.g53Block = 1;
+      } else {
+        m.lengthComp = 0;
+        m.lengthOffset = 0.0;
+      }
+      break;
+    case 54: case 55: case 57: case 58: case 59: if (normal) SelectWorkOffset(w); break;
+    case 56:
+      if (normal) SelectWorkOffset(w);
+      else SetLengthCompensation(1);
+      break;
+    case 65: case 66: case 67: w.ended = 1; break;
+    case 68: if (normal) StartRotation(w); break;
+    case 69: if (normal) m.rotationMode = 3; break;
+    case 80:
+      if (IsHeidenhainDialect()) {
+        m.lastCycleCode = 80;
+        break;
+      }
+      m.cycleIncremental = m.incremental;
+      m.cycleCode = 80;
+      if (m.returnToInitial == 0)
+        m.lastPosition[gPlaneAxes.normal] = b.previousWords[gPlaneAxes.normal];
+      m.cycleR = 0.0;
+      break;
+    case 90: case 91: m.incremental = g - 90; break;
+    case 98: case 99: m.returnToInitial = g == 98 ? 1 : 0; break;
+    case 132: ReadNurbs(w, 'Q'); break;
+    default:
+      if (g >= 70 && g <= 79) {
+        if (IsOspDialect() && g == 71) {
+          m.ospG71 = 1;
+        } else if (IsHeidenhainDialect()) {
+          m.lastCycleCode = g;
+        } else {
+          m.cycleIncremental = m.incremental;
+          if (g == 73 || g == 74 || g == 76) {
+            StartCycle(g);
+          } else {
+            m.cycleCode = 80;
+            m.cycleR = 0.0;
+          }
+        }
+      } else if (g >= 81 && g <= 89) {
+        if (IsHeidenhainDialect()) {
+          m.lastCycleCode = g;
+        } else {
+          m.cycleIncremental = m.incremental;
+          StartCycle(g);
+        }
+      }
+      break;
+  }
+}
+
+// "<NAME>" right after an M98/M198 word: the name starts with a letter right
+// after the bracket and a ">" closes it.
+bool NamedCallFollows(const NcLineWords& w) {
+  if (w.cursor < 1 || w.cursor >= w.length || w.line[w.cursor - 1] != '<') return false;
+  const char c = w.line[w.cursor];
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return std::memchr(w.line + w.cursor, '>', static_cast<std::size_t>(w.length - w.cursor)) != nullptr;
+}
+
+void ReadMWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  ++w.cursor;
+  ParseIntWord(w.cursor, w.line, b.mCode);
+  const int32_t code = b.mCode;
+  if (gNcReader.checkMode != CHECK_MODE_NONE && code >= 0 && code < 200) MarkUsedNcCode('M', code);
+  if (IsOspDialect() && code >= 52 && code <= 54) {
+    m.returnToInitial = code == 52 ? 1 : code == 53 ? 2 : 0;
+  } else if (IsHeidenhainDialect() && code == 99) {
+    CallHeidenhainCycle();
+    b.mCode = 0;
+  } else if (code >= 3 && code <= 5) {
+    m.spindle = code == 3 ? 1 : code == 4 ? -1 : 0;
+  } else if (IsNormalDialect() && (code == 98 || code == 198)) {
+    if (NamedCallFollows(w)) CallNamedSubprogram(w);
+  } else if ((code == 2 || code == 30) && gController.runTypeMemory) {
+    gNcReader.readState = gNcPendingMoves.pointCount > 0 ? NC_READ_DRAINING : NC_READ_END;
+    w.ended = 1;
+  } else if (code == 99 && gNcReader.level >= 1) {
+    ReturnFromSubprogram(w);
+  }
+}
+
+// The F memory entry of the feed just read; an F number outside the memory
+// selects nothing and the word leaves the feed as it was.
+void LookUpIndirectFeed(double before, double modalBefore) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  const double n = std::trunc(b.feed);
+  if (!(n >= 0.0 && n < TOOL_OFFSET_COUNT)) {
+    b.feed = before;
+    m.modalFeed = modalBefore;
+    return;
+  }
+  m.fNumber = static_cast<int32_t>(n);
+  b.feed = gToolOffsets.fValue[m.fNumber];
+  m.modalFeed = b.feed;
+}
+
+void ReadFWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  ++w.cursor;
+  if (m.rigidTap && (m.cycleCode == 74 || m.cycleCode == 84)) {
+    ParseRealWord(w.cursor, w.line, m.rigidTapPitch);
+    return;
+  }
+  const int32_t start = w.cursor;
+  const double before = b.feed;
+  const double modalBefore = m.modalFeed;
+  ParseRealWord(w.cursor, w.line, b.feed);
+  const int32_t textLength = w.cursor - start;
+  switch (gController.feedrateMode) {
+    case 1:
+      LookUpIndirectFeed(before, modalBefore);
+      break;
+    case 2: case 3:
+      m.modalFeed = b.feed;
+      if (textLength <= gController.feedrateMode - 1) LookUpIndirectFeed(before, modalBefore);
+      break;
+    default:
+      m.modalFeed = b.feed;
+      break;
+  }
+}
+
+void ReadSWord(NcLineWords& w) {
+  ++w.cursor;
+  if (gNcBlock.mCode == 29) {
+    gNcModal.rigidTap = 1;
+    ParseRealWord(w.cursor, w.line, gNcModal.rigidTapSpeed);
+  } else {
+    ParseIntWord(w.cursor, w.line, gNcBlock.sWord);
+  }
+}
+
+void ReadNWord(NcLineWords& w) {
+  ++w.cursor;
+  const char* p = w.line + w.cursor;
+  if (IsOspDialect() && w.cursor + 3 <= w.length && (p[0] | 0x20) == 'c' && (p[1] | 0x20) == 'y' &&
+      (p[2] | 0x20) == 'l') {
+    gNcModal.ospNcyl = 1;
+    w.cursor += 3;
+    return;
+  }
+  ParseIntWord(w.cursor, w.line, gNcBlock.nWord);
+}
+
+// The ordinary T word, with the tool-and-offset form of ATC TYPE DIRECT T.
+void ReadTWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  if (TryDialectToolWord(w)) return;
+  ++w.cursor;
+  ParseIntWord(w.cursor, w.line, b.tWord);
+  if (gMachine.atcType != ATC_TYPE_DIRECT || gMachine.directTWord != DIRECT_T_WORD) {
+    if (b.tWord >= 0) b.toolChange = b.tWord;
+    return;
+  }
+  if (b.tWord < 0) return;  // outside the tool and H memories: selects nothing
+  int32_t d = 1;
+  for (int k = 0; k < gMachine.hDigits && k < 9; ++k) d *= 10;
+  b.toolChange = b.tWord / d;
+  const int32_t h = b.tWord - b.toolChange * d;
+  if (h >= TOOL_OFFSET_COUNT) return;
+  m.hNumber = h;
+  if (h == 0) {
+    CancelLengthCompensation();
+    return;
+  }
+  m.lengthComp = 1;
+  m.lengthOffset = static_cast<double>(gToolOffsets.hLength[h] + gToolOffsets.hWear[h]);
+  m.lastLengthOffset = m.lengthOffset;
+  b.tWord = b.toolChange;
+}
+
+void ReadComment(NcLineWords& w) {
+  if (gReaderPluginIndex < 0) ApplyPluginToolForLine();
+  SkipComment(w.cursor, w.line);
+}
+
+int AxisOfLetter(const char* letters, char c) {
+  for (int a = 0; a < 3; ++a)
+    if (letters[a] == c) return a;
+  return -1;
+}
+
+void ReadWord(NcLineWords& w) {
+  const char c = w.line[w.cursor];
+  if (c == 'G') return ReadGWord(w);
+  if (c == 'T') return ReadTWord(w);
+  if (c == 'M') return ReadMWord(w);
+  const int axis = AxisOfLetter(gAxisMapping.axisLetters, c);
+  if (axis >= 0) return ReadAxisWord(w, axis);
+  if (c == 'K' && gNcModal.cycleCode != 80) return ReadCycleKWord(w);
+  const int arc = AxisOfLetter(gAxisMapping.arcLetters, c);
+  if (arc >= 0) return ReadArcCentreWord(w, arc);
+  if (IsOspDialect() && TryOspCall(w)) return;
+  switch (c) {
+    case 'R': return ReadRWord(w);
+    case 'P': return ReadPWord(w);
+    case 'Q': return ReadQWord(w);
+    case 'L': return ReadLWord(w);
+    case 'D': return ReadDWord(w);
+    case 'H': return ReadHWord(w);
+    case 'F': return ReadFWord(w);
+    case 'O': ++w.cursor; return ParseIntWord(w.cursor, w.line, gNcBlock.oWord);
+    case 'S': return ReadSWord(w);
+    case 'N': return ReadNWord(w);
+    case '(': return ReadComment(w);
+    case ';':
+      if (IsHeidenhainDialect()) {
+        w.ended = 1;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  ++w.cursor;
+}
+
+void StartLine() {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  for (int a = 0; a < 3; ++a) b.previousWords[a] = b.words[a];
+  if (!IsHeidenhainDialect()) {
+    m.ijkGiven = 0;
+    for (double& v : m.ijkWords) v = 0.0;
+  }
+  ClearLineInterferenceState();
+  m.refReturn = 0;
+  m.dwellBlock = 0;
+  m.axisWordGiven = 0;
+  m.g53Block = 0;
+  m.g52Block = 0;
+  b.feed = m.modalFeed;
+}
+
+void FinishLine(const NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  if (w.g68Read) FinishRotation();
+  if (IsHeidenhainDialect() && m.ijkGiven == 1) TakeHeidenhainCircleCentre();
+  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) CompleteArcGeometry();
+  if (IsHeidenhainDialect() && m.ijkGiven > 0 && b.motion < 2) b.arcLength = 0.0;
+  m.g10L = 0;
+  m.g10Pending = 0;
+  if (m.ospCoordMode == 1) ApplyOspCoordinateShift();
+  m.ospCoordMode = 0;
+  if (b.gCode == 92)
+    ApplyG92();
+  else if (IsNormalDialect() && b.gCode == 52)
+    ApplyG52Origin();
+  if (gController.checkF0 && b.motion > 0 && b.feed == 0.0 && !SameWords())
+    gNcReader.errorCode = NC_ERROR_ZERO_FEED;
+}
+
+}  // namespace
+
+void InterpretNcBlock(const char* line) {
+  if (gReaderPluginIndex >= 0) {
+    AdoptPluginPathRecord();
+    return;
+  }
+  StartLine();
+  NcLineWords w{};
+  w.line = line;
+  w.length = static_cast<int32_t>(std::strlen(line));
+  while (!w.ended && w.cursor < w.length - 1) ReadWord(w);
+  FinishLine(w);
+}
+
+void ReadNextMotionBlock() {
+  for (;;) {
+    if (!ReadNextNcLine()) return;
+    InterpretNcBlock(gNcReader.lineText);
+    if (!SameWords() || gNcBlock.motion > 1) return;
+    // An NC error or the program's end leaves nothing more to fetch.
+    if (gNcReader.errorCode != NC_ERROR_NONE || gNcReader.readState != NC_READ_ACTIVE) return;
+  }
+}

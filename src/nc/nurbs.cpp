@@ -1,0 +1,3 @@
+#include "nc/nurbs.h"
+
+void ReadNurbsBlocks(int32_t) {}

@@ -1,0 +1,189 @@
+// Sub-program calls, returns and the dialect words.
+#include "nc/subprogram_calls.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "definitions/controller_table.h"
+#include "definitions/file_helpers.h"
+#include "nc/interpreter_services.h"
+#include "nc/nc_program_store.h"
+#include "nc/nc_state.h"
+#include "nc/nc_words.h"
+#include "platform/os/file_system.h"
+#include "platform/os/text_file.h"
+#include "shell/editor_bridge.h"
+#include "shell/program_modes.h"
+
+namespace {
+
+bool EditorJumps() { return gRunMode > 0 && gEditorLinked && gEditorJumpSupported; }
+
+// Stores name[0..length) as the name of the program the level in force calls.
+bool SetLevelName(const char* name, std::size_t length) {
+  NcReaderState& r = gNcReader;
+  if (r.level < 0 || r.level >= NC_MAX_LEVEL || length >= NC_SUBPROGRAM_NAME_CAPACITY) return false;
+  std::memcpy(r.levelName[r.level], name, length);
+  r.levelName[r.level][length] = '\0';
+  return true;
+}
+
+bool SetLevelNumberName(const char* format, int32_t o) {
+  char name[NC_SUBPROGRAM_NAME_CAPACITY];
+  const int n = std::snprintf(name, sizeof name, format, o);
+  return n > 0 && SetLevelName(name, static_cast<std::size_t>(n));
+}
+
+bool StartsWithNoCase(const char* text, const char* word) {
+  return AsciiCompareNoCase(text, word, std::strlen(word)) == 0 &&
+         std::strlen(text) >= std::strlen(word);
+}
+
+}  // namespace
+
+int OpenSubprogramFileLevel() {
+  NcReaderState& r = gNcReader;
+  const int32_t level = r.level;
+  if (level < 0 || level >= NC_MAX_LEVEL) return 0;
+  const std::string path = std::string(r.ncFolder) + r.levelName[level];
+  if (path.size() >= NC_SUBPROGRAM_PATH_CAPACITY) return 0;
+  std::memcpy(r.subprogramPath, path.c_str(), path.size() + 1);
+  std::string found;
+  if (!FindFileCaseInsensitive(path, found)) return 0;
+  FileStream file = OpenFileStream(found, "rb");
+  if (!file) return 0;
+  r.levelFile[level + 1].reset(file.release());
+  r.levelInMemory[level + 1] = 0;
+  SetInterferenceLastLoggedLine(0);
+  r.levelLine[level + 1] = 0;
+  r.level = level + 1;
+  return 1;
+}
+
+int OpenSubprogramMemoryLevel(int32_t o) {
+  NcReaderState& r = gNcReader;
+  const int32_t level = r.level;
+  if (!gController.runTypeMemory || level < 0 || level >= NC_MAX_LEVEL) return 0;
+  const int k = FindSubprogramIndex(o);
+  if (k < 0) return 0;
+  SetLevelNumberName(o >= 0 && o < 1000 ? "O%04d" : "O%d", o);
+  const int32_t first = gNcSubprograms.firstLines[k];
+  SetInterferenceLastLoggedLine(first);
+  r.levelLine[level + 1] = first;
+  r.levelInMemory[level + 1] = 1;
+  r.levelSubprogram[level + 1] = k;
+  r.levelOffset[level + 1] = 0;
+  r.level = level + 1;
+  return 1;
+}
+
+void CallNamedSubprogram(NcLineWords& w) {
+  w.ended = 1;
+  if (gNcReader.level >= NC_MAX_LEVEL) return;
+  const char* name = w.line + w.cursor;
+  const char* close = static_cast<const char*>(
+      std::memchr(name, '>', static_cast<std::size_t>(w.length - w.cursor)));
+  if (close == nullptr) return;
+  if (SetLevelName(name, static_cast<std::size_t>(close - name))) OpenSubprogramFileLevel();
+}
+
+void CallSubprogramByNumber(NcLineWords& w) {
+  NcModalState& m = gNcModal;
+  ParseIntWord(w.cursor, w.line, w.offsetNumber);
+  const int32_t o = w.offsetNumber;
+  w.ended = 1;
+  if (gNcBlock.mCode == 98) {
+    OpenSubprogramMemoryLevel(o);
+    return;
+  }
+  if (m.cycleCode != 80 || m.lastCycleCode != 80 || gNcReader.level >= NC_MAX_LEVEL) return;
+  if (SetLevelNumberName("O%d", o) && OpenSubprogramFileLevel()) return;
+  if (o >= 0 && o < 1000 && SetLevelNumberName("O%04d", o)) OpenSubprogramFileLevel();
+}
+
+int TryOspCall(NcLineWords& w) {
+  const char* at = w.line + w.cursor;
+  if (w.length - w.cursor < 4 || !StartsWithNoCase(at, "CALL")) return 0;
+  int32_t j = w.cursor + 4;
+  while (j < w.length && !((w.line[j] >= 'A' && w.line[j] <= 'Z') || (w.line[j] >= 'a' && w.line[j] <= 'z')))
+    ++j;
+  if (j >= w.length || w.line[j] != 'O') {
+    w.cursor = j;  // the line goes on from that letter
+    return 1;
+  }
+  w.ended = 1;
+  if (gNcReader.level >= NC_MAX_LEVEL) return 1;
+  if (!gController.runTypeMemory) {
+    // The rest of the line from the O, without its line feed, names the file.
+    const std::size_t length = static_cast<std::size_t>(w.length - 1 - j);
+    if (SetLevelName(w.line + j, length)) OpenSubprogramFileLevel();
+  } else {
+    int32_t cursor = j + 1;
+    int32_t o = 0;
+    ParseIntWord(cursor, w.line, o);
+    OpenSubprogramMemoryLevel(o);
+  }
+  return 1;
+}
+
+void ReturnFromSubprogram(NcLineWords& w) {
+  NcReaderState& r = gNcReader;
+  w.ended = 1;
+  const int32_t level = r.level;
+  if (level < 1 || level > NC_MAX_LEVEL) return;
+  if (level - 1 == 0) {
+    r.shownLineNo = r.lineNo;
+    if (EditorJumps()) JumpEditorToLine(gEditorKind, r.lineNo, 0);
+  } else {
+    r.shownLineNo = r.levelLine[level - 1];
+    if (r.levelInMemory[level - 1] && EditorJumps()) JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+  }
+  r.level = level - 1;
+  if (!r.levelInMemory[level]) r.levelFile[level].reset();
+}
+
+int TryDialectToolWord(NcLineWords& w) {
+  NcBlock& b = gNcBlock;
+  const char* at = w.line + w.cursor;
+  if (IsHeidenhainDialect() && StartsWithNoCase(at, "TOOL CALL")) {
+    w.cursor += 10;
+    if (w.cursor > w.length) w.cursor = w.length;
+    ParseIntWord(w.cursor, w.line, b.tWord);
+    if (b.tWord >= 0) b.toolChange = b.tWord;
+    w.ended = 1;
+    return 1;
+  }
+  if (!gController.productSiemens) return 0;
+  const char* equals = SkipBlanksExpect(at, '=');
+  if (equals == nullptr) return 0;
+  const char* quote = SkipBlanksExpect(equals, '"');
+  if (quote != nullptr) {
+    const char* end = std::strchr(quote + 1, '"');
+    if (end == nullptr) {
+      // Read as an ordinary T word from the second character after the quote.
+      w.cursor = static_cast<int32_t>(quote - w.line) + 1;
+      return 0;
+    }
+    b.tWord = FindToolByName(quote + 1, static_cast<int32_t>(end - quote - 1));
+    b.toolChange = b.tWord;
+    w.ended = 1;
+    return 1;
+  }
+  w.cursor = static_cast<int32_t>(equals - w.line) + 1;
+  ParseIntWord(w.cursor, w.line, b.tWord);
+  if (b.tWord >= 0) b.toolChange = b.tWord;
+  w.ended = 1;
+  return 1;
+}
+
+void CallHeidenhainCycle() {
+  NcBlock& b = gNcBlock;
+  NcModalState& m = gNcModal;
+  m.cycleCode = m.lastCycleCode;
+  m.cycleInitialLevel = b.previousWords[gPlaneAxes.normal];
+  m.cycleRepeat = 1;
+  m.axisWordGiven = 1;
+  b.mCode = 0;
+  b.feed = m.cycleFeed;
+}

@@ -1,0 +1,20 @@
+// Sub-program calls and returns in every dialect, and the words that belong
+// to one dialect only (HEIDENHAIN TOOL CALL and its cycle call by M99, the
+// SIEMENS tool by name, the OSP CALL and RTS). The interpreter calls these
+// through block_words.h; the line source then reads the level in force.
+//
+// Sub-program files are looked up in the NC program's folder by the name as
+// written, then by a name differing only in letter case. Names are at most
+// NC_SUBPROGRAM_NAME_CAPACITY - 1 characters; a longer name calls nothing.
+#pragma once
+#include <cstdint>
+
+#include "nc/block_words.h"
+
+// Opens levelName[level] in the NC folder as the next file level; 1 when it
+// opened. Nothing changes when it does not.
+int OpenSubprogramFileLevel();
+
+// Opens the stored sub-program O o as the next level (RUN TYPE MEMORY); 1 when
+// the store holds it and the nesting allows it.
+int OpenSubprogramMemoryLevel(int32_t o);

@@ -1,0 +1,9 @@
+#include "view/view_drag_state.h"
+
+ViewDragState gViewDrag;
+int gMouseMode = MOUSE_MODE_ROTATE;
+
+void ResetViewDragStateGlobals() {
+  gViewDrag = ViewDragState{};
+  gMouseMode = MOUSE_MODE_ROTATE;
+}

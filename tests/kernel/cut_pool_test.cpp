@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cut_test_support.h"
+#include "platform/os/worker_thread.h"
+
+namespace {
+
+using namespace cuttest;
+
+TEST(CutBands, RowsSplitWithTheExtraRowsFirst) {
+    struct {
+        int first, last, bands;
+        std::vector<std::pair<int, int>> expected;
+    } cases[] = {
+        {0, 9, 3, {{0, 3}, {4, 6}, {7, 9}}},
+        {0, 1, 3, {{0, 0}, {1, 0}, {1, 1}}},  // an empty middle band
+        {5, 5, 2, {{5, 5}, {6, 5}}},  // one row: the first band takes it
+        {2, 17, 1, {{2, 17}}},
+    };
+    for (const auto& c : cases) {
+        for (int k = 0; k < c.bands; ++k) {
+            int a, b;
+            ComputeBandRows(c.first, c.last, c.bands, k, a, b);
+            EXPECT_EQ(std::make_pair(a, b), c.expected[k]) << c.first << ".." << c.last << " band " << k;
+        }
+    }
+}
+
+// Everything a run leaves behind, step by step and at its end.
+struct RunRecord {
+    std::vector<float> heights;
+    std::vector<uint8_t> paint;
+    std::vector<int32_t> cutLines;
+    std::vector<int16_t> screen;
+    std::vector<double> steps;  // the result records of every step, flattened
+    int markState = 0, state = 0;
+};
+
+void RecordStep(RunRecord& rec) {
+    const CutResult& c = gCutResult;
+    const ContactRecord& k = gContact;
+    const ToolRequirement& q = gToolRequirement;
+    const DirtyRect& d = gDirtyRect;
+    const double values[] = {c.removedVolume, c.removedMoment, double(c.arborHit), double(c.taperHit),
+                             double(c.lengthHit), double(c.chipHit), double(c.attachmentHit),
+                             double(c.materialRemoved), double(c.contact), double(c.lastCutDirection),
+                             double(c.cutDirectionSummary), double(c.watchedNodeCut), double(k.toolNo),
+                             k.minRadius, k.minRadiusHeight, k.maxRadius, k.maxRadiusHeight, k.position[0],
+                             k.position[1], k.position[2], q.requiredLength, q.requiredHeight, q.requiredTipWidth,
+                             q.lu, q.lt, q.requiredTaperSlope, double(d.maxX), double(d.maxY), double(d.minX),
+                             double(d.minY), double(gStockGrid.markState)};
+    rec.steps.insert(rec.steps.end(), std::begin(values), std::end(values));
+}
+
+struct Step {
+    double x, y, z, dx, dy, dz;
+    int motion;
+};
+
+// A path over a wavy stock that plunges, sweeps along X and Y, moves
+// diagonally, goes down into the shank and holder and crosses at rapid feed,
+// with every check on that marks neighbouring rows.
+std::vector<Step> Path() {
+    std::vector<Step> steps;
+    steps.push_back({12, 11, 6, 0, 0, -1, MOTION_LINEAR});
+    for (int k = 1; k <= 12; ++k) steps.push_back({12 + 0.5 * k, 11, 6, 0.5, 0, 0, MOTION_LINEAR});
+    for (int k = 1; k <= 8; ++k) steps.push_back({18, 11 + 0.7 * k, 6, 0, 0.7, 0, MOTION_LINEAR});
+    for (int k = 1; k <= 8; ++k) steps.push_back({18 - 0.6 * k, 16.6 - 0.4 * k, 6 - 0.3 * k, -0.6, -0.4, -0.3,
+                                                  MOTION_LINEAR});
+    for (int k = 1; k <= 6; ++k) steps.push_back({14.4 - 0.5 * k, 13.4, 3.6, -0.5, 0, 0, MOTION_RAPID});
+    for (int k = 1; k <= 4; ++k) steps.push_back({11.4, 13.4 - 0.9 * k, 3.6, 0, -0.9, 0, MOTION_LINEAR});
+    return steps;
+}
+
+enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
+
+RunRecord RunPath(int bands, int checks) {
+    ResetWorld();
+    gBatchMode = 0;
+    gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
+    LoadToolTable(std::string("MAGAZINE 5\nBULL 6,1.5,5\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n") +
+                  (checks == CHECKS_NONE ? "" : "LIMIT 100\n"));
+    gDefineSettings.threadncBands = bands;
+    gDefineSettings.arborLevel = ARBOR_CHECK_CUT;
+    gDefineSettings.interferenceLevel = 0;
+    if (checks >= CHECKS_ALL) {
+        gDefineSettings.arborLevel = ARBOR_CHECK_YES;
+        gDefineSettings.heightCheck = TOOL_CHECK_YES;
+        gDefineSettings.interferenceLevel = 1;
+        gDefineSettings.toolClearanceMode = CLEARANCE_FROM_PITCH;
+        gOptimizeSettings.vValue = 1;
+        gController.radiusOffsetPenki = 1;
+    }
+    AllocWorkerArrays();
+    MakeStock(61, 47, 0.5, 12);
+    for (int j = 0; j < 47; ++j)
+        for (int i = 0; i < 61; ++i)
+            gStockGrid.heights[i + j * 61] = static_cast<float>(10 + 2 * std::sin(i * 0.31) * std::cos(j * 0.23));
+    Select(5);
+    StartCutThreads();
+    RunRecord rec;
+    int index = 0;
+    for (const Step& s : Path()) {
+        gNcBlock.motion = s.motion;
+        gNcReader.blockNo = ++index;
+        gController.radiusOffsetAlarmSeen = index % 7 == 3;
+        gPeakFilter.active = index % 5 == 0;
+        gPeakFilter.depthThreshold = 0.2;
+        gPeakFilter.edgeDistance = 1.0;
+        gPeakFilter.factor = 3.0;
+        CutAt(s.x, s.y, s.z, s.dx, s.dy, s.dz, 1 + index % 3);
+        RecordStep(rec);
+    }
+    StopCutThreads();
+    const StockGrid& g = gStockGrid;
+    rec.heights.assign(g.heights, g.heights + g.nodeCount);
+    rec.paint.assign(g.paint, g.paint + g.nodeCount);
+    rec.cutLines.assign(g.cutLineNumbers, g.cutLineNumbers + g.nodeCount);
+    rec.screen.assign(g.screenXY, g.screenXY + 2 * g.nodeCount);
+    rec.markState = g.markState;
+    rec.state = g.state;
+    FreeWorkerArrays();
+    return rec;
+}
+
+void ExpectSameRun(const RunRecord& a, const RunRecord& b) {
+    EXPECT_EQ(a.heights, b.heights);
+    EXPECT_EQ(a.paint, b.paint);
+    EXPECT_EQ(a.cutLines, b.cutLines);
+    EXPECT_EQ(a.screen, b.screen);
+    ASSERT_EQ(a.steps.size(), b.steps.size());
+    for (size_t k = 0; k < a.steps.size(); ++k) EXPECT_EQ(a.steps[k], b.steps[k]) << "value " << k;
+    EXPECT_EQ(a.markState, b.markState);
+    EXPECT_EQ(a.state, b.state);
+}
+
+class CutPoolTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetWorkerThreadCreationLimit(-1);
+        ResetWorld();
+    }
+};
+
+TEST_F(CutPoolTest, SameResultsWhateverTheBandCount) {
+    for (int checks : {CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING}) {
+        SCOPED_TRACE(checks);
+        const RunRecord single = RunPath(0, checks);
+        // The path must reach what the merge has to combine.
+        double hits = 0, volume = 0;
+        for (size_t k = 0; k < single.steps.size(); k += 31) {
+            hits += single.steps[k + 2] + single.steps[k + 3] + single.steps[k + 4];
+            volume += single.steps[k];
+        }
+        if (checks != CHECKS_NONE) {
+            EXPECT_GT(hits, 0);
+            EXPECT_GT(volume, 0);
+        }
+        for (int bands : {1, 2, 3, 8}) {
+            SCOPED_TRACE(bands);
+            ExpectSameRun(single, RunPath(bands, checks));
+        }
+    }
+}
+
+TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
+    const RunRecord single = RunPath(0, CHECKS_ALL);
+    SetWorkerThreadCreationLimit(1);
+    ResetWorld();
+    gDefineSettings.threadncBands = 4;
+    AllocWorkerArrays();
+    StartCutThreads();
+    EXPECT_EQ(gCutPool.threadCount, 1);
+    StopCutThreads();
+    FreeWorkerArrays();
+    SetWorkerThreadCreationLimit(1);
+    ExpectSameRun(single, RunPath(4, CHECKS_ALL));
+}
+
+TEST_F(CutPoolTest, StartsAndStopsAThousandTimes) {
+    ResetWorld();
+    gBatchMode = 1;
+    LoadToolTable("MAGAZINE 1\nBALL 2,10\n");
+    gDefineSettings.threadncBands = 4;
+    AllocWorkerArrays();
+    MakeStock(20, 20, 0.5, 10);
+    Select(1);
+    for (int k = 0; k < 1000; ++k) {
+        StartCutThreads();
+        ASSERT_EQ(gCutPool.threadCount, 3);
+        CutAt(5, 5, 10 - 0.001 * k, 0, 0, -0.001);
+        StopCutThreads();
+        ASSERT_EQ(gCutPool.threadCount, 0);
+    }
+    EXPECT_FLOAT_EQ(Height(10, 10), 10 - 0.999f);
+    FreeWorkerArrays();
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/height_queries.h"
+#include "tool_world.h"
+
+using namespace toolworld;
+
+namespace {
+
+// A ball of radius 5 over a flat 21 x 21 stock at height 0 with one tall
+// node of height 8 at (10, 10).
+class HeightQueryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reset();
+        MakeStock(21, 21, 1.0, 0.0);
+        Height(10, 10) = 8.0f;
+        Select(1, PlainTool(TOOL_BALL, 10, 20, 5));
+        gDefineSettings.movingPitch = 0.5;
+    }
+    void TearDown() override { Reset(); }
+};
+
+double Drop(double x, double y, double z) {
+    const double point[3] = {x, y, z};
+    return FindMaxStockHeightUnderTool(point);
+}
+
+}  // namespace
+
+TEST_F(HeightQueryTest, BallDroppedOntoASingleTallNode) {
+    EXPECT_DOUBLE_EQ(Drop(10, 10, -5), 8.0);           // on the axis: the node itself
+    EXPECT_NEAR(Drop(13, 10, -5), 8.0 - 1.0, 1e-5);    // 3 off: the ball is 1 high there
+    EXPECT_NEAR(Drop(10, 14, -5), 8.0 - (5 - 3), 1e-5);  // 4 off: 2 high
+    EXPECT_NEAR(Drop(15, 10, -5), 8.0 - 5, 1e-5);      // on the rim
+    EXPECT_NEAR(Drop(16, 10, -5), 0.0, 1e-5);          // beyond it only the floor counts
+    EXPECT_DOUBLE_EQ(Drop(10, 10, 9.25), 9.25);        // already clear: the point's own z
+    EXPECT_NEAR(Drop(10, 10, 0.1), 8.0, 1e-5);
+    EXPECT_EQ(Drop(-40, 10, 0.1), static_cast<double>(0.1f));  // footprint misses the grid
+}
+
+TEST_F(HeightQueryTest, ToolClearanceMovesTheEnvelopeInward) {
+    gDefineSettings.toolClearanceMode = CLEARANCE_VALUE;
+    gDefineSettings.toolClearance = 1.0;
+    ComputeClearanceRadii();
+    EXPECT_NEAR(Drop(10.5, 10, -5), 8.0, 1e-5);      // within the clearance: as on the axis
+    EXPECT_NEAR(Drop(14, 10, -5), 8.0 - 1.0, 1e-5);  // 4 off counts as 3
+}
+
+TEST_F(HeightQueryTest, SampledSegmentKeepsTheSentinelOffTheGrid) {
+    const double off1[3] = {-40, -40, 3}, off2[3] = {-40, -30, 3};
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(off1, off2), STOCK_HEIGHT_NONE);
+    const double point[3] = {-40, -40, 3};
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(point, point), STOCK_HEIGHT_NONE);
+
+    // Along X past the tall node, and a segment ending 3 short of it.
+    const double a1[3] = {0, 10, 50}, a2[3] = {20, 10, 50};
+    EXPECT_DOUBLE_EQ(FindMaxStockHeightAlongSegment(a1, a2), 8.0);
+    const double b1[3] = {0, 10, 50}, b2[3] = {7, 10, 50};
+    EXPECT_NEAR(FindMaxStockHeightAlongSegment(b1, b2), 7.0, 1e-5);
+}
+
+TEST_F(HeightQueryTest, DiagonalSegmentTakesTheHighestNodeOfItsBox) {
+    const double a1[3] = {2, 3, -1}, a2[3] = {6, 7, 4};
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(a1, a2), 8.0);  // the box widened by 5 holds (10, 10)
+    const double b1[3] = {-40, -40, -1}, b2[3] = {-30, -35, 4.2};
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(b1, b2), static_cast<float>(4.2));
+
+    Select(2, PlainTool(TOOL_FLAT, 0.2f, 1));
+    const double c1[3] = {3.3, 3.3, 0}, c2[3] = {3.6, 3.6, 0};
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(c1, c2), STOCK_HEIGHT_NONE);  // between grid lines
+}
+
+TEST_F(HeightQueryTest, StockAboveHeightScansRowsThenColumnsInTheProgramFrame) {
+    gStockGrid.originX = 50;
+    gStockGrid.originY = 60;
+    gWorkOrigin[0] = 40;
+    gWorkOrigin[1] = 70;
+    gWorkOrigin[2] = 3;
+    gCurrentTool.shift = 1;
+    Height(10, 10) = 0;
+    Height(5, 3) = 4.5f;
+    Height(7, 3) = 9.0f;
+    Height(2, 4) = 9.0f;
+    Height(1, 2) = 4.0f;  // exactly at the threshold 2 + 3 - 1
+    // Program X = grid column + 10, program Y = grid row - 10.
+    const double p1[3] = {20, 0, 0}, p2[3] = {10, -10, 0};
+    double out[2] = {0, 0};
+    ASSERT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 1);
+    EXPECT_DOUBLE_EQ(out[0], 15.0);
+    EXPECT_DOUBLE_EQ(out[1], -7.0);
+    ASSERT_EQ(FindStockAboveHeight(p1, p2, 6.0, out), 1);  // (5, 3) no longer counts
+    EXPECT_DOUBLE_EQ(out[0], 17.0);
+    EXPECT_DOUBLE_EQ(out[1], -7.0);
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 7.0, out), 0);
+
+    const double q1[3] = {11, -8.5, 0}, q2[3] = {11.5, -8.2, 0};  // between rows: no node
+    EXPECT_EQ(FindStockAboveHeight(q1, q2, -100, out), 0);
+    gRunMode = RUN_MODE_TOOL_TIP_PATH;
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 0);
+    gRunMode = RUN_MODE_REAL_CUT;
+    gStockGrid.state = STOCK_STATE_NONE;
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 0);
+}
+
+// A flat end mill of radius 5 under a holder of radius 20 whose first step
+// starts 30 above the tip, over a node of height 100 at 15 from the axis.
+TEST_F(HeightQueryTest, TheHolderCountsUnlessArborCheckIsNo) {
+    MakeStock(41, 41, 1.0, 0.0);
+    Height(35, 20) = 100.0f;
+    gToolTable.lengths[5].kind = LENGTH_KIND_LENGTH;
+    gToolTable.lengths[5].projectionLength = 30;
+    ArborRecord& arbor = gToolTable.arbors[5];
+    arbor.defined = 1;
+    arbor.kind = ARBOR_KIND_ARBOR;
+    arbor.stepCount = 1;
+    arbor.diameters[0] = 40;
+    arbor.heights[0] = 50;
+    for (int level : {ARBOR_CHECK_NO, ARBOR_CHECK_OUTPUT, ARBOR_CHECK_YES}) {
+        gDefineSettings.arborLevel = level;
+        Select(5, PlainTool(TOOL_FLAT, 10, 20));
+        const double expected = level == ARBOR_CHECK_NO ? 0.0 : 100.0 - 30;
+        EXPECT_NEAR(Drop(20, 20, -5), expected, 1e-5) << level;
+        EXPECT_DOUBLE_EQ(QueryFootprintRadius(), level == ARBOR_CHECK_NO ? 5.0 : 20.0) << level;
+    }
+}

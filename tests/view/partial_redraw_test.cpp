@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <random>
+
+#include "kernel/node_update.h"
+#include "view/redraw.h"
+#include "view/render_test_view.h"
+
+namespace {
+
+class PartialRedraw : public RenderTest {
+ protected:
+  // Lowers the nodes within radius of (cx, cy) to the tool's ball bottom,
+  // paints them, and reprojects them as the cutting kernel does.
+  void Cut(double cx, double cy, double radius, double tipZ, uint8_t paint) {
+    StockGrid& g = gStockGrid;
+    for (int j = 0; j <= g.maxJ; ++j) {
+      for (int i = 0; i <= g.maxI; ++i) {
+        const double dx = i * g.pitch - cx, dy = j * g.pitch - cy, r2 = dx * dx + dy * dy;
+        if (r2 > radius * radius) continue;
+        const float z = static_cast<float>(tipZ + radius - std::sqrt(radius * radius - r2));
+        const int idx = i + j * g.nx;
+        if (!(z < g.heights[idx])) continue;
+        g.heights[idx] = z;
+        g.paint[idx] = paint;
+        ReprojectNode(i, j, idx, z);
+      }
+    }
+    g.state = STOCK_STATE_CUT;
+  }
+
+  // The redraw rectangle of the current dirty rectangle.
+  static RECT RedrawRect() {
+    const DirtyRect& d = gDirtyRect;
+    const int g = std::max(1, static_cast<int>(gStockGrid.pitch * gView.scale));
+    return IntersectRects(RECT{d.minX - g, d.minY - g, d.maxX + g, d.maxY + g}, gCanvas.viewRect);
+  }
+
+  // A fresh full render of the same state on a second back buffer.
+  Image FreshRender() {
+    HDC kept = gCanvas.backDc;
+    HDC fresh = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
+    SelectObject(fresh, bitmap);
+    gCanvas.backDc = fresh;
+    Render();
+    gCanvas.backDc = kept;
+    Image copy = *fresh->surface;
+    DeleteDC(fresh);
+    DeleteObject(bitmap);
+    return copy;
+  }
+};
+
+}  // namespace
+
+// Inside its rectangle the partial redraw leaves exactly the pixels a fresh
+// full render of the same grid and screen points would, over random cuts seen
+// from several directions, at full detail and decimated.
+TEST_F(PartialRedraw, MatchesAFreshFullRenderInsideItsRectangle) {
+  struct View {
+    float azimuth, tilt;
+    int perspective, step;
+  };
+  const View views[] = {{315, 45, 0, 0}, {120, 30, 1, 0}, {200, 60, 1, 2}, {45, 70, 0, 3}, {0, 45, 0, 0}};
+  std::mt19937 random(20261218);
+  for (const View& v : views) {
+    TearDown();
+    SetUp();
+    gView.perspective = v.perspective;
+    MakeCanvas();
+    MakeView(61, 47, v.azimuth, v.tilt, v.step);
+    gStockGrid.state = STOCK_STATE_CUT;
+    gView.eyeDistance = 400.0;
+    Reproject();
+    Render();
+    std::uniform_real_distribution<double> x(-3.0, 63.0), y(-3.0, 49.0), r(1.0, 6.0), depth(0.5, 8.0);
+    std::uniform_int_distribution<int> paint(0, 255);
+    for (int cut = 0; cut < 12; ++cut) {
+      ResetDirtyRect();
+      const double radius = r(random);
+      Cut(x(random), y(random), radius, 10.0 - depth(random) - radius, static_cast<uint8_t>(paint(random)));
+      if (cut % 4 == 3) gStockGrid.markState = 2;
+      gCutHighlight = cut % 5 == 4 ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_NONE;
+      RedrawDirtyRegion(gCanvas.backDc, 0);
+      const RECT rect = RedrawRect();
+      const Image fresh = FreshRender();
+      const Image& partial = *gCanvas.backDc->surface;
+      int differing = 0;
+      for (int py = rect.top; py < rect.bottom; ++py)
+        for (int px = rect.left; px < rect.right; ++px)
+          differing += partial.pixels[py * partial.width + px] != fresh.pixels[py * fresh.width + px];
+      EXPECT_EQ(differing, 0) << "view " << v.azimuth << "/" << v.tilt << " cut " << cut;
+    }
+    // The front wall outline follows the cut heights of the walked rows.
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    if (gView.sector != 0 && gView.sector != 6) {
+      for (int k = std::min(L.visRowFirstCell, L.visRowLastCell); k <= std::max(L.visRowFirstCell, L.visRowLastCell);
+           ++k) {
+        const int idx = L.colLastNode + k * L.step * g.nx;
+        EXPECT_EQ(g.yWallOutline[k].x, g.screenXY[idx]) << k;
+        EXPECT_EQ(g.yWallOutline[k].y, g.screenXY[g.nodeCount + idx]) << k;
+      }
+    }
+  }
+}
+
+TEST_F(PartialRedraw, CopiesMergesOrLeavesTheWindowAlone) {
+  MakeCanvas();
+  MakeView(41, 31, 315.0f, 45.0f);
+  gStockGrid.state = STOCK_STATE_CUT;
+  Render();
+  gCanvas.paint.hdc = GetDC(main);
+  HDC window = gCanvas.paint.hdc;
+  const COLORREF untouched = RGB(1, 2, 3);
+  HBRUSH mark = CreateSolidBrush(untouched);
+  const RECT client{0, 0, kWidth, kHeight};
+  auto clearWindow = [&] { FillRect(window, &client, mark); };
+  const int g2 = static_cast<int>(gStockGrid.pitch * gView.scale + 0.5);
+
+  // Nothing dirty: nothing drawn or copied.
+  clearWindow();
+  ResetDirtyRect();
+  RedrawDirtyRegion(gCanvas.backDc, 0);
+  EXPECT_EQ(GetPixel(window, 250, 150), untouched);
+
+  // merge 0: the grown rectangle comes to the window at once.
+  clearWindow();
+  gDirtyRect = DirtyRect{260, 160, 240, 140};
+  RedrawDirtyRegion(gCanvas.backDc, 0);
+  EXPECT_EQ(GetPixel(window, 250, 150), GetPixel(gCanvas.backDc, 250, 150));
+  EXPECT_EQ(GetPixel(window, 240 - g2, 140 - g2), GetPixel(gCanvas.backDc, 240 - g2, 140 - g2));
+  EXPECT_EQ(GetPixel(window, 240 - g2 - 1, 150), untouched);
+  EXPECT_EQ(GetPixel(window, 200, 150), untouched);
+
+  // merge 1: the tool's redraw takes the rectangle along; nothing is copied.
+  clearWindow();
+  RedrawDirtyRegion(gCanvas.backDc, 1);
+  EXPECT_EQ(GetPixel(window, 250, 150), untouched);
+  EXPECT_EQ(gToolRedrawRect.minX, 240 - g2);
+  EXPECT_EQ(gToolRedrawRect.maxY, 160 + g2);
+
+  // Entirely inside the panel column: no copy.
+  clearWindow();
+  gDirtyRect = DirtyRect{60, 160, 40, 140};
+  RedrawDirtyRegion(gCanvas.backDc, 0);
+  EXPECT_EQ(GetPixel(window, 50, 150), untouched);
+  EXPECT_EQ(GetPixel(window, kView.left, 150), untouched);
+
+  // Drawn straight on the window DC: redrawn there, nothing copied over it.
+  gDirtyRect = DirtyRect{260, 160, 240, 140};
+  clearWindow();
+  RedrawDirtyRegion(window, 0);
+  EXPECT_EQ(GetPixel(window, 250, 150), GetPixel(gCanvas.backDc, 250, 150));
+  EXPECT_EQ(GetPixel(window, 240 - g2, 140 - g2 - 1), untouched);
+  DeleteObject(mark);
+}
