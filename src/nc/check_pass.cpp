@@ -8,7 +8,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
-#include "definitions/reader_plugin_tool.h"
+#include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/arc_extents.h"
@@ -18,7 +18,9 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/check_pass_services.h"
+#include "nc/interpreter_services.h"
 #include "nc/machining_time.h"
+#include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
@@ -334,7 +336,8 @@ void CheckNcData(HWND window) {
   gCheckPassActive = 0;
 }
 
-void MarkCheckPassCode(char letter, int code) {
+// Numbers outside 0..199 are not kept.
+void MarkUsedNcCode(char letter, int code) {
   if (code < 0 || code >= NC_USED_CODE_NUMBERS) return;
   if (letter == 'G' || letter == 'g') gNcStats.gUsed[code] = 1;
   else if (letter == 'M' || letter == 'm') gNcStats.mUsed[code] = 1;

@@ -1,10 +1,7 @@
 // What the check pass calls in units of the interpreter that are still being
-// built: the in-memory program index, the look-ahead, the block transforms
-// and the NURBS curve.
+// built: the look-ahead, the block transforms and the NURBS curve.
 #pragma once
 
-// RUN TYPE MEMORY: brings the in-memory copy of gNcFilePath up to date.
-void LoadNcFileIndex();
 // With PRE READ: 1 when the block just fetched is held back by the look-ahead.
 int IsBlockHeldByLookAhead();
 // The coordinate transforms (scaling, mirror, rotation) of the block's points.

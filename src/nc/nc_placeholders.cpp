@@ -6,7 +6,6 @@
 
 void FetchNextNcBlock() { gNcReader.readState = NC_READ_END; }
 
-void LoadNcFileIndex() {}
 int IsBlockHeldByLookAhead() { return 0; }
 void TransformBlockPoints() {}
 void TransformNurbsControlPoints() {}

@@ -27,6 +27,7 @@
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
+#include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
@@ -73,13 +74,9 @@ class NcOutputTest : public ::testing::Test {
     ResetToolTableGlobals();
     ResetCurrentToolGlobals();
     ResetCutResultGlobals();
-    ResetProgramModes();
-    ResetCommandLineRequests();
-    ResetRunPositions();
+    ResetNeighbourServices();
     ResetToolDisplayGlobals();
     ResetMessageBoxes();
-    ResetShellOpenRequests();
-    ResetSystemSoundGlobals();
     ResetAlarmGlobals();
     ResetInterferenceGlobals();
     ResetRunLogGlobals();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/stock_grid.h"
+#include "nc/block_interpreter.h"
 
 namespace {
 
@@ -299,6 +300,20 @@ TEST_F(CheckPass, APassWithoutBlocksEndsCleanlyAndRestoresTheTool) {
   gNcFilePath = File("missing.nc");  // nothing to read: no blocks, no alarm
   CheckNcData(nullptr);
   EXPECT_EQ(gNcReader.errorCode, 0);
+}
+
+TEST_F(CheckPass, TheInterpreterMarksTheCodesItReadsDuringAPass) {
+  InterpretNcBlock("G01G54.1X1.M03\n");
+  InterpretNcBlock("G00G250M198\n");
+  EXPECT_EQ(gNcStats.gUsed[1], 1);
+  EXPECT_EQ(gNcStats.gUsed[54], 1);
+  EXPECT_EQ(gNcStats.gUsed[0], 1);
+  EXPECT_EQ(gNcStats.mUsed[3], 1);
+  EXPECT_EQ(gNcStats.mUsed[198], 1);
+  gNcReader.checkMode = CHECK_MODE_NONE;  // a run marks nothing
+  InterpretNcBlock("G02M05\n");
+  EXPECT_EQ(gNcStats.gUsed[2], 0);
+  EXPECT_EQ(gNcStats.mUsed[5], 0);
 }
 
 }  // namespace
