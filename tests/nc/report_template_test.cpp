@@ -200,4 +200,32 @@ TEST_F(VerifyReport, AReportThatCannotBeWrittenSaysSoInABoxOrInTheBatchLog) {
             std::string::npos);
 }
 
+TEST_F(VerifyReport, AWindowsTemplateWithJapaneseTextKeepsItsBytesAndEndsInLF) {
+  const std::string fixtures = std::string(VESKAL_FIXTURES_DIR) + "/nc/report/";
+  WriteWholeFile(File("verify_form.def"), ReadWholeFile(fixtures + "verify_form.def"));
+  gNcFilePath = fixtures + "check.nc";
+  gToolTable.maxMagazine = 20;
+  ASSERT_EQ(AllocToolArrays(), 1);
+  gToolTable.usedFlags[1] = gToolTable.usedFlags[7] = 1;
+  gNcStats.mUsed[3] = gNcStats.mUsed[30] = 1;
+  gNcStats.hUsed[1] = 1;
+  gNcStats.maxCut[2] = -1.0;
+  gNcStats.minCut[2] = -2.0;
+  gNcStats.minFeed = 200.0;
+  gNcStats.maxCutFeed = 400.0;
+  gDefineSettings.rapidFeedrate = 5000.0;
+  WriteVerifyReport(nullptr, 1);
+  EXPECT_EQ(ReadWholeFile(File("verify.txt")),
+            "Report of " + gNcFilePath + "\n"
+            "Tools 01,07, G codes 00,54,56, M codes 03,30, H 01\n"
+            "工具別 / per tool:\n"
+            "  1 | T07  |       13 |       30 | 00:10:00\n"
+            "  2 | T120 |        0 |        0 | 01:00:00\n"
+            "\n"
+            "Rapid      11 mm, feed      20 mm, total 01:02:05\n"
+            "Cutting X 9999999.000 ..    40.000, Z    -2.000 ..    -1.000\n"
+            "Feeds     200 ..     400 (rapid at    5000)\n"
+            "     321 lines,       201 bytes\n");
+}
+
 }  // namespace
