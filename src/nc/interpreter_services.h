@@ -4,8 +4,8 @@
 // tables of used codes (nc/check_pass.cpp).
 #pragma once
 
-// Asks the NC-communication plug-in for a tool defined on the current NC line.
-void ApplyPluginToolForLine();
+// ApplyPluginToolForLine: the NC-communication plug-in's tool of the current line.
+#include "definitions/plugin_tool_exchange.h"
 
 // The interference stop state and the radius-offset alarm flag of the block
 // about to be read go back to 0.

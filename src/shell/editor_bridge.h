@@ -29,4 +29,7 @@ struct EditorRequest {
 };
 extern std::vector<EditorRequest> gEditorRequests;
 
+// Lets the linked editor go at program end ([ExecEditor] CLOSE END).
+void ReleaseEditor(int kind);
+
 void ResetEditorBridge();

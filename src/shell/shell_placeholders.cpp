@@ -1,6 +1,96 @@
-// Stand-ins for shell services that are declared but not built yet.
-#include "shell/system_sounds.h"
+// Stand-ins for the services of units that are not built yet. Each body goes
+// when its owner's code lands; nothing here is behaviour to keep.
+#include "shell/shell_placeholders.h"
 
+#include "definitions/definition_files.h"
+#include "platform/window/menu.h"
+#include "platform/window/timers.h"
+#include "platform/window/window.h"
+#include "shell/command_bar.h"
+#include "shell/command_dispatcher.h"
+#include "shell/command_line.h"
+#include "shell/command_line_requests.h"
+#include "shell/editor_bridge.h"
+#include "shell/main_input.h"
+#include "shell/main_window.h"
+#include "shell/plugin_host.h"
+#include "shell/print_setup.h"
+#include "shell/program_modes.h"
+#include "shell/sounds.h"
+#include "shell/system_info_dialog.h"
+#include "shell/system_sounds.h"
+#include "shell/win_main.h"
+#include "view/progress.h"
+#include "view/tool_display.h"
+
+PlaceholderHooks gPlaceholderHooks;
+std::vector<RecordedMainCommand> gRecordedMainCommands;
+
+void ResetShellPlaceholders() {
+  gPlaceholderHooks = PlaceholderHooks{};
+  gRecordedMainCommands.clear();
+}
+
+// Command line.
+void ParseCommandLine(const std::vector<std::string>& arguments) {
+  if (gPlaceholderHooks.parseCommandLine) gPlaceholderHooks.parseCommandLine(arguments);
+}
+void RunStartupActions(HWND mainWindow) {
+  if (gPlaceholderHooks.runStartupActions) gPlaceholderHooks.runStartupActions(mainWindow);
+}
+
+// Plug-in host.
+void LoadPlugins() {}
+void InitPluginsAndMenus(HWND, HMENU, int) {}
+void CallPluginFree() {}
+void UnloadPlugins() {}
+int MatchesLoaderSuffix(int slot, const std::string& name) {
+  return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
+}
+
+// Command dispatcher and menus.
+LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
+  const UINT id = LOWORD(wParam);
+  std::string path;
+  switch (id) {
+    case CMD_SELECT_MACHINE: path = gDefinitionFiles[DEF_FILE_MTL].path; break;
+    case CMD_SELECT_CONTROLLER: path = gDefinitionFiles[DEF_FILE_CTL].path; break;
+    case CMD_SELECT_TOOL_TABLE: path = gDefinitionFiles[DEF_FILE_TTL].path; break;
+    case CMD_LOAD_STOCK: path = gStockFilePath; break;
+    case CMD_BASIC_MODEL: path = gBasicModelPath; break;
+    case CMD_SELECT_NC: path = gNcFilePath; break;
+    default: break;
+  }
+  gRecordedMainCommands.push_back({id, path});
+  gDroppedFilePending = 0;
+  if (id == 104) ShowVersionInfoDialog(hwnd);
+  if (id == 105) DestroyWindow(hwnd);
+  return 0;
+}
+HMENU LoadMainMenu() { return CreateMenu(); }
+void LoadMessageFile(HMENU) {}
+void UpdateMenuChecks(HMENU) {}
+
+// Keyboard, mouse and panel timers.
+LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_MOUSEWHEEL) gLastMousePoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  return 0;
+}
+void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
+
+// Command bar, tool display, print set-up, editor, sound table.
+intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+void ReleasePrintSetup() {}
+void ReleaseEditor(int) {}
+void LoadSounds() {}
+void FreeSounds() {}
+
+// Progress window.
+void ShowProgressWindow(HWND) {}
+
+// System sounds.
 std::vector<std::string> gPlayedSystemSounds;
 
 // Recorded only until the sound layer plays system sounds.

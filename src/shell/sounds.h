@@ -31,4 +31,8 @@ void PlaySoundOnce(int slot);
 
 extern std::vector<int> gPlayedSounds;   // slots asked for, in order
 
+// At start-up when SOUND is on, and when it is switched on; freed at exit.
+void LoadSounds();
+void FreeSounds();
+
 void ResetSoundGlobals();

@@ -62,4 +62,7 @@ struct ProgressCalls {
 };
 extern ProgressCalls gProgressCalls;
 
+// Moves an open progress window back to the view's corner (not in batch mode).
+void ShowProgressWindow(HWND window);
+
 void ResetProgressGlobals();

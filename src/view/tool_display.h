@@ -34,4 +34,8 @@ extern int gToolDialogRepaint;
 // "No Tool" / "工具無し" for an undefined tool.
 void FormatToolTypeName(const ToolRecord& tool, std::string& out);
 
+// The tool display window, a modeless dialog.
+constexpr int IDD_TOOL_DISPLAY = 214;
+intptr_t ToolDisplayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 void ResetToolDisplayGlobals();

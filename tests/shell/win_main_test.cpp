@@ -1,0 +1,187 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/os/shared_memory.h"
+#include "platform/window/dialog.h"
+#include "platform/window/key_state.h"
+#include "platform/window/timers.h"
+#include "shell/command_line_requests.h"
+#include "shell/program_modes.h"
+#include "shell_test_support.h"
+#include "shell/main_caption.h"
+#include "view/color_edit.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+const Trace kStartUp = {"GetProgramBitness", "DetectOsVersion", "LoadPlugins", "WheelSetUp",
+                        "ParseCommandLine", "GetProcessorCount", "ReadSettings", "ReadToolTable",
+                        "ReadControllerTable", "ReadMachineTable", "LoadSounds", "CreateGdiResources",
+                        "ProbeDesktopComposition", "AllocWorkerArrays", "AllocRecordedPoints",
+                        "OpenSyncSharedMemory", "RegisterMainWindowClass", "CreateMainWindow", "WM_CREATE",
+                        "LoadMessageFile", "InitPluginsAndMenus", "UpdateMenuChecks", "CreateBackBuffer"};
+const Trace kShutDown = {"CloseSyncSharedMemory", "FreeWorkerArrays", "FreeReplaceTable", "DeleteGdiResources",
+                         "FreeToolArrays", "FreeStockGrid", "FreeBasicModelGrid", "FreeRecordedPoints",
+                         "FreeThemeLibrary", "FreeSounds", "FreeNcFileIndex", "FreeCheckChars",
+                         "UnloadPlugins"};
+
+Trace Join(std::initializer_list<Trace> parts) {
+  Trace all;
+  for (const Trace& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::string UniqueShareName(const char* tag) { return std::string("veskaltest") + tag + std::to_string(getpid()); }
+
+}  // namespace
+
+class WinMainTest : public ShellTest {};
+
+TEST_F(WinMainTest, InteractiveStartUpAndShutDownInTheirOrder) {
+  const int code = WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(gLifecycleTrace, Join({kStartUp, {"CreateCommandBar", "MessageLoop", "WM_DESTROY", "WriteSettingsBack",
+                                              "CallPluginFree"},
+                                   kShutDown}));
+  EXPECT_EQ(gOsCode, OS_CODE_LINUX);
+  EXPECT_EQ(gVistaOrLater, 1);
+  EXPECT_EQ(gDesktopComposition, 0);
+  EXPECT_EQ(gMessagePumpOn, 1);
+  EXPECT_EQ(gNcOutputName, "veskal");
+  EXPECT_EQ(gCustomColors[0], 0x00FFFFFFu);
+  EXPECT_EQ(gCustomColors[15], 0x00FFFFFFu);
+  EXPECT_EQ(gDefinitionWatchGuard, 1);
+  EXPECT_EQ(gWindowClassName, "VESKAL");
+  EXPECT_GE(gFontHeight, 13);
+  EXPECT_NE(gModePopupMenu, nullptr);
+  EXPECT_FALSE(IsWindow(gMainWindow));
+  EXPECT_EQ(gUpdateMainCaptionCalls, 1);
+}
+
+// In batch mode the window is minimised, nothing of the interactive frame is
+// made, the start-up actions run from the first resize, and the exit code tells
+// a run that the escape key ended.
+TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
+  struct Case {
+    bool escapeDown;
+    int exitCodeOnStop;
+    int expected;
+  } cases[] = {{true, 1, -1}, {false, 1, 0}, {true, 0, 0}};
+  for (const Case& c : cases) {
+    ResetAll();
+    gPlaceholderHooks.parseCommandLine = [&](const std::vector<std::string>& arguments) {
+      ASSERT_EQ(arguments, (std::vector<std::string>{"/X5", "job.nc"}));
+      gBatchMode = 1;
+      gCommandLineRun = 3;
+      gExitCodeOnStop = c.exitCodeOnStop;
+      gStartupActionsPending = 1;
+    };
+    bool iconic = false;
+    gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+      iconic = IsIconic(hwnd);
+      // What the run controller does when its run ends: the escape key ends a
+      // run that saves and exits with -1 when the command line asked for it.
+      if (c.escapeDown) SetKeyDown(VK_ESCAPE, true);
+      if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) && gExitCodeOnStop) gExitCode = -1;
+      DestroyWindow(hwnd);
+    };
+    const int code = WinMain(nullptr, nullptr, {"/X5", "job.nc"}, SW_SHOWNORMAL);
+    EXPECT_EQ(code, c.expected) << c.escapeDown << c.exitCodeOnStop;
+    EXPECT_TRUE(iconic);
+    EXPECT_EQ(gLifecycleTrace,
+              Join({kStartUp, {"MessageLoop", "RunStartupActions", "WM_DESTROY", "CallPluginFree"}, kShutDown}));
+    EXPECT_EQ(gModePopupMenu, nullptr);
+    EXPECT_EQ(gMessagePumpOn, 0);
+    EXPECT_EQ(gStartupActionsPending, 0);
+  }
+}
+
+TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
+  gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
+  gPlaceholderHooks.runStartupActions = [](HWND hwnd) {
+    SetKeyDown(VK_MENU, true);
+    InjectKey(hwnd, 0xBF, true);
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+  ASSERT_EQ(gRecordedMainCommands.size(), 1u);
+  EXPECT_EQ(gRecordedMainCommands[0].id, 104u);
+  ASSERT_FALSE(RecordedDialogEvents().empty());
+  EXPECT_EQ(RecordedDialogEvents().front().what, "open");
+  EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
+}
+
+TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
+  gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
+  int paintsBefore = -1;
+  gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+    paintsBefore = gUpdateMainCaptionCalls;
+    DestroyWindow(hwnd);
+  };
+  SetDrivenClock(5000);
+  EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+  EXPECT_EQ(paintsBefore, 1);
+  EXPECT_EQ(gStartupTimerId, 0u);
+}
+
+// SYNC starts every instance from a zeroed record; MAPFILE leaves the partner's
+// record as it found it.
+TEST_F(WinMainTest, SyncRecordZeroedUnderSyncKeptUnderMapfile) {
+  struct Case {
+    const char* mode;
+    size_t size;
+    unsigned char expected;
+  } cases[] = {{"SYNC", SYNC_STATE_BYTES, 0x00}, {"MAPFILE", SYNC_POSITION_BYTES, 0x55}};
+  for (const Case& c : cases) {
+    ResetAll();
+    const std::string share = UniqueShareName(c.mode);
+    WriteIni(std::string("[Sync]\nSYNC MODE=") + c.mode + "\nSHARE NAME=" + share + "\n");
+    SharedMemory partner;
+    ASSERT_EQ(OpenSharedMemory(share, c.size, &partner), 1);
+    std::memset(partner.data, 0x55, c.size);
+    bool mapped = false;
+    gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
+    gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+      mapped = (c.size == SYNC_STATE_BYTES ? SyncStateMap() : SyncPositionMap()) != nullptr;
+      DestroyWindow(hwnd);
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(mapped) << c.mode;
+    const unsigned char* bytes = static_cast<const unsigned char*>(partner.data);
+    for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(bytes[i], c.expected) << c.mode << " byte " << i;
+    EXPECT_EQ(gSyncSharedMemory.data, nullptr);  // released after the loop
+    CloseSharedMemory(&partner);
+  }
+}
+
+TEST_F(WinMainTest, SyncMemoryThatCannotBeHadIsReportedAndTheModeTurnedOff) {
+  for (int batch : {0, 1}) {
+    ResetAll();
+    gBatchMode = batch;
+    gSyncSettings.syncMode = SYNC_MODE_SYNC;
+    gSyncSettings.shareName = std::string(300, 'n');  // beyond any object name the system allows
+    EXPECT_EQ(OpenSyncSharedMemory(), 0);
+    EXPECT_EQ(gSyncSettings.syncMode, SYNC_MODE_NONE);
+    EXPECT_EQ(SyncStateMap(), nullptr);
+    EXPECT_EQ(RecordedMessageBoxes().size(), batch ? 0u : 1u);
+    if (!batch) {
+      EXPECT_EQ(RecordedMessageBoxes().front().caption, "VESKAL2000");
+    }
+    CloseSyncSharedMemory();
+  }
+}
+
+TEST_F(WinMainTest, ProgramStartsAndEndsWithoutADisplay) {
+  const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
+  const std::string quiet = " >/dev/null 2>&1";
+  WriteIni("[Save]\nDISPLAY=0\n");  // found here, so the settings written back at the end stay here
+  EXPECT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY " + program + quiet).c_str()), 0);
+  const int probe = std::system((program + " --has-batch-mode" + quiet).c_str());
+  EXPECT_TRUE(WIFEXITED(probe));
+  EXPECT_EQ(WEXITSTATUS(probe), 1);
+}
