@@ -17,11 +17,13 @@
 #include "kernel/vector_math.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
-#include "nc/check_pass_services.h"
+#include "nc/block_transforms.h"
 #include "nc/interpreter_services.h"
+#include "nc/look_ahead_fetch.h"
 #include "nc/machining_time.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -39,12 +41,14 @@ bool CheckData() { return gNcReader.checkMode == CHECK_MODE_DATA; }
 
 NcRunStatistics& S() { return gNcStats; }
 
-// A program point in machine coordinates, on the grid's three axes.
-void TakeExtentPoint(const double p[3], double max[3], double min[3]) {
+// A program point in machine coordinates: the work origin added, the tool's
+// height shift taken off the grid's height axis. Each of the grid's three
+// axes updates its own element of max and min.
+void TakeExtentPoint(const double p[3], double heightShift, double max[3], double min[3]) {
   const int axes[3] = {gAxisMapping.gridColumnAxis, gAxisMapping.gridRowAxis, gAxisMapping.gridHeightAxis};
   for (int k : axes) {
     double v = p[k] + gWorkOrigin[k];
-    if (k == gAxisMapping.gridHeightAxis) v -= gCurrentTool.shift;
+    if (k == gAxisMapping.gridHeightAxis) v -= heightShift;
     if (v > max[k]) max[k] = v;
     if (v < min[k]) min[k] = v;
   }
@@ -53,14 +57,26 @@ void TakeExtentPoint(const double p[3], double max[3], double min[3]) {
 // The extents of the current block into one max/min pair.
 void TakeBlockExtents(double max[3], double min[3]) {
   const NcBlock& b = gNcBlock;
+  const double shift = gCurrentTool.shift;
   if (b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR) {
-    TakeExtentPoint(b.end, max, min);
+    TakeExtentPoint(b.end, shift, max, min);
   } else if (IsArc(b.motion) && b.arcLength > 0.0) {
     double low[3], high[3];
     ComputeArcExtents(gPlaneAxes.first, gPlaneAxes.second, gPlaneAxes.normal, b.motion, b.start, b.end, b.arcCentre,
                       b.startRadius, b.arcAngle, low, high);
-    TakeExtentPoint(low, max, min);
-    TakeExtentPoint(high, max, min);
+    TakeExtentPoint(low, shift, max, min);
+    TakeExtentPoint(high, shift, max, min);
+  } else if (b.motion == MOTION_NURBS) {
+    // Control points are program words: the length offset in force goes on
+    // them as the transforms put it on a move's end.
+    const NurbsCurve& c = gNurbs;
+    const double heightShift = gNcModal.lengthComp ? shift - gNcModal.lengthOffset : shift;
+    const std::size_t count = std::min({static_cast<std::size_t>(std::max(c.pointCount, 0)), c.x.size(), c.y.size(),
+                                        c.z.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+      const double p[3] = {c.x[i], c.y[i], c.z[i]};
+      TakeExtentPoint(p, heightShift, max, min);
+    }
   }
 }
 

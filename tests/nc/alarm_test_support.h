@@ -23,7 +23,11 @@
 #include "nc/check_pass.h"
 #include "nc/interference_checks.h"
 #include "nc/machining_time.h"
+#include "nc/look_ahead_state.h"
+#include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
+#include "nc/pending_moves.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
@@ -81,5 +85,9 @@ class NcOutputTest : public ::testing::Test {
     ResetInterferenceGlobals();
     ResetRunLogGlobals();
     ResetCheckPassGlobals();
+    ResetNurbsGlobals();
+    ResetLookAheadGlobals();
+    ResetPendingMovesGlobals();
+    ResetNcProgramStoreGlobals();
   }
 };

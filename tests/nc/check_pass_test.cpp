@@ -6,6 +6,7 @@
 
 #include "kernel/stock_grid.h"
 #include "nc/block_interpreter.h"
+#include "nc/nurbs.h"
 
 namespace {
 
@@ -39,14 +40,15 @@ class CheckPass : public NcOutputTest {
 
   Point at;
 
-  // One block handed to the pass as the block driver would.
+  // One block handed to the pass as the block driver does: the last end
+  // still in end, the new position in words (the transforms make the move).
   void Block(int motion, Point end, double feed = 0.0) {
     NcBlock& b = gNcBlock;
     b.motion = motion;
     b.feed = feed;
     for (int a = 0; a < 3; ++a) {
-      b.start[a] = at[a];
-      b.end[a] = end[a];
+      b.end[a] = at[a];
+      b.words[a] = end[a];
     }
     at = end;
     ASSERT_EQ(ProcessCheckBlock(), 1);
@@ -197,6 +199,22 @@ TEST_F(CheckPass, ExtentsAreInMachineCoordinatesWithTheToolShift) {
   EXPECT_NEAR(s.g00Time, s.rapidTime, 1e-12);
 }
 
+TEST_F(CheckPass, ANurbsBlockSpansItsControlPointsWithTheLengthOffset) {
+  gCurrentTool.shift = 2.0f;
+  gNcModal.lengthComp = 1;
+  gNcModal.lengthOffset = 60.0;
+  gNurbs.pointCount = 3;
+  gNurbs.x = {0, 5, 12};
+  gNurbs.y = {0, -4, 1};
+  gNurbs.z = {1, 3, 2};
+  Block(MOTION_NURBS, {12, 1, 2}, 300);
+  const NcRunStatistics& s = gNcStats;
+  EXPECT_EQ(Point({s.minAll[0], s.minAll[1], s.minAll[2]}), Point({0, -4, 59}));
+  EXPECT_EQ(Point({s.maxAll[0], s.maxAll[1], s.maxAll[2]}), Point({12, 1, 61}));
+  EXPECT_EQ(s.maxCut[1], 1.0);
+  EXPECT_EQ(s.maxCutFeed, 300.0);
+}
+
 TEST_F(CheckPass, CheckMinMaxOnlyGathersTheCuttingExtents) {
   gNcModal.dNumber = 5;
   Block(MOTION_LINEAR, {10, 0, 0}, 300);
@@ -278,28 +296,53 @@ TEST_F(CheckPass, DwellsAndCycleBottomsCountTheirTime) {
   EXPECT_EQ(gNcStats.useTime[0], 1.75);
 }
 
-TEST_F(CheckPass, APassWithoutBlocksEndsCleanlyAndRestoresTheTool) {
-  WriteWholeFile(File("part.nc"), "%\nG0X10.\n%\n");
+TEST_F(CheckPass, APassReadsTheProgramAndRestoresTheTool) {
+  WriteWholeFile(File("part.nc"),
+                 "%\nG90 G17\nT2 M06\nG00 X10. Y0 Z5.\nG01 Z-1. F300.\nX30.\nG04 P500\nX30. Y10. F150.\nM30\n%\n");
   gNcFilePath = File("part.nc");
-  gCurrentToolNo = 2;
+  gController.eorChar = '%';
   gNextToolNo = 3;
   gNcReader.level = 2;
   CheckNcData(nullptr);
+  const NcRunStatistics& s = gNcStats;
   EXPECT_EQ(gNcReader.errorCode, 0);
   EXPECT_EQ(gNcReader.level, 0);
   EXPECT_EQ(gCheckPassActive, 0);
   EXPECT_FALSE(gNcReader.mainFile);
-  EXPECT_EQ(gCurrentToolNo, 2);
+  EXPECT_EQ(gCurrentToolNo, 1);  // the pot in the spindle before the pass
   EXPECT_EQ(gNextToolNo, 3);
-  EXPECT_EQ(gNcStats.useTool[0], 2);
+  EXPECT_EQ(s.useCount, 1);  // the first use had no time: tool 2 takes it over
+  EXPECT_EQ(s.useTool[0], 2);
+  EXPECT_EQ(gToolTable.usedFlags[2], 1);
+  EXPECT_NEAR(s.g00Length, std::sqrt(125.0), 1e-9);
+  EXPECT_NEAR(s.moveLength, 36.0, 1e-9);
+  EXPECT_NEAR(s.feedLength, 36.0, 1e-9);
+  // Down, along X (a corner stop between), the dwell, then along Y.
+  EXPECT_NEAR(s.moveTime, LineTime(6, 0, 300, 0, 2) + LineTime(20, 0, 300, 0, 0) + 0.5 + LineTime(10, 0, 150, 0, 1),
+              1e-12);
+  EXPECT_NEAR(s.g00Time - s.rapidTime, 0.0, 1e-12);
+  EXPECT_EQ(Point({s.minCut[0], s.minCut[1], s.minCut[2]}), Point({10, 0, -1}));
+  EXPECT_EQ(Point({s.maxCut[0], s.maxCut[1], s.maxCut[2]}), Point({30, 10, -1}));
+  EXPECT_EQ(Point({s.maxAll[0], s.maxAll[1], s.maxAll[2]}), Point({30, 10, 5}));
+  EXPECT_EQ(s.minFeed, 150.0);
+  EXPECT_EQ(s.maxCutFeed, 300.0);
+  for (int g : {0, 1, 4, 17, 90}) EXPECT_EQ(s.gUsed[g], 1) << "G" << g;
+  for (int mc : {6, 30}) EXPECT_EQ(s.mUsed[mc], 1) << "M" << mc;
+  EXPECT_EQ(gNcReader.totalLines, gNcReader.lineNo);
+}
 
-  gController.eorChar = '%';  // a start code that never came
+TEST_F(CheckPass, AProgramWithoutItsStartCodeEndsInError3AndAMissingFileReadsNothing) {
+  WriteWholeFile(File("part.nc"), "G00 X10.\nM30\n");
+  gNcFilePath = File("part.nc");
+  gController.eorChar = '%';
   CheckNcData(nullptr);
   EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NO_START_CODE);
+  EXPECT_EQ(gNcStats.g00Length, 0.0);
 
   gNcFilePath = File("missing.nc");  // nothing to read: no blocks, no alarm
   CheckNcData(nullptr);
   EXPECT_EQ(gNcReader.errorCode, 0);
+  EXPECT_EQ(gCheckPassActive, 0);
 }
 
 TEST_F(CheckPass, TheInterpreterMarksTheCodesItReadsDuringAPass) {
