@@ -35,6 +35,14 @@ int SweepXyArc(SweepMove& m) {
         return -1;
     double lo[2], hi[2];
     ComputeArcToolExtents(b.motion, b.start, b.end, b.centre, r, b.arcAngle, m.R, lo, hi);
+    // That box holds the tool's diameter across the path at the start but
+    // only the sides toward which it travels at the end; on a short arc the
+    // end's diameter across the path, or its cap when the tool is wider than
+    // the arc, reach beyond it. The end's whole disc closes the box.
+    for (int k = 0; k < 2; ++k) {
+        lo[k] = std::min(lo[k], b.end[k] - m.R);
+        hi[k] = std::max(hi[k], b.end[k] + m.R);
+    }
     const double offX = gWorkOrigin[0] - g.originX, offY = gWorkOrigin[1] - g.originY;
     int iLo = SweepFirstIndex(lo[0] + offX, m.p, m.nx), iHi = SweepLastIndex(hi[0] + offX, m.p, m.nx);
     int jLo = SweepFirstIndex(lo[1] + offY, m.p, m.ny), jHi = SweepLastIndex(hi[1] + offY, m.p, m.ny);
