@@ -514,6 +514,9 @@ void OptionDifference(Scan& s) {
   if (s.AtEnd()) return void(s.ended = true);
   d.differenceDirection = Upper(s.text[s.pos++]) == 'N' ? 1 : 0;
   if (s.AtEnd()) return void(s.ended = true);
+  // A blank ends the option as the end of the text does (the penki mark):
+  // read as pen 0 it would eat the next option's "-".
+  if (IsBlank(s.Here())) return;
   if (Upper(s.Here()) == 'P') {
     ++s.pos;
   } else {
@@ -549,11 +552,12 @@ void OptionDifference(Scan& s) {
 void OptionModifier(Scan& s) {
   bool loaded = false;
   for (int v : gModifierSlotByModule) loaded = loaded || v != 0;
-  if (!loaded || !StartsWithNoCase(s.text, s.pos, "vkmod")) return;
+  if (!StartsWithNoCase(s.text, s.pos, "vkmod")) return;
   std::size_t p = s.pos + 5;
   int entry = 0;
   if (s.At(p) >= '1' && s.At(p) <= '3') entry = s.At(p++) - '0';
-  if (gModifierSlotByModule[entry] != 0) {
+  // A module that is not loaded is passed over, not taken for an NC name.
+  if (loaded && gModifierSlotByModule[entry] != 0) {
     gBatchEdit.modifier = gModifierSlotByModule[entry];
     gBatchMode = 1;
   }
@@ -668,20 +672,24 @@ bool ClassifyBareName(const std::string& name, bool* ncNameFailed) {
 
 // A bare name, grown by the following words while it does not open (an
 // unquoted path holding blanks), but never over a word that is an option.
+// When no growth opens, the words behind the first are scanned again on their
+// own, so a stray word cannot swallow the names and options that follow it.
 void BareName(Scan& s) {
   bool quoted = false;
   std::string name = ReadName(s, "", &quoted);
+  const std::size_t behindFirst = s.pos;
   bool failed = false;
   while (!ClassifyBareName(name, &failed) && !quoted) {
-    if (!IsBlank(s.Here())) break;  // the end of the text
     std::size_t p = s.pos;
     while (IsBlank(s.At(p))) ++p;
-    if (s.At(p) == '\0' || s.At(p) == '-' || s.At(p) == '"') break;
-    std::string grown = name + s.text.substr(s.pos, p - s.pos);
+    if (p == s.pos || s.At(p) == '\0' || s.At(p) == '-' || s.At(p) == '"') break;
+    const std::size_t keep = s.pos;
     s.pos = p;
-    grown += ReadName(s);
+    std::string grown = name + s.text.substr(keep, p - keep) + ReadName(s);
+    if (grown.size() > COMMAND_LINE_PATH_MAX) break;
     name = grown;
   }
+  if (failed) s.pos = behindFirst;
 }
 
 void FinalValidation() {
