@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "nc/pending_moves.h"
 #include "shell/editor_bridge.h"
 #include "shell/program_modes.h"
 
 NcLookAhead gNcLookAhead;
-NcPendingMoves gNcPendingMoves;
 
 void AdvanceBufferedLine() {
   NcLookAhead& la = gNcLookAhead;
@@ -40,5 +38,3 @@ void ClearLookAheadForRun() {
 }
 
 void ResetLookAheadGlobals() { gNcLookAhead = NcLookAhead{}; }
-
-void ResetPendingMovesGlobals() { gNcPendingMoves = NcPendingMoves{}; }
