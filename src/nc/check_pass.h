@@ -58,9 +58,8 @@ int ProcessCheckBlock();
 // Index of the tool use that times and lengths go to now (useCount - 1).
 int CurrentToolUse();
 
-// Marks a G or M number read during a check pass (numbers outside 0..199 are
-// not kept).
-void MarkCheckPassCode(char letter, int code);
+// The block interpreter marks each G and M number it reads during a pass
+// with MarkUsedNcCode (nc/interpreter_services.h).
 
 // The statistics at their start values, no pass active.
 void ResetCheckPassGlobals();

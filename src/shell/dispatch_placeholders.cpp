@@ -2,8 +2,6 @@
 // when its owner's code lands; nothing here is behaviour to keep.
 #include "shell/dispatch_placeholders.h"
 
-#include "nc/check_pass.h"
-#include "nc/verify_report.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/plugin_menu_items.h"
@@ -17,14 +15,6 @@ std::vector<std::string> gDispatchPlaceholderCalls;
 namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
-
-// Check pass and report.
-NcRunStatistics gNcStats{};
-void CheckNcData(HWND window) {
-  Record("CheckNcData");
-  if (gDispatchHooks.checkNcData) gDispatchHooks.checkNcData(window);
-}
-void WriteVerifyReport(HWND, int doNotOpen) { Record("WriteVerifyReport " + std::to_string(doNotOpen)); }
 
 // Plug-in host.
 std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
@@ -75,7 +65,10 @@ void HandleStockCommand(HWND, UINT id) {
   Record("HandleStockCommand " + std::to_string(id));
   gDroppedFilePending = 0;  // a dropped stock or basic model is taken
 }
-void HandleRunCommand(HWND, UINT id) { Record("HandleRunCommand " + std::to_string(id)); }
+void HandleRunCommand(HWND window, UINT id) {
+  Record("HandleRunCommand " + std::to_string(id));
+  if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
+}
 void HandleFastRunCommand(HWND, UINT id) { Record("HandleFastRunCommand " + std::to_string(id)); }
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
@@ -91,7 +84,6 @@ void DrawRaisedPanelCell(const std::string&) {}
 void ResetDispatchPlaceholders() {
   gDispatchHooks = DispatchPlaceholderHooks{};
   gDispatchPlaceholderCalls.clear();
-  gNcStats = NcRunStatistics{};
   gModifierPluginLoaded = {};
   gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;

@@ -12,6 +12,7 @@
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
+#include "shell/system_sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -27,6 +28,7 @@ void ResetNeighbourServices() {
   ResetDispatchPlaceholders();
   ResetShellOpenRequests();
   ResetSoundGlobals();
+  ResetSystemSoundGlobals();
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();

@@ -8,13 +8,13 @@
 #include "platform/window/window.h"
 #include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
 #include "shell/plugin_host.h"
 #include "shell/print_setup.h"
+#include "shell/stock_commands.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
@@ -27,15 +27,11 @@ PlaceholderHooks gPlaceholderHooks;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
+  gStockFileOpened = 0;
 }
 
-// Command line.
-void ParseCommandLine(const std::vector<std::string>& arguments) {
-  if (gPlaceholderHooks.parseCommandLine) gPlaceholderHooks.parseCommandLine(arguments);
-}
-void RunStartupActions(HWND mainWindow) {
-  if (gPlaceholderHooks.runStartupActions) gPlaceholderHooks.runStartupActions(mainWindow);
-}
+// Stock commands.
+int gStockFileOpened = 0;
 
 // Plug-in host.
 void LoadPlugins() {}
@@ -45,6 +41,9 @@ void UnloadPlugins() {}
 int MatchesLoaderSuffix(int slot, const std::string& name) {
   return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
 }
+int MatchesSaverSuffix(int, const std::string&) { return 0; }
+int gModifierSlotByModule[4] = {};
+int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }

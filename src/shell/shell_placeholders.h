@@ -1,6 +1,5 @@
-// Hooks into the stand-ins of the units that are not built yet (command line,
-// plug-in host, command dispatcher, input handlers, sounds, paint cycle...), so
-// tests can drive the frame. They go with shell_placeholders.cpp.
+// Hooks into the stand-ins of the units that are not built yet (plug-in host,
+// input handlers, sounds, paint cycle...), so tests can drive the frame. They go with shell_placeholders.cpp.
 #pragma once
 #include <functional>
 #include <string>
@@ -9,8 +8,6 @@
 #include "platform/window/window_types.h"
 
 struct PlaceholderHooks {
-  std::function<void(const std::vector<std::string>&)> parseCommandLine;
-  std::function<void(HWND)> runStartupActions;
   std::function<int(int slot, const std::string& name)> matchesLoaderSuffix;
 };
 extern PlaceholderHooks gPlaceholderHooks;

@@ -7,6 +7,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/menus.h"
 #include "shell/run_positions.h"
+#include "shell/shell_open.h"
 #include "shell/sounds.h"
 #include "view/view_drag_state.h"
 
@@ -18,22 +19,20 @@ bool Called(const std::string& call) {
   return false;
 }
 
-// A check pass that finds cutting moves inside (10, 20, -5)-(30, 50, 2) and
-// moves at all between (0, 0, -5) and (40, 60, 50), and leaves the control
-// point where its moves ended.
-void PassWithExtents() {
-  gDispatchHooks.checkNcData = [](HWND) {
-    EXPECT_EQ(gCheckPassActive, 1);
-    NcRunStatistics& s = gNcStats;
-    const double minCut[3] = {10, 20, -5}, maxCut[3] = {30, 50, 2};
-    const double minAll[3] = {0, 0, -5}, maxAll[3] = {40, 60, 50};
-    for (int a = 0; a < 3; ++a) {
-      s.minCut[a] = minCut[a], s.maxCut[a] = maxCut[a];
-      s.minAll[a] = minAll[a], s.maxAll[a] = maxAll[a];
-    }
-    gControlPoint = {7.0, 8.0, 9.0};
-  };
-}
+// Cuts between (10, 20, -5) and (30, 50, 2), moves at all between (0, 0, -5)
+// and (40, 60, 50); the last move ends at (7, 8, 9).
+constexpr const char* kPartProgram =
+    "G90 G00 X0 Y0 Z50.\n"
+    "X10. Y20. Z2.\n"
+    "G01 Z-5. F300.\n"
+    "X30. Y50.\n"
+    "Z2.\n"
+    "G00 X40. Y60. Z50.\n"
+    "X7. Y8. Z9.\n"
+    "M30\n";
+
+// The check pass reads every program; it leaves the line count behind.
+bool NoCheckPassRan() { return gNcReader.totalLines == 0; }
 
 }  // namespace
 
@@ -82,7 +81,7 @@ TEST_F(DispatchTest, ALaterSelectionOverAStockClearsItsBlockNumbers) {
     EXPECT_EQ(gStockGrid.cutLineNumbers[4], selection == 1 ? 17 : 0);
   }
   EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_FALSE(Called("CheckNcData"));
+  EXPECT_TRUE(NoCheckPassRan());
 }
 
 TEST_F(DispatchTest, AProgramInTheProgramFolderIsTakenOnlyAfterAYes) {
@@ -116,7 +115,7 @@ TEST_F(DispatchTest, TheLoggingCommandLineFormsLogAMissingFileAndEnd) {
 }
 
 TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
-  Write("part.nc", "G0X0\n");
+  Write("part.nc", kPartProgram);
   gNcFilePath = folder + "/part.nc";
   gDroppedFilePending = 1;
   gControlPoint = {1.0, 2.0, 3.0};
@@ -124,10 +123,10 @@ TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
   gDefineSettings.workMargin[1] = 2.0f;
   gDefineSettings.workMargin[2] = 0.5f;
   gStockGrid.pitch = 0.5;
-  PassWithExtents();
   Command(IDM_SELECT_NC_FIT_STOCK);
 
   EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
   EXPECT_EQ(gCheckPassActive, 0);
   EXPECT_EQ(gControlPoint, (std::array<double, 3>{1.0, 2.0, 3.0}));
   const StockGrid& g = gStockGrid;
@@ -146,18 +145,11 @@ TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
 }
 
 TEST_F(DispatchTest, AProgramWithoutCutsGetsAStockBelowItsMoves) {
-  Write("air.nc", "G0X0\n");
+  // Rapid moves only, between (0, 0, 5) and (40, 60, 50).
+  Write("air.nc", "G90 G00 X20. Y30. Z20.\nX0 Y0 Z5.\nX40. Y60. Z50.\nM30\n");
   gNcFilePath = folder + "/air.nc";
   gDroppedFilePending = 1;
   gStockGrid.pitch = 1.0;
-  gDispatchHooks.checkNcData = [](HWND) {
-    for (int a = 0; a < 3; ++a) {
-      gNcStats.minCut[a] = NC_STATS_HIGH_START;
-      gNcStats.maxCut[a] = NC_STATS_LOW_START;
-    }
-    const double minAll[3] = {0, 0, 5}, maxAll[3] = {40, 60, 50};
-    for (int a = 0; a < 3; ++a) gNcStats.minAll[a] = minAll[a], gNcStats.maxAll[a] = maxAll[a];
-  };
   Command(IDM_SELECT_NC_FIT_STOCK);
   const StockGrid& g = gStockGrid;
   ASSERT_EQ(g.state, STOCK_STATE_BLOCK);
@@ -168,7 +160,7 @@ TEST_F(DispatchTest, AProgramWithoutCutsGetsAStockBelowItsMoves) {
 }
 
 TEST_F(DispatchTest, AFittedStockThatCannotBeAllocatedLeavesNoStockAndGreyMenus) {
-  Write("part.nc", "G0X0\n");
+  Write("part.nc", kPartProgram);
   gNcFilePath = folder + "/part.nc";
   gDroppedFilePending = 1;
   gStockGrid.pitch = 1.0;
@@ -179,7 +171,6 @@ TEST_F(DispatchTest, AFittedStockThatCannotBeAllocatedLeavesNoStockAndGreyMenus)
   EnableStockMenus(gMainMenu);
   ASSERT_FALSE(Greyed(IDM_SAVE_STOCK));
 
-  PassWithExtents();
   SetStockGridAllocFailureAt(1);
   ScriptMessageBoxAnswers({IDYES});
   Command(IDM_SELECT_NC_FIT_STOCK);
@@ -200,37 +191,49 @@ TEST_F(DispatchTest, AFittedStockThatCannotBeAllocatedLeavesNoStockAndGreyMenus)
 }
 
 TEST_F(DispatchTest, QuestionsInBatchModeGoToTheLogAndAnswerNo) {
-  Write("part.nc", "G0X0\n");
+  Write("part.nc", kPartProgram);
   gNcFilePath = folder + "/part.nc";
   gDroppedFilePending = 1;
   gBatchMode = 1;
   gLanguageEnglish = 1;
-  PassWithExtents();
   Command(IDM_SELECT_NC);
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   const std::string log = ReadLog();
   EXPECT_NE(log.find("Is the most suitable work set?"), std::string::npos);
   EXPECT_NE(log.find("Please Load Work."), std::string::npos);
   EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
-  EXPECT_FALSE(Called("CheckNcData"));
+  EXPECT_TRUE(NoCheckPassRan());
   EXPECT_EQ(gNcSelected, 1);
 }
 
 TEST_F(DispatchTest, TheReportCommandWritesTheReportAndPutsThePositionsBack) {
+  gLanguageEnglish = 1;
+  gOutputDataSettings.verifyDir = folder;
+  gNcFilePath = Write("part.nc", kPartProgram);
   gControlPoint = {1.0, 2.0, 3.0};
   gWorkOrigin[0] = 5.0;
-  PassWithExtents();
   Command(IDM_VERIFY_REPORT, 1);
-  EXPECT_TRUE(Called("WriteVerifyReport 1"));
   EXPECT_EQ(gControlPoint, (std::array<double, 3>{1.0, 2.0, 3.0}));
   EXPECT_DOUBLE_EQ(gWorkOrigin[0], 5.0);
   EXPECT_EQ(gCheckPassActive, 0);
+  EXPECT_TRUE(gShellOpenRequests.empty());  // asked not to open it
+  std::ifstream in(folder + "/verify.txt");
+  std::stringstream report;
+  report << in.rdbuf();
+  // The pass starts on the default work origin (no offsets here), not on the
+  // one left behind; the feed path is 7 down, 36.06 across and 7 up.
+  const std::string text = report.str();
+  EXPECT_NE(text.find("Length of Feed Path:     50\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Maximum X:   40.000 ,Y:   60.000 ,Z:   50.000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Minimum X:    0.000 ,Y:    0.000 ,Z:   -5.000\n"), std::string::npos) << text;
 
   // An NC error: the alarm instead of the report, the pass flag cleared all the same.
-  gDispatchPlaceholderCalls.clear();
-  gDispatchHooks.checkNcData = [](HWND) { gNcReader.errorCode = NC_ERROR_ZERO_FEED; };
+  std::filesystem::remove(folder + "/verify.txt");
+  gController.checkF0 = 1;
+  gNcFilePath = Write("nofeed.nc", "G90 G01 X10.\nM30\n");
   Command(IDM_VERIFY_REPORT, 0);
-  EXPECT_FALSE(Called("WriteVerifyReport 0"));
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_ZERO_FEED);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/verify.txt"));
   EXPECT_EQ(gCheckPassActive, 0);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
 }

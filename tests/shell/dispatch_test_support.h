@@ -17,6 +17,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
 #include "nc/alarms.h"
+#include "nc/check_pass.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
@@ -55,6 +56,7 @@ class DispatchTest : public ::testing::Test {
     ResetRunLogGlobals();
     ResetAlarmGlobals();
     ResetInterferenceGlobals();
+    ResetCheckPassGlobals();
     gDispatchTestDestroyed = 0;
 
     char pattern[] = "/tmp/veskal_dispatch_XXXXXX";
