@@ -38,6 +38,8 @@ inline double PseudoAngle(double u, double w) {
 int SweepXyArc(SweepMove& m) {
     const NcBlock& b = gNcBlock;
     const StockGrid& g = gStockGrid;
+    // A helix has no closed form here.
+    if (m.z0 != m.z1) return -1;
     if (m.z0 > g.topZ) return 0;
     const double r = b.startRadius;
     const double sx = b.start[0] - b.centre[0], sy = b.start[1] - b.centre[1];
@@ -61,7 +63,7 @@ int SweepXyArc(SweepMove& m) {
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return 0;
 
     const double cx = b.centre[0] + offX, cy = b.centre[1] + offY;
-    const double R = m.R, Ro = r + R, Ri = r - R;
+    const double R = m.R, Ro = r + R;
     const double sdx = b.startDirection[0], sdy = b.startDirection[1];
     // A node's angle from the start in the direction of travel, and where the
     // arc ends and where the gap behind it turns from the end's side to the
@@ -81,7 +83,6 @@ int SweepXyArc(SweepMove& m) {
         const float rowFloor = e0 > 0 ? SweepEnvelope(m, m.z1, m.zc, e0, e0 * e0) : static_cast<float>(m.z1);
         const double outer = std::sqrt(std::max(0.0, Ro * Ro - dy2));
         const double on = dy2 <= r * r ? std::sqrt(r * r - dy2) : 0;
-        (void)Ri;
 
         // One run from column `from` to `to` (inclusive) in steps of `step`.
         auto run = [&](int from, int to, int step) {
@@ -153,6 +154,8 @@ int SweepVerticalBallArc(SweepMove& m) {
     const int normal = gPlaneAxes.normal;
     const int H = normal == 1 ? 0 : 1;  // the plane's horizontal axis
     const double r = b.startRadius;
+    // Only a ball whose arc stays in its plane has the closed form below.
+    if (gCurrentTool.tool.type != TOOL_BALL || b.start[normal] != b.end[normal]) return -1;
     const double qs = b.start[H] - b.centre[H], vs = b.start[2] - b.centre[2];
     const double qe = b.end[H] - b.centre[H], ve = b.end[2] - b.centre[2];
     if (!(std::hypot(qs, vs) >= kCentreTolerance) || !(std::hypot(qe, ve) >= kCentreTolerance) ||
