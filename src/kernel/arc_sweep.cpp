@@ -251,6 +251,7 @@ void NormaliseArcRadiusSign() {
 
 int SweepArcMove(SweepMove& m) {
     NormaliseArcRadiusSign();
+    if (gNcBlock.motion != MOTION_CW_ARC && gNcBlock.motion != MOTION_CCW_ARC) return -1;
     // The arc's plane and sense are read in program axes; under another grid
     // mapping they would need re-expressing, so such arcs are cut step by step.
     if (!IdentityGridAxes()) return -1;
