@@ -273,3 +273,63 @@ TEST_F(StlImportTest, HoleFilterClosesSingleBottomNodesAlongRowsThenColumns) {
                                                   1, 4, 3.5f, 1, 1,  //
                                                   1, 5, 3, 1, 1}));
 }
+
+#include "platform/canvas/device_context.h"
+#include "platform/canvas/drawing.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/canvas/image.h"
+#include "stock/dmf_rotary.h"
+#include "view/gdi_resources.h"
+#include "view/paint_cycle.h"
+#include "view/view_camera.h"
+
+TEST_F(StlImportTest, ARotaryLoadTurnsVerticesAndNormals) {
+  // z = 0.5 x + 5 turned 90 degrees about Y becomes z = 10 - 2 x over x 5..6.
+  const float a = 0.4472136f, b = 0.8944272f;
+  const std::vector<Facet> slope = {{{-a, 0, b}, {{{0, 0, 5}, {2, 0, 6}, {2, 2, 6}}}},
+                                    {{-a, 0, b}, {{{0, 0, 5}, {2, 2, 6}, {0, 2, 5}}}}};
+  gRotaryLoad.pending = 1;
+  gRotaryLoad.axis = ROTARY_AXIS_Y;
+  gRotaryLoad.sine = 1.0;
+  gRotaryLoad.cosine = 0.0;
+  LoadMeshStock(Write("slope.stl", BinaryStl(slope)), STOCK_FILE_STL_BINARY);
+  gRotaryLoad = RotaryLoad{};
+  const StockGrid& g = gStockGrid;
+  ASSERT_EQ(g.nx, 2);
+  ASSERT_EQ(g.ny, 3);
+  EXPECT_NEAR(g.originX, 5.0, 1e-9);
+  EXPECT_NEAR(g.bottomZ, -2.0, 1e-9);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_NEAR(g.heights[j * 2], 0.0f, 1e-5);
+    EXPECT_NEAR(g.heights[j * 2 + 1], -2.0f, 1e-5);
+  }
+}
+
+TEST_F(StlImportTest, TheCheckDrawingOutlinesEveryTriangleOutsideBatchMode) {
+  ResetViewCameraGlobals();
+  gView.centre = {20.0, 0.0, 0.0};
+  gView.originX = gView.originY = 200.5;
+  UpdateViewTransform();
+  Image image;
+  ResizeImage(image, 400, 400, 0);
+  HDC dc = CreateDcOnImage(&image);
+  gCanvas.paint.hdc = dc;
+  gGdi.redPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  const Facet t{{0, 0, 1}, {{{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}}};
+  const std::string path = Write("check.stl", BinaryStl({t}));
+  gBatchMode = 1;
+  DrawStlWireframe(STOCK_FILE_STL_BINARY, path);
+  EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0u), 400 * 400);
+  gBatchMode = 0;
+  DrawStlWireframe(STOCK_FILE_STL_BINARY, path);
+  for (const Vertex& v : t.v) {
+    int16_t sx = 0, sy = 0;
+    ProjectPointShort(v[0], v[1], v[2], &sx, &sy);
+    EXPECT_EQ(GetPixel(dc, sx, sy), RGB(255, 0, 0));
+  }
+  gCanvas.paint.hdc = nullptr;
+  DeleteDC(dc);
+  DeleteObject(gGdi.redPen);
+  gGdi.redPen = nullptr;
+  ResetViewCameraGlobals();
+}
