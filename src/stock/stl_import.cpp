@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 #include "definitions/file_helpers.h"
@@ -126,19 +127,19 @@ int DetectStlType(const std::string& path) {
   file.reset();
   const uint64_t size = static_cast<uint64_t>(info.st_size);
   if (size == 0) return STOCK_FILE_NONE;
-  // A file too short for a count has none to compare.
-  if (size >= 84 && got >= 84) {
-    const uint64_t n = (size - 84) / 50;
-    const uint32_t c = GetU32(head + 80);
-    if (n == c) return STOCK_FILE_STL_BINARY;
-    if (n == __builtin_bswap32(c)) return STOCK_FILE_STL_BINARY_SWAPPED;
+  auto holdsFacet = [&] {
     for (size_t k = 0; k + 5 <= got && k < 250; ++k)
-      if (strncasecmp(reinterpret_cast<const char*>(head + k), "facet", 5) == 0) return STOCK_FILE_STL_ASCII;
-    if (c != 0 && n != 0 && n >= c) return STOCK_FILE_STL_BINARY;
-    return STOCK_FILE_NONE;
-  }
-  for (size_t k = 0; k + 5 <= got && k < 250; ++k)
-    if (strncasecmp(reinterpret_cast<const char*>(head + k), "facet", 5) == 0) return STOCK_FILE_STL_ASCII;
+      if (strncasecmp(reinterpret_cast<const char*>(head + k), "facet", 5) == 0) return true;
+    return false;
+  };
+  // A file too short for a count has none to compare: only its text can tell.
+  if (size < 84 || got < 84) return holdsFacet() ? STOCK_FILE_STL_ASCII : STOCK_FILE_NONE;
+  const uint64_t n = (size - 84) / 50;
+  const uint32_t c = GetU32(head + 80);
+  if (n == c) return STOCK_FILE_STL_BINARY;
+  if (n == __builtin_bswap32(c)) return STOCK_FILE_STL_BINARY_SWAPPED;
+  if (holdsFacet()) return STOCK_FILE_STL_ASCII;
+  if (c != 0 && n != 0 && n >= c) return STOCK_FILE_STL_BINARY;
   return STOCK_FILE_NONE;
 }
 
@@ -171,7 +172,9 @@ int ChooseAutoStockPitch() {
 }
 
 int ScanStlBounds(HWND hwnd, int kind, const std::string& path) {
-  double lo[3] = {9999999.0, 9999999.0, 9999999.0}, hi[3] = {-9999999.0, -9999999.0, -9999999.0};
+  // Unbounded start values: a mesh lying wholly beyond +-9999999 still gets its own box.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
   long long vertices = 0;
   StlReadCallbacks cb;
   cb.onVertex = [&](const double v[3]) {
@@ -195,8 +198,8 @@ int ScanStlBounds(HWND hwnd, int kind, const std::string& path) {
   double* box = WorkBox();
   double oldBox[6];
   std::copy(box, box + 6, oldBox);
-  const DefineSettings oldSettings = gDefineSettings;
-  const double oldPitch = gStockGrid.pitch;
+  const double oldPitch = gStockGrid.pitch, oldSetting = gDefineSettings.newStockPitch,
+               oldMovingPitch = gDefineSettings.movingPitch;
   const double meshBox[6] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
   std::copy(meshBox, meshBox + 6, box);
   long long nx = -1, ny = -1;
@@ -206,8 +209,8 @@ int ScanStlBounds(HWND hwnd, int kind, const std::string& path) {
   }
   if (nx < 0 || ny < 0 || nx * ny > INT_MAX) {
     std::copy(oldBox, oldBox + 6, box);
-    gDefineSettings.newStockPitch = oldSettings.newStockPitch;
-    gDefineSettings.movingPitch = oldSettings.movingPitch;
+    gDefineSettings.newStockPitch = oldSetting;
+    gDefineSettings.movingPitch = oldMovingPitch;
     gStockGrid.pitch = oldPitch;
     ReportStockMemoryShortage();
     return 0;

@@ -81,26 +81,28 @@ TEST_F(StlImportTest, TheGridCoversTheMeshOnWholePitches) {
     int autoPitch;
     int nx;
     double pitch;
+    float x0 = 5;
   };
   const Case cases[] = {
       {10.0, 0, 11, 1.0},
       {10.0005, 0, 11, 1.0},  // the sliver beyond the last whole pitch falls outside
       {100.0, 1, 101, 1.0},   // 0.5 would need 201 x 201 nodes, beyond the 20000 budget
+      {10.0, 0, 11, 1.0, 2e7f},  // far beyond any start value of the box
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sizeX);
     ResetStockTestState();
     gDefineSettings.autoPitch = c.autoPitch;
     const float size = static_cast<float>(c.sizeX);
-    const std::string path = Write("box.stl", BinaryStl(Square(5, -2, 5 + size, -2 + size, 3)));
+    const std::string path = Write("box.stl", BinaryStl(Square(c.x0, -2, c.x0 + size, -2 + size, 3)));
     ASSERT_EQ(ScanStlBounds(nullptr, STOCK_FILE_STL_BINARY, path), 1);
     const StockGrid& g = gStockGrid;
     EXPECT_EQ(g.nx, c.nx);
     EXPECT_EQ(g.nodeCount, g.nx * g.ny);
     EXPECT_DOUBLE_EQ(g.pitch, c.pitch);
     EXPECT_DOUBLE_EQ(g.cellArea, c.pitch * c.pitch);
-    EXPECT_DOUBLE_EQ(g.originX, 5.0);
-    EXPECT_DOUBLE_EQ(g.maxX, 5.0 + (c.nx - 1) * c.pitch);
+    EXPECT_DOUBLE_EQ(g.originX, c.x0);
+    EXPECT_DOUBLE_EQ(g.maxX, c.x0 + (c.nx - 1) * c.pitch);
     EXPECT_DOUBLE_EQ(WorkBox()[3], g.maxX);
     EXPECT_DOUBLE_EQ(g.bottomZ, 3.0);
   }
