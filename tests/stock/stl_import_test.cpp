@@ -335,3 +335,20 @@ TEST_F(StlImportTest, TheCheckDrawingOutlinesEveryTriangleOutsideBatchMode) {
   gGdi.redPen = nullptr;
   ResetViewCameraGlobals();
 }
+
+TEST_F(StlImportTest, ReferenceModelsLieOnTheStockLatticeWithTheirOwnEmptyValue) {
+  MakeBlock(3, 2, 1.0, 0.0, 0.0, -4.0, 0.0);
+  const std::string path = Write("model.stl", BinaryStl(Square(0, 0, 1, 1, 2)));
+  struct Case {
+    int merging;
+    float empty;
+  };
+  for (const Case& c : {Case{0, BASIC_MODEL_NO_HEIGHT}, Case{1, -4.0f}}) {
+    std::vector<float> model(6, 99.0f);
+    ASSERT_EQ(CalcReferenceZFromStl(nullptr, model.data(), STOCK_FILE_STL_BINARY, path, c.merging), 1);
+    EXPECT_EQ(model, (std::vector<float>{2, 2, c.empty, 2, 2, c.empty}));
+  }
+  EXPECT_EQ(CalcReferenceZFromStl(nullptr, std::vector<float>(6).data(), STOCK_FILE_STL_BINARY,
+                                  folder.File("missing.stl"), 0),
+            0);
+}
