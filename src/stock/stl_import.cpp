@@ -254,6 +254,8 @@ int CalcStockZFromStl(HWND hwnd, int kind, const std::string& path) {
   EndFileProgress();
   g.state = STOCK_STATE_CUT;
   g.baseZ = g.bottomZ;
+  // The file changed since its scan: what was read is not the mesh.
+  if (!done) ReportDmfDataError();
   return done;
 }
 

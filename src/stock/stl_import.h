@@ -24,7 +24,8 @@ int DetectStlType(const std::string& path);
 // again!". Then 0, and the stock, its pitch and gWorkBox are as they were.
 int ScanStlBounds(HWND hwnd, int kind, const std::string& path);
 // Fills the grid's heights from the mesh (state cut, baseZ = bottomZ). 1, or 0
-// when the file cannot be read as the scan read it (the rest stays at the bottom).
+// with "Data Destroyed!" when the file can no longer be read as the scan read it
+// (the rest stays at the bottom; the caller drops such a stock).
 int CalcStockZFromStl(HWND hwnd, int kind, const std::string& path);
 // A basic model (init BASIC_MODEL_NO_HEIGHT) or, with merging set, a merge
 // model (init the stock bottom) on the stock's lattice into grid[nodeCount].

@@ -352,3 +352,14 @@ TEST_F(StlImportTest, ReferenceModelsLieOnTheStockLatticeWithTheirOwnEmptyValue)
                                   folder.File("missing.stl"), 0),
             0);
 }
+
+TEST_F(StlImportTest, AMeshThatChangesAfterItsScanIsReported) {
+  gLanguageEnglish = 1;
+  const std::string path = Write("moving.stl", BinaryStl(Square(0, 0, 2, 2, 1)));
+  ASSERT_EQ(ScanStlBounds(nullptr, STOCK_FILE_STL_BINARY, path), 1);
+  ASSERT_EQ(AllocStockGrid(1), 1);
+  WriteFileBytes(path, BinaryStl(Square(0, 0, 2, 2, 1), false, 5));  // now claims more than it holds
+  EXPECT_EQ(CalcStockZFromStl(nullptr, STOCK_FILE_STL_BINARY, path), 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Data Destroyed!");
+}
