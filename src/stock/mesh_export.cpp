@@ -16,6 +16,7 @@
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
+#include "stock/dmf_file.h"
 #include "stock/dmf_format.h"
 
 namespace {
@@ -280,17 +281,6 @@ bool WriteElevationGridContents(std::FILE* f) {
       if (!PutText(f, last ? "  %f\n" : "  %f,\n", double(Height(i, j)))) return false;
     }
   return PutText(f, "  ]\n") && PutText(f, " }\n") && PutText(f, "}\n");
-}
-
-// A new file beside path, created for this write alone.
-int CreateSiblingFile(const std::string& path, std::string& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // Writes through a sibling file that replaces path only once it is complete and
