@@ -4,14 +4,14 @@
 #include <array>
 #include <string>
 
+#include "stock/stock_edits.h"  // MOVE_SHIFT, MOVE_POSITION of the batch move
+
 // The longest path the command line may hand on (the settings file and the
 // dialogs keep paths of this length).
 constexpr std::size_t COMMAND_LINE_PATH_MAX = 255;
 
 constexpr int MERGE_HIGHER = 1;
 constexpr int MERGE_LOWER = -1;
-constexpr int MOVE_SHIFT = 1;
-constexpr int MOVE_POSITION = 2;
 constexpr int PEN_ALL = 8;
 
 // Batch edit requests, 0 = not requested; validated and replayed in this order.
