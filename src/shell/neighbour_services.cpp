@@ -8,6 +8,7 @@
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
+#include "shell/stock_commands.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -22,4 +23,5 @@ void ResetNeighbourServices() {
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();
+  ResetStockCommandGlobals();
 }

@@ -12,7 +12,9 @@
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
+#include "shell/file_dialog_requests.h"
 #include "shell/file_dialogs.h"
+#include "shell/stock_menu_services.h"
 #include "shell/main_window.h"
 #include "shell/print_setup.h"
 #include "shell/program_modes.h"
@@ -449,4 +451,10 @@ void ResetStockCommandGlobals() {
   gDifferenceDisplay = 0;
   ReleasePrintSetup();
   ResetFileDialogGlobals();
+  ResetFileDialogRequests();
+  ResetStockDialogGlobals();
+  ResetStockPluginTables();
+  ResetModelServiceGlobals();
+  ResetOffsetServiceGlobals();
+  gEnableStockMenusCalls = 0;
 }

@@ -43,5 +43,7 @@ extern double gXyzCutLimits[4];
 // The pen the pen-clear dialog chose (1..7, or PEN_ALL 8).
 extern int gClearPen;
 
+void ResetStockDialogGlobals();
+
 // Opens dialog id modally over owner; its result (1 OK or GO, else 0).
 intptr_t RunStockDialog(HWND owner, int id);

@@ -4,3 +4,4 @@
 
 // A stock came into being: the paint, edit, save, print and image items enabled.
 void EnableStockMenus();
+extern int gEnableStockMenusCalls;

@@ -21,6 +21,13 @@ EmphasisSettings gEmphasis;
 double gXyzCutLimits[4] = {};
 int gClearPen = 1;
 
+void ResetStockDialogGlobals() {
+  gOriginBoxSpec = OriginBoxSpec{};
+  gEmphasis = EmphasisSettings{};
+  for (double& v : gXyzCutLimits) v = 0.0;
+  gClearPen = 1;
+}
+
 namespace {
 intptr_t StockDialogStandInProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return 1;
@@ -47,10 +54,16 @@ intptr_t RunStockDialog(HWND owner, int id) {
 int gEnableStockMenusCalls = 0;
 void EnableStockMenus() { ++gEnableStockMenusCalls; }
 
+
 // Plug-in tables.
 std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
 std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
 std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
+void ResetStockPluginTables() {
+  gLoaderPlugins = {};
+  gSaverPlugins = {};
+  gModifierPlugins = {};
+}
 
 // Mesh files: nothing is read or written yet.
 int DetectStlType(const std::string&) { return 0; }
@@ -65,9 +78,11 @@ void MergeModelIntoStock(int) {}
 void FreeMergeModel() {}
 void MarkCellsBeyondBasicModel(HDC, int*) {}
 void GrowMarkedCellsByRadius(int, double, int*) {}
+void ResetModelServiceGlobals() { gMergeModel = MergeModel{}; }
 
 // Surface offset.
 OffsetMode gOffsetMode;
 void OffsetStockSurface(double) {}
 void OffsetPaintedCellsWithin(double) {}
 void OffsetPaintedCellsOutward(double) {}
+void ResetOffsetServiceGlobals() { gOffsetMode = OffsetMode{}; }

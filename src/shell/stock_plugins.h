@@ -51,3 +51,5 @@ struct ModifierPlugin {
 extern std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
 extern std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
 extern std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
+
+void ResetStockPluginTables();

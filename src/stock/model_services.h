@@ -21,3 +21,5 @@ void FreeMergeModel();
 void MarkCellsBeyondBasicModel(HDC paintDc, int* marks);
 // Grows the marked cells' paint by radius with pen (1..7, or 99 the penki mark).
 void GrowMarkedCellsByRadius(int pen, double radius, int* marks);
+
+void ResetModelServiceGlobals();

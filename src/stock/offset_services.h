@@ -14,3 +14,5 @@ extern OffsetMode gOffsetMode;
 void OffsetStockSurface(double value);
 void OffsetPaintedCellsWithin(double value);
 void OffsetPaintedCellsOutward(double value);
+
+void ResetOffsetServiceGlobals();
