@@ -81,8 +81,8 @@ const KindTexts* SaveKindTexts(int kind) {
   }
 }
 
-// The list without its closing NUL, as AppendPluginFilters takes it.
-std::string Unclosed(const std::string& list) { return list.substr(0, list.size() - 1); }
+// The list up to the last character of its last pattern, as AppendPluginFilters takes it.
+std::string Unclosed(const std::string& list) { return list.size() < 2 ? std::string() : list.substr(0, list.size() - 2); }
 
 template <typename Plugin>
 std::string WithPluginFilters(const std::string& list, const std::array<Plugin, PLUGIN_SLOTS>& plugins) {

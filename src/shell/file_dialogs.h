@@ -43,8 +43,8 @@ int MatchesSuffixList(const void* module, const std::string& name, const std::st
 // ".NC;.TAP" gives "*.NC;*.TAP", ".NC" gives "*.NC", "" gives "*".
 std::string SuffixListToPattern(const std::string& suffixList);
 
-// One filter entry per loaded slot added to base, which holds its entries
-// without the closing NUL; the result is closed by two NULs.
+// One filter entry per loaded slot added to base, which holds its entries up
+// to the last character of its last pattern; the result is closed by two NULs.
 std::string AppendPluginFilters(const std::string& base, int slotCount, const std::array<void*, 3>& modules,
                                 const std::array<std::string, 3>& names,
                                 const std::array<std::string, 3>& suffixLists);

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/window/window_types.h"
+#include "platform/canvas/gdi_types.h"
 
 struct MergeModel {
   int pending = 0;         // a merge command waits for its model file
