@@ -12,6 +12,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/main_window.h"
 #include "shell/stock_commands.h"
+#include "shell/stock_dialogs.h"
 #include "platform/window/menu.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -94,6 +95,8 @@ int UnattendedWork() {
   return gBatchMode || gRunLogMode || gCommandLineRun >= 5 || gBatchEdit.offsetCode != 0 ||
          gBatchEdit.paintMode != 0 || gBatchEdit.penClear != 0;
 }
+
+intptr_t AskStockDialog(HWND hwnd, int id) { return gBatchMode ? 0 : RunStockDialog(hwnd, id); }
 
 void DropBasicModel(int greyItem) {
   gBasicModelPath.clear();

@@ -46,5 +46,8 @@ void DropBasicModel(int greyItem);
 // name ends with suffix (capitals), letter case aside.
 bool EndsWithNoCase(const std::string& name, const char* suffix);
 
+// A stock dialog (RunStockDialog); in batch mode nobody can answer it: 0.
+intptr_t AskStockDialog(HWND hwnd, int id);
+
 // 1 while the command line asked for unattended work.
 int UnattendedWork();

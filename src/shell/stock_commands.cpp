@@ -144,11 +144,11 @@ void MergeStockCommand(HWND hwnd, int commandLineMode) {
       MergeModelIntoStock(commandLineMode);
       FreeMergeModel();
     }
-  } else {
+  } else if (!gBatchMode) {
     std::string folder = gDmfDataSettings.dmfDir;
     std::string path = gMergeFilePath;
     if (ShowOpenDefinitionDialog(hwnd, OPEN_KIND_STOCK, folder, path) == 1 &&
-        RunStockDialog(hwnd, IDD_MERGE_STOCK) == 1) {
+        AskStockDialog(hwnd, IDD_MERGE_STOCK) == 1) {
       gMergeFilePath = path;
       if (LoadReferenceModel(hwnd, path, gMergeModel.heights)) {
         SaveStockBackup();
@@ -165,7 +165,7 @@ void RotateMirrorStockCommand(HWND hwnd, int commandLineMode) {
   if (!StockExists()) return;
   const int interactive = commandLineMode == 0;
   if (interactive) {
-    if (RunStockDialog(hwnd, IDD_ROTATE_MIRROR) != 1) return;
+    if (AskStockDialog(hwnd, IDD_ROTATE_MIRROR) != 1) return;
     ShowWaitCursor();
   } else {
     gRotateMirrorMode = commandLineMode;
@@ -210,7 +210,7 @@ void MoveStockCommand(HWND hwnd, int commandLineMode) {
     MoveStock();
     return;
   }
-  if (RunStockDialog(hwnd, IDD_MOVE_STOCK) != 1) return;
+  if (AskStockDialog(hwnd, IDD_MOVE_STOCK) != 1) return;
   ShowWaitCursor();
   DropBasicModel(1);
   SaveStockBackup();
@@ -223,7 +223,7 @@ void MoveStockCommand(HWND hwnd, int commandLineMode) {
 void OffsetStockCommand(HWND hwnd, int commandLineCode) {
   if (!StockExists()) return;
   if (commandLineCode == 0) {
-    if (RunStockDialog(hwnd, IDD_OFFSET_STOCK) != 1) return;
+    if (AskStockDialog(hwnd, IDD_OFFSET_STOCK) != 1) return;
   } else {
     ApplyOffsetCode(commandLineCode);
   }
@@ -257,7 +257,7 @@ void OffsetStockCommand(HWND hwnd, int commandLineCode) {
 
 void XyzCutStockCommand(HWND hwnd) {
   if (!StockExists()) return;
-  if (RunStockDialog(hwnd, IDD_XYZ_CUT) != 1) return;
+  if (AskStockDialog(hwnd, IDD_XYZ_CUT) != 1) return;
   const double* limits = gXyzCutLimits;
   const StockGrid& g = gStockGrid;
   if (limits[0] > g.originX || limits[1] > g.originY || limits[2] < g.maxX || limits[3] < g.maxY) {
@@ -277,7 +277,7 @@ void XyzCutStockCommand(HWND hwnd) {
 }
 
 void ThinStockCommand(HWND hwnd) {
-  if (!StockExists() || RunStockDialog(hwnd, IDD_THIN_STOCK) != 1) return;
+  if (!StockExists() || AskStockDialog(hwnd, IDD_THIN_STOCK) != 1) return;
   SaveStockBackup();
   ThinStockGrid();
   RefreshResizedStock();
@@ -305,7 +305,7 @@ void ClearPenColorCommand(HWND hwnd, int commandLinePen) {
   if (!StockExists()) return;
   int pen = commandLinePen;
   if (!gBatchMode) {
-    if (RunStockDialog(hwnd, IDD_CLEAR_PEN_COLOR) != 1) return;
+    if (AskStockDialog(hwnd, IDD_CLEAR_PEN_COLOR) != 1) return;
     pen = gClearPen;
     ShowWaitCursor();
   }
@@ -322,7 +322,7 @@ void EmphasisCommand(HWND hwnd, int commandLinePen) {
   if (gBatchMode) {
     gEmphasis.pen = commandLinePen;
   } else {
-    if (RunStockDialog(hwnd, IDD_EMPHASIS_COLOR) != 1) return;
+    if (AskStockDialog(hwnd, IDD_EMPHASIS_COLOR) != 1) return;
     ShowWaitCursor();
   }
   SaveStockBackup();
@@ -333,13 +333,13 @@ void EmphasisCommand(HWND hwnd, int commandLinePen) {
 void RemovedVolumeCommand(HWND hwnd) {
   if (!StockExists()) return;
   ComputeRemovedVolume();
-  RunStockDialog(hwnd, IDD_REMOVED_VOLUME);
+  AskStockDialog(hwnd, IDD_REMOVED_VOLUME);
 }
 
 void BasicModelCommand(HWND hwnd) {
   gBasicModelDialogPending = 1;
   int ok = gDroppedFilePending;
-  if (!ok) {
+  if (!ok && !gBatchMode) {
     std::string folder = gDmfDataSettings.dmfDir;
     std::string path = gBasicModelPath;
     ok = ShowOpenDefinitionDialog(hwnd, OPEN_KIND_BASIC_MODEL, folder, path) == 1;
@@ -349,6 +349,7 @@ void BasicModelCommand(HWND hwnd) {
   gDroppedFilePending = 0;
   if (!ok) return;
   gBasicModelPathFixed = 0;
+  gDmfDataSettings.basicModelGiven = 0;
   ShowWaitCursor();
   if (!gBasicModelPath.empty()) {
     if (!LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) return;
@@ -359,7 +360,7 @@ void BasicModelCommand(HWND hwnd) {
 
 void DifferencePaintCommand(HWND hwnd, int commandLine) {
   if (!StockExists()) return;
-  if (!commandLine && RunStockDialog(hwnd, IDD_DIFFERENCE_PAINT) != 1) return;
+  if (!commandLine && AskStockDialog(hwnd, IDD_DIFFERENCE_PAINT) != 1) return;
   if (!gBasicModel.heights) {
     if (gBasicModelPath.empty()) return;
     if (!LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) return;
@@ -402,16 +403,25 @@ void ModifierPluginCommand(HWND hwnd, int slot) {
     int nx = g.nx, ny = g.ny;
     const long long capacity = g.nodeCount;
     p.modWork(max, origin, &pitch, &nx, &ny, g.heights, g.paint, g.cutLineNumbers, &gPluginResult);
-    // A module may shrink the grid in place, never grow it past its arrays.
+    // A module may reshape the grid within its arrays, never grow it past them.
     if (nx >= 2 && ny >= 2 && static_cast<long long>(nx) * ny <= capacity && pitch > 0.0) {
+      const bool reshaped = nx != g.nx || ny != g.ny;
       g.nx = nx;
       g.ny = ny;
       g.pitch = pitch;
       g.originX = origin[0];
       g.originY = origin[1];
-      g.bottomZ = g.baseZ = origin[2];
+      g.bottomZ = origin[2];
       g.maxX = max[0];
       g.maxY = max[1];
+      // The per-axis buffers (coordinates, wall outlines) must fit a longer side;
+      // the height and paint layers are kept as the module left them.
+      if (reshaped && !AllocStockGrid(0)) {
+        ReportStockMemoryShortage();
+        ClearStockView(hwnd);
+        return;
+      }
+      g.baseZ = g.bottomZ;
     }
   } else if (!modify) {
     StockBox(hwnd, "Please select!", "Please select!", "Basic Model", MB_OK | MB_ICONEXCLAMATION);

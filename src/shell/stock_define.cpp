@@ -167,7 +167,7 @@ int DefineStockBox(double x1, double y1, double z1, double x2, double y2, double
 }
 
 void DefineStockByPointsCommand(HWND hwnd) {
-  if (RunStockDialog(hwnd, IDD_DEFINE_TWO_POINTS) == 1 && CheckBoxOrder(WorkBox())) DefineStockFromWorkBox(hwnd);
+  if (AskStockDialog(hwnd, IDD_DEFINE_TWO_POINTS) == 1 && CheckBoxOrder(WorkBox())) DefineStockFromWorkBox(hwnd);
 }
 
 int DefineStockAboutOrigin() {
@@ -209,5 +209,5 @@ int DefineStockAboutOrigin() {
 }
 
 void DefineStockAboutOriginCommand(HWND hwnd) {
-  if (RunStockDialog(hwnd, IDD_DEFINE_ORIGIN_POINT) == 1) DefineStockAboutOrigin();
+  if (AskStockDialog(hwnd, IDD_DEFINE_ORIGIN_POINT) == 1) DefineStockAboutOrigin();
 }

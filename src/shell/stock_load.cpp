@@ -102,9 +102,11 @@ int ChooseStockFile(HWND hwnd) {
   int ok = ShowOpenDefinitionDialog(hwnd, 2, folder, path) == 1;
   if (ok) {
     gStockFilePath = path;
-    if (EndsWithNoCase(path, ".DMF")) gStockFileKind = STOCK_FILE_DMF;
+    // The rotation and reversal dialogs offer what suits the file itself,
+    // whichever filter entry was left selected.
+    gStockFileKind = StockFileKindFromName(path);
     if (gRotaryLoad.pending) {
-      if (RunStockDialog(hwnd, IDD_ROTARY_AXIS) == 1) {
+      if (AskStockDialog(hwnd, IDD_ROTARY_AXIS) == 1) {
         const double radians = gRotaryLoad.angle * M_PI / 180.0;
         gRotaryLoad.sine = std::sin(radians);
         gRotaryLoad.cosine = std::cos(radians);
@@ -113,11 +115,11 @@ int ChooseStockFile(HWND hwnd) {
         ok = 0;
       }
     } else if (gReverse.pending) {
-      if (RunStockDialog(hwnd, IDD_REVERSE_STOCK) == 1)
+      if (AskStockDialog(hwnd, IDD_REVERSE_STOCK) == 1)
         DropBasicModel(1);
       else
         ok = 0;
-    } else if (!gBasicModelPathFixed) {
+    } else if (!gBasicModelPathFixed && !gDmfDataSettings.basicModelGiven) {
       // The loaded file is the comparison model of the stock cut from it.
       gBasicModelPath = gStockFilePath;
       FreeBasicModelGrid();
@@ -277,7 +279,7 @@ int RunLoad(HWND hwnd, UINT id) {
   if (id == CMD_STOCK_LOAD_ROTATED) gRotaryLoad.pending = 1;
   if (id == CMD_STOCK_LOAD_REVERSED) gReverse.pending = 1;
   int chosen = 0;
-  if (!gDroppedFilePending && !gCommandLineStock) chosen = ChooseStockFile(hwnd);
+  if (!gDroppedFilePending && !gCommandLineStock && !gBatchMode) chosen = ChooseStockFile(hwnd);
   if (gDroppedFilePending && !gStockFilePath.empty() && hwnd) SetForegroundWindow(hwnd);
   if (gCommandLineStock && !gStockFilePath.empty() && !ResolveCommandLineStock(hwnd)) {
     gCommandLineStock = 0;

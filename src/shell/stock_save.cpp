@@ -136,6 +136,7 @@ void SaveStockCommand(HWND hwnd, int commandLineKind) {
     return;
   }
   if (!gStockFilePath.empty()) GetFileNamePart(gStockFilePath, 0, gStockSaveName);
+  if (gBatchMode) return;
   std::string folder = gDmfDataSettings.dmfDir;
   std::string name = gStockSaveName;
   if (ShowSaveFileDialog(hwnd, SAVE_DIALOG_STOCK, folder, name) != 1) return;
@@ -145,6 +146,7 @@ void SaveStockCommand(HWND hwnd, int commandLineKind) {
 }
 
 void ImageSaveCommand(HWND hwnd) {
+  if (gBatchMode) return;
   gRedraw.renderPending = 0;
   FullResolutionStep(hwnd);
   OverlayStep();
@@ -161,6 +163,7 @@ void ImageSaveCommand(HWND hwnd) {
 }
 
 void PrintStockCommand(HWND hwnd) {
+  if (gBatchMode) return;
   FullResolutionStep(hwnd);
   PRINTDLG& setup = gPrintSetup.dialog;
   if (!gPrintSetup.initialised) {

@@ -5,6 +5,7 @@
 #include "platform/window/printing.h"
 #include "shell/file_dialogs.h"
 #include "shell/stock_dialogs.h"
+#include "shell/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/stock_edits.h"
 #include "stock/stock_file_kinds.h"
@@ -201,6 +202,44 @@ TEST_F(StockEditTest, PrintRecordsOnePagePerCopy) {
   EXPECT_EQ(PrintedDocuments()[0].name, "VESKAL2000");
   EXPECT_EQ(PrintedDocuments()[0].pages.size(), 2u);
   EXPECT_EQ(gPrintSetup.dialog.orientation, DMORIENT_LANDSCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+void ReshapeTo8x2(double* max, double*, double*, int* nx, int* ny, float* heights, unsigned char*, int*, int*) {
+  *nx = 8;
+  *ny = 2;
+  max[0] = 7.0;
+  max[1] = 1.0;
+  heights[0] = 1.0f;
+}
+void TakeModel(float*) {}
+
+TEST_F(StockEditTest, ModifierPluginReshapesWithinItsArraysOrAsksForAModel) {
+  int module = 0;
+  ModifierPlugin& p = gModifierPlugins[1];
+  p.module = &module;
+  p.modWork = ReshapeTo8x2;
+  MakeStock(4, 4);
+  HandleStockCommand(nullptr, CMD_STOCK_MODIFIER_0 + 1, 0);
+  const StockGrid& g = gStockGrid;
+  EXPECT_EQ(g.nx, 8);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_EQ(g.nodeCount, 16);
+  EXPECT_DOUBLE_EQ(g.coords[7], 7.0);
+  EXPECT_EQ(g.state, STOCK_STATE_CUT);
+
+  // Needs a basic model and none is held: the message, no change.
+  gLanguageEnglish = 1;
+  p.getBasicModel = TakeModel;
+  MakeStock(4, 4);
+  HandleStockCommand(nullptr, CMD_STOCK_MODIFIER_0 + 1, 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Please select!");
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Basic Model");
+  EXPECT_EQ(g.nx, 4);
 }
 
 }  // namespace

@@ -173,3 +173,68 @@ TEST_F(StockLoadTest, CancelledLoadsChangeNothingAndClearTheirFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockLoadTest, TheRotationDialogSeesTheKindOfTheFileNotOfTheEntry) {
+  // "DMF" left selected, an STL chosen; the dialog is cancelled.
+  ScriptFileDialogs({{1, dir_ + "/part.stl", 1}});
+  ScriptDialog(IDD_ROTARY_AXIS, {DialogCancel()});
+  HandleStockCommand(nullptr, CMD_STOCK_LOAD_ROTATED, 0);
+  EXPECT_EQ(gStockFileKind, STOCK_FILE_STL_ASCII);
+  EXPECT_EQ(gOpenFilterIndex[OPEN_KIND_STOCK], 1);  // the entry is still remembered
+  EXPECT_EQ(gRotaryLoad.pending, 0);
+}
+
+// A loader plug-in whose answers the test sets.
+double gLoaderPitch = 0.0;
+void TestGetWorkSize(const char*, double* max, double* origin, double* pitch) {
+  max[0] = 4.0;
+  max[1] = 2.0;
+  max[2] = 8.0;
+  origin[0] = origin[1] = 0.0;
+  origin[2] = -2.0;
+  *pitch = gLoaderPitch;
+}
+void TestLoadWork(const char*, double*, int* nx, int* ny, float* heights, unsigned char*, int*) {
+  for (int k = 0; k < *nx * *ny; ++k) heights[k] = 8.0f;
+  heights[1] = 3.0f;
+}
+void TestStartPoint(int* mode, double* point) {
+  *mode = NEW_CP_SPECIFY;
+  point[0] = 1.0;
+  point[1] = 2.0;
+  point[2] = 30.0;
+}
+
+TEST_F(StockLoadTest, LoaderPluginSizesTheGridAndPlacesItsStartPoint) {
+  int module = 0;
+  LoaderPlugin& p = gLoaderPlugins[0];
+  p.module = &module;
+  p.suffixes = ".PTS";
+  p.getWorkSize = TestGetWorkSize;
+  p.loadWork = TestLoadWork;
+  p.startPoint = TestStartPoint;
+  const std::string path = dir_ + "/cloud.pts";
+  std::ofstream(path) << "points";
+
+  gLoaderPitch = -1.0;  // the plug-in declines: nothing, no message
+  EXPECT_EQ(LoadStockFile(path), 0);
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+
+  gLoaderPitch = 0.0;  // the system chooses: PITCH(WORK) 1
+  ASSERT_EQ(LoadStockFile(path), 1);
+  const StockGrid& g = gStockGrid;
+  EXPECT_EQ(gStockFileKind, STOCK_FILE_LOADER_1);
+  EXPECT_EQ(g.nx, 5);
+  EXPECT_EQ(g.ny, 3);
+  EXPECT_DOUBLE_EQ(g.topZ, 8.0);
+  EXPECT_DOUBLE_EQ(g.bottomZ, -2.0);
+  EXPECT_EQ(g.state, STOCK_STATE_CUT);
+  EXPECT_EQ(gControlPoint, (std::array<double, 3>{1, 2, 30}));
+  EXPECT_EQ(gSavedControlPoint, gControlPoint);
+  EXPECT_DOUBLE_EQ(WorkBox()[5], 8.0);
+}
+
+}  // namespace
