@@ -5,7 +5,9 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "nc/run_logs.h"
+#include "definitions/info_panel_layout.h"
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -44,6 +46,16 @@ void ClearStockView(HWND hwnd) {
   if (gCanvas.backDc && gGdi.backgroundBrush) FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
   InvalidateRect(hwnd, &gCanvas.viewRect, 0);
   UpdateWindow(hwnd);
+}
+
+void RedrawWorkTitleCell(HWND hwnd) {
+  if (gBatchMode || !hwnd) return;
+  HDC dc = GetDC(hwnd);
+  if (!dc) return;
+  const PanelRect& cell = gInfoPanel.workLabel[0];
+  const RECT rect{cell.left, cell.top, cell.right, cell.bottom};
+  DrawStatusText(dc, &rect, gLanguageEnglish ? "\tWork\t" : "\t被切削材\t", SBT_POPOUT);
+  ReleaseDC(hwnd, dc);
 }
 
 void ShowWaitCursor() {

@@ -12,6 +12,8 @@ void RepaintViewOnly(HWND hwnd);
 // The view rectangle filled with the background (a stock that could not be had).
 void ClearStockView(HWND hwnd);
 void ShowWaitCursor();
+// The panel's Work title cell drawn raised again (the panel click drew it sunken).
+void RedrawWorkTitleCell(HWND hwnd);
 
 // Plays a sound slot when SOUND is on and not in batch mode.
 void PlayStockSound(int slot);

@@ -90,6 +90,7 @@ int AllocateNewStock(HWND hwnd, double x1, double y1, double bottom, double top,
   gDifferenceDisplay = 0;
   if (!AllocStockGrid(1)) {
     ReportStockMemoryShortage();
+    RedrawWorkTitleCell(hwnd);
     ClearStockView(hwnd);
     return 0;
   }
@@ -168,6 +169,7 @@ int DefineStockBox(double x1, double y1, double z1, double x2, double y2, double
 
 void DefineStockByPointsCommand(HWND hwnd) {
   if (AskStockDialog(hwnd, IDD_DEFINE_TWO_POINTS) == 1 && CheckBoxOrder(WorkBox())) DefineStockFromWorkBox(hwnd);
+  RedrawWorkTitleCell(hwnd);
 }
 
 int DefineStockAboutOrigin() {
