@@ -26,6 +26,8 @@ enum AlarmCode : int {
   ALARM_INVALID_CHARACTER = 104,
   ALARM_DOUBLE_DECIMAL_POINT = 105,
   ALARM_REVERSE_ARC = 106,
+  ALARM_TABLE_LIMIT = 107,
+  ALARM_NURBS_DEFINITION = 108,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC
@@ -50,5 +52,9 @@ extern FileStream gAlarmLogFile;
 // Ends the run's alarm log: the radius-offset alarm flag goes back to 0, the
 // log is closed and, outside batch mode with CHECK RADIUS OFFSET OPEN, shown.
 void CloseAlarmLog();
+
+// What every run and check pass starts with: no alarm or interference log
+// (a log left open is closed), no stop pending, the radius-offset alarm flag 0.
+void ClearRunAlarmState();
 
 void ResetAlarmGlobals();

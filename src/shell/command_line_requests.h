@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "stock/stock_edits.h"  // MOVE_SHIFT, MOVE_POSITION of the batch move
 
@@ -54,5 +55,13 @@ extern BatchEditRequests gBatchEdit;
 extern int gStartupActionsPending;
 extern int gWindowRectGiven;
 extern int gCommandLineControlPoint;
+// What the parser refused (a value out of range, a name too long), one message
+// each, English and Japanese; the replay tells them (a box, or the log in batch
+// mode) once the settings say where the log lies.
+struct CommandLineRefusal {
+  std::string english;
+  std::string japanese;
+};
+extern std::vector<CommandLineRefusal> gCommandLineRefusals;
 
 void ResetCommandLineRequests();

@@ -9,6 +9,7 @@
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
 #include "shell/stock_commands.h"
+#include "shell/system_sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -20,6 +21,7 @@ void ResetNeighbourServices() {
   ResetMainCaptionGlobals();
   ResetShellOpenRequests();
   ResetSoundGlobals();
+  ResetSystemSoundGlobals();
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();

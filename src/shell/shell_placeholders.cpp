@@ -8,7 +8,6 @@
 #include "platform/window/window.h"
 #include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
@@ -31,14 +30,6 @@ void ResetShellPlaceholders() {
   gRecordedMainCommands.clear();
 }
 
-// Command line.
-void ParseCommandLine(const std::vector<std::string>& arguments) {
-  if (gPlaceholderHooks.parseCommandLine) gPlaceholderHooks.parseCommandLine(arguments);
-}
-void RunStartupActions(HWND mainWindow) {
-  if (gPlaceholderHooks.runStartupActions) gPlaceholderHooks.runStartupActions(mainWindow);
-}
-
 // Plug-in host.
 void LoadPlugins() {}
 void InitPluginsAndMenus(HWND, HMENU, int) {}
@@ -47,6 +38,9 @@ void UnloadPlugins() {}
 int MatchesLoaderSuffix(int slot, const std::string& name) {
   return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
 }
+int MatchesSaverSuffix(int, const std::string&) { return 0; }
+int gModifierSlotByModule[4] = {};
+int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Command dispatcher and menus.
 LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
@@ -62,6 +56,7 @@ LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
     default: break;
   }
   gRecordedMainCommands.push_back({id, path});
+  if (gPlaceholderHooks.mainCommand) gPlaceholderHooks.mainCommand(hwnd, id);
   gDroppedFilePending = 0;
   if (id == 104) ShowVersionInfoDialog(hwnd);
   if (id == 105) DestroyWindow(hwnd);

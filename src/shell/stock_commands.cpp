@@ -37,6 +37,7 @@
 std::string gStockTitle;
 int gStockFileKind = 0;
 int gStockSaveKind = SAVE_KIND_DMF;
+int gStockFileOpened = 0;
 int gBasicModelPathFixed = 0;
 int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
@@ -453,6 +454,7 @@ void ResetStockCommandGlobals() {
   gStockTitle.clear();
   gStockFileKind = 0;
   gStockSaveKind = SAVE_KIND_DMF;
+  gStockFileOpened = 0;
   gBasicModelPathFixed = 0;
   gBasicModelDialogPending = 0;
   gLoaderStartPoint = LoaderStartPoint{};

@@ -45,6 +45,9 @@ enum StockCommandId : UINT {
 extern std::string gStockTitle;  // file name of gStockFilePath without folder and extension
 extern int gStockFileKind;       // StockFileKind of the loaded file
 extern int gStockSaveKind;       // StockSaveKind of the last save
+// Non-zero when the load command's existence test found the stock file that
+// the command line named.
+extern int gStockFileOpened;
 extern int gBasicModelPathFixed;      // the basic model path came from the settings or the command line
 extern int gBasicModelDialogPending;  // the basic-model open dialog is up
 

@@ -76,6 +76,7 @@ int ResolveCommandLineStock(HWND hwnd) {
   ResolveDefinitionPath(gDmfDataSettings.dmfDir, name, resolved);
   if (FileOpens(resolved)) {
     gStockFilePath = resolved;
+    gStockFileOpened = 1;
     return 1;
   }
   std::string base, beside;
@@ -85,6 +86,7 @@ int ResolveCommandLineStock(HWND hwnd) {
     if (StockBox(hwnd, "Is the one of the program side folder acceptable?", "プログラム側ディレクトリのものでもよいですか？",
                  beside, MB_YESNO | MB_ICONQUESTION) == IDYES) {
       gStockFilePath = beside;
+      gStockFileOpened = 1;
       return 1;
     }
     gDroppedFilePending = 0;

@@ -1,9 +1,0 @@
-#include "nc/interpreter_services.h"
-
-void ApplyPluginToolForLine() {}
-
-void ClearLineInterferenceState() {}
-
-void SetInterferenceLastLoggedLine(int) {}
-
-void MarkUsedNcCode(char, int) {}
