@@ -146,7 +146,8 @@ void MergeStockCommand(HWND hwnd, int commandLineMode) {
       FreeMergeModel();
     }
   } else if (!gBatchMode) {
-    std::string folder = gDmfDataSettings.dmfDir;
+    // The dialog hands the chosen file's folder back as the new DMF folder.
+    std::string& folder = gDmfDataSettings.dmfDir;
     std::string path = gMergeFilePath;
     if (ShowOpenDefinitionDialog(hwnd, OPEN_KIND_STOCK, folder, path) == 1 &&
         AskStockDialog(hwnd, IDD_MERGE_STOCK) == 1) {
@@ -341,7 +342,8 @@ void BasicModelCommand(HWND hwnd) {
   gBasicModelDialogPending = 1;
   int ok = gDroppedFilePending;
   if (!ok && !gBatchMode) {
-    std::string folder = gDmfDataSettings.dmfDir;
+    // The dialog hands the chosen file's folder back as the new DMF folder.
+    std::string& folder = gDmfDataSettings.dmfDir;
     std::string path = gBasicModelPath;
     ok = ShowOpenDefinitionDialog(hwnd, OPEN_KIND_BASIC_MODEL, folder, path) == 1;
     if (ok) gBasicModelPath = path;

@@ -99,7 +99,8 @@ int ResolveCommandLineStock(HWND hwnd) {
 
 // The file dialog and the rotation or reversal dialog; 1 on OK throughout.
 int ChooseStockFile(HWND hwnd) {
-  std::string folder = gDmfDataSettings.dmfDir;
+  // The dialog hands the chosen file's folder back as the new DMF folder.
+  std::string& folder = gDmfDataSettings.dmfDir;
   std::string path = gStockFilePath;
   int ok = ShowOpenDefinitionDialog(hwnd, 2, folder, path) == 1;
   if (ok) {

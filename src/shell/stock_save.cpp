@@ -137,9 +137,11 @@ void SaveStockCommand(HWND hwnd, int commandLineKind) {
   }
   if (!gStockFilePath.empty()) GetFileNamePart(gStockFilePath, 0, gStockSaveName);
   if (gBatchMode) return;
-  std::string folder = gDmfDataSettings.dmfDir;
+  // The dialog hands the chosen file's folder back as the new DMF folder.
+  std::string& folder = gDmfDataSettings.dmfDir;
   std::string name = gStockSaveName;
   if (ShowSaveFileDialog(hwnd, SAVE_DIALOG_STOCK, folder, name) != 1) return;
+  gStockSaveName = name;
   ShowWaitCursor();
   WriteByKind(hwnd, gStockSaveKind, name, 1);
   SetModeCursor();
@@ -150,7 +152,8 @@ void ImageSaveCommand(HWND hwnd) {
   gRedraw.renderPending = 0;
   FullResolutionStep(hwnd);
   OverlayStep();
-  std::string folder = gDmfDataSettings.dmfDir;
+  // The dialog hands the chosen file's folder back as the new DMF folder.
+  std::string& folder = gDmfDataSettings.dmfDir;
   std::string name = gStockTitle;
   if (ShowSaveFileDialog(hwnd, SAVE_DIALOG_IMAGE, folder, name) != 1) {
     SetModeCursor();

@@ -161,9 +161,10 @@ TEST_F(StockEditTest, InteractiveSaveTakesTheKindFromTheChosenEntry) {
   ScriptFileDialogs({{1, dir_ + "/copy.dmf", SAVE_KIND_DMF}, {0, "", 4}});
   HandleStockCommand(nullptr, CMD_STOCK_SAVE, 0);
   EXPECT_EQ(CheckDmfMatchesStock(dir_ + "/copy.dmf"), 0);
-  EXPECT_EQ(gStockSaveName, "source");
+  EXPECT_EQ(gStockSaveName, dir_ + "/copy.dmf");
+  EXPECT_EQ(gDmfDataSettings.dmfDir, dir_);  // the chosen folder
   ASSERT_EQ(RecordedFileDialogs().size(), 1u);
-  EXPECT_EQ(RecordedFileDialogs()[0].request.file, "source");
+  EXPECT_EQ(RecordedFileDialogs()[0].request.file, "source");  // proposed from the stock's file
   EXPECT_EQ(gStockSaveKind, SAVE_KIND_DMF);
   HandleStockCommand(nullptr, CMD_STOCK_SAVE, 0);  // cancelled: kind and entry stay
   EXPECT_EQ(gStockSaveKind, SAVE_KIND_DMF);
