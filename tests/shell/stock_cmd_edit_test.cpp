@@ -7,6 +7,7 @@
 #include "shell/stock_dialogs.h"
 #include "shell/stock_plugins.h"
 #include "stock/dmf_file.h"
+#include "stock/offset_services.h"
 #include "stock/stock_edits.h"
 #include "stock/stock_file_kinds.h"
 #include "stock_cmd_support.h"
@@ -241,6 +242,33 @@ TEST_F(StockEditTest, ModifierPluginReshapesWithinItsArraysOrAsksForAModel) {
   EXPECT_EQ(RecordedMessageBoxes()[0].text, "Please select!");
   EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Basic Model");
   EXPECT_EQ(g.nx, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StockEditTest, CommandLineOffsetCodesSetTheModeAndShiftABlock) {
+  struct Case {
+    int code, direction, onlyPaint, obscure;
+    float top;  // node 0 afterwards, from 10 with the value 1
+  };
+  const Case cases[] = {
+      {1, OFFSET_NORMAL, 0, 0, 11.0f},   {2, OFFSET_NORMAL, 1, 0, 10.0f},  {3, OFFSET_NORMAL, 1, 1, 10.0f},
+      {11, OFFSET_Z_AXIS, 0, 1, 11.0f},  {12, OFFSET_Z_AXIS, 1, 1, 10.0f}, {21, OFFSET_HORIZON, 0, 0, 10.0f},
+      {22, OFFSET_HORIZON, 1, 0, 10.0f}, {23, OFFSET_HORIZON, 1, 1, 10.0f},
+  };
+  gDefineSettings.offsetValue = 1.0f;
+  gBatchMode = 1;
+  for (const Case& c : cases) {
+    MakeStock(3, 3);
+    gOffsetMode.obscureOnBoundary = 1;  // the Z codes keep it
+    HandleStockCommand(nullptr, CMD_STOCK_OFFSET, c.code);
+    EXPECT_EQ(gOffsetMode.direction, c.direction) << c.code;
+    EXPECT_EQ(gOffsetMode.onlyPaintPart, c.onlyPaint) << c.code;
+    EXPECT_EQ(gOffsetMode.obscureOnBoundary, c.obscure) << c.code;
+    EXPECT_FLOAT_EQ(gStockGrid.heights[0], c.top) << c.code;
+  }
 }
 
 }  // namespace
