@@ -470,5 +470,4 @@ void ResetStockCommandGlobals() {
   ResetStockPluginTables();
   ResetModelServiceGlobals();
   ResetOffsetServiceGlobals();
-  gEnableStockMenusCalls = 0;
 }

@@ -4,4 +4,3 @@
 
 // A stock came into being: the paint, edit, save, print and image items enabled.
 void EnableStockMenus();
-extern int gEnableStockMenusCalls;

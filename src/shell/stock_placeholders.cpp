@@ -51,9 +51,7 @@ intptr_t RunStockDialog(HWND owner, int id) {
 }
 
 // Menus.
-int gEnableStockMenusCalls = 0;
-void EnableStockMenus() { ++gEnableStockMenusCalls; }
-
+void EnableStockMenus() {}
 
 // Plug-in tables.
 std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
