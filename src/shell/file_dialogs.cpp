@@ -233,14 +233,14 @@ int ShowSaveFileDialog(HWND owner, int kind, std::string& folder, std::string& n
   return 1;
 }
 
-int ShowOpenNcDialog(HWND owner, std::string& folder, std::string& patternOrPath) {
+int ShowOpenNcDialog(HWND owner, std::string& folder, const std::string& pattern, std::string& path) {
   const Entries builtIn = gLanguageEnglish
                               ? Entries{{"NC-File(*.NC)", "*.NC"}, {"All(*.*)", "*.*"}}
                               : Entries{{"NCファイル(*.NC)", "*.NC"}, {"すべてのﾌｧｲﾙ(*.*)", "*.*"}};
   // The user's pattern is the first entry, which the system also takes for index 0.
   Entries entries;
   const std::string description = gLanguageEnglish ? "user specified files" : "ユーザー指定";
-  entries.emplace_back(description + "(" + patternOrPath + ")", patternOrPath);
+  entries.emplace_back(description + "(" + pattern + ")", pattern);
   entries.insert(entries.end(), builtIn.begin(), builtIn.end());
   OPENFILENAME request;
   request.owner = owner;
@@ -251,8 +251,8 @@ int ShowOpenNcDialog(HWND owner, std::string& folder, std::string& patternOrPath
   request.title = gLanguageEnglish ? "NC DATA FILE" : "NCデータファイル";
   request.flags = kNcFlags;
   if (GetOpenFileName(&request) != 1) return 0;
-  patternOrPath = request.file;
-  folder = CopyFolderPart(patternOrPath);
+  path = request.file;
+  folder = CopyFolderPart(path);
   gNcFilterIndex = request.filterIndex;
   return 1;
 }

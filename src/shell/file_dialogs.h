@@ -34,8 +34,9 @@ extern int gNcFilterIndex;                   // 0: the user's pattern
 int ShowOpenDefinitionDialog(HWND owner, int kind, std::string& folder, std::string& path);
 // name in: the proposed name; on 1 the full path (stock: the entry becomes gStockSaveKind).
 int ShowSaveFileDialog(HWND owner, int kind, std::string& folder, std::string& name);
-// patternOrPath in: the user's NC pattern ([NCdata] Target_NCfile); on 1 the path.
-int ShowOpenNcDialog(HWND owner, std::string& folder, std::string& patternOrPath);
+// pattern: the user's NC pattern ([NCdata] Target_NCfile); on 1 path holds the
+// chosen file and folder its folder.
+int ShowOpenNcDialog(HWND owner, std::string& folder, const std::string& pattern, std::string& path);
 
 // 1 when module is not null and name ends (case-insensitively) with one of the
 // ";"-separated entries of the list; an empty entry matches every name.

@@ -14,7 +14,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/file_dialog_requests.h"
 #include "shell/file_dialogs.h"
-#include "shell/stock_menu_services.h"
+#include "shell/menus.h"
 #include "shell/main_window.h"
 #include "shell/print_setup.h"
 #include "shell/program_modes.h"
@@ -43,7 +43,7 @@ int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
 std::array<double, 3> gSavedControlPoint{};
 int gPluginResult = 0;
-int gDifferenceDisplay = 0;
+int gDifferenceDisplay = 0;  // declared in stock/difference_state.h
 PrintSetupRecord gPrintSetup;
 
 namespace {
@@ -93,20 +93,6 @@ int LoadRememberedBasicModel(HWND hwnd) {
 
 }  // namespace
 
-int IsStockCommand(UINT id) {
-  switch (id) {
-    case CMD_STOCK_LOAD: case CMD_STOCK_LOAD_REVERSED: case CMD_STOCK_SAVE: case CMD_STOCK_DEFINE_POINTS:
-    case CMD_STOCK_OFFSET: case CMD_STOCK_PAINT_ALL: case CMD_STOCK_PEEL: case CMD_STOCK_PRINT:
-    case CMD_STOCK_XYZ_CUT: case CMD_STOCK_CLEAR_PEN: case CMD_STOCK_REMOVED_VOLUME:
-    case CMD_STOCK_ROTATE_MIRROR: case CMD_STOCK_MOVE: case CMD_STOCK_LOAD_ROTATED: case CMD_STOCK_BASIC_MODEL:
-    case CMD_STOCK_IMAGE_SAVE: case CMD_STOCK_DIFFERENCE_PAINT: case CMD_STOCK_EMPHASIS: case CMD_STOCK_MERGE:
-    case CMD_STOCK_THINNING: case CMD_STOCK_DEFINE_ORIGIN:
-      return 1;
-    default:
-      return id >= CMD_STOCK_MODIFIER_0 && id < CMD_STOCK_MODIFIER_0 + PLUGIN_SLOTS;
-  }
-}
-
 int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
   const int value = static_cast<int>(lParam);
   switch (id) {
@@ -130,7 +116,7 @@ int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
     case CMD_STOCK_IMAGE_SAVE: ImageSaveCommand(hwnd); break;
     case CMD_STOCK_PRINT: PrintStockCommand(hwnd); break;
     default:
-      if (!IsStockCommand(id)) return 0;
+      if (id < CMD_STOCK_MODIFIER_0 || id >= CMD_STOCK_MODIFIER_0 + PLUGIN_SLOTS) return 0;
       ModifierPluginCommand(hwnd, static_cast<int>(id - CMD_STOCK_MODIFIER_0));
       break;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/window/printing.h"
 #include "platform/window/window_types.h"
+#include "stock/difference_state.h"  // gDifferenceDisplay: which difference lines the paint draws
 
 enum StockCommandId : UINT {
   CMD_STOCK_LOAD = 32784,
@@ -59,7 +60,6 @@ extern LoaderStartPoint gLoaderStartPoint;
 // The second tool position that the I key exchanges with gControlPoint.
 extern std::array<double, 3> gSavedControlPoint;
 extern int gPluginResult;       // result word of the plug-ins' PARAMETER entries
-extern int gDifferenceDisplay;  // which difference lines the paint draws, 0 none
 
 struct PrintSetupRecord {
   PRINTDLG dialog{};
@@ -68,10 +68,8 @@ struct PrintSetupRecord {
 extern PrintSetupRecord gPrintSetup;
 
 // The dispatcher's entry for every identifier of StockCommandId; lParam is the
-// command line's value (0 interactive). 1 when the id is a stock command.
+// command line's value (0 interactive). 0 when the id is none of them.
 int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam);
-// 1 when id belongs to the stock commands.
-int IsStockCommand(UINT id);
 
 // Commands, one per identifier; hwnd is the main window.
 void LoadStockCommand(HWND hwnd, UINT id);  // 32784, 32850, 32785

@@ -20,7 +20,7 @@
 #include "shell/stock_command_support.h"
 #include "shell/stock_commands.h"
 #include "shell/stock_dialogs.h"
-#include "shell/stock_menu_services.h"
+#include "shell/menus.h"
 #include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
@@ -109,6 +109,7 @@ void FinishNewGrid() {
 // The common end of both definitions.
 void FinishDefinedStock(HWND hwnd, int selectWorkOrigin) {
   FinishNewGrid();
+  EnableStockMenus(gMainMenu);
   SaveStockBackup();
   const int mode = std::clamp(gDefineSettings.newControlPoint, 0, 2);
   if (!gIniPath.empty() && !gBatchMode)
@@ -137,7 +138,6 @@ int AllocateFromWorkBox(HWND hwnd) {
 // gWorkBox as the new stock; the box has been checked.
 int DefineStockFromWorkBox(HWND hwnd) {
   ShowWaitCursor();
-  EnableStockMenus();
   if (!AllocateFromWorkBox(hwnd)) return 0;
   FinishDefinedStock(hwnd, 1);
   UpdateMenuChecks(gMainMenu);
@@ -184,7 +184,6 @@ int DefineStockAboutOrigin() {
   if (!CheckBoxOrder(extents)) return 0;
   HWND hwnd = gMainWindow;
   ShowWaitCursor();
-  EnableStockMenus();
   double origin[3];
   const int index = gNcModal.workOffsetIndex;
   for (int axis = 0; axis < 3; ++axis) {

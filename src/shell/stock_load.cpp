@@ -23,7 +23,7 @@
 #include "shell/stock_command_support.h"
 #include "shell/stock_commands.h"
 #include "shell/stock_dialogs.h"
-#include "shell/stock_menu_services.h"
+#include "shell/menus.h"
 #include "shell/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
@@ -265,6 +265,7 @@ void LoadTail(HWND hwnd, UINT id, int kind) {
   if (kind == STOCK_FILE_DMF && gDmfDataSettings.bottomFilter) ClampHeightsToStockBottom();
   gRecordedPoints.count = 0;
   SelectDefaultWorkOrigin();
+  EnableStockMenus(gMainMenu);
   if (!gBatchMode) {
     UpdateViewTransform();
     FitViewScale();
@@ -300,7 +301,6 @@ int RunLoad(HWND hwnd, UINT id) {
   gDroppedFilePending = 0;
   gCommandLineStock = 0;
   ShowWaitCursor();
-  EnableStockMenus();
   if (kind != STOCK_FILE_STL_ASCII && kind != STOCK_FILE_NONE) gStockFileKind = kind;
   if (!LoadByKind(hwnd, kind, gStockFilePath)) {
     EndLoadCommand();

@@ -1,5 +1,5 @@
 // Stand-ins for what the stock commands call in units that are not built yet:
-// the stock dialogs, the menu service, the loader, saver and modifier plug-in
+// the stock dialogs, the loader, saver and modifier plug-in
 // tables, the mesh files, the merge model and the surface offset. Each body
 // goes when its owner's code lands; nothing here is behaviour to keep.
 #include <map>
@@ -7,7 +7,6 @@
 
 #include "platform/window/dialog.h"
 #include "shell/stock_dialogs.h"
-#include "shell/stock_menu_services.h"
 #include "shell/stock_plugins.h"
 #include "shell/win_main.h"
 #include "stock/mesh_services.h"
@@ -50,8 +49,6 @@ intptr_t RunStockDialog(HWND owner, int id) {
   return DialogBoxParam(gInstance, *t, owner, StockDialogStandInProc, 0);
 }
 
-// Menus.
-void EnableStockMenus() {}
 
 // Plug-in tables.
 std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;

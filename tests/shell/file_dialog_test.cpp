@@ -136,12 +136,12 @@ TEST_F(FileDialogTest, SaveDialogsProposeTheNameAndKeepTheirEntry) {
 
 TEST_F(FileDialogTest, NcDialogPutsTheUserPatternFirst) {
   gLanguageEnglish = 1;
-  std::string folder = "/nc", pattern = "*.NC;*.EIA";
-  ScriptFileDialogs({{1, "/nc/p.tap", 3}});
-  EXPECT_EQ(ShowOpenNcDialog(nullptr, folder, pattern), 1);
-  EXPECT_EQ(pattern, "/nc/p.tap");
-  std::string again = "*.NC";
-  ShowOpenNcDialog(nullptr, folder, again);
+  std::string folder = "/nc", path;
+  ScriptFileDialogs({{1, "/nc2/p.tap", 3}});
+  EXPECT_EQ(ShowOpenNcDialog(nullptr, folder, "*.NC;*.EIA", path), 1);
+  EXPECT_EQ(path, "/nc2/p.tap");
+  EXPECT_EQ(folder, "/nc2");
+  ShowOpenNcDialog(nullptr, folder, "*.NC", path);
   const auto& r = RecordedFileDialogs();
   EXPECT_EQ(SplitFilterList(r[0].request.filter),
             (Entries{{"user specified files(*.NC;*.EIA)", "*.NC;*.EIA"}, {"NC-File(*.NC)", "*.NC"}, {"All(*.*)", "*.*"}}));
