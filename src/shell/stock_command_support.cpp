@@ -113,7 +113,7 @@ intptr_t AskStockDialog(HWND hwnd, int id) { return gBatchMode ? 0 : RunStockDia
 void DropBasicModel(int greyItem) {
   gBasicModelPath.clear();
   FreeBasicModelGrid();
-  if (greyItem && gMainMenu) EnableMenuItem(gMainMenu, CMD_STOCK_DIFFERENCE_PAINT, MF_GRAYED);
+  if (greyItem && gMainMenu) EnableMenuItem(gMainMenu, IDM_DIFFERENCE_PAINT, MF_GRAYED);
 }
 
 bool EndsWithNoCase(const std::string& name, const char* suffix) {

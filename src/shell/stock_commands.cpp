@@ -53,7 +53,7 @@ constexpr int PEN_PENKI = 99;
 bool StockExists() { return gStockGrid.state != STOCK_STATE_NONE && gStockGrid.heights != nullptr; }
 
 void SetDifferenceItem(UINT flags) {
-  if (gMainMenu) EnableMenuItem(gMainMenu, CMD_STOCK_DIFFERENCE_PAINT, flags);
+  if (gMainMenu) EnableMenuItem(gMainMenu, IDM_DIFFERENCE_PAINT, flags);
 }
 
 // The redraw of a long edit: the working sound first, the closing one after.
@@ -96,28 +96,28 @@ int LoadRememberedBasicModel(HWND hwnd) {
 int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
   const int value = static_cast<int>(lParam);
   switch (id) {
-    case CMD_STOCK_LOAD: case CMD_STOCK_LOAD_ROTATED: case CMD_STOCK_LOAD_REVERSED: LoadStockCommand(hwnd, id); break;
-    case CMD_STOCK_DEFINE_POINTS: DefineStockByPointsCommand(hwnd); break;
-    case CMD_STOCK_DEFINE_ORIGIN: DefineStockAboutOriginCommand(hwnd); break;
-    case CMD_STOCK_SAVE: SaveStockCommand(hwnd, value); break;
-    case CMD_STOCK_MERGE: MergeStockCommand(hwnd, value); break;
-    case CMD_STOCK_ROTATE_MIRROR: RotateMirrorStockCommand(hwnd, value); break;
-    case CMD_STOCK_MOVE: MoveStockCommand(hwnd, value); break;
-    case CMD_STOCK_OFFSET: OffsetStockCommand(hwnd, value); break;
-    case CMD_STOCK_XYZ_CUT: XyzCutStockCommand(hwnd); break;
-    case CMD_STOCK_THINNING: ThinStockCommand(hwnd); break;
-    case CMD_STOCK_PAINT_ALL: PaintAllCommand(hwnd, 1); break;
-    case CMD_STOCK_PEEL: PaintAllCommand(hwnd, 0); break;
-    case CMD_STOCK_CLEAR_PEN: ClearPenColorCommand(hwnd, value); break;
-    case CMD_STOCK_EMPHASIS: EmphasisCommand(hwnd, value); break;
-    case CMD_STOCK_REMOVED_VOLUME: RemovedVolumeCommand(hwnd); break;
-    case CMD_STOCK_BASIC_MODEL: BasicModelCommand(hwnd); break;
-    case CMD_STOCK_DIFFERENCE_PAINT: DifferencePaintCommand(hwnd, value); break;
-    case CMD_STOCK_IMAGE_SAVE: ImageSaveCommand(hwnd); break;
-    case CMD_STOCK_PRINT: PrintStockCommand(hwnd); break;
+    case IDM_LOAD_STOCK: case IDM_LOAD_STOCK_TILTED: case IDM_LOAD_STOCK_REVERSED: LoadStockCommand(hwnd, id); break;
+    case IDM_DEFINE_STOCK_TWO_POINTS: DefineStockByPointsCommand(hwnd); break;
+    case IDM_DEFINE_STOCK_FROM_ORIGIN: DefineStockAboutOriginCommand(hwnd); break;
+    case IDM_SAVE_STOCK: SaveStockCommand(hwnd, value); break;
+    case IDM_MERGE_STOCK: MergeStockCommand(hwnd, value); break;
+    case IDM_ROTATE_STOCK: RotateMirrorStockCommand(hwnd, value); break;
+    case IDM_MOVE_STOCK: MoveStockCommand(hwnd, value); break;
+    case IDM_OFFSET_STOCK: OffsetStockCommand(hwnd, value); break;
+    case IDM_XYZ_CUT: XyzCutStockCommand(hwnd); break;
+    case IDM_THIN_STOCK: ThinStockCommand(hwnd); break;
+    case IDM_PAINT_ALL: PaintAllCommand(hwnd, 1); break;
+    case IDM_PEEL_PAINT: PaintAllCommand(hwnd, 0); break;
+    case IDM_PEEL_PEN: ClearPenColorCommand(hwnd, value); break;
+    case IDM_EMPHASIS: EmphasisCommand(hwnd, value); break;
+    case IDM_REMOVED_VOLUME: RemovedVolumeCommand(hwnd); break;
+    case IDM_BASIC_MODEL: BasicModelCommand(hwnd); break;
+    case IDM_DIFFERENCE_PAINT: DifferencePaintCommand(hwnd, value); break;
+    case IDM_SAVE_IMAGE: ImageSaveCommand(hwnd); break;
+    case IDM_PRINT: PrintStockCommand(hwnd); break;
     default:
-      if (id < CMD_STOCK_MODIFIER_0 || id >= CMD_STOCK_MODIFIER_0 + PLUGIN_SLOTS) return 0;
-      ModifierPluginCommand(hwnd, static_cast<int>(id - CMD_STOCK_MODIFIER_0));
+      if (id < IDM_MODIFIER_PLUGIN_1 || id >= IDM_MODIFIER_PLUGIN_1 + PLUGIN_SLOTS) return 0;
+      ModifierPluginCommand(hwnd, static_cast<int>(id - IDM_MODIFIER_PLUGIN_1));
       break;
   }
   return 1;

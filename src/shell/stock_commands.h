@@ -13,32 +13,8 @@
 
 #include "platform/window/printing.h"
 #include "platform/window/window_types.h"
+#include "shell/command_ids.h"
 #include "stock/difference_state.h"  // gDifferenceDisplay: which difference lines the paint draws
-
-enum StockCommandId : UINT {
-  CMD_STOCK_LOAD = 32784,
-  CMD_STOCK_LOAD_REVERSED = 32785,
-  CMD_STOCK_SAVE = 32786,
-  CMD_STOCK_DEFINE_POINTS = 32787,
-  CMD_STOCK_OFFSET = 32788,
-  CMD_STOCK_PAINT_ALL = 32789,
-  CMD_STOCK_PEEL = 32790,
-  CMD_STOCK_PRINT = 32815,
-  CMD_STOCK_XYZ_CUT = 32817,
-  CMD_STOCK_CLEAR_PEN = 32820,
-  CMD_STOCK_REMOVED_VOLUME = 32822,
-  CMD_STOCK_ROTATE_MIRROR = 32826,
-  CMD_STOCK_MOVE = 32827,
-  CMD_STOCK_LOAD_ROTATED = 32850,
-  CMD_STOCK_BASIC_MODEL = 32851,
-  CMD_STOCK_IMAGE_SAVE = 32889,
-  CMD_STOCK_DIFFERENCE_PAINT = 32893,
-  CMD_STOCK_EMPHASIS = 32894,
-  CMD_STOCK_MERGE = 32895,
-  CMD_STOCK_THINNING = 32896,
-  CMD_STOCK_DEFINE_ORIGIN = 32901,
-  CMD_STOCK_MODIFIER_0 = 32911,  // ..32913 the modifier plug-ins 0..2
-};
 
 // The file the current stock came from (gStockFilePath), the save name
 // (gStockSaveName), gBasicModelPath and the command-line flags live in
@@ -67,7 +43,7 @@ struct PrintSetupRecord {
 };
 extern PrintSetupRecord gPrintSetup;
 
-// The dispatcher's entry for every identifier of StockCommandId; lParam is the
+// The dispatcher's entry for every stock identifier of shell/command_ids.h; lParam is the
 // command line's value (0 interactive). 0 when the id is none of them.
 int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam);
 

@@ -274,14 +274,14 @@ void LoadTail(HWND hwnd, UINT id, int kind) {
       DrawStlWireframe(gStockFileKind, gStockFilePath);
     }
     RepaintStockView(hwnd);
-    if (id != CMD_STOCK_LOAD_REVERSED) PlayStockSound(SOUND_WORK_SET);
+    if (id != IDM_LOAD_STOCK_REVERSED) PlayStockSound(SOUND_WORK_SET);
     UpdateMenuChecks(gMainMenu);
   }
 }
 
 int RunLoad(HWND hwnd, UINT id) {
-  if (id == CMD_STOCK_LOAD_ROTATED) gRotaryLoad.pending = 1;
-  if (id == CMD_STOCK_LOAD_REVERSED) gReverse.pending = 1;
+  if (id == IDM_LOAD_STOCK_TILTED) gRotaryLoad.pending = 1;
+  if (id == IDM_LOAD_STOCK_REVERSED) gReverse.pending = 1;
   int chosen = 0;
   if (!gDroppedFilePending && !gCommandLineStock && !gBatchMode) chosen = ChooseStockFile(hwnd);
   if (gDroppedFilePending && !gStockFilePath.empty() && hwnd) SetForegroundWindow(hwnd);
@@ -327,5 +327,5 @@ void LoadStockCommand(HWND hwnd, UINT id) { RunLoad(hwnd, id); }
 int LoadStockFile(const std::string& path) {
   gStockFilePath = path;
   gCommandLineStock = 1;
-  return RunLoad(gMainWindow, CMD_STOCK_LOAD);
+  return RunLoad(gMainWindow, IDM_LOAD_STOCK);
 }

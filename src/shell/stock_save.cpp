@@ -49,7 +49,7 @@ int SaveWithPlugin(HWND hwnd, int slot, const std::string& path, int interactive
   if (gPluginResult == 0) return 0;
   if (p.getBasicModel) {
     if (!gBasicModelPath.empty() && LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights) && gMainMenu)
-      EnableMenuItem(gMainMenu, CMD_STOCK_DIFFERENCE_PAINT, MF_ENABLED);
+      EnableMenuItem(gMainMenu, IDM_DIFFERENCE_PAINT, MF_ENABLED);
     p.getBasicModel(gBasicModel.heights);
     if (!gBasicModel.heights) {
       if (interactive) StockBox(hwnd, "Please select!", "Please select!", "Basic Model", MB_OK | MB_ICONEXCLAMATION);

@@ -118,10 +118,10 @@ TEST_F(StockCommandTest, InteractiveTwoPointDefinitionNeedsOk) {
   const double values[6] = {0, 0, 0, 4, 3, 2};
   std::copy(values, values + 6, box);
   ScriptDialog(IDD_DEFINE_TWO_POINTS, {DialogCancel()});
-  EXPECT_EQ(HandleStockCommand(nullptr, CMD_STOCK_DEFINE_POINTS, 0), 1);
+  EXPECT_EQ(HandleStockCommand(nullptr, IDM_DEFINE_STOCK_TWO_POINTS, 0), 1);
   EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
   ScriptDialog(IDD_DEFINE_TWO_POINTS, {DialogOk()});
-  HandleStockCommand(nullptr, CMD_STOCK_DEFINE_POINTS, 0);
+  HandleStockCommand(nullptr, IDM_DEFINE_STOCK_TWO_POINTS, 0);
   EXPECT_EQ(gStockGrid.nx, 5);
   EXPECT_EQ(gStockGrid.ny, 4);
 }

@@ -27,11 +27,11 @@ TEST_F(StockEditTest, NoOpPathsTakeNoBackup) {
   MakeStock(4, 4);
   MarkBackup();
   gDefineSettings.offsetValue = 0.0f;
-  HandleStockCommand(nullptr, CMD_STOCK_OFFSET, 1);
+  HandleStockCommand(nullptr, IDM_OFFSET_STOCK, 1);
   EXPECT_FALSE(BackupTaken()) << "offset 0";
 
   gDefineSettings.offsetValue = 2.0f;
-  HandleStockCommand(nullptr, CMD_STOCK_OFFSET, 21);  // horizontal, on an uncut block
+  HandleStockCommand(nullptr, IDM_OFFSET_STOCK, 21);  // horizontal, on an uncut block
   EXPECT_FALSE(BackupTaken()) << "horizontal offset of a block";
 
   // XYZ cut covering the stock, Z at the top, to-bottom off, minimum at the base.
@@ -41,17 +41,17 @@ TEST_F(StockEditTest, NoOpPathsTakeNoBackup) {
   gXyzCutLimits[3] = 10;
   gZCut = ZCutSettings{10.0f, 0.0f, 0, 0};
   ScriptDialog(IDD_XYZ_CUT, {DialogOk()});
-  HandleStockCommand(nullptr, CMD_STOCK_XYZ_CUT, 0);
+  HandleStockCommand(nullptr, IDM_XYZ_CUT, 0);
   EXPECT_FALSE(BackupTaken()) << "XYZ cut";
 
   gBatchMode = 1;
-  HandleStockCommand(nullptr, CMD_STOCK_CLEAR_PEN, PEN_ALL);
+  HandleStockCommand(nullptr, IDM_PEEL_PEN, PEN_ALL);
   EXPECT_FALSE(BackupTaken()) << "pen clear";
 
   gBatchMode = 0;
   gZCut.cutZ = 5.0f;
   ScriptDialog(IDD_XYZ_CUT, {DialogOk()});
-  HandleStockCommand(nullptr, CMD_STOCK_XYZ_CUT, 0);
+  HandleStockCommand(nullptr, IDM_XYZ_CUT, 0);
   EXPECT_TRUE(BackupTaken());
   EXPECT_FLOAT_EQ(gStockGrid.heights[5], 5.0f);
 }
@@ -72,7 +72,7 @@ TEST_F(StockEditTest, PenClearForOnePenAndForAll) {
   gBatchMode = 1;
   for (const Case& c : cases) {
     std::copy(paint, paint + 6, gStockGrid.paint);
-    HandleStockCommand(nullptr, CMD_STOCK_CLEAR_PEN, c.pen);
+    HandleStockCommand(nullptr, IDM_PEEL_PEN, c.pen);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(gStockGrid.paint[k], c.after[k]) << "pen " << c.pen << " node " << k;
   }
   // Interactive: the dialog's pen, after OK only.
@@ -80,24 +80,24 @@ TEST_F(StockEditTest, PenClearForOnePenAndForAll) {
   std::copy(paint, paint + 6, gStockGrid.paint);
   gClearPen = 1;
   ScriptDialog(IDD_CLEAR_PEN_COLOR, {DialogCancel()});
-  HandleStockCommand(nullptr, CMD_STOCK_CLEAR_PEN, 0);
+  HandleStockCommand(nullptr, IDM_PEEL_PEN, 0);
   EXPECT_EQ(gStockGrid.paint[1], 0x02);
   ScriptDialog(IDD_CLEAR_PEN_COLOR, {DialogOk()});
-  HandleStockCommand(nullptr, CMD_STOCK_CLEAR_PEN, 0);
+  HandleStockCommand(nullptr, IDM_PEEL_PEN, 0);
   EXPECT_EQ(gStockGrid.paint[1], 0x00);
 }
 
 TEST_F(StockEditTest, PaintAllAndPeelTouchOnlyThePenkiBit) {
   gBatchMode = 1;
-  HandleStockCommand(nullptr, CMD_STOCK_PAINT_ALL, 0);  // no stock: nothing
+  HandleStockCommand(nullptr, IDM_PAINT_ALL, 0);  // no stock: nothing
   MakeStock(2, 2);
   const uint8_t paint[4] = {0x00, 0x04, 0x31, 0x0F};
   std::copy(paint, paint + 4, gStockGrid.paint);
-  HandleStockCommand(nullptr, CMD_STOCK_PAINT_ALL, 0);
+  HandleStockCommand(nullptr, IDM_PAINT_ALL, 0);
   const uint8_t painted[4] = {0x01, 0x05, 0x31, 0x0F};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(gStockGrid.paint[k], painted[k]);
   EXPECT_EQ(gStockGrid.markState, 1);
-  HandleStockCommand(nullptr, CMD_STOCK_PEEL, 0);
+  HandleStockCommand(nullptr, IDM_PEEL_PAINT, 0);
   const uint8_t peeled[4] = {0x00, 0x04, 0x30, 0x0E};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(gStockGrid.paint[k], peeled[k]);
   EXPECT_EQ(gStockGrid.markState, 0);
@@ -107,7 +107,7 @@ TEST_F(StockEditTest, CommandLineQuarterTurnSwapsTheCounts) {
   MakeStock(5, 3);
   gBasicModelPath = "model.dmf";
   gStockGrid.heights[4] = 3.0f;  // node (4, 0)
-  HandleStockCommand(nullptr, CMD_STOCK_ROTATE_MIRROR, ROTATE_90);
+  HandleStockCommand(nullptr, IDM_ROTATE_STOCK, ROTATE_90);
   const StockGrid& g = gStockGrid;
   EXPECT_EQ(g.nx, 3);
   EXPECT_EQ(g.ny, 5);
@@ -124,7 +124,7 @@ TEST_F(StockEditTest, CommandLineQuarterTurnSwapsTheCounts) {
   for (int k = 0; k < g.nodeCount; ++k) lowered += g.heights[k] == 3.0f;
   EXPECT_EQ(lowered, 1);
   // A half turn keeps the counts.
-  HandleStockCommand(nullptr, CMD_STOCK_ROTATE_MIRROR, ROTATE_180);
+  HandleStockCommand(nullptr, IDM_ROTATE_STOCK, ROTATE_180);
   EXPECT_EQ(g.nx, 3);
 }
 
@@ -146,7 +146,7 @@ TEST_F(StockEditTest, CommandLineSaveKindBySuffix) {
   };
   for (const Case& c : cases) {
     gStockSaveName = c.name;
-    HandleStockCommand(nullptr, CMD_STOCK_SAVE, c.kind);
+    HandleStockCommand(nullptr, IDM_SAVE_STOCK, c.kind);
     EXPECT_EQ(gStockSaveKind, c.savedKind) << c.name;
     const std::string path = dir_ + "/" + c.name;
     EXPECT_EQ(std::filesystem::exists(path), c.dmfWritten) << c.name;
@@ -160,14 +160,14 @@ TEST_F(StockEditTest, InteractiveSaveTakesTheKindFromTheChosenEntry) {
   MakeStock(3, 3);
   gStockFilePath = dir_ + "/source.dmf";
   ScriptFileDialogs({{1, dir_ + "/copy.dmf", SAVE_KIND_DMF}, {0, "", 4}});
-  HandleStockCommand(nullptr, CMD_STOCK_SAVE, 0);
+  HandleStockCommand(nullptr, IDM_SAVE_STOCK, 0);
   EXPECT_EQ(CheckDmfMatchesStock(dir_ + "/copy.dmf"), 0);
   EXPECT_EQ(gStockSaveName, dir_ + "/copy.dmf");
   EXPECT_EQ(gDmfDataSettings.dmfDir, dir_);  // the chosen folder
   ASSERT_EQ(RecordedFileDialogs().size(), 1u);
   EXPECT_EQ(RecordedFileDialogs()[0].request.file, "source");  // proposed from the stock's file
   EXPECT_EQ(gStockSaveKind, SAVE_KIND_DMF);
-  HandleStockCommand(nullptr, CMD_STOCK_SAVE, 0);  // cancelled: kind and entry stay
+  HandleStockCommand(nullptr, IDM_SAVE_STOCK, 0);  // cancelled: kind and entry stay
   EXPECT_EQ(gStockSaveKind, SAVE_KIND_DMF);
   EXPECT_EQ(gSaveFilterIndex[SAVE_DIALOG_STOCK], SAVE_KIND_DMF);
 }
@@ -179,7 +179,7 @@ TEST_F(StockEditTest, ThinningReDerivesTheGrid) {
   gDefineSettings.autoMovingPitch = 1;
   gDefineSettings.movingPitchFactor = 0.5;
   ScriptDialog(IDD_THIN_STOCK, {DialogOk()});
-  HandleStockCommand(nullptr, CMD_STOCK_THINNING, 0);
+  HandleStockCommand(nullptr, IDM_THIN_STOCK, 0);
   const StockGrid& g = gStockGrid;
   EXPECT_EQ(g.nx, 3);
   EXPECT_EQ(g.ny, 2);
@@ -196,10 +196,10 @@ TEST_F(StockEditTest, ThinningReDerivesTheGrid) {
 TEST_F(StockEditTest, PrintRecordsOnePagePerCopy) {
   MakeStock(3, 3);
   ScriptPrintDialog({0});
-  HandleStockCommand(nullptr, CMD_STOCK_PRINT, 0);
+  HandleStockCommand(nullptr, IDM_PRINT, 0);
   EXPECT_TRUE(PrintedDocuments().empty());
   ScriptPrintDialog({2});
-  HandleStockCommand(nullptr, CMD_STOCK_PRINT, 0);
+  HandleStockCommand(nullptr, IDM_PRINT, 0);
   ASSERT_EQ(PrintedDocuments().size(), 1u);
   EXPECT_EQ(PrintedDocuments()[0].name, "VESKAL2000");
   EXPECT_EQ(PrintedDocuments()[0].pages.size(), 2u);
@@ -225,7 +225,7 @@ TEST_F(StockEditTest, ModifierPluginReshapesWithinItsArraysOrAsksForAModel) {
   p.module = &module;
   p.modWork = ReshapeTo8x2;
   MakeStock(4, 4);
-  HandleStockCommand(nullptr, CMD_STOCK_MODIFIER_0 + 1, 0);
+  HandleStockCommand(nullptr, IDM_MODIFIER_PLUGIN_1 + 1, 0);
   const StockGrid& g = gStockGrid;
   EXPECT_EQ(g.nx, 8);
   EXPECT_EQ(g.ny, 2);
@@ -237,7 +237,7 @@ TEST_F(StockEditTest, ModifierPluginReshapesWithinItsArraysOrAsksForAModel) {
   gLanguageEnglish = 1;
   p.getBasicModel = TakeModel;
   MakeStock(4, 4);
-  HandleStockCommand(nullptr, CMD_STOCK_MODIFIER_0 + 1, 0);
+  HandleStockCommand(nullptr, IDM_MODIFIER_PLUGIN_1 + 1, 0);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(RecordedMessageBoxes()[0].text, "Please select!");
   EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Basic Model");
@@ -263,7 +263,7 @@ TEST_F(StockEditTest, CommandLineOffsetCodesSetTheModeAndShiftABlock) {
   for (const Case& c : cases) {
     MakeStock(3, 3);
     gOffsetMode.obscureOnBoundary = 1;  // the Z codes keep it
-    HandleStockCommand(nullptr, CMD_STOCK_OFFSET, c.code);
+    HandleStockCommand(nullptr, IDM_OFFSET_STOCK, c.code);
     EXPECT_EQ(gOffsetMode.direction, c.direction) << c.code;
     EXPECT_EQ(gOffsetMode.onlyPaintPart, c.onlyPaint) << c.code;
     EXPECT_EQ(gOffsetMode.obscureOnBoundary, c.obscure) << c.code;

@@ -111,7 +111,7 @@ TEST_F(StockLoadTest, BoxValuesAloneMakeTheStockAndAreChecked) {
   double* box = WorkBox();
   const double reversed[6] = {0, 0, 0, 10, -10, 5};
   std::copy(reversed, reversed + 6, box);
-  HandleStockCommand(nullptr, CMD_STOCK_LOAD, 0);
+  HandleStockCommand(nullptr, IDM_LOAD_STOCK, 0);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(RecordedMessageBoxes()[0].text, "The maximum and the minimum of Y value are reversed.");
   EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
@@ -126,7 +126,7 @@ TEST_F(StockLoadTest, BoxValuesAloneMakeTheStockAndAreChecked) {
 TEST_F(StockLoadTest, DialogLoadMakesTheFileTheBasicModelAndKeepsTheEntry) {
   const std::string path = WriteStockFile("a.DMF");
   ScriptFileDialogs({{1, path, 1}});
-  HandleStockCommand(nullptr, CMD_STOCK_LOAD, 0);
+  HandleStockCommand(nullptr, IDM_LOAD_STOCK, 0);
   EXPECT_EQ(gStockGrid.nx, 4);
   EXPECT_EQ(gBasicModelPath, path);
   EXPECT_EQ(gOpenFilterIndex[OPEN_KIND_STOCK], 1);
@@ -138,7 +138,7 @@ TEST_F(StockLoadTest, DialogLoadMakesTheFileTheBasicModelAndKeepsTheEntry) {
   gBasicModelPath = "fixed.dmf";
   gBasicModelPathFixed = 1;
   ScriptFileDialogs({{1, path, 0}});
-  HandleStockCommand(nullptr, CMD_STOCK_LOAD, 0);
+  HandleStockCommand(nullptr, IDM_LOAD_STOCK, 0);
   EXPECT_EQ(gBasicModelPath, "fixed.dmf");
   EXPECT_EQ(RecordedFileDialogs()[1].request.filterIndex, 1);
 }
@@ -153,10 +153,10 @@ TEST_F(StockLoadTest, CancelledLoadsChangeNothingAndClearTheirFlags) {
     int dialog;  // the second dialog cancelled, 0 none
   };
   const Case cases[] = {
-      {CMD_STOCK_LOAD, {{0, "", 0}}, 0},
-      {CMD_STOCK_LOAD_ROTATED, {{0, "", 0}}, 0},
-      {CMD_STOCK_LOAD_ROTATED, {{1, path, 0}}, IDD_ROTARY_AXIS},
-      {CMD_STOCK_LOAD_REVERSED, {{1, path, 0}}, IDD_REVERSE_STOCK},
+      {IDM_LOAD_STOCK, {{0, "", 0}}, 0},
+      {IDM_LOAD_STOCK_TILTED, {{0, "", 0}}, 0},
+      {IDM_LOAD_STOCK_TILTED, {{1, path, 0}}, IDD_ROTARY_AXIS},
+      {IDM_LOAD_STOCK_REVERSED, {{1, path, 0}}, IDD_REVERSE_STOCK},
   };
   for (const Case& c : cases) {
     ScriptFileDialogs(c.answers);
@@ -180,7 +180,7 @@ TEST_F(StockLoadTest, TheRotationDialogSeesTheKindOfTheFileNotOfTheEntry) {
   // "DMF" left selected, an STL chosen; the dialog is cancelled.
   ScriptFileDialogs({{1, dir_ + "/part.stl", 1}});
   ScriptDialog(IDD_ROTARY_AXIS, {DialogCancel()});
-  HandleStockCommand(nullptr, CMD_STOCK_LOAD_ROTATED, 0);
+  HandleStockCommand(nullptr, IDM_LOAD_STOCK_TILTED, 0);
   EXPECT_EQ(gStockFileKind, STOCK_FILE_STL_ASCII);
   EXPECT_EQ(gOpenFilterIndex[OPEN_KIND_STOCK], 1);  // the entry is still remembered
   EXPECT_EQ(gRotaryLoad.pending, 0);

@@ -32,13 +32,13 @@ TEST_F(StockWindowTest, DefineLoadSaveImageAndPrintOnTheWindow) {
 
   ScriptFileDialogs({{1, dir_ + "/view.png", 1}});
   ScriptMessageBoxAnswers({IDNO, IDNO});
-  HandleStockCommand(hwnd, CMD_STOCK_IMAGE_SAVE, 0);
+  HandleStockCommand(hwnd, IDM_SAVE_IMAGE, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/view.png"));
   ASSERT_FALSE(RecordedFileDialogs().empty());
   EXPECT_EQ(RecordedFileDialogs().back().request.file, "box");
 
   ScriptPrintDialog({1});
-  HandleStockCommand(hwnd, CMD_STOCK_PRINT, 0);
+  HandleStockCommand(hwnd, IDM_PRINT, 0);
   ASSERT_EQ(PrintedDocuments().size(), 1u);
   ASSERT_EQ(PrintedDocuments()[0].pages.size(), 1u);
   // The view was copied onto the white page.
