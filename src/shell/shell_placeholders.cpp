@@ -20,7 +20,6 @@
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/progress.h"
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
@@ -86,9 +85,6 @@ void ReleasePrintSetup() {}
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
-
-// Progress window.
-void ShowProgressWindow(HWND) {}
 
 // System sounds.
 std::vector<std::string> gPlayedSystemSounds;
