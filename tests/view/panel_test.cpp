@@ -78,17 +78,23 @@ class PanelTest : public ::testing::Test {
     ResetWindowLayer();
   }
 
-  COLORREF At(int x, int y) const { return GetPixel(gCanvas.paint.hdc, x, y); }
+  COLORREF At(int x, int y) const {
+    const Image& s = *WindowSurface(main);
+    return PixelToColorRef(s.pixels[static_cast<size_t>(y) * s.width + x]);
+  }
 
   // How many pixels of the cell differ from the cell drawn alone with that text
   // and style in the DC's current text colour.
   int Differences(const PanelRect& cell, const std::string& text, UINT style) const {
+    return Differences(cell, text, style, gCanvas.paint.hdc->textColor);
+  }
+  int Differences(const PanelRect& cell, const std::string& text, UINT style, COLORREF ink) const {
     const int w = cell.right - cell.left, h = cell.bottom - cell.top;
     Image reference;
     ResizeImage(reference, w, h);
     HDC dc = CreateDcOnImage(&reference);
     SelectObject(dc, gGdi.font);
-    SetTextColor(dc, gCanvas.paint.hdc->textColor);
+    SetTextColor(dc, ink);
     RECT r{0, 0, w, h};
     DrawStatusText(dc, &r, text.c_str(), style);
     int differing = 0;
@@ -467,4 +473,23 @@ TEST_F(PanelTest, BeginMainPaintPreparesTheWindowDc) {
   EXPECT_EQ(dc->bkMode, OPAQUE);
   EXPECT_EQ(GetPolyFillMode(dc), ALTERNATE);
   EXPECT_EQ(dc->font, gGdi.font);
+}
+
+LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProc(hwnd, message, wParam, lParam);
+  PaintMainView(hwnd);
+  return 0;
+}
+
+TEST_F(PanelTest, ThePaintCycleDrawsThePanel) {
+  EndMainPaint(main);
+  main->proc = PaintingProc;
+  gCanvas.clientRect = RECT{0, 0, kWidth, kHeight};
+  gStopMode = STOP_MODE_M01;
+  InvalidateRect(main, nullptr, 1);
+  UpdateWindow(main);
+  EXPECT_EQ(gCanvas.paint.hdc, nullptr);
+  EXPECT_EQ(Differences(gInfoPanel.m01, "\tM01", 0, RGB(255, 0, 0)), 0);
+  EXPECT_EQ(Differences(gInfoPanel.ncText, "- Not Selected -", 0, RGB(255, 0, 0)), 0);
+  BeginMainPaint(main);
 }
