@@ -161,7 +161,10 @@ void StepProgress() { AddProgress(1); }
 std::int32_t GetProgress() { return gProgress.counter.load(std::memory_order_relaxed); }
 
 int ComputeProgressPerMille() {
-  return static_cast<int>(static_cast<std::uint32_t>(GetProgress()) * gProgress.scale + 0.5);
+  const double perMille = static_cast<std::uint32_t>(GetProgress()) * gProgress.scale + 0.5;
+  // Work beyond the total (sub-program lines read again, a file that grew) is
+  // still 100 %.
+  return perMille >= 1000.0 ? 1000 : static_cast<int>(perMille);
 }
 
 const DialogTemplate& ProgressDialogTemplate() { return kProgressDialog; }

@@ -71,7 +71,8 @@ void EndNcReadProgress();
 const DialogTemplate& ProgressDialogTemplate();
 intptr_t ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Per mille of the counter: (counter as unsigned) x scale + 0.5, integer part.
+// Per mille of the counter: (counter as unsigned) x scale + 0.5, integer part,
+// at most 1000.
 int ComputeProgressPerMille();
 
 void ResetProgressGlobals();

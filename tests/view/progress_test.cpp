@@ -68,7 +68,7 @@ TEST_F(ProgressTest, PerMilleRoundsHalfUpOfAFixedTotal) {
   };
   const Case cases[] = {
       {0, 1, 1000, "100.0%"},  // a count of 0 gives a total of 1
-      {1, 5, 5000, "500.0%"},
+      {1, 5, 1000, "100.0%"},  // work beyond the total stays at 100 %
       {2000, 1, 1, "  0.1%"},  // 0.5 rounds up
       {2001, 1, 0, "  0.0%"},
       {400, 100, 250, " 25.0%"},
