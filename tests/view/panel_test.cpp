@@ -63,6 +63,7 @@ class PanelTest : public ::testing::Test {
     gController.name = "TESTCTL";
     gController.nameLength = 7;
     gLanguageEnglish = 1;
+    gWaitingForRelease = 0;
     RegisterClass(WNDCLASS{0, DefWindowProc, nullptr, nullptr, nullptr, nullptr, "PanelMain"});
     main = CreateWindowEx(0, "PanelMain", "", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr, nullptr,
                           nullptr, nullptr);
