@@ -1,7 +1,6 @@
 #include "view/info_panel.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "definitions/color_table.h"
 #include "definitions/controller_table.h"
@@ -9,7 +8,6 @@
 #include "definitions/info_panel_layout.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "platform/canvas/drawing.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 #include "platform/window/window.h"
