@@ -17,10 +17,4 @@ extern ToolRedrawRect gToolRedrawRect;
 // position (program coordinates).
 void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]);
 
-struct RedrawCalls {
-  int toolAt = 0;
-  double lastToolPosition[3] = {0.0, 0.0, 0.0};
-};
-extern RedrawCalls gRedrawCalls;
-
 void ResetRedrawGlobals();
