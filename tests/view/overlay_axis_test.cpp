@@ -1,29 +1,9 @@
 #include "view/axis_triad.h"
-#include "view/overlay_test_tool.h"
-#include "view/render_test_view.h"
+#include "view/overlay_test_view.h"
 
 namespace {
 
-class AxisOverlay : public RenderTest {
- protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    ResetOverlayInputs();
-    MakeCanvas();
-    MakeView(41, 41, 315, 45);
-    window = GetDC(main);
-    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
-    FillRect(window, &gCanvas.viewRect, b);
-    DeleteObject(b);
-  }
-  void TearDown() override {
-    ReleaseDC(main, window);
-    ResetOverlayInputs();
-    RenderTest::TearDown();
-  }
-  int Count(COLORREF c, const RECT& r) const { return CountColour(window, r, c); }
-  HDC window = nullptr;
-};
+using AxisOverlay = OverlayView;
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0);
 

@@ -1,23 +1,16 @@
 #include <cmath>
 
-#include "view/overlay_test_tool.h"
 #include "view/path_overlay.h"
-#include "view/render_test_view.h"
+#include "view/overlay_test_view.h"
 
 namespace {
 
-class PathOverlay : public RenderTest {
+class PathOverlay : public OverlayView {
  protected:
   static constexpr COLORREF kSolid = RGB(200, 0, 0), kDot = RGB(0, 200, 0), kDashDot = RGB(0, 0, 200);
   void SetUp() override {
-    RenderTest::SetUp();
-    ResetOverlayInputs();
-    MakeCanvas();
-    MakeView(41, 41, 315, 45);
-    gCanvas.paint.hdc = GetDC(main);
-    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
-    FillRect(gCanvas.paint.hdc, &gCanvas.viewRect, b);
-    DeleteObject(b);
+    OverlayView::SetUp();
+    gCanvas.paint.hdc = window;
     solid = CreatePen(PS_SOLID, 1, kSolid);
     dot = CreatePen(PS_DOT, 1, kDot);
     dashDot = CreatePen(PS_DASHDOT, 1, kDashDot);
@@ -29,11 +22,9 @@ class PathOverlay : public RenderTest {
     DeleteObject(solid);
     DeleteObject(dot);
     DeleteObject(dashDot);
-    ResetOverlayInputs();
-    RenderTest::TearDown();
+    OverlayView::TearDown();
   }
   void Draw() { DrawCurrentBlockPath(solid, dot, dashDot); }
-  static int Count(COLORREF c) { return CountColour(gCanvas.paint.hdc, gCanvas.viewRect, c); }
   static void Line(int motion, double feed) {
     gNcBlock.motion = motion;
     gNcBlock.feed = feed;

@@ -1,36 +1,19 @@
-#include "view/overlay_test_tool.h"
 #include "view/redraw.h"
-#include "view/render_test_view.h"
+#include "view/overlay_test_view.h"
 #include "view/tool_overlay.h"
 
 namespace {
 
-class ToolOverlay : public RenderTest {
+class ToolOverlay : public OverlayView {
  protected:
   void SetUp() override {
-    RenderTest::SetUp();
-    ResetOverlayInputs();
-    MakeCanvas();
-    MakeView(41, 41, 315, 45);
-    window = GetDC(main);
-    Fill(window, RGB(1, 2, 3));
+    OverlayView::SetUp();
     UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20));  // tip, bottom edge, flute top, top at 30
-  }
-  void TearDown() override {
-    ReleaseDC(main, window);
-    ResetOverlayInputs();
-    RenderTest::TearDown();
-  }
-  static void Fill(HDC dc, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &gCanvas.viewRect, b);
-    DeleteObject(b);
   }
   static RECT BoxRect() {
     const ToolRedrawRect& t = gToolRedrawRect;
     return RECT{t.minX, t.minY, t.maxX + 1, t.maxY + 1};
   }
-  HDC window = nullptr;
 };
 
 }  // namespace
@@ -47,9 +30,9 @@ TEST_F(ToolOverlay, MeridiansInThePensOfTheirPartsInsideTheBox) {
   EXPECT_TRUE(NearColour(window, above.x, above.y, side));
   const RECT box = BoxRect();
   const RECT& v = gCanvas.viewRect;
-  const int inside = CountColour(window, box, top) + CountColour(window, box, side);
+  const int inside = Count(top, box) + Count(side, box);
   EXPECT_GT(inside, 0);
-  EXPECT_EQ(CountColour(window, v, top) + CountColour(window, v, side), inside);
+  EXPECT_EQ(Count(top, v) + Count(side, v), inside);
 }
 
 // Seen from straight above the rim is a circle and the box a square about the
@@ -79,7 +62,7 @@ TEST_F(ToolOverlay, RedrawToolAtErasesTheOldToolAndDrawsTheNew) {
   RedrawToolAt(window, gCanvas.backDc, a);
   const RECT oldBox = BoxRect();
   const COLORREF top = gGdi.toolTopPen->color;
-  ASSERT_GT(CountColour(window, oldBox, top), 0);
+  ASSERT_GT(Count(top, oldBox), 0);
   RedrawToolAt(window, gCanvas.backDc, b);
   const RECT newBox = BoxRect();
   ASSERT_TRUE(IsRectEmpty(IntersectRects(oldBox, newBox)));
@@ -87,9 +70,9 @@ TEST_F(ToolOverlay, RedrawToolAtErasesTheOldToolAndDrawsTheNew) {
   for (int y = oldBox.top; y < oldBox.bottom + 2; ++y)
     for (int x = oldBox.left; x < oldBox.right; ++x)
       ASSERT_EQ(GetPixel(window, x, y), GetPixel(gCanvas.backDc, x, y)) << x << "," << y;
-  EXPECT_NE(back, RGB(1, 2, 3));
-  EXPECT_GT(CountColour(window, newBox, top), 0);
-  EXPECT_EQ(GetPixel(window, oldBox.left - 2, oldBox.top - 2), RGB(1, 2, 3));
+  EXPECT_NE(back, kGround);
+  EXPECT_GT(Count(top, newBox), 0);
+  EXPECT_EQ(GetPixel(window, oldBox.left - 2, oldBox.top - 2), kGround);
 }
 
 // Batch mode and an undefined tool draw nothing and keep the box.
@@ -102,8 +85,39 @@ TEST_F(ToolOverlay, NothingInBatchModeOrWithoutATool) {
     RedrawToolAt(window, gCanvas.backDc, p);
     DrawToolAtControlPoint(window);
     EXPECT_EQ(gToolRedrawRect.maxX, -999999);
-    EXPECT_EQ(CountColour(window, gCanvas.viewRect, RGB(1, 2, 3)),
+    EXPECT_EQ(Count(kGround, gCanvas.viewRect),
               (gCanvas.viewRect.right - gCanvas.viewRect.left) * (gCanvas.viewRect.bottom - gCanvas.viewRect.top));
   }
   gBatchMode = 0;
+}
+
+// Seen from above, a holder that narrows towards its top still leaves nothing
+// behind when the tool moves: the box covers its widest ring.
+TEST_F(ToolOverlay, TopViewMoveLeavesNoRingOfAWiderLowerHolderStep) {
+  ToolLengthRecord len;
+  len.kind = LENGTH_KIND_LENGTH;
+  len.projectionLength = 25;
+  ArborRecord arbor;
+  arbor.defined = 1;
+  arbor.stepCount = 2;
+  arbor.diameters[0] = 30;
+  arbor.diameters[1] = 20;
+  arbor.heights[0] = arbor.heights[1] = 5;
+  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len, arbor);
+  gView.tilt = 0.0f;
+  UpdateViewTransform();
+  Reproject();
+  const RECT& v = gCanvas.viewRect;
+  BitBlt(window, v.left, v.top, v.right - v.left, v.bottom - v.top, gCanvas.backDc, v.left, v.top, SRCCOPY);
+  const double a[3] = {12.0, 20.0, 5.0}, b[3] = {30.0, 20.0, 5.0};
+  RedrawToolAt(window, gCanvas.backDc, a);
+  const POINT tip = Screen(12, 20, 5);
+  EXPECT_EQ(gToolRedrawRect.maxX - tip.x, static_cast<int>(gView.scale * 15.0));
+  RedrawToolAt(window, gCanvas.backDc, b);
+  const RECT box = BoxRect();
+  int stale = 0;
+  for (int y = v.top; y < v.bottom; ++y)
+    for (int x = v.left; x < v.right; ++x)
+      if (!PtInRect(box, POINT{x, y})) stale += GetPixel(window, x, y) != GetPixel(gCanvas.backDc, x, y);
+  EXPECT_EQ(stale, 0);
 }
