@@ -1,0 +1,19 @@
+// The panel and overlay painters the run engines call that the view does not
+// provide yet. Every one returns at once in batch mode.
+#pragma once
+#include "platform/canvas/gdi_types.h"
+
+// Takes the window DC into gCanvas.paint for drawing outside WM_PAINT, and
+// gives it back.
+void BeginMainPaint();
+void EndMainPaint();
+// The control-point cells; force 1 draws all three axes, a step index above 1
+// only the axes that moved.
+void DrawControlPointCells(int force);
+// The stop-mode cells with the GO and ESC cells in the blink phase.
+void DrawStopModeCells();
+// The current block's path with the three pens of one path colour.
+void DrawCurrentBlockPath(HPEN solidPen, HPEN dotPen, HPEN dashDotPen);
+// The tool at gControlPoint over what the window shows (no restore).
+void ProjectToolShape();
+void DrawTool();
