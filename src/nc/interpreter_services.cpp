@@ -1,7 +1,5 @@
 #include "nc/interpreter_services.h"
 
-void ApplyPluginToolForLine() {}
-
 void ClearLineInterferenceState() {}
 
 void SetInterferenceLastLoggedLine(int) {}

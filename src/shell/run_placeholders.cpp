@@ -119,3 +119,9 @@ void ProjectToolShape() {}
 void DrawTool() {}
 void DisableMenusWhilePaused(HWND) {}
 void EnableMenusAfterPause(HWND) {}
+void ResetNurbsGlobals() { gNurbs = NurbsCurve{}; }
+void ResetOptNcWriterGlobals() {
+  gOptNcFile.reset();
+  gCutDataFile.reset();
+  gVolumePerLength = gMomentPerLength = 0.0;
+}

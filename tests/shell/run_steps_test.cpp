@@ -1,0 +1,83 @@
+// The stepping of the normal engine: how many kernel positions a move costs,
+// where its last step lands, which moves are not cut at all, and that the
+// run really lowers the stock.
+#include <cmath>
+
+#include "run_test_support.h"
+
+TEST(RunStepCount, CeilingOfTheNormalEngineAndTruncationOfTheFastOne) {
+  struct Case {
+    double length, pitch;
+    int kegaki;
+    double diameter;
+    int normal, fast;
+  };
+  const Case cases[] = {
+      {2.5, 1.0, 0, 0.0, 3, 3},   {2.0, 1.0, 0, 0.0, 2, 2},  {2.005, 1.0, 0, 0.0, 3, 2},
+      {0.0001, 1.0, 0, 0.0, 1, 1}, {10.0, 1.0, 1, 2.0, 10, 10}, {3.0, 1.0, 1, 1.0, 6, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputeStepCount(c.length, c.pitch, c.kegaki, c.diameter), c.normal) << c.length;
+    EXPECT_EQ(ComputeFastStepCount(c.length, c.pitch), c.fast) << c.length;
+  }
+}
+
+TEST_F(RunTest, StepTableOfSingleMoves) {
+  struct Case {
+    const char* move;  // from (1, 5, z0)
+    double z0;
+    int cuts;
+  };
+  const Case cases[] = {
+      {"G1 X3.5 F100.\n", -1.0, 3},     // 2.5 mm at pitch 1: three steps
+      {"G1 X1.0004 F100.\n", -1.0, 0},  // below the least increment: not cut
+      {"G1 Z2. F100.\n", -1.0, 0},       // upward pure Z: never cut
+      {"G1 Z-3. F100.\n", -1.0, 2},      // downward: stepped like any line
+      {"G1 X4. F100.\n", 0.0, 3},        // exactly at the top: stepped
+      {"G1 X4. F100.\n", 0.001, 0},      // above the top: not stepped
+      {"G0 X4.\n", 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    ResetRunControllerGlobals();
+    Program(std::string("G90 G1 X1. Y5. Z") + std::to_string(c.z0) + " F100.\n" + c.move, {1.0, 5.0, c.z0});
+    Run(CMD_RUN_REAL_CUT);
+    EXPECT_EQ(gRunCounters.cutCalls, c.cuts) << c.move << " from z " << c.z0;
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  }
+}
+
+TEST_F(RunTest, LastStepEndsExactlyAtTheMoveEndAndTheStockIsCut) {
+  Program("G90 G1 X1. Y5. Z-1. F100.\nG1 X3.5\n", {1.0, 5.0, -1.0});
+  Run(CMD_RUN_CUT_AND_SHOW);
+  EXPECT_EQ(gRunCounters.cutCalls, 3);  // the first line starts where the run does
+  EXPECT_EQ(gControlPoint[0], 3.5);
+  EXPECT_EQ(gControlPoint[1], 5.0);
+  EXPECT_EQ(gControlPoint[2], -1.0);
+  EXPECT_EQ(gRunEndCode, 0);
+  // Nodes under the path are down at Z-1, one beyond the tool untouched.
+  EXPECT_FLOAT_EQ(Height(4, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(7, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(4, 14), 0.0f);
+  EXPECT_EQ(gStockGrid.state, STOCK_STATE_CUT);
+}
+
+TEST_F(RunTest, ArcStepsFollowTheCircleAndEndOnItsEnd) {
+  // Half circle of radius 2 about (5, 5) at Z-1: length 2 pi, 7 steps.
+  Program("G90 G17 G0 X3. Y5. Z-1.\nG2 X7. Y5. I2. J0. F100.\n", {3.0, 5.0, 5.0});
+  gStockGrid.topZ = -2.0;  // everything below so only the arc's own steps count
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = -2.0f;
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunCounters.cutCalls, 0);
+  gStockGrid.topZ = 0.0;
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = 0.0f;
+  ResetRunControllerGlobals();
+  gControlPoint = {3.0, 5.0, -1.0};
+  Program("G90 G17 G1 X3. Y5. Z-1. F100.\nG2 X7. Y5. I2. J0.\n", {3.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunCounters.cutCalls, 7);
+  EXPECT_EQ(gControlPoint[0], 7.0);
+  EXPECT_EQ(gControlPoint[1], 5.0);
+  // The clockwise half from (3, 5) to (7, 5) passes over (5, 7).
+  EXPECT_FLOAT_EQ(Height(10, 14), -1.0f);
+  EXPECT_FLOAT_EQ(Height(10, 6), 0.0f);
+}
