@@ -51,6 +51,10 @@ AlarmText PlainAlarmText(int code) {
     case ALARM_IJK_ERROR:
       return {"G02/G03 IJK Error - Invalid IJK Value.", "G02/G03 IJK Error - 始点の半径と終点の半径が大きく異なる"};
     case ALARM_ZERO_FEED: return {"Zero Feedrate!", "送り速度が0です!"};
+    case ALARM_TABLE_LIMIT:
+      return {"Too many moves, points or knots in one block!", "1ブロックの移動・点・ノットが多すぎます!"};
+    case ALARM_NURBS_DEFINITION:
+      return {"NURBS Error - fewer control points than the order!", "NURBSエラー - 制御点が階数より少ない!"};
     default: return {nullptr, nullptr};
   }
 }

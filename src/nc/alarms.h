@@ -26,6 +26,8 @@ enum AlarmCode : int {
   ALARM_INVALID_CHARACTER = 104,
   ALARM_DOUBLE_DECIMAL_POINT = 105,
   ALARM_REVERSE_ARC = 106,
+  ALARM_TABLE_LIMIT = 107,
+  ALARM_NURBS_DEFINITION = 108,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC

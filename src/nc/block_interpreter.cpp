@@ -245,6 +245,9 @@ void LookUpIndirectFeed(double before, double modalBefore) {
   m.modalFeed = b.feed;
 }
 
+}  // namespace
+
+// NURBS blocks read their F word through here too.
 void ReadFWord(NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
@@ -271,6 +274,8 @@ void ReadFWord(NcLineWords& w) {
       break;
   }
 }
+
+namespace {
 
 void ReadSWord(NcLineWords& w) {
   ++w.cursor;

@@ -16,6 +16,10 @@ struct NcLineWords {
   int32_t ospG16HRead;
 };
 
+// block_interpreter.cpp
+// The F word (cursor on the F), with the lookups of the FEEDRATE setting.
+void ReadFWord(NcLineWords& w);
+
 bool IsNormalDialect();
 bool IsOspDialect();
 bool IsHeidenhainDialect();

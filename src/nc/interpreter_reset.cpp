@@ -3,6 +3,7 @@
 #include "definitions/plugin_tool_records.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "nc/block_driver.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/run_positions.h"
@@ -99,6 +100,8 @@ int ResetInterpreterState() {
   r.decimalStyle = gController.decimalPoint;
   m.lastCycleCode = 80;
   m.cycleCode = 80;
+
+  ClearPendingMoves();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;
 

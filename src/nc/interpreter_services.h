@@ -1,11 +1,11 @@
 // Services that the line source and the block interpreter call in units that
-// are still to come (the plug-in tool operations, the alarm and interference
-// logs, the check pass). The bodies here are stand-ins that keep the calls in
+// are still to come (the alarm and interference logs, the check pass). The
+// bodies here are stand-ins that keep the calls in
 // place; each goes when its unit provides the real one.
 #pragma once
 
-// Asks the NC-communication plug-in for a tool defined on the current NC line.
-void ApplyPluginToolForLine();
+// ApplyPluginToolForLine: the NC-communication plug-in's tool of the current line.
+#include "definitions/plugin_tool_exchange.h"
 
 // The interference stop state and the radius-offset alarm flag of the block
 // about to be read go back to 0.

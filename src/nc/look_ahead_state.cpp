@@ -1,9 +1,6 @@
 #include "nc/look_ahead_state.h"
 
-#include "nc/pending_moves.h"
-
 NcLookAhead gNcLookAhead;
-NcPendingMoves gNcPendingMoves;
 
 void AdvanceBufferedLine() {
   // Stand-in until the look-ahead fetch lands: the buffer is drained.
@@ -13,5 +10,3 @@ void AdvanceBufferedLine() {
 }
 
 void ResetLookAheadGlobals() { gNcLookAhead = NcLookAhead{}; }
-
-void ResetPendingMovesGlobals() { gNcPendingMoves = NcPendingMoves{}; }

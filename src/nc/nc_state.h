@@ -36,6 +36,8 @@ enum : int32_t {
   NC_ERROR_INVALID_CHARACTER = 4,     // a character outside CHECK CHAR
   NC_ERROR_DOUBLE_DECIMAL_POINT = 5,  // two decimal points in one word
   NC_ERROR_REVERSE_ARC = 6,           // offset arc reverses under radius compensation
+  NC_ERROR_TABLE_LIMIT = 7,           // a block asks for more moves, points or knots than fit
+  NC_ERROR_NURBS_DEFINITION = 8,      // a NURBS with fewer control points than its order
 };
 
 // Check modes of gNcReader.checkMode.
@@ -91,6 +93,7 @@ struct NcBlock {
   double startDirection[3];  // unit vector centre -> start in the working plane
   double endDirection[3];    // unit vector centre -> end
   double arcNormal[3];       // unit normal of the working plane
+  double frameVector[3];     // arcNormal x startDirection, kept up by the rotation
   double startRadius;        // holds the R word until the centre is computed
   double endRadius;
   double helixLift;          // words - previousWords along the normal axis

@@ -39,12 +39,14 @@ int IsNurbsCurveUsable();
 
 // The order basis values N(i-k+1, k)(t) .. N(i, k)(t) of span [knots[i],
 // knots[i+1]) into result (order values). A zero knot difference adds 0.
+// The knots must reach index span + order; a span below order - 1, or an
+// order outside 1..NURBS_ORDER_MAX, leaves result untouched.
 void EvalBsplineBasis(int32_t order, const double* knots, int32_t span, double t, double* result);
 
-// The curve point at t, evaluated in span (gNurbs must be usable).
+// The curve point at t, evaluated in span; 0 outside the curve's spans.
 void EvalNurbsPoint(int32_t span, double t, double point[3]);
 
-// The length of the curve over span i as 10 chords.
+// The length of the curve over span i as 10 chords; 0 outside its spans.
 double MeasureNurbsSpan(int32_t span);
 
 // The curve's total length; 0 for a curve that is not usable.

@@ -31,19 +31,7 @@ namespace {
 bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 void StartFastRun(HWND hwnd, UINT id) {
-  StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);
-  if (gCommandLineRun > 4) {
-    OpenLogFile();
-    WriteLogStamp(gNcFilePath);
-    gRunLogMode = 1;
-  } else {
-    gRunLogMode = 0;
-  }
-  gCommandLineRun = 0;
-  gOptimisingRun = 0;
-  gWaitingForRelease = 0;
-  gWaitEntryIndex = -1;
-  gRunStopped = 0;
+  BeginFreshRun(hwnd);
   gCutHighlight = CUT_HIGHLIGHT_CUTTING;
   if (gDefineSettings.progressBar) StartNcReadProgress(hwnd, gNcFilePath, "加工状況", "Cutting");
   SaveStockBackup();

@@ -154,22 +154,8 @@ void OpenRequirementFile(HWND hwnd) {
 
 // Steps 3 to 12 of a fresh start; 0 when the run does not start.
 int StartFreshRun(HWND hwnd, UINT id) {
-  StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);
-  if (gCommandLineRun > 4) {
-    OpenLogFile();
-    WriteLogStamp(gNcFilePath);
-    gRunLogMode = 1;
-  } else {
-    gRunLogMode = 0;
-  }
-  gCommandLineRun = 0;
-  gOptimisingRun = 0;
+  BeginFreshRun(hwnd);
   gOverloadHit = 0;
-  // A wait mark left by a run that ended in the pass that raised it must not
-  // make this run wait on that file.
-  gWaitingForRelease = 0;
-  gWaitEntryIndex = -1;
-  gRunStopped = 0;
   ComputeClearanceRadii();
   gCutHighlight = CUT_HIGHLIGHT_CUTTING;
   const int progress = gDefineSettings.progressBar;
@@ -277,6 +263,24 @@ void ShowRunSnapshot(HWND hwnd) {
   Sleep(100);
 }
 
+void BeginFreshRun(HWND hwnd) {
+  StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);
+  if (gCommandLineRun > 4) {
+    OpenLogFile();
+    WriteLogStamp(gNcFilePath);
+    gRunLogMode = 1;
+  } else {
+    gRunLogMode = 0;
+  }
+  gCommandLineRun = 0;
+  gOptimisingRun = 0;
+  // A wait mark left by a run that ended in the pass that raised it must not
+  // make this run wait on that file.
+  gWaitingForRelease = 0;
+  gWaitEntryIndex = -1;
+  gRunStopped = 0;
+}
+
 void RecordRunStart() {
   for (int a = 0; a < 3; ++a) {
     gRunStartPoint[a] = gControlPoint[a];
@@ -337,7 +341,7 @@ void RaiseHoldsOfLastBlock() {
 
 bool MovesOfLinePending() {
   const NcPendingMoves& p = gNcPendingMoves;
-  return p.pointCount > 0;
+  return p.pointIndex > 0 || p.splitIndex > 0 || p.axisMoveIndex > 0 || gRefReturnPhase == 1;
 }
 
 }  // namespace

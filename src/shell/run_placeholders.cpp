@@ -6,13 +6,7 @@
 #include "kernel/cut_results.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/sweep_cutter.h"
-#include "nc/block_driver.h"
-#include "nc/block_interpreter.h"
-#include "nc/block_transforms.h"
-#include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
-#include "nc/nurbs.h"
-#include "nc/opt_nc_writer.h"
 #include "shell/paused_menus.h"
 #include "shell/program_modes.h"
 #include "shell/run_controller.h"
@@ -20,60 +14,6 @@
 #include "view/run_view_services.h"
 #include "definitions/axis_mapping.h"
 #include "kernel/stock_grid.h"
-
-// Block driver: one line read and interpreted per call, no pending moves.
-void FetchNextNcBlock() {
-  NcBlock& b = gNcBlock;
-  NcReaderState& r = gNcReader;
-  b.skip = 0;
-  b.nWord = b.sWord = b.oWord = b.tWord = b.gCode = 0;
-  b.toolChange = 0;
-  b.arcAngle = b.arcLength = 0.0;
-  b.mCode = -1;
-  if (r.readState == NC_READ_DRAINING) {
-    r.readState = NC_READ_END;
-    return;
-  }
-  if (!ReadNextNcLine()) return;
-  InterpretNcBlock(r.lineText);
-}
-
-void TransformBlockPoints() {
-  NcBlock& b = gNcBlock;
-  for (int a = 0; a < 3; ++a) b.start[a] = b.end[a];
-  for (int a = 0; a < 3; ++a) b.end[a] = b.words[a];
-  if (gNcModal.lengthComp != 0) b.end[gAxisMapping.gridHeightAxis] += gNcModal.lengthOffset;
-  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) {
-    for (int a = 0; a < 3; ++a) b.centre[a] = b.arcCentre[a];
-    if (gNcModal.lengthComp != 0) b.centre[gAxisMapping.gridHeightAxis] += gNcModal.lengthOffset;
-  }
-}
-
-// NURBS: no curve is ever usable until the NURBS unit lands.
-NurbsCurve gNurbs;
-int IsNurbsCurveUsable() { return 0; }
-void EvalNurbsPoint(int32_t, double, double point[3]) { point[0] = point[1] = point[2] = 0.0; }
-double MeasureNurbsSpan(int32_t) { return 0.0; }
-void FreeNurbsBuffers() { gNurbs.allocated = 0; }
-
-// Optimised-NC writer.
-FileStream gOptNcFile;
-FileStream gCutDataFile;
-double gVolumePerLength = 0.0;
-double gMomentPerLength = 0.0;
-void OpenOptNcOutputs() {}
-void ProcessBlockForOptNc(int, int) {}
-void WriteOptNcStartPosition() {}
-void WriteOptNcMachineWords(int, int, int) {}
-void CloseOptNcOutputs() {}
-int BuildOptNcFilePath(std::string& path) {
-  path.clear();
-  return 0;
-}
-int BuildCutDataFilePath(std::string& path) {
-  path.clear();
-  return 0;
-}
 
 // Whole-move sweep: the line cut position by position at the fast engine's
 // step count; arcs refused.
@@ -119,9 +59,3 @@ void ProjectToolShape() {}
 void DrawTool() {}
 void DisableMenusWhilePaused(HWND) {}
 void EnableMenusAfterPause(HWND) {}
-void ResetNurbsGlobals() { gNurbs = NurbsCurve{}; }
-void ResetOptNcWriterGlobals() {
-  gOptNcFile.reset();
-  gCutDataFile.reset();
-  gVolumePerLength = gMomentPerLength = 0.0;
-}

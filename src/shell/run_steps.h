@@ -45,6 +45,8 @@ void RedrawToolAtBlockEnd();
 
 // The loop itself (run_controller.cpp) and its helpers.
 int RunBlockLoop(HWND hwnd, int continuing);
+// The command-line log, the one-run flags and a stale wait mark of a fresh start.
+void BeginFreshRun(HWND hwnd);
 void RecordRunStart();
 void BringMainWindowForward(HWND hwnd);
 // The NC cell of modes 1-2 shows the line just fetched.

@@ -26,8 +26,10 @@ inline bool ColumnsOuter(int sector) {
 // Calls visit(CellRef) for every cell of the visible cell range in traversal
 // order. The bounds are taken as a range and walked in the traversal
 // direction, so a range left over from another direction cannot run away.
+// Flattened: the visit runs millions of times per picture and must not cost a
+// call per cell.
 template <class Visit>
-void ForEachVisibleCell(Visit&& visit) {
+[[gnu::flatten]] void ForEachVisibleCell(Visit&& visit) {
   const DrawLattice& L = gDrawLattice;
   if (L.lastColCell < 0 || L.lastRowCell < 0) return;
   const int colLo = std::clamp(std::min(L.visColFirstCell, L.visColLastCell), 0, L.lastColCell);

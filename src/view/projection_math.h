@@ -1,4 +1,4 @@
-// Pieces of the point projection shared by the single-point projections and
+// The steps of the point projection shared by the single-point projections and
 // the per-node projection of the grid.
 #pragma once
 #include <cmath>

@@ -3,10 +3,13 @@
 // per move, with the modal values the line changed. A tool for tests and for
 // debugging, not a feature of the system.
 //
-//   nctrace <settings.ini> <tools.ttl> <controller.ctl> <machine.mtl> <program.nc>
+//   nctrace <settings.ini> <tools.ttl> <controller.ctl> <machine.mtl> <program.nc> [moves]
 //
 // The moves are the interpreted blocks as they are, before the block driver
-// splits, compensates or transforms them.
+// splits, compensates or transforms them. With "moves" the program runs
+// through the block driver instead, and every move it hands out is printed
+// after the transforms, as the run loops would cut it.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,11 +19,14 @@
 #include "definitions/machine_table.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
+#include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
+#include "nc/block_transforms.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "platform/os/file_system.h"
 #include "shell/command_line_requests.h"
@@ -89,14 +95,53 @@ void StartBlock() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: nctrace <settings.ini> <tools.ttl> <controller.ctl> <machine.mtl> <program.nc>\n");
+               "usage: nctrace <settings.ini> <tools.ttl> <controller.ctl> <machine.mtl> <program.nc> "
+               "[moves]\n");
   return 2;
+}
+
+// A rounding residue of a rotation prints as 0, not -0.
+double Shown(double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; }
+
+void PrintMove(const NcBlock& b) {
+  std::printf("move G%d start (%.3f, %.3f, %.3f) end (%.3f, %.3f, %.3f) feed %.3f", b.motion, Shown(b.start[0]),
+              Shown(b.start[1]), Shown(b.start[2]), Shown(b.end[0]), Shown(b.end[1]), Shown(b.end[2]), b.feed);
+  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC)
+    std::printf(" centre (%.3f, %.3f, %.3f) angle %.6f", Shown(b.centre[0]), Shown(b.centre[1]),
+                Shown(b.centre[2]), b.arcAngle);
+  if (b.motion == MOTION_NURBS)
+    std::printf(" nurbs %d points %d knots length %.3f", gNurbs.pointCount, gNurbs.knotCount,
+                MeasureNurbsLength());
+  std::printf(" block %d\n", gNcReader.blockNo);
+}
+
+// The moves the block driver hands out, one line each, as the run loops take
+// them: skipped ones are not printed, tool changes are.
+void TraceDriverMoves() {
+  while (gNcReader.readState < NC_READ_END) {
+    FetchNextNcBlock();
+    NcBlock& b = gNcBlock;
+    if (gNcReader.errorCode != 0) return;
+    if (!gNcReader.programStarted || b.skip) continue;
+    if (gNcReader.readState == NC_READ_END && !b.moveGiven) continue;
+    TransformBlockPoints();
+    for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
+    if (b.toolChange != 0) {
+      std::printf("tool %d\n", b.toolChange);
+      b.toolChange = 0;
+    }
+    const bool moves = b.moveVector[0] != 0.0 || b.moveVector[1] != 0.0 || b.moveVector[2] != 0.0 ||
+                       b.motion > MOTION_LINEAR;
+    if (moves && b.gCode != 92) PrintMove(b);
+    for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) return Usage();
+  if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "moves") == 0)) return Usage();
+  const bool driverMoves = argc == 7;
   gBatchMode = 1;
   gIniFileName = GetFullPath(argv[1]);
   ReadSettings();
@@ -127,7 +172,8 @@ int main(int argc, char** argv) {
     std::printf("store %d sub-programs, main program %d bytes\n", gNcSubprograms.count,
                 gNcSubprograms.mainProgramSize);
 
-  while (gNcReader.readState == NC_READ_ACTIVE) {
+  if (driverMoves) TraceDriverMoves();
+  while (!driverMoves && gNcReader.readState == NC_READ_ACTIVE) {
     StartBlock();
     if (!ReadNextNcLine()) {
       if (gNcReader.errorCode != 0) break;
@@ -172,6 +218,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("end: %d lines, %d blocks\n", gNcReader.lineNo, gNcReader.blockNo);
+  FreeNurbsBuffers();
   FreeNcFileIndex();
   return 0;
 }

@@ -84,9 +84,15 @@ bool LoadFontFile(const std::string& path) {
   fonts.Unload();
   fonts.tried = true;
   if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
+  // Read in one piece: a character-by-character read of a 6 MB font costs seconds
+  // in an instrumented build, and every start of the program pays it.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::vector<FT_Byte> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  std::vector<FT_Byte> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   if (bytes.empty() || FT_Init_FreeType(&fonts.library) != 0) return false;
   FT_Face probe = nullptr;
   if (FT_New_Memory_Face(fonts.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &probe) != 0) {

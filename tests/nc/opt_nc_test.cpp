@@ -1,0 +1,418 @@
+// The optimised NC program and the cut data, driven the way the normal run
+// loop drives them: open after the reset, one call per cutting step with the
+// step's control point and removal, G92 and T/M/S blocks, close at the end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../kernel/tool_world.h"
+#include "definitions/settings.h"
+#include "kernel/cut_results.h"
+#include "nc/nc_state.h"
+#include "nc/opt_nc_writer.h"
+#include "platform/window/message_box.h"
+#include "shell/editor_bridge.h"
+#include "shell/program_modes.h"
+#include "shell/run_positions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One cutting step as the run loop hands it over.
+struct Step {
+  int motion;
+  double x, y, z;
+  int kind = OPT_STEP_CUTTING;
+  int index = 1;
+  double volumePerLength = 20;
+  int line = 1;
+  double centre[3] = {0, 0, 0};
+};
+
+class OptNcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolworld::Reset();
+    ResetOptNcWriterGlobals();
+    ResetMessageBoxes();
+    char name[] = "/tmp/veskal_optnc_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    gNcDataSettings.ncDir = dir_ + "/";
+    gNcFilePath = dir_ + "/PART1.NC";
+    OptimizeSettings& o = gOptimizeSettings;
+    o.optNc = 1;
+    o.cutData = 0;
+    o.optCut = 1;     // OPTIMIZE
+    o.optAircut = 1;  // ESCAPE
+    gController.inputUnit = 1000;
+    gController.decimalPoint = DECIMAL_POINT_YES;
+    // Block A: 500 above 10 mm3/mm, 300 at or below.
+    OptFeedTable& t = gCurrentTool.optFeed;
+    t.present[OPT_F_A] = 1;
+    t.pairCount[OPT_F_A] = 1;
+    t.values[OPT_F_A][0] = 500;
+    t.amounts[OPT_F_A][0] = 10;
+    t.values[OPT_F_A][1] = 300;
+    gCurrentTool.optFeedStart = 50;
+    gCutResult.cutDirectionSummary = 0;
+    gNcBlock.feed = 800;
+  }
+  void TearDown() override {
+    ResetOptNcWriterGlobals();
+    ResetToolTableGlobals();
+    fs::remove_all(dir_);
+  }
+  void Feed(const Step& s) {
+    gNcBlock.motion = s.motion;
+    gNcReader.lineNo = s.line;
+    gNcReader.blockNo = s.line;
+    for (int a = 0; a < 3; ++a) gNcBlock.arcCentre[a] = s.centre[a];
+    gControlPoint = {s.x, s.y, s.z};
+    gVolumePerLength = s.volumePerLength;
+    ProcessBlockForOptNc(s.kind, s.index);
+  }
+  std::string Run(const std::vector<Step>& steps) {
+    OpenOptNcOutputs();
+    for (const Step& s : steps) Feed(s);
+    CloseOptNcOutputs();
+    return ReadBytes(dir_ + "/OPTNC.NC");
+  }
+  void G92(double x, double y, double z) {
+    gNcBlock.gCode = 92;
+    gNcBlock.words[0] = x, gNcBlock.words[1] = y, gNcBlock.words[2] = z;
+    gControlPoint = {x, y, z};
+    WriteOptNcStartPosition();
+  }
+  std::string dir_;
+};
+
+TEST_F(OptNcTest, WordFormatByUnitDecimalPointAndMachineType) {
+  const struct {
+    int unit, decimalPoint, machineType;
+    double x, y, z;
+    const char* line;
+  } cases[] = {
+      {1000, DECIMAL_POINT_YES, 1, 12.3, 12.34, 12.345, "G92X12.3Y12.34Z12.345\n"},
+      {1000, DECIMAL_POINT_NORMAL, 1, 0, -0.5, -12.005, "G92X0.0Y-0.5Z-12.005\n"},
+      {1000, DECIMAL_POINT_NO, 1, 12.3, 12.34, 12.345, "G92X12300Y12340Z12345\n"},
+      {1000, DECIMAL_POINT_NO, 1, 0, 0, -1, "G92X0Y0Z-1000\n"},
+      {100, DECIMAL_POINT_YES, 1, 12.3, 12.34, 5, "G92X12.3Y12.34Z5.0\n"},
+      {10000, DECIMAL_POINT_YES, 1, 1.2345, 1.234, 1.23, "G92X1.2345Y1.234Z1.23\n"},
+      {10000, DECIMAL_POINT_YES, 1, 1.2, 7, 0.0001, "G92X1.2Y7.0Z0.0001\n"},
+      {1000, DECIMAL_POINT_YES, 2, 10, 10, 0, "G92X20.0Y10.0Z0.0\n"},
+      {1000, DECIMAL_POINT_NO, 2, 10.5, 0, 0, "G92X21000Y0Z0\n"},
+  };
+  for (const auto& c : cases) {
+    gController.inputUnit = c.unit;
+    gController.decimalPoint = c.decimalPoint;
+    gOutputDataSettings.machineType = c.machineType;
+    OpenOptNcOutputs();
+    G92(c.x, c.y, c.z);
+    CloseOptNcOutputs();
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), c.line) << c.unit << " " << c.decimalPoint;
+  }
+}
+
+TEST_F(OptNcTest, OptFeedTableLookUpAndItsFallbacks) {
+  OptFeedTable& t = gCurrentTool.optFeed;
+  t = OptFeedTable{};
+  // OPT-F D 100, 4, 200, 2, 300
+  t.present[OPT_F_D] = 1;
+  t.pairCount[OPT_F_D] = 2;
+  t.values[OPT_F_D][0] = 100;
+  t.amounts[OPT_F_D][0] = 4;
+  t.values[OPT_F_D][1] = 200;
+  t.amounts[OPT_F_D][1] = 2;
+  t.values[OPT_F_D][2] = 300;
+  gCutResult.cutDirectionSummary = CUT_DIR_DOWN;
+  const double removal[] = {5, 4, 3, 2, 1};
+  const int feeds[] = {100, 200, 200, 300, 300};
+  for (int i = 0; i < 5; ++i) {
+    gVolumePerLength = removal[i];
+    EXPECT_EQ(LookUpOptimizedFeed(), feeds[i]) << removal[i];
+  }
+  // No block for the criterion, or nothing cut: block A; without A the programmed feed.
+  gCutResult.cutDirectionSummary = CUT_DIR_UP;
+  EXPECT_EQ(LookUpOptimizedFeed(), 800);
+  t.present[OPT_F_A] = 1;
+  t.values[OPT_F_A][0] = 640;  // no pairs: the base value
+  EXPECT_EQ(LookUpOptimizedFeed(), 640);
+  gCutResult.cutDirectionSummary = -1;
+  EXPECT_EQ(LookUpOptimizedFeed(), 640);
+}
+
+TEST_F(OptNcTest, BlockFeedBySettingsMotionAndPendingTreatment) {
+  gMachine.maxFeedrate[0] = 6000;
+  gMachine.maxFeedrate[1] = 7000.9f;
+  gMachine.maxFeedrate[2] = 3000;
+  gCurrentTool.optFeedMax = 4000;
+  gVolumePerLength = 20;  // the table gives 500
+  const struct {
+    int motion, optCut, optAircut, ownFeed, pendingOpt, hasTableA, feed;
+  } cases[] = {
+      {MOTION_RAPID, 1, 1, 0, -1, 1, 800},  {MOTION_RAPID, 0, 1, 1, -1, 1, 50},
+      {MOTION_RAPID, 1, 1, 1, 0, 1, 50},    {MOTION_RAPID, 1, 1, 1, 1, 1, 500},
+      {MOTION_LINEAR, 2, 2, 0, -1, 1, 4000}, {MOTION_LINEAR, 2, 2, 0, -1, 0, 7000},
+      {MOTION_LINEAR, 2, 3, 0, -1, 1, 7000}, {MOTION_LINEAR, 2, 1, 0, -1, 1, 800},
+      {MOTION_CW_ARC, 1, 1, 1, 0, 1, 50},   {MOTION_CW_ARC, 1, 1, 1, 1, 1, 500},
+      {MOTION_LINEAR, 0, 1, 1, 1, 1, 800},  {MOTION_LINEAR, 2, 1, 1, 1, 1, 800},
+  };
+  for (const auto& c : cases) {
+    gNcBlock.motion = c.motion;
+    gOptimizeSettings.optCut = c.optCut;
+    gOptimizeSettings.optAircut = c.optAircut;
+    gOptNcWriter.pendingOpt = c.pendingOpt;
+    gCurrentTool.optFeed.present[OPT_F_A] = c.hasTableA;
+    const int32_t expected = c.hasTableA || c.feed != 500 ? c.feed : 800;
+    EXPECT_EQ(SelectBlockFeed(c.ownFeed), expected)
+        << c.motion << " cut " << c.optCut << " air " << c.optAircut << " own " << c.ownFeed;
+  }
+}
+
+TEST_F(OptNcTest, StepsMergeWithinAMoveAndSplitAtFeedChanges) {
+  const std::vector<Step> steps = {
+      {MOTION_LINEAR, 10, 0, -1, OPT_STEP_CUTTING, 1, 20, 1},
+      {MOTION_LINEAR, 20, 0, -1, OPT_STEP_CUTTING, 2, 20, 1},
+      {MOTION_LINEAR, 30, 0, -1, OPT_STEP_CUTTING, 3, 5, 1},
+      {MOTION_CW_ARC, 37.071, 2.929, -1, OPT_STEP_CUTTING, 1, 20, 2, {30, 10, -1}},
+      {MOTION_CW_ARC, 40, 10, -1, OPT_STEP_CUTTING, 2, 5, 2, {30, 10, -1}},
+  };
+  EXPECT_EQ(Run(steps),
+            "G01X20.0Z-1.0F500\n"
+            "X30.0F300\n"
+            "G02X37.071Y2.929J10.0F500\n"
+            "X40.0Y10.0I-7.071J7.071F300\n");
+  // A lathe writes X as a diameter; the centre words keep their single value.
+  gOutputDataSettings.machineType = 2;
+  EXPECT_EQ(Run(steps),
+            "G01X40.0Z-1.0F500\n"
+            "X60.0F300\n"
+            "G02X74.142Y2.929J10.0F500\n"
+            "X80.0Y10.0I-7.071J7.071F300\n");
+}
+
+TEST_F(OptNcTest, NurbsStepsStayChordsOfTheirOwn) {
+  EXPECT_EQ(Run({{MOTION_NURBS, 1, 1, 0, OPT_STEP_CUTTING, 1}, {MOTION_NURBS, 2, 1.5, 0, OPT_STEP_CUTTING, 2},
+                 {MOTION_NURBS, 3, 1.75, 0, OPT_STEP_CUTTING, 3}}),
+            "G01X1.0Y1.0F500\nX2.0Y1.5\nX3.0Y1.75\n");
+}
+
+TEST_F(OptNcTest, ShortEscapeOnTheRunningLineIsNotWritten) {
+  gOptimizeSettings.escapeWidth = 3;
+  // The cutting step after an escape-treated one starts at the approach feed.
+  EXPECT_EQ(Run({{MOTION_LINEAR, 1, 0, -1, OPT_STEP_CUTTING, 1, 20, 5},
+                 {MOTION_LINEAR, 2, 0, -1, OPT_STEP_AIR, 2, 0, 5},
+                 {MOTION_LINEAR, 3, 0, -1, OPT_STEP_CUTTING, 3, 20, 5}}),
+            "G01X1.0Z-1.0F500\nX3.0F50\n");
+}
+
+TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
+  // Stock top at 10 in the grid frame; the work origin is 50 below the grid's
+  // zero, so the stock top is Z60 in the program.
+  toolworld::MakeStock(21, 21, 1.0, 10.0);
+  toolworld::Select(1, toolworld::PlainTool(TOOL_FLAT, 2, 5));
+  gCurrentTool.optFeed = OptFeedTable{};
+  gCurrentTool.optFeed.present[OPT_F_A] = 1;
+  gCurrentTool.optFeed.values[OPT_F_A][0] = 500;
+  gWorkOrigin[2] = -50;
+  gOptimizeSettings.escapeHeight = 3;
+  gOptimizeSettings.escapeWidth = 0;
+  EXPECT_EQ(Run({{MOTION_LINEAR, 5, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
+                 {MOTION_RAPID, 15, 5, 55, OPT_STEP_AIR, 1, 0, 2},
+                 {MOTION_LINEAR, 15, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}}),
+            "G01X5.0Y5.0Z55.0F500\n"
+            "G00Z63.0\n"
+            "X15.0\n"
+            "Z55.0\n"
+            "G01Z54.0F50\n");
+  // Without stock under the path there is nothing to clear: no lift.
+  ASSERT_EQ(AllocStockGrid(1), 1);
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = -1000.0f;
+  gStockGrid.topZ = 10.0;
+  const std::string noStock = Run({{MOTION_LINEAR, -30, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
+                                   {MOTION_RAPID, -20, 5, 55, OPT_STEP_AIR, 1, 0, 2},
+                                   {MOTION_LINEAR, -20, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}});
+  EXPECT_EQ(noStock, "G01X-30.0Y5.0Z55.0F500\nG00X-20.0\nG01Z54.0F50\n");
+}
+
+TEST_F(OptNcTest, G92AndMachineWordsWriteThePendingBlockFirst) {
+  OpenOptNcOutputs();
+  G92(0, 0, 100);  // nothing pending yet
+  Feed({MOTION_LINEAR, 10, 0, 99, OPT_STEP_CUTTING, 1, 20, 2});
+  G92(100, 0, 50);
+  Feed({MOTION_LINEAR, 110, 0, 50, OPT_STEP_CUTTING, 1, 20, 4});
+  WriteOptNcMachineWords(3, 6, 0);
+  Feed({MOTION_LINEAR, 120, 0, 50, OPT_STEP_CUTTING, 1, 20, 5});
+  CloseOptNcOutputs();
+  EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"),
+            "G92X0.0Y0.0Z100.0\n"
+            "G01X10.0Z99.0F500\n"
+            "G92X100.0Y0.0Z50.0\n"
+            "X110.0\n"  // G92 keeps the modal motion and feed
+            "T03M06\n"
+            "G01X120.0F500\n");
+}
+
+// Little-endian bytes of the values, as the binary cut data holds them.
+struct Bytes {
+  std::string data;
+  template <typename T>
+  Bytes& Put(T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    data.append(b, sizeof(T));
+    return *this;
+  }
+};
+
+TEST_F(OptNcTest, BinaryCutDataCarriesOnlyChangedFields) {
+  gOptimizeSettings.optNc = 0;
+  gOptimizeSettings.cutData = 3;
+  gOptimizeSettings.optCut = 0;
+  gCurrentToolNo = 5;
+  gControlPoint = {1, 2, 3};
+  OpenOptNcOutputs();
+  gCutResult.cutDirectionSummary = CUT_DIR_UP;
+  Feed({MOTION_LINEAR, 1, 2, -1, OPT_STEP_CUTTING, 1, 12.5, 7});
+  Feed({MOTION_LINEAR, 1, 2, -2, OPT_STEP_CUTTING, 2, 12.5, 7});
+  gCurrentToolNo = 6;
+  gCutResult.cutDirectionSummary = -1;
+  gOptimizeSettings.vValue = 1;  // TORQUE
+  gMomentPerLength = 2.0;
+  Feed({MOTION_NURBS, 1, 2, -2, OPT_STEP_AIR, 1, 0, 7});
+  CloseOptNcOutputs();
+  Bytes expected;
+  expected.Put(1.0f).Put(2.0f).Put(3.0f);
+  expected.Put<uint8_t>(0xE6).Put<uint8_t>(0x03).Put<int32_t>(7).Put<uint8_t>(1).Put(-1.0f).Put<int32_t>(800);
+  expected.Put<int8_t>(2).Put(12.5f).Put<int32_t>(800);
+  expected.Put<uint8_t>(0x20).Put<uint8_t>(0x00).Put(-2.0f);
+  expected.Put<uint8_t>(0x85).Put<uint8_t>(0x01).Put<int16_t>(6).Put<uint8_t>(132).Put<int8_t>(-1).Put(2.0f);
+  EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.BIN"), expected.data);
+  EXPECT_FALSE(fs::exists(dir_ + "/OPTNC.NC"));
+
+  // A G92 before the first record gives the header.
+  OpenOptNcOutputs();
+  G92(0, 0, 100);
+  Feed({MOTION_LINEAR, 0, 0, 100, OPT_STEP_AIR, 1, 0, 1});
+  CloseOptNcOutputs();
+  EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.BIN").substr(0, 12), Bytes().Put(0.0f).Put(0.0f).Put(100.0f).data);
+}
+
+TEST_F(OptNcTest, TextCutDataRecords) {
+  gOptimizeSettings.optNc = 0;
+  gOptimizeSettings.cutData = 2;
+  gOptimizeSettings.optCut = 0;
+  gController.eorChar = '%';
+  OpenOptNcOutputs();
+  G92(0, 0, 50);
+  gCutResult.cutDirectionSummary = CUT_DIR_VERTICAL;
+  Feed({MOTION_LINEAR, 1, 2, -1, OPT_STEP_CUTTING, 12, 12.5, 7});
+  gCutResult.cutDirectionSummary = -1;
+  Feed({MOTION_NURBS, 1.5, 2, -1, OPT_STEP_AIR, 1, 0, 8});
+  CloseOptNcOutputs();
+  EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.TXT"),
+            "%\n"
+            "G92X0.000000Y0.000000Z50.000000\n"
+            "N7(0012)G01X1.000000Y2.000000Z-1.000000F800(V12.500000F800)\n"
+            "N8(0001)NURBSX1.500000Y2.000000Z-1.000000(N)\n"
+            "%\n");
+}
+
+TEST_F(OptNcTest, FixedAndAutoNamesAndTheirFolders) {
+  const struct {
+    const char* ncFile;
+    int mode;
+    const char* optName;
+    const char* textName;
+    const char* binaryName;
+  } cases[] = {
+      {"/jobs/PART1.NC", 0, "OPTNC.NC", "CUTDATA.TXT", "CUTDATA.BIN"},
+      {"/jobs/PART1.NC", 1, "PART1.ONC", "PART1.TXT", "PART1.BIN"},
+      {"/jobs/PART1", 1, "PART1.ONC", "PART1.TXT", "PART1.BIN"},
+      {"/jobs/A.B.NC", 1, "A.ONC", "A.TXT", "A.BIN"},
+  };
+  for (const auto& c : cases) {
+    gNcFilePath = c.ncFile;
+    std::string name;
+    BuildOptNcFileName(name, c.mode);
+    EXPECT_EQ(name, c.optName);
+    BuildCutDataFileName(name, c.mode, 1);
+    EXPECT_EQ(name, c.textName);
+    BuildCutDataFileName(name, c.mode, 4);
+    EXPECT_EQ(name, c.binaryName);
+  }
+  gNcFilePath = "/jobs/PART1.NC";
+  gNcDataSettings.ncDir = "/nc/";
+  gOptimizeSettings.cutDataDir = "/monitor";
+  std::string path;
+  ASSERT_EQ(BuildOptNcFilePath(path), 1);
+  EXPECT_EQ(path, "/nc/OPTNC.NC");
+  gOptimizeSettings.cutData = 3;
+  ASSERT_EQ(BuildCutDataFilePath(path), 1);
+  EXPECT_EQ(path, "/monitor/CUTDATA.BIN");
+}
+
+TEST_F(OptNcTest, OpenSettingsHandTheFinishedFilesToTheirEditors) {
+  gExecEditorSettings.execProgram = "nc-editor";
+  gExecEditorSettings.monEditor = "monitor";
+  const struct {
+    int optNc, cutData, logMode;
+    std::vector<std::string> launched;
+  } cases[] = {
+      {2, 4, 0, {"nc-editor " + dir_ + "/OPTNC.NC", "monitor " + dir_ + "/CUTDATA.BIN"}},
+      {1, 2, 0, {"monitor " + dir_ + "/CUTDATA.TXT"}},
+      {2, 3, 0, {"nc-editor " + dir_ + "/OPTNC.NC"}},
+      {2, 2, 1, {}},
+  };
+  for (const auto& c : cases) {
+    ResetEditorBridge();
+    gOptimizeSettings.optNc = c.optNc;
+    gOptimizeSettings.cutData = c.cutData;
+    gRunLogMode = c.logMode;
+    OpenOptNcOutputs();
+    CloseOptNcOutputs();
+    OpenOptNcOutputsInEditors(nullptr);
+    std::vector<std::string> launched;
+    for (const EditorRequest& r : gEditorRequests) launched.push_back(r.program + " " + r.argument);
+    EXPECT_EQ(launched, c.launched) << c.optNc << " " << c.cutData;
+  }
+}
+
+TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
+  gNcDataSettings.ncDir = dir_ + "/missing/";
+  OpenOptNcOutputs();
+  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+  Feed({MOTION_LINEAR, 1, 0, 0, OPT_STEP_CUTTING, 1});
+  CloseOptNcOutputs();
+  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST_F(OptNcTest, OutputCutShortByAFullDiskIsReportedAndRemoved) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
+  gOptimizeSettings.optNc = 2;
+  OpenOptNcOutputs();
+  for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+  CloseOptNcOutputs();
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+  EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
+  OpenOptNcOutputsInEditors(nullptr);
+  EXPECT_TRUE(gEditorRequests.empty());
+}
+
+}  // namespace
