@@ -48,7 +48,7 @@
 #include "view/progress.h"
 
 class RunTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char name[] = "/tmp/veskal_run_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
