@@ -1,0 +1,126 @@
+// The end of a run: the end code and its priority, where the tool is left,
+// and the process exit code of the escape key.
+#include "run_test_support.h"
+
+TEST_F(RunTest, EndCodeTable) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int spindleCheck, checkF0, limit;
+    double rapidFeedrate;
+    int code;
+  };
+  // Every program plunges from above the stock at (5, 5).
+  const Case cases[] = {
+      {"plain cut", "G1 Z-1. F100.\n", 0, 0, 0, 1e9, ALARM_NONE},
+      {"rapid into the stock", "G0 Z-1.\n", 0, 0, 0, 1e9, ALARM_G00_INTERFERENCE},
+      {"feed as fast as rapid", "G1 Z-1. F2000.\n", 0, 0, 0, 1000.0, ALARM_RAPID_FEED},
+      {"spindle stopped", "G1 Z-1. F100.\n", 1, 0, 0, 1e9, ALARM_SPINDLE_STOP},
+      {"spindle running", "M3 S1000\nG1 Z-1. F100.\n", 1, 0, 0, 1e9, ALARM_NONE},
+      {"spindle before rapid feed", "G1 Z-1. F2000.\n", 1, 0, 0, 1000.0, ALARM_SPINDLE_STOP},
+      {"overload", "G1 Z-1. F100.\n", 0, 0, 1, 1e9, ALARM_HEAVY_CUT},
+      {"zero feed", "G1 Z-1. F0\n", 0, 1, 0, 1e9, ALARM_ZERO_FEED},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    gDefineSettings.spindleCheck = c.spindleCheck;
+    gDefineSettings.rapidFeedrate = c.rapidFeedrate;
+    gController.checkF0 = c.checkF0;
+    gToolTable.limits[1] = ToolLimitRecord{};
+    if (c.limit) gToolTable.limits[1] = ToolLimitRecord{LIMIT_KIND_LIMIT, {0.001f, 0.001f, 0.001f, 0.001f}};
+    PutTool(1, TOOL_FLAT, 2.0f);
+    Program(std::string("G90 G0 X5. Y5. Z1.\n") + c.program, {5.0, 5.0, 1.0});
+    Run(CMD_RUN_REAL_CUT);
+    EXPECT_EQ(gRunEndCode, c.code) << c.name;
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << c.name;
+    EXPECT_EQ(gCutHighlight, CUT_HIGHLIGHT_NONE) << c.name;
+  }
+}
+
+TEST_F(RunTest, StartPositionIsRestoredAfterAnAlarmAStopOrAnNcError) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int escapeAtQuery;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"normal end", "G1 X8. F100.\n", 0, false},
+      {"alarm", "G0 X8.\n", 0, true},
+      {"escape key", "G1 X8. F100.\nG1 X12.\nG1 X16.\n", 4, true},
+      {"NC error", "G1 X8. F0\n", 0, true},
+  };
+  gController.checkF0 = 1;
+  for (const Case& c : cases) {
+    MakeStock(41, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    ResetKeyState();
+    gSavedControlPoint = {};
+    if (c.escapeAtQuery) ScriptKeyDownAtQuery(VK_ESCAPE, c.escapeAtQuery);
+    Program(std::string("G90 G1 X2. Y5. Z-1. F100.\n") + c.program, {2.0, 5.0, -1.0});
+    Run(CMD_RUN_REAL_CUT);
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << c.name;
+    if (c.restored) {
+      EXPECT_EQ(gControlPoint[0], 2.0) << c.name;
+    } else {
+      EXPECT_EQ(gControlPoint[0], 8.0) << c.name;
+    }
+    if (c.escapeAtQuery) {
+      EXPECT_GT(gSavedControlPoint[0], 2.0) << c.name;
+      EXPECT_LT(gSavedControlPoint[0], 16.0) << c.name;
+      EXPECT_EQ(gRunEndCode, 0) << c.name;
+    }
+  }
+}
+
+TEST_F(RunTest, ExitCodeMinusOneOnlyFromTheEscapeKeyWithTheCommandLineFlag) {
+  struct Case {
+    const char* name;
+    int flag;
+    int howEnded;  // 0 escape key running, 1 escape key on the held run, 2 ESC cell, 3 alarm
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"escape while running", 1, 0, -1}, {"escape without the flag", 0, 0, 0},
+      {"escape on a held run", 1, 1, -1}, {"ESC cell on a held run", 1, 2, 0},
+      {"alarm", 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    ResetKeyState();
+    gExitCode = 0;
+    gExitCodeOnStop = c.flag;
+    gStopMode = c.howEnded == 1 || c.howEnded == 2 ? STOP_MODE_SINGLE_BLOCK : STOP_MODE_NONSTOP;
+    if (c.howEnded == 0) SetKeyDown(VK_ESCAPE, true);
+    Program(c.howEnded == 3 ? "G90 G0 X5. Y5. Z-1.\n" : "G90 G1 X5. Y5. Z-1. F100.\nG1 X8.\n", {2.0, 5.0, 1.0});
+    Run(CMD_RUN_CUT_AND_SHOW);
+    if (c.howEnded == 1 || c.howEnded == 2) {
+      ASSERT_EQ(gRunPaused, 1) << c.name;
+      EndHeldRun(nullptr, c.howEnded == 1);
+    }
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << c.name;
+    EXPECT_EQ(gExitCode, c.exitCode) << c.name;
+  }
+}
+
+TEST_F(RunTest, RequirementFileGetsOneLinePerToolAndIsShownAtTheEnd) {
+  gDefineSettings.heightCheck = 1;  // OUTPUT
+  gLanguageEnglish = 1;
+  gOutputDataSettings.lengthDir = dir_ + "/";
+  Program("G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\n", {2.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  std::ifstream file(dir_ + "/height.txt");
+  std::string first, second;
+  std::getline(file, first);
+  std::getline(file, second);
+  EXPECT_EQ(first, gNcFilePath);
+  EXPECT_FALSE(second.empty());
+  ASSERT_EQ(gShellOpenRequests.size(), 1u);
+  EXPECT_EQ(gShellOpenRequests[0], dir_ + "/height.txt");
+  EXPECT_FALSE(gRequirementFile);
+}
