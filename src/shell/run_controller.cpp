@@ -30,11 +30,13 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
+#include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_window.h"
+#include "shell/optimize_dialog.h"
 #include "shell/paused_menus.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
@@ -161,6 +163,10 @@ int StartFreshRun(HWND hwnd, UINT id) {
   const int progress = gDefineSettings.progressBar;
   switch (id) {
     case CMD_RUN_OPTIMISE:
+      if (!gBatchMode) {
+        if (ShowOptimizeDialog(hwnd) != IDOK) return 0;
+        SetWaitCursor();
+      }
       if (progress) StartNcReadProgress(hwnd, gNcFilePath, "最適化中", "Optimizing");
       SaveStockBackup();
       gRunMode = RUN_MODE_CUT_AND_SHOW;

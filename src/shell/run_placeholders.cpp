@@ -7,6 +7,8 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/sweep_cutter.h"
 #include "nc/nc_state.h"
+#include "platform/window/message_box.h"
+#include "shell/optimize_dialog.h"
 #include "shell/paused_menus.h"
 #include "shell/program_modes.h"
 #include "shell/run_controller.h"
@@ -59,3 +61,6 @@ void ProjectToolShape() {}
 void DrawTool() {}
 void DisableMenusWhilePaused(HWND) {}
 void EnableMenusAfterPause(HWND) {}
+
+// The optimisation dialog: confirms without asking.
+int ShowOptimizeDialog(HWND) { return IDOK; }

@@ -136,10 +136,14 @@ bool StepIsAlarm() {
 void SetStepHighlight() {
   const CutResult& c = gCutResult;
   const bool touched = c.materialRemoved || (!gFastEngine && c.contact != CONTACT_NONE);
-  if (touched)
-    ChangeHighlight(StepIsAlarm() ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
-  else
+  if (touched) {
+    const bool alarm = StepIsAlarm();
+    gStepCutState = alarm ? STEP_CUT_EVENT : STEP_CUT_PLAIN;
+    ChangeHighlight(alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
+  } else {
+    gStepCutState = STEP_CUT_NONE;
     ChangeHighlight(gNcBlock.motion == MOTION_RAPID ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+  }
 }
 
 // What follows a step's cut. last: the last step of the move (of the curve).
