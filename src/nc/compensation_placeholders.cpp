@@ -9,8 +9,6 @@
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
 
-void SavePreviousBlock() {}
-
 void StartCutterCompInDriver() {}
 
 void FetchCompensatedBlock() {
@@ -30,3 +28,5 @@ void FetchNextNcBlockPreRead() {
   FetchNextNcBlock();
   gController.preRead = preRead;
 }
+
+int IsBlockHeldByLookAhead() { return 0; }

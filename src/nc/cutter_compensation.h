@@ -1,12 +1,28 @@
-// The cutter radius compensation paths of the block driver (without PRE READ):
-// what the driver calls when a line has just asked for G41/G42, while
-// compensation runs, and when a G40 cancel is due. The compensation unit
-// provides them.
+// Cutter radius compensation over the kept blocks of gNcLookAhead: the
+// snapshot operations that keep a plane block and its offset element until
+// the next plane move is known, the INTERFERENCE IN RADIUS record, and the
+// compensation paths of the block driver without PRE READ (with PRE READ the
+// look-ahead fetch joins the elements itself).
 #pragma once
 
-// Snapshot of the block just interpreted as the newest plane block (the one
-// before it becomes the older block).
+// older = previous and offsetOlder = offsetPrevious; previous = the block in
+// gNcBlock (raw), offsetPrevious = offsetNewest, with the offset element's feed.
 void SavePreviousBlock();
+// Puts the block in gNcBlock into older/offsetOlder, as RestoreLookAheadBlock
+// takes it back.
+void SaveLookAheadBlock();
+// gNcBlock = older with the positions, radii and arc length of offsetOlder.
+void RestoreLookAheadBlock();
+// gNcBlock = previous as interpreted.
+void RestorePreviousBlock();
+// gNcBlock = previous with the positions, radii and arc length of
+// offsetPrevious: the newest block on its own offset element.
+void RestorePreviousModal();
+
+// A gap between two offset elements: the record "INTERFERENCE IN RADIUS" in
+// "alarm.txt" under CHECK RADIUS OFFSET LIST or OPEN (the file and its header
+// are made by the run's first record), and the radius-offset alarm flag.
+void RaiseRadiusInterferenceAlarm();
 
 // The line just interpreted asked for compensation (state now 1): finds the
 // start-up element and hands out the start-up block.

@@ -3,6 +3,7 @@
 #include "definitions/plugin_tool_records.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
@@ -101,6 +102,7 @@ int ResetInterpreterState() {
   m.lastCycleCode = 80;
   m.cycleCode = 80;
 
+  ClearRunAlarmState();
   ClearPendingMoves();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;

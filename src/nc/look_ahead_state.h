@@ -1,6 +1,8 @@
-// The compensation state and the look-ahead line buffer that the line source
-// and the interpreter consult. The compensation and the look-ahead fetch own
-// what these fields mean beyond the start values given here.
+// The compensation state, the block snapshots in which compensated blocks and
+// their offset elements wait for the next plane move, and, with PRE READ, the
+// look-ahead line buffer and the queue of joining moves. The line source and
+// the interpreter consult the state and the line buffer; the compensation and
+// the look-ahead fetch move them on.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +18,25 @@ enum CompState : int32_t {
 };
 
 constexpr int NC_LOOK_AHEAD_LINES = 10;
+constexpr int NC_JOIN_MOVE_MAX = 3;  // moves of the build list and of the queue
+
+// The geometry of one block, in program coordinates.
+struct NcBlockSnapshot {
+  int32_t lineNo = 0;  // the level's line counter (main line counter at level 0)
+  int32_t motion = 0;
+  double previousWords[3] = {};  // start of the element
+  double words[3] = {};          // end of the element
+  double arcCentre[3] = {};
+  double startDirection[3] = {};
+  double endDirection[3] = {};
+  double startRadius = 0.0;
+  double endRadius = 0.0;
+  double arcAngle = 0.0;
+  double arcLength = 0.0;
+  double feed = 0.0;
+  double arcNormal[3] = {};    // kept only while a rotation is in force
+  double frameVector[3] = {};  // kept only while a rotation is in force
+};
 
 struct NcLookAhead {
   int32_t compState = COMP_STATE_OFF;
@@ -24,12 +45,36 @@ struct NcLookAhead {
   int32_t lineNumbers[NC_LOOK_AHEAD_LINES] = {};
   char lineTexts[NC_LOOK_AHEAD_LINES][NC_LINE_CAPACITY] = {};
   int32_t showingBuffered = 0;  // buffered lines remain to be shown one by one
+  int32_t restoreRawFirst = 0;  // the raw plane block must come back before the next line
+  int32_t axisMovesReleasable = 0;  // a plane move followed the collected tool-axis moves
+
+  NcBlockSnapshot previous;        // the newest plane block as interpreted
+  NcBlockSnapshot older;           // the plane block before it: handed out next
+  NcBlockSnapshot offsetNewest;    // the offset element just computed
+  NcBlockSnapshot offsetPrevious;  // offset element of previous
+  NcBlockSnapshot offsetOlder;     // offset element of older
+  int32_t outsideCorner = 0;
+
+  int32_t buildCount = 0;  // moves joining the element handed out now to the next
+  int32_t buildMotions[NC_JOIN_MOVE_MAX] = {};
+  double buildPoints[NC_JOIN_MOVE_MAX][3] = {};
+  int32_t queueCount = 0;     // moves handed out before the block in older
+  int32_t queuePosition = 0;  // next queue entry; -1: the queue ran empty, the block is due
+  int32_t queueMotions[NC_JOIN_MOVE_MAX] = {};
+  double queuePoints[NC_JOIN_MOVE_MAX][3] = {};
+  double cornerArcCentre[3] = {};  // the programmed corner of a G39 arc
+  int32_t extraPending = 0;        // an extra corner point waits
+  int32_t extraMotion = 0;
+  double extraPoint[3] = {};
 };
 
 extern NcLookAhead gNcLookAhead;
 
-// Moves to the next buffered line once the last one has been shown; the
-// look-ahead fetch gives it its full meaning.
+// Moves the shown line on and lets a linked editor follow it.
 void AdvanceBufferedLine();
+
+// A run's start: no compensation, nothing buffered, queued or held, and the
+// feeds of the kept blocks 0.
+void ClearLookAheadForRun();
 
 void ResetLookAheadGlobals();

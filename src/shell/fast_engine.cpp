@@ -56,7 +56,7 @@ void SetSweepHighlight() {
   }
 }
 
-int SweepMove(HWND hwnd) {
+int SweepWholeMove(HWND hwnd) {
   StockGrid& g = gStockGrid;
   const NcBlock& b = gNcBlock;
   for (int a = 0; a < 3; ++a) {
@@ -87,11 +87,11 @@ int CutFastMove(HWND hwnd, double length) {
   const bool ball = gCurrentTool.tool.type == TOOL_BALL;
   const int h = gPlaneAxes.normal;
   const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
-  if (straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepMove(hwnd);
+  if (straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepWholeMove(hwnd);
   const bool arc = IsArc(b.motion);
   gSingleAxisMove = 0;
   if (arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) && b.start[h] == b.end[h]) {
-    const int swept = SweepMove(hwnd);
+    const int swept = SweepWholeMove(hwnd);
     if (swept != -1) return swept;
   }
   // Stepped: a helix, an arc the sweep refused, a sloped line of a non-ball

@@ -8,6 +8,7 @@
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
+#include "shell/system_sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -19,6 +20,7 @@ void ResetNeighbourServices() {
   ResetMainCaptionGlobals();
   ResetShellOpenRequests();
   ResetSoundGlobals();
+  ResetSystemSoundGlobals();
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();

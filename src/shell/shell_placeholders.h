@@ -9,8 +9,8 @@
 #include "platform/window/window_types.h"
 
 struct PlaceholderHooks {
-  std::function<void(const std::vector<std::string>&)> parseCommandLine;
-  std::function<void(HWND)> runStartupActions;
+  // Called by the stand-in dispatcher after it recorded a command.
+  std::function<void(HWND, UINT)> mainCommand;
   std::function<int(int slot, const std::string& name)> matchesLoaderSuffix;
 };
 extern PlaceholderHooks gPlaceholderHooks;

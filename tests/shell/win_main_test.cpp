@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,23 +75,18 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
   } cases[] = {{true, 1, -1}, {false, 1, 0}, {true, 0, 0}};
   for (const Case& c : cases) {
     ResetAll();
-    gPlaceholderHooks.parseCommandLine = [&](const std::vector<std::string>& arguments) {
-      ASSERT_EQ(arguments, (std::vector<std::string>{"/X5", "job.nc"}));
-      gBatchMode = 1;
-      gCommandLineRun = 3;
-      gExitCodeOnStop = c.exitCodeOnStop;
-      gStartupActionsPending = 1;
-    };
+    std::ofstream("job.nc") << "G0X0Y0\n";
     bool iconic = false;
-    gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+    gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT id) {
+      if (id != CMD_SELECT_NC) return;
       iconic = IsIconic(hwnd);
       // What the run controller does when its run ends: the escape key ends a
       // run that saves and exits with -1 when the command line asked for it.
+      gExitCodeOnStop = c.exitCodeOnStop;
       if (c.escapeDown) SetKeyDown(VK_ESCAPE, true);
       if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) && gExitCodeOnStop) gExitCode = -1;
-      DestroyWindow(hwnd);
     };
-    const int code = WinMain(nullptr, nullptr, {"/X5", "job.nc"}, SW_SHOWNORMAL);
+    const int code = WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL);
     EXPECT_EQ(code, c.expected) << c.escapeDown << c.exitCodeOnStop;
     EXPECT_TRUE(iconic);
     EXPECT_EQ(gLifecycleTrace,
@@ -102,29 +98,30 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
 }
 
 TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
-  gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
-  gPlaceholderHooks.runStartupActions = [](HWND hwnd) {
+  std::ofstream("job.nc") << "G0X0Y0\n";
+  gPlaceholderHooks.mainCommand = [](HWND hwnd, UINT id) {
+    if (id != CMD_SELECT_NC) return;
     SetKeyDown(VK_MENU, true);
     InjectKey(hwnd, 0xBF, true);
     PostMessage(hwnd, WM_CLOSE, 0, 0);
   };
-  EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
-  ASSERT_EQ(gRecordedMainCommands.size(), 1u);
-  EXPECT_EQ(gRecordedMainCommands[0].id, 104u);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
+  ASSERT_EQ(gRecordedMainCommands.size(), 2u);
+  EXPECT_EQ(gRecordedMainCommands[1].id, 104u);
   ASSERT_FALSE(RecordedDialogEvents().empty());
   EXPECT_EQ(RecordedDialogEvents().front().what, "open");
   EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
 }
 
 TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
-  gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
+  std::ofstream("job.nc") << "G0X0Y0\n";
   int paintsBefore = -1;
-  gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+  gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT) {
     paintsBefore = gUpdateMainCaptionCalls;
     DestroyWindow(hwnd);
   };
   SetDrivenClock(5000);
-  EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
   EXPECT_EQ(paintsBefore, 1);
   EXPECT_EQ(gStartupTimerId, 0u);
 }
@@ -145,12 +142,12 @@ TEST_F(WinMainTest, SyncRecordZeroedUnderSyncKeptUnderMapfile) {
     ASSERT_EQ(OpenSharedMemory(share, c.size, &partner), 1);
     std::memset(partner.data, 0x55, c.size);
     bool mapped = false;
-    gPlaceholderHooks.parseCommandLine = [](const std::vector<std::string>&) { gStartupActionsPending = 1; };
-    gPlaceholderHooks.runStartupActions = [&](HWND hwnd) {
+    std::ofstream("job.nc") << "G0X0Y0\n";
+    gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT) {
       mapped = (c.size == SYNC_STATE_BYTES ? SyncStateMap() : SyncPositionMap()) != nullptr;
       DestroyWindow(hwnd);
     };
-    EXPECT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
     EXPECT_TRUE(mapped) << c.mode;
     const unsigned char* bytes = static_cast<const unsigned char*>(partner.data);
     for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(bytes[i], c.expected) << c.mode << " byte " << i;
@@ -181,7 +178,4 @@ TEST_F(WinMainTest, ProgramStartsAndEndsWithoutADisplay) {
   const std::string quiet = " >/dev/null 2>&1";
   WriteIni("[Save]\nDISPLAY=0\n");  // found here, so the settings written back at the end stay here
   EXPECT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY " + program + quiet).c_str()), 0);
-  const int probe = std::system((program + " --has-batch-mode" + quiet).c_str());
-  EXPECT_TRUE(WIFEXITED(probe));
-  EXPECT_EQ(WEXITSTATUS(probe), 1);
 }
