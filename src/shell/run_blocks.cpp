@@ -17,6 +17,7 @@
 #include "nc/alarms.h"
 #include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
+#include "nc/look_ahead_fetch.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
@@ -32,8 +33,12 @@
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/run_view_services.h"
+#include "view/tool_display.h"
 
 namespace {
+
+// What the tool display repaints for a prepared pot: its magazine strip only.
+constexpr int kRepaintMagazineStrip = 2;
 
 bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
@@ -44,8 +49,15 @@ bool PotDefined(int pot) {
 
 bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
 
-void RepaintToolDisplay(HWND hwnd) {
-  if (!gBatchMode) SetFocus(hwnd);
+// The tool display shows the new tool (or the prepared pot), and the main
+// window takes the focus back from it.
+void RepaintToolDisplay(HWND hwnd, int what) {
+  if (gBatchMode) return;
+  if (gToolDialogWindow != nullptr) {
+    gToolDialogRepaint = what;
+    SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+  }
+  SetFocus(hwnd);
 }
 
 // The tool change the block asks for; the block is processed on afterwards.
@@ -60,16 +72,16 @@ void ChangeToolForBlock(HWND hwnd) {
     gNextToolNo = p;
     if (!PotDefined(pot)) return;
   } else if (gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0) {
-    if (!PotDefined(p)) {
-      b.toolChange = 0;
-      return;
-    }
+    // Taken or dropped, the request is done with: the next blocks must not
+    // change the tool again.
+    b.toolChange = 0;
+    if (!PotDefined(p)) return;
     pot = p;
     gNextToolNo = pot;
   } else {
     if (PotDefined(p) && p != gNextToolNo) {
       gNextToolNo = p;
-      RepaintToolDisplay(hwnd);
+      RepaintToolDisplay(hwnd, kRepaintMagazineStrip);
     }
     return;
   }
@@ -90,7 +102,7 @@ void ChangeToolForBlock(HWND hwnd) {
   gCurrentToolNo = pot;
   SelectTool(pot, 1, 0.0);
   SelectTool(pot, 0, gStockGrid.pitch);
-  RepaintToolDisplay(hwnd);
+  RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
 }
 
 void DrawBlockPath(int penKind) {
@@ -119,7 +131,7 @@ int ProcessNcBlock(HWND hwnd) {
     return BLOCK_END_RUN;
   }
   gCutResult.cutDirectionSummary = -1;
-  if (!r.programStarted || b.skip) return BLOCK_NEXT;
+  if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) {
     if (gOptimisingRun) WriteOptNcStartPosition();

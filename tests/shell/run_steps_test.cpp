@@ -81,3 +81,28 @@ TEST_F(RunTest, ArcStepsFollowTheCircleAndEndOnItsEnd) {
   EXPECT_FLOAT_EQ(Height(10, 14), -1.0f);
   EXPECT_FLOAT_EQ(Height(10, 6), 0.0f);
 }
+
+TEST_F(RunTest, ToolChangeSelectsADefinedPotAndDropsAnUndefinedOne) {
+  PutTool(2, TOOL_FLAT, 4.0f);
+  PutTool(1, TOOL_FLAT, 2.0f);
+  gDefineSettings.heightCheck = 1;  // OUTPUT: one requirement line per tool used
+  gLanguageEnglish = 1;
+  gOutputDataSettings.lengthDir = dir_ + "/";
+  Program("G90 G1 X2. Y2. Z-1. F100.\nG1 X8.\nT3 M6\nG1 Y3.\nT2 M6\nG0 Z5.\nX2. Y8.\nG1 Z-1.\nX8.\n",
+          {2.0, 2.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunEndCode, 0);
+  EXPECT_EQ(gCurrentToolNo, 2);
+  EXPECT_EQ(gCurrentTool.tool.diameter, 4.0f);
+  // The 4 mm tool reaches 1.5 mm beside its path at Y8, the 2 mm one not at Y2.
+  EXPECT_FLOAT_EQ(Height(10, 13), -1.0f);
+  EXPECT_FLOAT_EQ(Height(10, 7), 0.0f);
+  std::ifstream file(dir_ + "/height.txt");
+  int lines = 0;
+  std::string text;
+  for (std::string line; std::getline(file, line);) {
+    ++lines;
+    text += line + "|";
+  }
+  EXPECT_EQ(lines, 3) << text;
+}
