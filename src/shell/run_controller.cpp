@@ -383,6 +383,14 @@ int RunBlockLoop(HWND hwnd, int continuing) {
           return BLOCK_NEXT;
         }
         FetchNextNcBlock();
+      } else {
+        // No line came: the input or a sub-program ended, or a character was
+        // refused. The block in hand is the last one, already simulated.
+        if (gNcReader.errorCode > 0) {
+          gRunStopped = 1;
+          return BLOCK_END_RUN;
+        }
+        continue;
       }
     } else {
       continuing = 0;

@@ -12,6 +12,7 @@
 #include "kernel/cutting_profile.h"
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
+#include "nc/block_driver.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
@@ -224,6 +225,7 @@ void RunEndSequence(HWND hwnd) {
   NcReaderState& r = gNcReader;
   gRunPaused = 0;
   gNcBlock.gCode = 0;
+  gRefReturnPhase = 0;
   CloseRunNcSource();
   if (gCutPool.running) StopCutThreads();
   if (gNurbs.allocated) FreeNurbsBuffers();

@@ -160,3 +160,19 @@ TEST_F(RunTest, MissingNcFileIsAnNcErrorLoggedInLogMode) {
   EXPECT_NE(text.find("NC file not found."), std::string::npos) << text;
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
+
+TEST_F(RunTest, SingleBlockRunThatEndsOnAnArcCutsItOnce) {
+  const char* program = "G90 G17 G1 X3. Y5. Z-1. F100.\nG2 X7. Y5. I2. J0.\n";
+  Program(program, {3.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  const int64_t nonstop = gRunCounters.cutCalls;
+  ResetRunControllerGlobals();
+  MakeStock(21, 21, 0.5, 0.0);
+  gStopMode = STOP_MODE_SINGLE_BLOCK;
+  Program(program, {3.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(ContinueToEnd(), 2);
+  EXPECT_EQ(gRunCounters.cutCalls, nonstop);
+  // The half circle below the centre stays.
+  EXPECT_FLOAT_EQ(Height(10, 6), 0.0f);
+}
