@@ -176,3 +176,17 @@ TEST_F(RunTest, SingleBlockRunThatEndsOnAnArcCutsItOnce) {
   // The half circle below the centre stays.
   EXPECT_FLOAT_EQ(Height(10, 6), 0.0f);
 }
+
+TEST_F(RunTest, StopLevelInterferenceHoldsBeforeTheNextLineInsteadOfEnding) {
+  gDefineSettings.interferenceLevel = INTERFERENCE_STOP_LEVEL;
+  gDefineSettings.stopOnCheck = 1;
+  Program("G90 G0 X2. Y5. Z-1.\nG1 X8. F100.\nG1 Y8.\n", {2.0, 5.0, 1.0});
+  Run(CMD_RUN_REAL_CUT);
+  ASSERT_EQ(gRunPaused, 1);
+  EXPECT_EQ(gControlPoint[0], 2.0);
+  EXPECT_TRUE(std::filesystem::exists("interference.txt"));
+  EXPECT_EQ(ContinueToEnd(), 1);
+  EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  EXPECT_EQ(gRunEndCode, ALARM_NONE);
+  EXPECT_EQ(gControlPoint[1], 8.0);
+}
