@@ -42,7 +42,7 @@ const std::string& WavyProgram() {
 void SetUpWorld(int bands) {
   gBatchMode = 1;
   gDefineSettings.sound = 0;
-  gDefineSettings.progressBar = 0;
+  gDefineSettings.progressBar = 1;  // batch mode forces it on
   gDefineSettings.toolDisplay = 0;
   gDefineSettings.arborLevel = 0;
   gDefineSettings.movingPitch = 1.0;  // the settings' default PITCH(MOVE)
