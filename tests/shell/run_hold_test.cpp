@@ -96,11 +96,19 @@ TEST_F(RunTest, OptimisingRunNeverHolds) {
   gStopMode = STOP_MODE_SINGLE_BLOCK;
   gWaitMCodes = {WaitMCode{100, "wait.flg"}};
   Program("G90 G1 X1. Y1. Z-1. F100.\nM100\nG1 X4.\nG1 X6.\n", {1.0, 1.0, -1.0});
+  gOptimizeSettings.optNcDir = dir_ + "/";
   Run(CMD_RUN_OPTIMISE);
   EXPECT_EQ(gRunCounters.holds, 0);
   EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
   EXPECT_EQ(gOptimisingRun, 0);
   EXPECT_LT(Height(10, 2), 0.0f);
+  // The optimised program holds the cut moves, the machine word and the end.
+  std::string path;
+  BuildOptNcFilePath(path);
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("M100"), std::string::npos) << path << ":\n" << text;
+  EXPECT_NE(text.find("X6000"), std::string::npos) << "[" << text << "]";
 }
 
 TEST_F(RunTest, RunCommandsWhileHeldContinueOnlyTheirOwnEngine) {
