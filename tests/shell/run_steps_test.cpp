@@ -106,3 +106,20 @@ TEST_F(RunTest, ToolChangeSelectsADefinedPotAndDropsAnUndefinedOne) {
   }
   EXPECT_EQ(lines, 3) << text;
 }
+
+TEST_F(RunTest, NurbsCurveIsCutSpanBySpan) {
+  // A straight clamped curve of order 4 from X1 to X9 at Y5 Z-1 in two spans
+  // of about 4 mm: trunc(length / 1) + 1 sub-steps each.
+  Program("G90 G1 X1. Y5. Z-1. F100.\nG06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X3.\nK0. X5.\nK0. X7.\nK0.5 X9.\n"
+          "K1.\nK1.\nK1.\nK1.\n",
+          {1.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunEndCode, 0);
+  EXPECT_GE(gRunCounters.cutCalls, 8);
+  EXPECT_LE(gRunCounters.cutCalls, 12);
+  EXPECT_NEAR(gControlPoint[0], 9.0, 1e-9);
+  EXPECT_NEAR(gControlPoint[1], 5.0, 1e-9);
+  EXPECT_FLOAT_EQ(Height(6, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(18, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(10, 14), 0.0f);
+}
