@@ -124,3 +124,38 @@ TEST_F(RunTest, RequirementFileGetsOneLinePerToolAndIsShownAtTheEnd) {
   EXPECT_EQ(gShellOpenRequests[0], dir_ + "/height.txt");
   EXPECT_FALSE(gRequirementFile);
 }
+
+TEST_F(RunTest, MovesTheSettingsTakeOutOfTheCutAndALimitPLog) {
+  // IGNORE G00: a rapid into the stock neither cuts nor raises its alarm.
+  gDefineSettings.ignoreG00 = 1;
+  Program("G90 G0 X5. Y5. Z-1.\nG0 X8.\n", {2.0, 5.0, 1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunCounters.cutCalls, 0);
+  EXPECT_EQ(gRunEndCode, ALARM_NONE);
+  EXPECT_FLOAT_EQ(Height(10, 10), 0.0f);
+  gDefineSettings.ignoreG00 = 0;
+
+  // A kegaki tool is stepped even far above the stock.
+  ResetRunControllerGlobals();
+  PutTool(1, TOOL_KEGAKI, 2.0f, 0.2f);
+  Program("G90 G1 X1. Y5. Z5. F100.\nG1 X4.\n", {1.0, 5.0, 5.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunCounters.cutCalls, 3);
+
+  // A LIMIT P tool over its limit logs every step and the run goes on.
+  ResetRunControllerGlobals();
+  PutTool(1, TOOL_FLAT, 2.0f);
+  gToolTable.limits[1] = ToolLimitRecord{LIMIT_KIND_LIMIT_P, {0.001f, 0.001f, 0.001f, 0.001f}};
+  Program("G90 G1 X1. Y8. Z-1. F100.\nG1 X4.\nG1 X7.\n", {1.0, 8.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunEndCode, ALARM_NONE);
+  EXPECT_EQ(gControlPoint[0], 7.0);
+  std::ifstream log("limitp.txt");
+  int lines = 0;
+  for (std::string line; std::getline(log, line);) {
+    ++lines;
+    EXPECT_EQ(line.rfind("2:X", 0) == 0 || line.rfind("3:X", 0) == 0, true) << line;
+  }
+  EXPECT_EQ(lines, 6);
+  EXPECT_EQ(gOverloadHit, 0);
+}
