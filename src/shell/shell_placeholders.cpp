@@ -24,11 +24,9 @@
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
-std::vector<RecordedMainCommand> gRecordedMainCommands;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gRecordedMainCommands.clear();
   gStockFileOpened = 0;
 }
 
@@ -46,30 +44,6 @@ int MatchesLoaderSuffix(int slot, const std::string& name) {
 int MatchesSaverSuffix(int, const std::string&) { return 0; }
 int gModifierSlotByModule[4] = {};
 int IsSimulatorSlotLoaded(int) { return 0; }
-
-// Command dispatcher and menus.
-LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
-  const UINT id = LOWORD(wParam);
-  std::string path;
-  switch (id) {
-    case CMD_SELECT_MACHINE: path = gDefinitionFiles[DEF_FILE_MTL].path; break;
-    case CMD_SELECT_CONTROLLER: path = gDefinitionFiles[DEF_FILE_CTL].path; break;
-    case CMD_SELECT_TOOL_TABLE: path = gDefinitionFiles[DEF_FILE_TTL].path; break;
-    case CMD_LOAD_STOCK: path = gStockFilePath; break;
-    case CMD_BASIC_MODEL: path = gBasicModelPath; break;
-    case CMD_SELECT_NC: path = gNcFilePath; break;
-    default: break;
-  }
-  gRecordedMainCommands.push_back({id, path});
-  if (gPlaceholderHooks.mainCommand) gPlaceholderHooks.mainCommand(hwnd, id);
-  gDroppedFilePending = 0;
-  if (id == 104) ShowVersionInfoDialog(hwnd);
-  if (id == 105) DestroyWindow(hwnd);
-  return 0;
-}
-HMENU LoadMainMenu() { return CreateMenu(); }
-void LoadMessageFile(HMENU) {}
-void UpdateMenuChecks(HMENU) {}
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
