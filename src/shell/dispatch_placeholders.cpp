@@ -31,10 +31,6 @@ int LoadedSimulatorPluginCount() {
 }
 int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
 
-// Run hold.
-int gWaitingForRelease = 0;
-int gWaitedMCode = 0;
-
 // Reference model.
 int gDifferenceDisplay = 0;
 

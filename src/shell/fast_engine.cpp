@@ -15,6 +15,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/program_modes.h"
 #include "shell/run_controller.h"

@@ -22,6 +22,7 @@
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
 #include "platform/window/window.h"
+#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"

@@ -41,6 +41,7 @@
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_hold.h"
+#include "shell/run_hold_state.h"
 #include "shell/run_positions.h"
 #include "shell/run_steps.h"
 #include "stock/stock_backup.h"
@@ -55,6 +56,7 @@
 int gRunStopped = 0;
 int gWaitingForRelease = 0;
 int gWaitEntryIndex = -1;
+int gWaitedMCode = 0;
 int gOverloadHit = 0;
 int gSyncDisplayCounter = 0;
 int gSingleAxisMove = 0;
@@ -72,6 +74,7 @@ void ResetRunControllerGlobals() {
   gRunStopped = 0;
   gWaitingForRelease = 0;
   gWaitEntryIndex = -1;
+  gWaitedMCode = 0;
   gOverloadHit = 0;
   gSyncDisplayCounter = 0;
   gSingleAxisMove = 0;
@@ -337,6 +340,7 @@ void RaiseHoldsOfLastBlock() {
       if (marker) {
         marker.reset();
         gWaitEntryIndex = static_cast<int>(k);
+        gWaitedMCode = gWaitMCodes[k].mCode;
         gWaitingForRelease = 1;
         gStopRequest = 1;
       }

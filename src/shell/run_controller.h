@@ -29,6 +29,7 @@ constexpr UINT CMD_FAST_CONTINUE_BASE = 32879;
 extern int gRunStopped;         // the escape key, an NC error or the barrier ended the run
 extern int gWaitingForRelease;  // a held run waits for an outside release
 extern int gWaitEntryIndex;     // the gWaitMCodes entry whose marker file it waits on
+extern int gWaitedMCode;        // and its M number
 extern int gOverloadHit;        // a LIMIT or LIMITS load limit was exceeded in this run
 extern int gSyncDisplayCounter;
 extern int gSingleAxisMove;     // 1 / 2: only the first / second plane axis moves in a step

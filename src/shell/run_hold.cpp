@@ -23,6 +23,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_caption.h"
+#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/paused_menus.h"
 #include "shell/program_modes.h"

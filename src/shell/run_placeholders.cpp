@@ -10,8 +10,6 @@
 // View painters and menus of a held run.
 void BeginMainPaint() {}
 void EndMainPaint() {}
-void DrawControlPointCells(int) {}
-void DrawStopModeCells() {}
 void DrawCurrentBlockPath(HPEN, HPEN, HPEN) {}
 void ProjectToolShape() {}
 void DrawTool() {}

@@ -20,6 +20,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/program_modes.h"
 #include "shell/run_controller.h"

@@ -7,11 +7,6 @@
 // gives it back.
 void BeginMainPaint();
 void EndMainPaint();
-// The control-point cells; force 1 draws all three axes, a step index above 1
-// only the axes that moved.
-void DrawControlPointCells(int force);
-// The stop-mode cells with the GO and ESC cells in the blink phase.
-void DrawStopModeCells();
 // The current block's path with the three pens of one path colour.
 void DrawCurrentBlockPath(HPEN solidPen, HPEN dotPen, HPEN dashDotPen);
 // The tool at gControlPoint over what the window shows (no restore).
