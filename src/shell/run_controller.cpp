@@ -220,7 +220,12 @@ int OpenRunNcSource(HWND hwnd) {
     // as on any NC error.
     r.errorCode = NC_ERROR_FILE_MISSING;
     gRunStopped = 1;
-    OutputAlarmText(hwnd, gRunLogMode, gNcFilePath, "NC file not found.", "NCファイルがありません");
+    if (gRunLogMode) {
+      WriteLogStamp(gNcFilePath + (gLanguageEnglish ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n"));
+    } else {
+      ShowBoxOrLog(hwnd, gNcFilePath, gLanguageEnglish ? "The NC data does not exist." : "NCデータが存在しません",
+                   MB_OK | MB_TOPMOST);
+    }
     return 0;
   }
   std::string folder;

@@ -165,7 +165,7 @@ TEST_F(RunTest, MissingNcFileIsAnNcErrorLoggedInLogMode) {
   CloseLogFile();
   std::ifstream log(dir_ + "/veskal.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("NC file not found."), std::string::npos) << text;
+  EXPECT_NE(text.find("/missing.nc - The NC data does not exist.\n"), std::string::npos) << text;
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
