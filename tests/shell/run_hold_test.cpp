@@ -198,3 +198,29 @@ TEST_F(RunTest, StopLevelInterferenceHoldsBeforeTheNextLineInsteadOfEnding) {
   EXPECT_EQ(gRunEndCode, ALARM_NONE);
   EXPECT_EQ(gControlPoint[1], 8.0);
 }
+
+TEST_F(RunTest, CuttingWorkersLiveFromTheStartToTheEndOfTheRunAlsoWhenHeld) {
+  const char* program = "G90 G1 X2. Y2. Z-1. F100.\nG1 X8. Y7.\nG1 X3.\n";
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  std::vector<float> alone(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+
+  MakeStock(21, 21, 0.5, 0.0);
+  gDefineSettings.threadncBands = 3;
+  AllocWorkerArrays();
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gCutPool.running, 0);
+  EXPECT_EQ(std::vector<float>(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount), alone);
+
+  // Held, the pool stays; ended while held, it is stopped.
+  MakeStock(21, 21, 0.5, 0.0);
+  gStopMode = STOP_MODE_SINGLE_BLOCK;
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  ASSERT_EQ(gRunPaused, 1);
+  EXPECT_EQ(gCutPool.running, 1);
+  EndHeldRun(nullptr, 1);
+  EXPECT_EQ(gCutPool.running, 0);
+  FreeWorkerArrays();
+}
