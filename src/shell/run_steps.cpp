@@ -184,6 +184,21 @@ int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
 
 bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
+// A point of an arc in a turned plane: centre + r along the direction a u + b v
+// of the arc's frame, lifted by lift along its normal w. A direction of length 0
+// leaves the point as it is.
+void PointOnArcFrame(const double* centre, const double* u, const double* v, const double* w, double r, double a,
+                     double b, double lift, double* out) {
+  double d[3], length = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    d[k] = a * u[k] + b * v[k];
+    length += d[k] * d[k];
+  }
+  length = std::sqrt(length);
+  if (length == 0.0) return;
+  for (int k = 0; k < 3; ++k) out[k] = centre[k] + r * d[k] / length + lift * w[k];
+}
+
 }  // namespace
 
 int FinishMove() {
@@ -212,6 +227,8 @@ int CutMoveInSteps(HWND hwnd, int n, double) {
     heightStep = static_cast<float>(b.helixLift / n);
   }
   const double u = b.startDirection[f], v = b.startDirection[s];
+  // Arcs of the three-dimensional arc mode run in the frame the rotation turned.
+  const bool turnedPlane = arc && gNcModal.rotationMode != 0;
   for (int k = 1; k <= n; ++k) {
     gPreviousToolPosition = gControlPoint;
     if (k == 1)
@@ -220,6 +237,12 @@ int CutMoveInSteps(HWND hwnd, int n, double) {
       for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
     } else if (!arc) {
       for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * delta[a];
+    } else if (turnedPlane) {
+      const double t = static_cast<double>(k) / n;
+      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
+      const double angle = k * angleStep;
+      PointOnArcFrame(b.centre, b.startDirection, b.frameVector, b.arcNormal, r, std::cos(angle), std::sin(angle),
+                      k * b.helixLift / n, gControlPoint.data());
     } else {
       const double t = static_cast<double>(k) / n;
       const double r = (1.0 - t) * b.startRadius + t * b.endRadius;

@@ -123,3 +123,15 @@ TEST_F(RunTest, NurbsCurveIsCutSpanBySpan) {
   EXPECT_FLOAT_EQ(Height(18, 10), -1.0f);
   EXPECT_FLOAT_EQ(Height(10, 14), 0.0f);
 }
+
+TEST_F(RunTest, ArcUnderARotationRunsInTheTurnedFrame) {
+  // The half circle of the arc test, written below the stock and turned a
+  // quarter about the origin: it passes over (3, 5) instead of (5, 7).
+  Program("G90 G17 G68 X0. Y0. R90.\nG1 X3. Y-5. Z-1. F100.\nG2 X7. Y-5. I2. J0.\nG69\n", {5.0, 3.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunEndCode, 0);
+  EXPECT_NEAR(gControlPoint[0], 5.0, 1e-9);
+  EXPECT_NEAR(gControlPoint[1], 7.0, 1e-9);
+  EXPECT_FLOAT_EQ(Height(6, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(14, 10), 0.0f);
+}
