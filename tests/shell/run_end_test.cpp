@@ -159,3 +159,39 @@ TEST_F(RunTest, MovesTheSettingsTakeOutOfTheCutAndALimitPLog) {
   EXPECT_EQ(lines, 6);
   EXPECT_EQ(gOverloadHit, 0);
 }
+
+TEST_F(RunTest, HighlightOfTheLastStepSeenAtAHold) {
+  struct Case {
+    const char* name;
+    double z;
+    const char* move;
+    int stopLevel;
+    int highlight;
+  };
+  const Case cases[] = {
+      {"feed above the stock", 5.0, "G1 X4.\n", 0, CUT_HIGHLIGHT_AIR},
+      {"rapid above the stock", 5.0, "G0 X4.\n", 0, CUT_HIGHLIGHT_NONE},
+      {"feed into the stock", -1.0, "G1 X4.\n", 0, CUT_HIGHLIGHT_CUTTING},
+      {"rapid into the stock, stop level", -1.0, "G0 X4.\n", 1, CUT_HIGHLIGHT_ALARM},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    gDefineSettings.interferenceLevel = c.stopLevel ? INTERFERENCE_STOP_LEVEL : INTERFERENCE_REPORT_LEVEL;
+    gDefineSettings.stopOnCheck = c.stopLevel;
+    gStopMode = STOP_MODE_SINGLE_BLOCK;
+    // Held before line 1, then before line 2; the move is line 2 and the
+    // hold before line 3 shows what its last step gave.
+    Program(std::string("G90 G1 X1. Y5. Z") + std::to_string(c.z) + " F100.\n" + c.move + "G1 X9.\n",
+            {1.0, 5.0, c.z});
+    Run(CMD_RUN_REAL_CUT);
+    for (int k = 0; k < 2 && gRunPaused; ++k) {
+      ContinueHeldRun(nullptr);
+      TakePostedCommands();
+    }
+    ASSERT_EQ(gRunPaused, 1) << c.name;
+    EXPECT_EQ(gCutHighlight, c.highlight) << c.name;
+    EndHeldRun(nullptr, 0);
+  }
+}
