@@ -99,7 +99,7 @@ int CutFastMove(HWND hwnd, double length) {
   // tool, a plunge (one step).
   const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
   gStepLength = length / n;
-  return CutMoveInSteps(hwnd, n, length);
+  return CutMoveInSteps(hwnd, n);
 }
 
 LRESULT RunFastCommand(HWND hwnd, UINT id) {

@@ -211,5 +211,5 @@ int ProcessNcBlock(HWND hwnd) {
     gPeakFilter.edgeDistance = std::sqrt(planar);
     gPeakFilter.factor = planar / gStockGrid.cellArea;
   }
-  return CutMoveInSteps(hwnd, n, length);
+  return CutMoveInSteps(hwnd, n);
 }

@@ -13,6 +13,7 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_pool.h"
+#include "kernel/node_update.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/per_position_cutter.h"
@@ -129,9 +130,9 @@ void OpenRequirementFile(HWND hwnd) {
   gRequirementFile.reset();
   const DefineSettings& d = gDefineSettings;
   int check = -1;
-  if (d.arborLevel == 1) check = 0;
-  else if (d.heightCheck == 1) check = 1;
-  else if (d.chipWidthCheck == 1) check = 2;
+  if (d.arborLevel == ARBOR_CHECK_OUTPUT) check = 0;
+  else if (d.heightCheck == TOOL_CHECK_OUTPUT) check = 1;
+  else if (d.chipWidthCheck == TOOL_CHECK_OUTPUT) check = 2;
   if (check < 0 || gRunMode >= RUN_MODE_TOOL_TIP_PATH) return;
   static const char* const kEnglish[3] = {"length.txt", "height.txt", "chip-w.txt"};
   static const char* const kJapanese[3] = {"突出し長.txt", "有効刃長.txt", "チップ幅.txt"};
@@ -214,7 +215,8 @@ int OpenRunNcSource(HWND hwnd) {
     ApplyReaderPluginTool();
     return 1;
   }
-  r.mainFile.reset(std::fopen(gNcFilePath.c_str(), "rb"));
+  // "e": closed on exec, so a program the run starts never inherits it.
+  r.mainFile.reset(std::fopen(gNcFilePath.c_str(), "rbe"));
   if (!r.mainFile) {
     // Reported as the NC selection reports a missing file, and the run ends
     // as on any NC error.
@@ -255,7 +257,7 @@ void SetWaitCursor() {
   if (!gBatchMode) SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
-void RedrawWholeView(HWND hwnd) {
+void RedrawWholeView(HWND) {
   if (gBatchMode) return;
   ProjectStockGridToScreen();
   if (gMainViewPainters.drawStockSolid)
@@ -264,7 +266,6 @@ void RedrawWholeView(HWND hwnd) {
   const RECT& v = gCanvas.viewRect;
   BitBlt(gCanvas.paint.hdc, v.left, v.top, v.right - v.left, v.bottom - v.top, gCanvas.backDc, v.left, v.top,
          SRCCOPY);
-  (void)hwnd;
 }
 
 void ShowRunSnapshot(HWND hwnd) {

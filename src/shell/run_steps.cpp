@@ -208,7 +208,7 @@ int FinishMove() {
   return BLOCK_NEXT;
 }
 
-int CutMoveInSteps(HWND hwnd, int n, double) {
+int CutMoveInSteps(HWND hwnd, int n) {
   const NcBlock& b = gNcBlock;
   const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
   const bool arc = IsArc(b.motion);

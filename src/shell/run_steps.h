@@ -22,7 +22,7 @@ int ProcessNcBlock(HWND hwnd);
 // A line, rapid or arc cut in n steps of the current block (the tool-tip
 // points already tested); NURBS curves by their spans. BLOCK_END_RUN when the
 // run must end.
-int CutMoveInSteps(HWND hwnd, int n, double length);
+int CutMoveInSteps(HWND hwnd, int n);
 int CutNurbsBlock(HWND hwnd);
 // The fast engine's cutting decision for a move that is cut.
 int CutFastMove(HWND hwnd, double length);
