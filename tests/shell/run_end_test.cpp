@@ -195,3 +195,28 @@ TEST_F(RunTest, HighlightOfTheLastStepSeenAtAHold) {
     EndHeldRun(nullptr, 0);
   }
 }
+
+TEST_F(RunTest, WhereTheEscapeKeyIsPolled) {
+  struct Case {
+    UINT id;
+    bool stepped;  // the moves cut the stock, or all stay above it
+    double endX;   // where the tool is left
+  };
+  const Case cases[] = {
+      {CMD_RUN_SKIP_CUT, false, 8.0},      // moves that are not stepped never poll it in mode 2
+      {CMD_RUN_CUT_AND_SHOW, false, 1.0},  // mode 3 polls before every block: stopped, start restored
+      {CMD_RUN_SKIP_CUT, true, 1.0},       // polled after the last step of the first move
+      {CMD_RUN_REAL_CUT, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetKeyState();
+    SetKeyDown(VK_ESCAPE, true);
+    const double z = c.stepped ? -1.0 : 5.0;
+    Program("G90 G1 X2. F100.\nG1 X5.\nG1 X8.\n", {1.0, 5.0, z});
+    Run(c.id);
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+    EXPECT_EQ(gControlPoint[0], c.endX) << c.id << " stepped " << c.stepped;
+  }
+}

@@ -135,3 +135,16 @@ TEST_F(RunTest, ArcUnderARotationRunsInTheTurnedFrame) {
   EXPECT_FLOAT_EQ(Height(6, 10), -1.0f);
   EXPECT_FLOAT_EQ(Height(14, 10), 0.0f);
 }
+
+TEST_F(RunTest, PathModesCutNothingAndLeaveTheToolAtTheStart) {
+  for (UINT id : {CMD_RUN_TOOL_TIP_PATH, CMD_RUN_COMMAND_POINT_PATH}) {
+    ResetRunControllerGlobals();
+    Program("G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\nG2 X8. Y9. I0. J2.\n", {1.0, 1.0, 5.0});
+    Run(id);
+    EXPECT_EQ(gRunCounters.cutCalls, 0) << id;
+    EXPECT_EQ(gRunCounters.blocks, 4) << id;  // three moves and the end of the input
+    EXPECT_EQ(gStockGrid.state, STOCK_STATE_BLOCK) << id;
+    EXPECT_EQ(gControlPoint, (std::array<double, 3>{1.0, 1.0, 5.0})) << id;
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << id;
+  }
+}
