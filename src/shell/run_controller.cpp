@@ -63,7 +63,6 @@ int gSyncDisplayCounter = 0;
 int gSingleAxisMove = 0;
 double gStepLength = 0.0;
 double gRemovalRate = 0.0;
-std::array<double, 3> gSavedControlPoint{};
 std::array<double, 3> gRunStartPoint{};
 std::array<double, 3> gRunStartWorkOrigin{};
 RunCounters gRunCounters;
@@ -81,7 +80,6 @@ void ResetRunControllerGlobals() {
   gSingleAxisMove = 0;
   gStepLength = 0.0;
   gRemovalRate = 0.0;
-  gSavedControlPoint = {};
   gRunStartPoint = {};
   gRunStartWorkOrigin = {};
   gRunCounters = RunCounters{};

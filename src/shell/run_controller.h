@@ -35,8 +35,6 @@ extern int gSyncDisplayCounter;
 extern int gSingleAxisMove;     // 1 / 2: only the first / second plane axis moves in a step
 extern double gStepLength;      // move length / step count
 extern double gRemovalRate;     // volume per length x feed / 60 (LIMITS)
-// The position at which the escape key stopped the last run.
-extern std::array<double, 3> gSavedControlPoint;
 // The control point and work origin the run started from; an alarm, a stop,
 // an NC error and the path modes put them back at the end.
 extern std::array<double, 3> gRunStartPoint;

@@ -31,6 +31,7 @@
 #include "shell/run_positions.h"
 #include "shell/run_steps.h"
 #include "shell/shell_open.h"
+#include "shell/stock_commands.h"
 #include "shell/sounds.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"

@@ -3,7 +3,6 @@
 #include "run_test_support.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_ids.h"
-#include "shell/dispatch_placeholders.h"
 
 TEST_F(RunTest, WhileARunWorksOnlyDisplayCommandsAct) {
   struct Case {
@@ -12,18 +11,19 @@ TEST_F(RunTest, WhileARunWorksOnlyDisplayCommandsAct) {
     bool acts;
   };
   const Case cases[] = {
-      {0, IDM_LOAD_STOCK, false},  {0, IDM_OFFSET_STOCK, false}, {0, IDM_PATH_START, true},
-      {0, IDM_STOP_SINGLE_BLOCK, true}, {1, IDM_LOAD_STOCK, true},
+      {0, IDM_PAINT_ALL, false}, {0, IDM_SAVE_LEVEL_2, false}, {0, IDM_PATH_START, true},
+      {0, IDM_STOP_SINGLE_BLOCK, true}, {1, IDM_SAVE_LEVEL_2, true}, {1, IDM_PAINT_ALL, true},
   };
   for (const Case& c : cases) {
-    ResetDispatchPlaceholders();
+    gStockGrid.markState = 0;
+    gDmfDataSettings.saveLevel = 1;
     gRunMode = RUN_MODE_REAL_CUT;
     gRunPaused = c.paused;
     const int pathStart = gDefineSettings.pathStart;
     const int stopMode = gStopMode;
     HandleMainCommand(nullptr, c.id, 0);
-    const bool acted = !gDispatchPlaceholderCalls.empty() || gDefineSettings.pathStart != pathStart ||
-                       gStopMode != stopMode;
+    const bool acted = gStockGrid.markState != 0 || gDmfDataSettings.saveLevel != 1 ||
+                       gDefineSettings.pathStart != pathStart || gStopMode != stopMode;
     EXPECT_EQ(acted, c.acts) << c.id << " paused " << c.paused;
   }
   gRunMode = RUN_MODE_IDLE;

@@ -43,6 +43,7 @@
 #include "shell/run_hold.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
+#include "shell/stock_commands.h"
 #include "shell/win_main.h"
 #include "stock/stock_backup.h"
 #include "view/progress.h"
