@@ -4,6 +4,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "nc/block_driver.h"
+#include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/run_positions.h"
@@ -102,6 +103,7 @@ int ResetInterpreterState() {
   m.cycleCode = 80;
 
   ClearPendingMoves();
+  ClearLookAheadForRun();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;
 

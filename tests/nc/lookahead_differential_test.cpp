@@ -1,0 +1,95 @@
+// With and without PRE READ the moves handed out under radius compensation
+// are the same, in the same order, compared in NC units.
+#include <string>
+
+#include "definitions/controller_table.h"
+#include "definitions/offset_memory.h"
+#include "driver_test_support.h"
+#include "nc/comp_geometry.h"
+#include "nc/look_ahead_fetch.h"
+
+namespace {
+
+class LookAheadDifferential : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    gToolOffsets.dRadius[1] = 2.0f;
+  }
+
+  // The moves as a run loop takes them: held blocks and moves without length
+  // in NC units left out.
+  static std::string LoopMoves(int limit = 400) {
+    std::string out;
+    for (int i = 0; i < limit && gNcReader.readState < NC_READ_END; ++i) {
+      FetchNextNcBlock();
+      NcBlock& b = gNcBlock;
+      if (gNcReader.errorCode != 0) return out + "error " + std::to_string(gNcReader.errorCode);
+      if (!gNcReader.programStarted || b.skip) continue;
+      if (gController.preRead != 0 && IsBlockHeldByLookAhead()) continue;
+      if (gNcReader.readState == NC_READ_END && !b.moveGiven) continue;
+      TransformBlockPoints();
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+      int32_t start[3], end[3];
+      for (int a = 0; a < 3; ++a) start[a] = RoundToNcUnits(b.start[a]), end[a] = RoundToNcUnits(b.end[a]);
+      if (start[0] == end[0] && start[1] == end[1] && start[2] == end[2]) continue;
+      out += "G" + std::to_string(b.motion) + " " + std::to_string(end[0]) + " " + std::to_string(end[1]) +
+             " " + std::to_string(end[2]) + "|";
+    }
+    return out;
+  }
+
+  std::string MovesWith(int preRead, const std::string& program) {
+    SetUp();
+    gController.preRead = preRead;
+    if (program[0] == '%') {
+      gController.eorChar = '%';
+      ResetInterpreterState();
+    }
+    WriteFile("SUB", "G01 X20.\nY20.\nX0\nY0\nM99\n");
+    Run(program);
+    return LoopMoves();
+  }
+};
+
+TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
+  const char* const corpus[] = {
+      // outside square
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nX0\nY0\nG40 X-10. Y-10.\n",
+      // inside square
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nY20.\nX0\nY0\nG40 X-10. Y-10.\n",
+      // arcs, inside and outside
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nG03 X30. Y10. R10.\nG01 Y30.\nG02 X20. Y40. R10.\n"
+      "G01 X0\nY0\nG40 X-10. Y-10.\n",
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nG03 X30. Y10. R10.\nG01 Y30.\nG02 X20. Y40. R10.\n"
+      "G01 X0\nY0\nG40 X-10. Y-10.\n",
+      // Z moves after G41, and between plane moves at both kinds of corner
+      "G00 X-10. Y-10. Z5.\nG41 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nZ-4.\nZ-5.\nX0\nG40 X-10. Y-10.\n",
+      "G00 X-10. Y-10. Z5.\nG42 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nX0\nG40 X-10. Y-10.\n",
+      "G00 X-10. Y-10. Z5.\nG01 G42 D1 Z-2. F100.\nX0 Y0\nX20.\nY20.\nG40 X-10. Y-10.\n",
+      // G39 corner arcs
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nG39 Y20.\nG39 X0\nG40 X-10. Y-10.\n",
+      // the G40 forms
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nX30. Y30.\n",
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40 Z10.\nX30. Y30.\n",
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40 X20.\nY20.\n",
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40\nX20.\nY20.\n",
+      "G00 X-10. Y-10.\nG41 D1\nG40 G01 X0 Y0 F100.\nX20.\n",
+      "%\nG00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nY20.\nG40 X30. Y30.\n%\nX99.\n",
+      "%\nG00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nX30. Y30.\n%\nX99.\n",
+      // a full circle starts compensation
+      "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG02 I10.\nG01 X0 Y-10.\nG40 X-10. Y-10.\n",
+      "G00 X0 Y0\nG41 D1\nG02 I10. F100.\nG01 Y-10.\nG40 X-10. Y-10.\n",
+      // compensation in a sub-program
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nM98 <SUB>\nG40 X-10. Y-10.\n",
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nM98 <SUB>\nG40 X-10. Y-10.\n",
+  };
+  for (const char* program : corpus) {
+    const std::string plain = MovesWith(0, program);
+    const std::string preRead = MovesWith(10, program);
+    EXPECT_EQ(preRead, plain) << program;
+    EXPECT_FALSE(plain.empty()) << program;
+  }
+}
+
+}  // namespace
