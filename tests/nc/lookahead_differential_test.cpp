@@ -80,6 +80,8 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       // a full circle starts compensation
       "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG02 I10.\nG01 X0 Y-10.\nG40 X-10. Y-10.\n",
       "G00 X0 Y0\nG41 D1\nG02 I10. F100.\nG01 Y-10.\nG40 X-10. Y-10.\n",
+      // a zero radius leaves the path as programmed
+      "G00 X-10. Y-10.\nG01 G41 D2 X0 Y0 F100.\nX20.\nG03 X30. Y10. R10.\nY20.\nG40 X-10. Y-10.\n",
       // compensation in a sub-program
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nM98 <SUB>\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nM98 <SUB>\nG40 X-10. Y-10.\n",
