@@ -34,22 +34,31 @@ void TakeBlockNumber() {
   r.blockNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
 }
 
-// Reads and interprets the next line; 0 at the end of input or on an error.
-bool InterpretNextLine() {
-  if (!ReadNextNcLine()) return false;
-  InterpretNcBlock(gNcReader.lineText);
-  TakeBlockNumber();
-  return gNcReader.errorCode == NC_ERROR_NONE;
-}
-
-bool Moves() { return IsPlaneMove() || IsToolAxisOnlyMove(); }
-
 bool BuiltInRecordEnd() { return gReaderPluginIndex < 0 && LineBeginsRecord(gNcReader.lineText); }
 
 void EndProgramAtRecord() {
   gNcModal.incremental = 0;
   gNcReader.readState = gNcPendingMoves.pointCount > 0 ? NC_READ_DRAINING : NC_READ_END;
 }
+
+// Reads and interprets the next line; 0 at the end of input, at the end of
+// record (the program ends there) or on an error. A record mark inside a
+// sub-program file is passed over, as everywhere in the driver.
+bool InterpretNextLine() {
+  for (;;) {
+    if (!ReadNextNcLine()) return false;
+    if (!BuiltInRecordEnd()) break;
+    if (gNcReader.level == 0) {
+      EndProgramAtRecord();
+      return false;
+    }
+  }
+  InterpretNcBlock(gNcReader.lineText);
+  TakeBlockNumber();
+  return gNcReader.errorCode == NC_ERROR_NONE;
+}
+
+bool Moves() { return IsPlaneMove() || IsToolAxisOnlyMove(); }
 
 void MarkArc() {
   if (IsArc(gNcBlock.motion)) gNcModal.arcSeen = 1;
@@ -161,6 +170,7 @@ void FetchCompensatedBlock() {
           HandOutBeforeCancel();
           return;
         }
+        if (gNcReader.level > 0) continue;
         EndProgramAtRecord();
         return;
       }

@@ -136,7 +136,7 @@ void TakeRequestedLine(bool cancelled) {
   // the tool axis or a full circle included, as without look-ahead.
   if (moves) {
     la.compState = COMP_STATE_STARTING;
-    la.cancelBeforeSecond = 0;
+    la.cancelPending = 0;
     ComputeCutterCompOffset(COMP_OFFSET_START_UP);
     SavePreviousBlock();
     la.axisMovesReleasable = 1;
@@ -150,7 +150,7 @@ void RunStarting() {
   gNcReader.blockNo = gNcReader.lineNo;
   if (la.compState == COMP_STATE_OFF) {  // G40: the next plane move cancels
     la.compState = COMP_STATE_STARTING;
-    la.cancelBeforeSecond = 1;
+    la.cancelPending = 1;
   }
   if (!IsPlaneMove()) {
     if (IsToolAxisOnlyMove() && !CollectAxisMove()) return;
@@ -158,8 +158,8 @@ void RunStarting() {
     return;
   }
   la.axisMovesReleasable = 1;
-  if (la.cancelBeforeSecond) {
-    la.cancelBeforeSecond = 0;
+  if (la.cancelPending) {
+    la.cancelPending = 0;
     ComputeCutterCompOffset(COMP_OFFSET_CANCEL);
     SavePreviousBlock();
     RestoreLookAheadBlock();
@@ -188,8 +188,14 @@ void HandOutBeforeEnding(bool swapQueue) {
   HandOutQueuedOrOlder();
   MarkArc();
   la.compState = COMP_STATE_ENDING;
+  la.cancelPending = 0;
 }
 
+// A G40 on a line without a plane move waits for the element that cancels:
+// the next plane move, or the block itself at the end of record (ONLY G40
+// OFFSET) or on the next line without one (ONLY G40 RESET), as without
+// look-ahead. Until then the raw block stays the base of the next line, so
+// that the words after the cancel are the programmed ones.
 void RunActive() {
   NcLookAhead& la = gNcLookAhead;
   NcBlock& b = gNcBlock;
@@ -197,26 +203,28 @@ void RunActive() {
   InterpretNcBlock(gNcReader.lineText);
   gNcReader.blockNo = gNcReader.lineNo;
   if (gNcReader.errorCode != NC_ERROR_NONE) return;
-  const bool cancelling = la.compState == COMP_STATE_CANCELLING;
+  const bool cancelBefore = la.cancelPending != 0;
+  if (la.compState == COMP_STATE_CANCELLING) {
+    la.compState = COMP_STATE_ACTIVE;
+    la.cancelPending = 1;
+  }
+  const bool cancelling = la.cancelPending != 0;
   if (!IsPlaneMove()) {
     if (IsToolAxisOnlyMove() && !CollectAxisMove()) return;
-    if (cancelling) {
-      if (la.buildCount > 0) SwapSegmentQueue();
-      if (la.queueCount > 0) PopQueuedSegment();
-      else RestorePreviousModal();
-      b.moveGiven = 1;
-      MarkArc();
-      ShowFromSecondLine();
+    if (cancelBefore && gController.onlyG40 == ONLY_G40_RESET) {
+      HandOutBeforeEnding(true);
       la.axisMovesReleasable = 1;
+      ShowFromSecondLine();
+    } else {
+      la.restoreRawFirst = 0;
     }
-    la.restoreRawFirst = 0;
     QueueCurrentLine();
     return;
   }
   la.restoreRawFirst = 1;
   if (BuiltInRecordEnd()) {
     if (cancelling && gController.onlyG40 == ONLY_G40_OFFSET) {
-      HandOutBeforeEnding(false);
+      HandOutBeforeEnding(true);
       return;
     }
     EndProgramAtRecord();
@@ -231,15 +239,9 @@ void RunActive() {
     return;
   }
   la.axisMovesReleasable = 1;
-  if (cancelling && gController.onlyG40 == ONLY_G40_RESET) {
-    ComputeCutterCompOffset(COMP_OFFSET_CANCEL);
-    SavePreviousBlock();
-    HandOutQueuedOrOlder();
-    MarkArc();
-    la.compState = COMP_STATE_ENDING;
-    return;
-  }
   if (cancelling) {
+    // The corner moves before the last block are not dropped, whatever
+    // ONLY G40 says.
     HandOutBeforeEnding(true);
   } else {
     ComputeCutterCompOffset(COMP_OFFSET_NORMAL);
@@ -282,7 +284,11 @@ void HandOutAxisMoveOfShownLine() {
   NcLookAhead& la = gNcLookAhead;
   b.moveGiven = 1;
   const int32_t k = p.axisMoveIndex;
-  if (p.axisMoveLines[k] == la.lineNumbers[la.shownIndex]) {
+  // A move whose line is shown, or one the shown line can no longer reach
+  // (its line has passed, or no buffered line is left to move on to), comes
+  // out now: the shown line never moves on forever without it.
+  const int32_t line = p.axisMoveLines[k], shown = la.lineNumbers[la.shownIndex];
+  if (line <= shown || !la.showingBuffered || la.lineCount <= 1) {
     const bool last = k + 1 >= p.axisMoveCount;
     const NcModalState& m = gNcModal;
     b.replayed = 1;
@@ -436,6 +442,18 @@ int FetchNextNcBlockPreRead() {
     if (la.showingBuffered) return 1;
   }
   if (BuiltInRecordEnd()) {
+    if (la.compState == COMP_STATE_ACTIVE && la.cancelPending && gController.onlyG40 == ONLY_G40_OFFSET) {
+      // The G40 block, still as interpreted, is the cancel element.
+      HandOutBeforeEnding(true);
+      ShowFromSecondLine();
+      return 1;
+    }
+    // Inside a sub-program file the record mark is passed over, as without
+    // look-ahead.
+    if (r.level > 0) {
+      b.skip = 1;
+      return 1;
+    }
     EndProgramAtRecord();
     return 1;
   }

@@ -47,7 +47,7 @@ struct NcLookAhead {
   int32_t showingBuffered = 0;  // buffered lines remain to be shown one by one
   int32_t restoreRawFirst = 0;  // the raw plane block must come back before the next line
   int32_t axisMovesReleasable = 0;  // a plane move followed the collected tool-axis moves
-  int32_t cancelBeforeSecond = 0;   // G40 read before the element after the start-up block
+  int32_t cancelPending = 0;  // G40 read: the next plane move (or the record end) cancels
 
   NcBlockSnapshot previous;        // the newest plane block as interpreted
   NcBlockSnapshot older;           // the plane block before it: handed out next

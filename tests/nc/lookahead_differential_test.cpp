@@ -72,6 +72,9 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       // the G40 forms
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nX30. Y30.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40 Z10.\nX30. Y30.\n",
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nY30.\n",
+      "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nG91 X20.\nY20.\nG40\nX-5.\n",
+      "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\n%\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40 X20.\nY20.\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40\nX20.\nY20.\n",
       "G00 X-10. Y-10.\nG41 D1\nG40 G01 X0 Y0 F100.\nX20.\n",
@@ -91,6 +94,7 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
     const std::string preRead = MovesWith(10, program);
     EXPECT_EQ(preRead, plain) << program;
     EXPECT_FALSE(plain.empty()) << program;
+    if (std::getenv("SHOW_MOVES")) std::printf("%s=> %s\n\n", program, plain.c_str());
   }
 }
 
