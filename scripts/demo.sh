@@ -1,8 +1,58 @@
 #!/usr/bin/env bash
-# Runs the bundled example unattended and leaves its results in out/.
-set -euo pipefail
-exe="$1"
-if ! "$exe" --has-batch-mode >/dev/null 2>&1; then
-  echo "veskal: batch mode is not built yet; the demo has nothing to run."
-  exit 0
+# Runs the bundled example unattended and leaves its results in out/: a
+# verification report of the NC program, then a normal run that saves the cut
+# stock as a DMF file (and as an STL file where the mesh export is built).
+# Exits with the program's exit code.
+set -uo pipefail
+exe="$(realpath "$1")"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$root/out"
+
+rm -rf "$out"
+mkdir -p "$out"
+cp "$root"/examples/* "$out"/
+cd "$out"
+
+# The block of the example: second corner, then first corner (80 x 60 x 20, top at Z0).
+box='-D(80,60,0,0,0,-20)'
+code=0
+run() {
+  echo "veskal $*"
+  timeout 600 "$exe" "$@"
+  local rc=$?
+  if [ "$rc" -eq 124 ]; then echo "veskal did not end within 600 s"; fi
+  if [ "$code" -eq 0 ]; then code=$rc; fi
+}
+
+# -V6: the verification report, in batch mode, not opened.
+run -I veskal.ini -V6 "$box" pocket.nc
+# -X6: the normal run in batch mode; the cut stock is saved, the program ends.
+run -I veskal.ini -X6 "$box" pocket.nc -O pocket_cut.dmf
+run -I veskal.ini -X6 "$box" pocket.nc -O pocket_cut.stl
+
+echo
+echo "Results in $out:"
+found=0
+for f in *; do
+  [ -e "$root/examples/$f" ] && continue
+  echo "  $f"
+  found=1
+done
+[ "$found" -eq 0 ] && echo "  (none)"
+if [ ! -e pocket_cut.dmf ]; then
+  echo "No cut stock was saved: the commands that load, run and save are not all built yet (see veskal.log)."
 fi
+[ -e pocket_cut.dmf ] && [ ! -e pocket_cut.stl ] && echo "No STL file: the mesh export is not built yet."
+
+report=""
+for f in *.txt; do
+  [ -e "$f" ] && [ "$f" != "veskal.log" ] && report="$f" && break
+done
+time_line=""
+[ -n "$report" ] && time_line="$(grep -i -m1 -E 'machining time|cutting time|total time|time' "$report")"
+if [ -n "$time_line" ]; then
+  echo "Machining time ($report): $time_line"
+else
+  echo "Machining time: not known, no verification report was written."
+fi
+exit "$code"

@@ -103,6 +103,25 @@ void ReprojectNode(int i, int j, int idx, double z) {
                   gStockGrid.maxI, gStockGrid.maxJ, step);
 }
 
+void PrepareToolShape(NodeRule& R) {
+    const CurrentTool& ct = gCurrentTool;
+    R.p = gToolProfile;
+    R.oval = ct.tool.type == TOOL_OVAL;
+    R.hollowCorner = ct.tool.cornerRadius <= 0;
+    R.length2 = ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH2A;
+    R.length3 = ct.length.kind == LENGTH_KIND_LENGTH3 || ct.length.kind == LENGTH_KIND_LENGTH3A;
+    R.l2 = ct.length.neckLength;
+    R.l3 = ct.length.taperLength;
+    R.neckAnglePositive = ct.length.angleA > 0;
+    R.halfDiameter = ct.tool.diameter * 0.5;
+    R.arborDefined = ct.arbor.defined != 0;
+    R.arborKind = ct.arbor.kind;
+    R.arborCount = ArborStepCountOf(ct.arbor.stepCount);
+    for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
+    R.attachmentCheck = ct.attachmentCheck != 0;
+    R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
+}
+
 void PrepareNodeRule() {
     NodeRule& R = gNodeRule;
     const CutGridParams& g = gCutGridParams;
@@ -137,21 +156,7 @@ void PrepareNodeRule() {
     R.centreColumn = s.centreColumn;
     R.centreColumnPlus1 = s.centreColumnPlus1;
 
-    R.p = gToolProfile;
-    R.oval = ct.tool.type == TOOL_OVAL;
-    R.hollowCorner = ct.tool.cornerRadius <= 0;
-    R.length2 = ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH2A;
-    R.length3 = ct.length.kind == LENGTH_KIND_LENGTH3 || ct.length.kind == LENGTH_KIND_LENGTH3A;
-    R.l2 = ct.length.neckLength;
-    R.l3 = ct.length.taperLength;
-    R.neckAnglePositive = ct.length.angleA > 0;
-    R.halfDiameter = ct.tool.diameter * 0.5;
-    R.arborDefined = ct.arbor.defined != 0;
-    R.arborKind = ct.arbor.kind;
-    R.arborCount = ArborStepCountOf(ct.arbor.stepCount);
-    for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
-    R.attachmentCheck = ct.attachmentCheck != 0;
-    R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
+    PrepareToolShape(R);
 
     R.arborLevel = d.arborLevel;
     R.heightCheck = d.heightCheck;
@@ -270,6 +275,15 @@ inline double CuttingEnvelope(const NodeRule& R, double r2, Radius radius) {
         return c - std::sqrt(p.cornerRadiusSq - u * u);
     }
     return tip + p.sideSlope * radius() + p.sideOffset;
+}
+
+// The shank zone (within the shank limit, beyond the flute limit).
+inline double ShankEnvelope(const NodeRule& R, double r2, double r) {
+    const ToolProfile& p = R.p;
+    if (R.length3)
+        return r2 <= p.neckLimitSq ? R.tip + R.l2 + p.neckSlope * (r - p.cuttingRadius)
+                                   : R.tip + R.l2 + R.l3 + p.shankSlope * (r - p.neckRadius);
+    return R.tip + R.l2 + p.shankSlope * (r - p.cuttingRadius);
 }
 
 // The arbor zone; false when no step holds the radius (the node is left alone).
@@ -402,6 +416,14 @@ inline void ResetBandResults(CutBandResults& b) {
 
 }  // namespace
 
+double CuttingEnvelopeHeight(const NodeRule& R, double r2, double r) {
+    return CuttingEnvelope(R, r2, [r2, r] { return r >= 0 ? r : std::sqrt(r2); });
+}
+
+double ShankEnvelopeHeight(const NodeRule& R, double r2, double r) { return ShankEnvelope(R, r2, r); }
+
+bool ArborEnvelopeHeight(const NodeRule& R, double r2, double r, double& z) { return ArborEnvelope(R, r2, r, z); }
+
 void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     ResetBandResults(out);
     const NodeRule R = gNodeRule;
@@ -492,12 +514,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                     z = CuttingEnvelope(R, r2, radius);
                 } else if (r2 <= p.shankLimitSq) {
                     zone = ZONE_SHANK;
-                    const double rr = radius();
-                    if (R.length3)
-                        z = r2 <= p.neckLimitSq ? R.tip + R.l2 + p.neckSlope * (rr - p.cuttingRadius)
-                                                : R.tip + R.l2 + R.l3 + p.shankSlope * (rr - p.neckRadius);
-                    else
-                        z = R.tip + R.l2 + p.shankSlope * (rr - p.cuttingRadius);
+                    z = ShankEnvelope(R, r2, radius());
                 } else if (R.arborDefined && r2 <= p.arborLimitSq) {
                     zone = ZONE_ARBOR;
                     if (!ArborEnvelope(R, r2, radius(), z)) continue;

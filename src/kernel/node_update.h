@@ -110,6 +110,20 @@ extern NodeRule gNodeRule;
 // Takes the snapshot of the position published in gCutStepParams.
 void PrepareNodeRule();
 
+// Fills the tool-shape part of R (profile, corner kind, lengths, arbor,
+// attachment) from the current tool; PrepareNodeRule does this too.
+void PrepareToolShape(NodeRule& R);
+
+// The zone heights of the tool shape in R, over its tip and corner-centre
+// heights (R.tip, R.cornerCentreZ), at squared radial distance r2; r is the
+// square root of r2 (CuttingEnvelopeHeight also takes r < 0 and then derives
+// it where a zone needs it). The cutting part holds within the flute limit,
+// the shank within the shank limit; the arbor gives false where no step
+// holds the radius.
+double CuttingEnvelopeHeight(const NodeRule& R, double r2, double r);
+double ShankEnvelopeHeight(const NodeRule& R, double r2, double r);
+bool ArborEnvelopeHeight(const NodeRule& R, double r2, double r, double& z);
+
 // Per-row sums of removed volume and moment, kept for the grid's rows so that
 // the total is added up row by row whatever the band split.
 struct RowSums {

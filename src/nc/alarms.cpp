@@ -5,6 +5,7 @@
 
 #include "definitions/controller_table.h"
 #include "kernel/cut_results.h"
+#include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
@@ -121,6 +122,12 @@ void CloseAlarmLog() {
   if (!gAlarmLogFile) return;
   gAlarmLogFile.reset();
   if (!gBatchMode && gController.radiusOffsetLog == RADIUS_OFFSET_LOG_OPEN) ShellOpenFile(gMainWindow, "alarm.txt");
+}
+
+void ClearRunAlarmState() {
+  gAlarmLogFile.reset();
+  gController.radiusOffsetAlarmSeen = 0;
+  ResetInterferenceForRun();
 }
 
 void ResetAlarmGlobals() { gAlarmLogFile.reset(); }

@@ -53,4 +53,8 @@ extern FileStream gAlarmLogFile;
 // log is closed and, outside batch mode with CHECK RADIUS OFFSET OPEN, shown.
 void CloseAlarmLog();
 
+// What every run and check pass starts with: no alarm or interference log
+// (a log left open is closed), no stop pending, the radius-offset alarm flag 0.
+void ClearRunAlarmState();
+
 void ResetAlarmGlobals();

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "definitions/controller_table.h"
 #include "definitions/settings.h"
 #include "kernel/cut_results.h"
+#include "nc/interpreter_services.h"
 #include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/window/messages.h"
@@ -174,6 +176,13 @@ void CloseInterferenceLogs() {
   e.logFile.reset();
   if (!gBatchMode && !gSuppressLogOpen) ShellOpenFile(gMainWindow, e.secondLogMode ? kSecondLogName : kFirstLogName);
 }
+
+void ClearLineInterferenceState() {
+  gInterferenceEvents.stopState = INTERFERENCE_STOP_NONE;
+  gController.radiusOffsetAlarmSeen = 0;
+}
+
+void SetInterferenceLastLoggedLine(int line) { gInterferenceEvents.lastLoggedLine = line; }
 
 void ResetInterferenceForRun() {
   gInterferenceEvents.logFile.reset();

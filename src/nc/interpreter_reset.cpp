@@ -3,6 +3,7 @@
 #include "definitions/plugin_tool_records.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
@@ -102,6 +103,7 @@ int ResetInterpreterState() {
   m.lastCycleCode = 80;
   m.cycleCode = 80;
 
+  ClearRunAlarmState();
   ClearPendingMoves();
   ClearLookAheadForRun();
 

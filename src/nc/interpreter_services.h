@@ -1,7 +1,7 @@
-// Services that the line source and the block interpreter call in units that
-// are still to come (the alarm and interference logs, the check pass). The
-// bodies here are stand-ins that keep the calls in
-// place; each goes when its unit provides the real one.
+// Services that the line source and the block interpreter call in other
+// units: the plug-in tool operations (definitions/plugin_tool_exchange.cpp),
+// the interference state (nc/interference_checks.cpp) and the check pass's
+// tables of used codes (nc/check_pass.cpp).
 #pragma once
 
 // ApplyPluginToolForLine: the NC-communication plug-in's tool of the current line.

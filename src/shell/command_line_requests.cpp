@@ -28,6 +28,7 @@ BatchEditRequests gBatchEdit;
 int gStartupActionsPending = 0;
 int gWindowRectGiven = 0;
 int gCommandLineControlPoint = 0;
+std::vector<CommandLineRefusal> gCommandLineRefusals;
 
 void ResetCommandLineRequests() {
   gIniFileName = "veskal.ini";
@@ -58,4 +59,5 @@ void ResetCommandLineRequests() {
   gStartupActionsPending = 0;
   gWindowRectGiven = 0;
   gCommandLineControlPoint = 0;
+  gCommandLineRefusals.clear();
 }

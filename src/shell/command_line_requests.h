@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 // The longest path the command line may hand on (the settings file and the
 // dialogs keep paths of this length).
@@ -10,8 +11,6 @@ constexpr std::size_t COMMAND_LINE_PATH_MAX = 255;
 
 constexpr int MERGE_HIGHER = 1;
 constexpr int MERGE_LOWER = -1;
-constexpr int MOVE_SHIFT = 1;
-constexpr int MOVE_POSITION = 2;
 constexpr int PEN_ALL = 8;
 
 // Batch edit requests, 0 = not requested; validated and replayed in this order.
@@ -54,5 +53,13 @@ extern BatchEditRequests gBatchEdit;
 extern int gStartupActionsPending;
 extern int gWindowRectGiven;
 extern int gCommandLineControlPoint;
+// What the parser refused (a value out of range, a name too long), one message
+// each, English and Japanese; the replay tells them (a box, or the log in batch
+// mode) once the settings say where the log lies.
+struct CommandLineRefusal {
+  std::string english;
+  std::string japanese;
+};
+extern std::vector<CommandLineRefusal> gCommandLineRefusals;
 
 void ResetCommandLineRequests();

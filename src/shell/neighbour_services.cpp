@@ -1,13 +1,18 @@
 #include "shell/neighbour_services.h"
 
+#include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_placeholders.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_caption.h"
+#include "shell/message_file.h"
+#include "shell/nc_selection.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
+#include "shell/system_sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -17,8 +22,13 @@ void ResetNeighbourServices() {
   ResetPluginTables();
   ResetEditorBridge();
   ResetMainCaptionGlobals();
+  ResetMessageFileGlobals();
+  ResetNcSelectionGlobals();
+  ResetCommandDispatcherGlobals();
+  ResetDispatchPlaceholders();
   ResetShellOpenRequests();
   ResetSoundGlobals();
+  ResetSystemSoundGlobals();
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();

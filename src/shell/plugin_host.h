@@ -15,3 +15,9 @@ void UnloadPlugins();
 // 1 when loader plug-in instance slot (0..2) is loaded and name ends with one of
 // the entries of its suffix list.
 int MatchesLoaderSuffix(int slot, const std::string& name);
+// 1 when saver plug-in slot (0..2) is loaded and name ends with one of its suffixes.
+int MatchesSaverSuffix(int slot, const std::string& name);
+// Modifier plug-in slot + 1 (0: not loaded) by module: "vkmod", "vkmod1".."vkmod3".
+extern int gModifierSlotByModule[4];
+// 1 when simulator plug-in slot (0..2) is loaded.
+int IsSimulatorSlotLoaded(int slot);

@@ -8,13 +8,13 @@
 #include "platform/window/window.h"
 #include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
 #include "shell/plugin_host.h"
 #include "shell/print_setup.h"
+#include "shell/stock_commands.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
@@ -24,20 +24,14 @@
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
-std::vector<RecordedMainCommand> gRecordedMainCommands;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gRecordedMainCommands.clear();
+  gStockFileOpened = 0;
 }
 
-// Command line.
-void ParseCommandLine(const std::vector<std::string>& arguments) {
-  if (gPlaceholderHooks.parseCommandLine) gPlaceholderHooks.parseCommandLine(arguments);
-}
-void RunStartupActions(HWND mainWindow) {
-  if (gPlaceholderHooks.runStartupActions) gPlaceholderHooks.runStartupActions(mainWindow);
-}
+// Stock commands.
+int gStockFileOpened = 0;
 
 // Plug-in host.
 void LoadPlugins() {}
@@ -47,29 +41,9 @@ void UnloadPlugins() {}
 int MatchesLoaderSuffix(int slot, const std::string& name) {
   return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
 }
-
-// Command dispatcher and menus.
-LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
-  const UINT id = LOWORD(wParam);
-  std::string path;
-  switch (id) {
-    case CMD_SELECT_MACHINE: path = gDefinitionFiles[DEF_FILE_MTL].path; break;
-    case CMD_SELECT_CONTROLLER: path = gDefinitionFiles[DEF_FILE_CTL].path; break;
-    case CMD_SELECT_TOOL_TABLE: path = gDefinitionFiles[DEF_FILE_TTL].path; break;
-    case CMD_LOAD_STOCK: path = gStockFilePath; break;
-    case CMD_BASIC_MODEL: path = gBasicModelPath; break;
-    case CMD_SELECT_NC: path = gNcFilePath; break;
-    default: break;
-  }
-  gRecordedMainCommands.push_back({id, path});
-  gDroppedFilePending = 0;
-  if (id == 104) ShowVersionInfoDialog(hwnd);
-  if (id == 105) DestroyWindow(hwnd);
-  return 0;
-}
-HMENU LoadMainMenu() { return CreateMenu(); }
-void LoadMessageFile(HMENU) {}
-void UpdateMenuChecks(HMENU) {}
+int MatchesSaverSuffix(int, const std::string&) { return 0; }
+int gModifierSlotByModule[4] = {};
+int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }

@@ -166,7 +166,7 @@ void ShutDown() {
 
 }  // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::vector<std::string>& arguments, int showState) {
+int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& commandLine, int showState) {
   TraceLifecycle("GetProgramBitness");
   gProgramBitness = GetProgramBitness();
   TraceLifecycle("DetectOsVersion");
@@ -179,7 +179,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::vector<std::s
   gBasicModelPath.clear();
   gStockFilePath.clear();
   TraceLifecycle("ParseCommandLine");
-  ParseCommandLine(arguments);
+  ParseCommandLine(commandLine);
   TraceLifecycle("GetProcessorCount");
   gProcessorCount = GetProcessorCount();
   SetUiIdealProcessor();

@@ -39,10 +39,10 @@ uint8_t* SyncPositionMap();
 int OpenSyncSharedMemory();
 void CloseSyncSharedMemory();
 
-// The process entry: arguments are the command line's words without the program
-// name. Returns the exit code (-1 by gExitCode, else the quit message's code).
-int WinMain(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& arguments,
-            int showState);
+// The process entry: the command line without the program name, as one text
+// (JoinCommandLine of shell/command_line.h makes it from the arguments).
+// Returns the exit code (-1 by gExitCode, else the quit message's code).
+int WinMain(HINSTANCE instance, HINSTANCE previous, const std::string& commandLine, int showState);
 
 int GetProgramBitness();
 void SetUiIdealProcessor();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "alarm_test_support.h"
+#include "nc/block_interpreter.h"
 
 namespace {
 
@@ -165,6 +166,29 @@ TEST_F(InterferenceChecks, NoLogIsOpenedWithoutAStopLevelEventOrShownInBatchMode
   EXPECT_EQ(gInterferenceEvents.stopState, 2);  // left for the next reset
   ResetInterferenceForRun();
   EXPECT_EQ(gInterferenceEvents.stopState, 0);
+}
+
+TEST_F(InterferenceChecks, EveryLineAndEveryRunStartWithoutAPendingStop) {
+  SetLevels(2, 3, 0, 0, 0);
+  gNcBlock.motion = MOTION_RAPID;
+  SetLine(1, "G00Z0\n");
+  CheckInterferenceStop();
+  LogInterferenceEvent();
+  ASSERT_TRUE(gInterferenceEvents.logFile);
+  gController.radiusOffsetAlarmSeen = 1;
+  InterpretNcBlock("G01X1.\n");
+  EXPECT_EQ(gInterferenceEvents.stopState, 0);
+  EXPECT_EQ(gController.radiusOffsetAlarmSeen, 0);
+
+  CheckInterferenceStop();
+  gController.radiusOffsetAlarmSeen = 1;
+  gAlarmLogFile = OpenFileStream(File("alarm.txt"), "w");
+  ResetInterpreterState();
+  EXPECT_FALSE(gInterferenceEvents.logFile);
+  EXPECT_FALSE(gAlarmLogFile);
+  EXPECT_EQ(gInterferenceEvents.stopState, 0);
+  EXPECT_EQ(gController.radiusOffsetAlarmSeen, 0);
+  EXPECT_TRUE(gShellOpenRequests.empty());  // a log left over is closed, not shown
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(AlarmMessages, ACodeWithoutMessageShowsAndWritesNothing) {
   gLogFile = OpenFileStream(File("veskal.log"), "w");
   EXPECT_EQ(ShowAlarm(nullptr, 0, "/nc/part.nc", 0), 0);
   EXPECT_EQ(ShowAlarm(nullptr, 1, "/nc/part.nc", 50), 50);
-  EXPECT_EQ(ShowAlarm(nullptr, 0, "/nc/part.nc", 109), 109);
+  EXPECT_EQ(ShowAlarm(nullptr, 0, "/nc/part.nc", 150), 150);
   CloseLogFile();
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   EXPECT_EQ(ReadWholeFile(File("veskal.log")), "");

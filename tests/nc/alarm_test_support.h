@@ -20,11 +20,18 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "nc/alarms.h"
+#include "nc/check_pass.h"
 #include "nc/interference_checks.h"
+#include "nc/machining_time.h"
+#include "nc/look_ahead_state.h"
+#include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
+#include "nc/pending_moves.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
 #include "shell/command_line_requests.h"
+#include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
@@ -71,15 +78,16 @@ class NcOutputTest : public ::testing::Test {
     ResetToolTableGlobals();
     ResetCurrentToolGlobals();
     ResetCutResultGlobals();
-    ResetProgramModes();
-    ResetCommandLineRequests();
-    ResetRunPositions();
+    ResetNeighbourServices();
     ResetToolDisplayGlobals();
     ResetMessageBoxes();
-    ResetShellOpenRequests();
-    ResetSystemSoundGlobals();
     ResetAlarmGlobals();
     ResetInterferenceGlobals();
     ResetRunLogGlobals();
+    ResetCheckPassGlobals();
+    ResetNurbsGlobals();
+    ResetLookAheadGlobals();
+    ResetPendingMovesGlobals();
+    ResetNcProgramStoreGlobals();
   }
 };

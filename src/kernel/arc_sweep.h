@@ -1,0 +1,15 @@
+// The whole-move sweep of circular moves: an arc in the XY plane for any tool,
+// and a ball mill's arc in one of the two vertical planes.
+#pragma once
+
+#include "kernel/sweep_cutter.h"
+
+// Sweeps the arc of gNcBlock with the move's set-up (start, end, footprint).
+// A negative startRadius is first made positive, the radii and directions of
+// gNcBlock negated with it. Returns 0, or -1 (nothing cut) for an arc the
+// caller must cut position by position.
+int SweepArcMove(SweepMove& m);
+
+// The sign rule alone: a negative startRadius made positive in gNcBlock,
+// together with endRadius and both directions (the same geometric arc).
+void NormaliseArcRadiusSign();

@@ -1,0 +1,457 @@
+#include "kernel/sweep_cutter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/controller_table.h"
+#include "definitions/settings.h"
+#include "kernel/arc_sweep.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_state.h"
+#include "shell/program_modes.h"
+#include "view/stock_pick.h"
+
+int SweepFirstIndex(double b, double p, int n) {
+    const double v = std::ceil(b / p);
+    if (!(v >= -1)) return -1;
+    return v > n ? n : static_cast<int>(v);
+}
+
+int SweepLastIndex(double b, double p, int n) {
+    const double v = std::trunc(b / p);
+    if (!(v >= -1)) return -1;
+    return v > n ? n : static_cast<int>(v);
+}
+
+bool SweepClampRange(int& lo, int& hi, int n) {
+    if (lo >= n || hi < 0) return false;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, n - 1);
+    return true;
+}
+
+void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks) {
+    if (!m.batch && idx == m.watchedNode && (!m.heightTest || m.watchedHeight == h)) gCutResult.watchedNodeCut = 1;
+    m.heights[idx] = z;
+    if (m.reproject) ReprojectNode(i, j, idx, z);
+    m.paint[idx] = m.penCode;
+    if (m.cutLines != nullptr) m.cutLines[idx] = m.cutLineValue;
+    if (m.radiusOffsetMarks) MarkNodeNeighbourhood(idx, i, j);
+    if (withRapidMarks && m.rapidMarks) MarkNodeNeighbourhood(idx, i, j);
+    gCutResult.materialRemoved = 1;
+    const ToolProfile& p = m.shape.p;
+    if (d2 >= 0 && d2 > p.fluteLimitSq) {
+        if (!m.zoneHits) {
+            m.paint[idx] |= PAINT_PENKI;
+        } else {
+            MarkNodeNeighbourhood(idx, i, j);
+            if (d2 > p.shankLimitSq) {
+                if (d2 <= p.arborLimitSq) gCutResult.arborHit = 1;
+            } else {
+                gCutResult.taperHit = 1;
+            }
+            gStockGrid.markState = 2;
+            RecordContact(d2, z, m.z1);
+        }
+    }
+}
+
+namespace {
+
+int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
+
+// How far from the path a planar sweep looks: the widest holder step that
+// reaches below the stock's top, else the shank or the cutting part.
+double PlanarFootprintRadius(double z0) {
+    const ToolProfile& p = gToolProfile;
+    const CurrentTool& ct = gCurrentTool;
+    const int level = gDefineSettings.arborLevel;
+    const int n = ArborStepCountOf(ct.arbor.stepCount);
+    if (ct.arbor.defined && level >= ARBOR_CHECK_CUT && n >= 1) {
+        for (int k = n; k >= 1; --k) {
+            if (!(p.arborStepHeight[k] + z0 < gStockGrid.topZ)) continue;
+            if (ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(k + 1)) return p.arborStepRadius[k + 1];
+            return p.arborStepRadius[k];
+        }
+    }
+    return level >= ARBOR_CHECK_CUT ? p.shankRadius : p.cuttingRadius;
+}
+
+// A planar line parallel to a grid axis: along Y (alongX false) the columns
+// across the path are scanned one by one, from the start toward the end and
+// on into the end's disc, so the height across the path is computed once per
+// column. alongX exchanges the roles of columns and rows.
+void SweepAxisParallelLine(SweepMove& m, bool alongX) {
+    const double c0 = alongX ? m.y0 : m.x0;
+    const double s0 = alongX ? m.x0 : m.y0, s1 = alongX ? m.x1 : m.y1;
+    const int nAcross = alongX ? m.ny : m.nx, nAlong = alongX ? m.nx : m.ny;
+    int aLo = SweepFirstIndex(c0 - m.R, m.p, nAcross), aHi = SweepLastIndex(c0 + m.R, m.p, nAcross);
+    if (!SweepClampRange(aLo, aHi, nAcross)) return;
+    const bool down = s1 <= s0;
+    int bLo, bHi;
+    if (down) {
+        bLo = SweepFirstIndex(s1 - m.R, m.p, nAlong);
+        bHi = SweepLastIndex(s0, m.p, nAlong);
+    } else {
+        bLo = SweepFirstIndex(s0, m.p, nAlong);
+        bHi = SweepLastIndex(s1 + m.R, m.p, nAlong);
+    }
+    if (!SweepClampRange(bLo, bHi, nAlong)) return;
+    const int step = down ? -1 : 1;
+    const int bFrom = down ? bHi : bLo, bTo = down ? bLo : bHi;
+    for (int a = aLo; a <= aHi; ++a) {
+        const double d = c0 - m.coords[a];
+        const double d2 = d * d;
+        const float across = SweepEnvelope(m, m.z0, m.zc, std::fabs(d), d2);
+        float floor = across;
+        for (int b = bFrom; b != bTo + step; b += step) {
+            const int i = alongX ? b : a, j = alongX ? a : b;
+            const int idx = i + j * m.nx;
+            const float h = m.heights[idx];
+            if (h <= floor) continue;
+            const double sb = m.coords[b];
+            float z;
+            double nodeD2;
+            if (down ? sb < s1 : sb > s1) {
+                const double u = s1 - sb;
+                nodeD2 = u * u + d2;
+                if (nodeD2 > m.rr) break;  // the distance to the end only grows from here
+                z = SweepEnvelope(m, m.z0, m.zc, -1, nodeD2);
+            } else {
+                z = across;
+                nodeD2 = d2;
+            }
+            floor = z;
+            if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, nodeD2, true);
+        }
+    }
+}
+
+// A planar line in any other direction: the nodes ahead of the start within R
+// of the segment, and those beyond the end within R of the end point.
+void SweepPlanarLine(SweepMove& m) {
+    const double dx = m.x1 - m.x0, dy = m.y1 - m.y0;
+    const double L2 = dx * dx + dy * dy, L = std::sqrt(L2);
+    if (L < 0.0001) return;
+    const double R = m.R;
+    const double ox = R * -dy / L, oy = R * dx / L;
+    const double xLo = m.x1 <= m.x0 ? m.x1 - R : std::min(m.x0 - ox, m.x0 + ox);
+    const double xHi = m.x1 <= m.x0 ? std::max(m.x0 - ox, m.x0 + ox) : m.x1 + R;
+    const double yLo = m.y1 <= m.y0 ? m.y1 - R : std::min(m.y0 - oy, m.y0 + oy);
+    const double yHi = m.y1 <= m.y0 ? std::max(m.y0 - oy, m.y0 + oy) : m.y1 + R;
+    int iLo = SweepFirstIndex(xLo, m.p, m.nx), iHi = SweepLastIndex(xHi, m.p, m.nx);
+    int jLo = SweepFirstIndex(yLo, m.p, m.ny), jHi = SweepLastIndex(yHi, m.p, m.ny);
+    if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+    const double tBeyond = (R + L) / L;
+    for (int j = jLo; j <= jHi; ++j) {
+        const double y = m.coords[j];
+        bool entered = false;
+        for (int i = iLo; i <= iHi; ++i) {
+            const int idx = i + j * m.nx;
+            const float h = m.heights[idx];
+            if (!(h > m.z0)) continue;
+            const double x = m.coords[i];
+            const double t = ((x - m.x0) * dx + (y - m.y0) * dy) / L2;
+            if (t <= 0) continue;  // behind the start: the previous move cut it
+            bool inside;
+            float z = 0;
+            double d2;
+            if (t <= 1) {
+                const double e = std::fabs((m.x0 - x) * dy - (m.y0 - y) * dx) / L;
+                d2 = e * e;
+                inside = e <= R;
+                if (inside) z = SweepEnvelope(m, m.z1, m.zc, e, d2);
+            } else {
+                d2 = (x - m.x1) * (x - m.x1) + (y - m.y1) * (y - m.y1);
+                inside = t <= tBeyond && d2 <= m.rr;
+                if (inside) z = SweepEnvelope(m, m.z1, m.zc, -1, d2);
+            }
+            if (inside) {
+                entered = true;
+                if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, d2, true);
+            } else if (entered) {
+                break;
+            }
+        }
+    }
+}
+
+// A ball moving down or up in a vertical plane parallel to a grid axis (X
+// when alongX): per line of nodes across the path the ball's section is a
+// circle of radius w, whose lower envelope is a straight line along the
+// path, closed by the end circle.
+void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
+    const ToolProfile& p = m.shape.p;
+    const double Rc = p.cuttingRadius;
+    const double c0 = alongX ? m.y0 : m.x0;
+    const double s0 = alongX ? m.x0 : m.y0, s1 = alongX ? m.x1 : m.y1;
+    const int nAcross = alongX ? m.ny : m.nx, nAlong = alongX ? m.nx : m.ny;
+    int aLo = SweepFirstIndex(c0 - Rc, m.p, nAcross), aHi = SweepLastIndex(c0 + Rc, m.p, nAcross);
+    int bLo = SweepFirstIndex(std::min(s0, s1) - Rc, m.p, nAlong),
+        bHi = SweepLastIndex(std::max(s0, s1) + Rc, m.p, nAlong);
+    if (!SweepClampRange(aLo, aHi, nAcross) || !SweepClampRange(bLo, bHi, nAlong)) return;
+    const double L = std::fabs(s1 - s0);
+    const double k = L / std::fabs(m.z1 - m.z0);
+    const double dir = s1 > s0 ? 1.0 : -1.0;
+    const double zc1 = m.z1 + p.cornerCentreHeight;
+    const bool down = m.z1 < m.z0;
+    const double root = std::sqrt(1 + k * k);
+
+    for (int a = aLo; a <= aHi; ++a) {
+        const double d = c0 - m.coords[a];
+        const double w2 = p.fluteLimitSq - d * d;
+        if (w2 < 0) continue;
+        const double w = std::sqrt(w2);
+        const double rs2 = p.cornerRadiusSq - d * d;
+        const double s = w / root;
+        const double lineBase = m.z0 + Rc - s * k;
+        const double circleFrom = down ? L - s : L + s;
+        auto height = [&](double u) -> double {
+            if (u >= circleFrom) return zc1 - std::sqrt(std::max(0.0, rs2 - (u - L) * (u - L)));
+            return down ? lineBase - (u + s) / k : lineBase + (u - s) / k;
+        };
+        // One run of columns (or rows) along the path between u = uFrom and
+        // u = uTo, the envelope rising from its first node on.
+        auto run = [&](double uFrom, double uTo, float floor, bool openFrom) {
+            const double xFrom = s0 + dir * uFrom, xTo = s0 + dir * uTo;
+            const bool ascending = xTo >= xFrom;
+            int from = ascending ? SweepFirstIndex(xFrom, m.p, nAlong) : SweepLastIndex(xFrom, m.p, nAlong);
+            int to = ascending ? SweepLastIndex(xTo, m.p, nAlong) : SweepFirstIndex(xTo, m.p, nAlong);
+            from = std::clamp(from, bLo, bHi);
+            to = std::clamp(to, bLo, bHi);
+            const int step = ascending ? 1 : -1;
+            if ((to - from) * step < 0) return;
+            const double uLo = std::min(uFrom, uTo), uHi = std::max(uFrom, uTo);
+            for (int b = from; b != to + step; b += step) {
+                const int i = alongX ? b : a, j = alongX ? a : b;
+                const int idx = i + j * m.nx;
+                const float h = m.heights[idx];
+                if (h <= floor) continue;
+                const double u = (m.coords[b] - s0) * dir;
+                if (u < uLo || u > uHi || (openFrom && u == uFrom)) continue;
+                const float z = static_cast<float>(height(u));
+                floor = z;
+                if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, -1, true);
+            }
+        };
+        if (down) {
+            const float floor = static_cast<float>(zc1 - w);
+            run(L, -s, floor, false);
+            run(L, L + w, floor, true);  // beyond the end; the end's own node was taken above
+        } else {
+            run(s, L + w, static_cast<float>(lineBase), false);
+        }
+    }
+}
+
+// A ball moving down or up in any other direction: the lower surface of the
+// swept ball is a tilted cylinder around the path of the ball's centre,
+// capped by the ball at the end; the start's ball belongs to the previous move.
+void SweepSlopedBall(SweepMove& m) {
+    const ToolProfile& p = m.shape.p;
+    const double Rc = p.cuttingRadius, fls = p.fluteLimitSq;
+    const double dx = m.x1 - m.x0, dy = m.y1 - m.y0, dz = m.z1 - m.z0;
+    const double L2sq = dx * dx + dy * dy, L2 = std::sqrt(L2sq), L3 = std::sqrt(L2sq + dz * dz);
+    const double adz = std::fabs(dz);
+    const double a = Rc * adz / (L3 * L2);
+    const double tMax = (L2 + Rc) / L2;
+    const double K = Rc * L3 / L2;
+    const double zc = m.z0 + p.cornerCentreHeight, zc1 = m.z1 + p.cornerCentreHeight;
+    const bool down = m.z1 <= m.z0;
+    const double zLow = std::min(m.z0, m.z1);
+    int iLo = SweepFirstIndex(std::min(m.x0, m.x1) - Rc, m.p, m.nx),
+        iHi = SweepLastIndex(std::max(m.x0, m.x1) + Rc, m.p, m.nx);
+    int jLo = SweepFirstIndex(std::min(m.y0, m.y1) - Rc, m.p, m.ny),
+        jHi = SweepLastIndex(std::max(m.y0, m.y1) + Rc, m.p, m.ny);
+    if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+
+    enum { PASSED, OUTSIDE, HEIGHT };
+    for (int j = jLo; j <= jHi; ++j) {
+        const double y = m.coords[j];
+        bool entered = false;
+        for (int i = iLo; i <= iHi; ++i) {
+            const int idx = i + j * m.nx;
+            const float h = m.heights[idx];
+            if (!(h > zLow)) continue;  // no part of the tool reaches below its tip
+            const double x = m.coords[i];
+            const double t = ((x - m.x0) * dx + (y - m.y0) * dy) / L2sq;
+            const double e = std::fabs((m.x0 - x) * dy - (m.y0 - y) * dx) / L2;
+            const double e2 = e * e;
+            const double dEnd2 = (x - m.x1) * (x - m.x1) + (y - m.y1) * (y - m.y1);
+            double z = 0;
+            auto cylinder = [&] {
+                const double lift = down ? -t * adz : t * adz;
+                z = zc + lift - std::sqrt(std::max(0.0, 1 - e2 / fls)) * K;
+                return HEIGHT;
+            };
+            auto cap = [&] {
+                if (dEnd2 > fls) return OUTSIDE;
+                z = zc1 - std::sqrt(std::max(0.0, p.cornerRadiusSq - dEnd2));
+                return HEIGHT;
+            };
+            const double startEllipse = (1 - (t / a) * (t / a)) * fls;
+            const double endEllipse = (1 - ((t - 1) / a) * ((t - 1) / a)) * fls;
+            int verdict;
+            if (down) {
+                auto band = [&] {
+                    if (t >= 0) return cylinder();
+                    return e2 < startEllipse ? cylinder() : PASSED;
+                };
+                if (t < -a)
+                    verdict = PASSED;
+                else if (t < 1 - a)
+                    verdict = e > Rc ? OUTSIDE : band();
+                else if (t < 1)
+                    verdict = e > Rc ? OUTSIDE : e2 <= endEllipse ? cap() : band();
+                else if (t <= tMax)
+                    verdict = cap();
+                else
+                    verdict = OUTSIDE;
+            } else {
+                auto band = [&] {
+                    if (t < 1) return cylinder();
+                    return e2 < endEllipse ? cylinder() : cap();
+                };
+                if (t <= 0)
+                    verdict = PASSED;
+                else if (t <= a)
+                    verdict = e > Rc ? OUTSIDE : e2 <= startEllipse ? PASSED : band();
+                else if (t < 1 + a)
+                    verdict = e > Rc ? OUTSIDE : band();
+                else if (t < tMax)
+                    verdict = cap();
+                else
+                    verdict = OUTSIDE;
+            }
+            if (verdict == HEIGHT) {
+                entered = true;
+                const float zf = static_cast<float>(z);
+                if (zf < h) SweepNodeUpdate(m, i, j, idx, zf, h, -1, true);
+            } else if (verdict == OUTSIDE && entered) {
+                break;
+            }
+        }
+    }
+}
+
+// A ball moving straight down without XY motion leaves its end position; one
+// moving up leaves nothing new.
+void SweepBallPlunge(SweepMove& m) {
+    if (!(m.z1 < m.z0)) return;
+    const ToolProfile& p = m.shape.p;
+    const double Rc = p.cuttingRadius, zc1 = m.z1 + p.cornerCentreHeight;
+    int iLo = SweepFirstIndex(m.x1 - Rc, m.p, m.nx), iHi = SweepLastIndex(m.x1 + Rc, m.p, m.nx);
+    int jLo = SweepFirstIndex(m.y1 - Rc, m.p, m.ny), jHi = SweepLastIndex(m.y1 + Rc, m.p, m.ny);
+    if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+    for (int j = jLo; j <= jHi; ++j)
+        for (int i = iLo; i <= iHi; ++i) {
+            const double d2 = (m.coords[i] - m.x1) * (m.coords[i] - m.x1) + (m.coords[j] - m.y1) * (m.coords[j] - m.y1);
+            if (d2 > p.fluteLimitSq) continue;
+            const int idx = i + j * m.nx;
+            const float h = m.heights[idx];
+            const float z = SweepEnvelope(m, m.z1, zc1, -1, d2);
+            if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, -1, true);
+        }
+}
+
+void SweepLineMove(SweepMove& m) {
+    const StockGrid& g = gStockGrid;
+    if (m.z0 > g.topZ && m.z1 > g.topZ) return;
+    if (m.z0 == m.z1) {
+        if (m.x0 == m.x1 && m.y0 == m.y1) return;  // no motion: nothing new to cut
+        if (m.x0 == m.x1)
+            SweepAxisParallelLine(m, false);
+        else if (m.y0 == m.y1)
+            SweepAxisParallelLine(m, true);
+        else
+            SweepPlanarLine(m);
+        return;
+    }
+    if (m.x0 == m.x1 && m.y0 == m.y1)
+        SweepBallPlunge(m);
+    else if (m.y0 == m.y1)
+        SweepSlopedBallInAxisPlane(m, true);
+    else if (m.x0 == m.x1)
+        SweepSlopedBallInAxisPlane(m, false);
+    else
+        SweepSlopedBall(m);
+}
+
+bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+}  // namespace
+
+int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
+                       int runMode) {
+    CutResult& c = gCutResult;
+    c.arborHit = c.taperHit = c.lengthHit = c.chipHit = c.attachmentHit = 0;
+    c.materialRemoved = 0;
+    c.removedVolume = 0;
+    c.removedMoment = 0;
+
+    const StockGrid& g = gStockGrid;
+    const NcBlock& b = gNcBlock;
+    const AxisMapping& axes = gAxisMapping;
+    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
+              up = AxisIndex(axes.gridHeightAxis);
+    SweepMove m;
+    m.heights = heights;
+    m.paint = paint;
+    m.cutLines = g.cutLineNumbers;
+    m.coords = g.coords;
+    m.nx = nx;
+    m.ny = ny;
+    m.maxI = maxI;
+    m.maxJ = maxJ;
+    m.p = pitch;
+    m.runMode = runMode;
+    const double shift = gCurrentTool.shift;
+    m.x0 = b.start[col] + gWorkOrigin[col] - g.originX;
+    m.y0 = b.start[row] + gWorkOrigin[row] - g.originY;
+    m.z0 = b.start[up] + gWorkOrigin[up] - shift;
+    m.x1 = b.end[col] + gWorkOrigin[col] - g.originX;
+    m.y1 = b.end[row] + gWorkOrigin[row] - g.originY;
+    m.z1 = b.end[up] + gWorkOrigin[up] - shift;
+
+    if (runMode == RUN_MODE_SKIP_CUT) ResetDirtyRect();
+
+    // A move that is not a number anywhere, a grid the layers do not cover, or
+    // a tool without a cutting radius: nothing to cut.
+    if (!Finite3(b.start) || !Finite3(b.end) || !Finite3(gWorkOrigin) || heights == nullptr || paint == nullptr ||
+        m.coords == nullptr || nx < 1 || ny < 1 || nx > g.nx || ny > g.ny || !(pitch > 0))
+        return 0;
+    PrepareToolShape(m.shape);
+    const ToolProfile& p = m.shape.p;
+    if (!(p.cuttingRadius > 0)) return 0;
+    m.zc = m.z0 + p.cornerCentreHeight;
+
+    const bool line = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+    const bool planar = m.z0 == m.z1 && (line || gPlaneAxes.normal == 2);
+    m.R = planar ? PlanarFootprintRadius(m.z0) : 0;
+    m.rr = m.R * m.R;
+
+    const DefineSettings& d = gDefineSettings;
+    m.batch = gBatchMode != 0;
+    m.reproject = !m.batch && runMode == RUN_MODE_SKIP_CUT && g.screenXY != nullptr;
+    m.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
+    m.rapidMarks = d.interferenceLevel >= 1 && (b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate);
+    m.zoneHits = d.arborLevel >= ARBOR_CHECK_YES;
+    m.penCode = gCurrentTool.penCode;
+    m.cutLineValue = CurrentCutLineNumber();
+    m.watchedNode = gStockPick.watchedNode;
+    m.watchedHeight = gStockPick.watchedHeight;
+    m.heightTest = gStockPick.heightTest != 0;
+
+    if (line) {
+        SweepLineMove(m);
+    } else {
+        const int result = SweepArcMove(m);
+        if (result != 0) return result;
+    }
+    if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The fast engine's cutter of whole moves: a line or an arc swept in one pass,
+// so that each node the move can reach is visited once and lowered to the
+// lowest height the tool reaches over it anywhere along the move.
+#pragma once
+#include <cstdint>
+
+#include "kernel/node_update.h"
+#include "kernel/tool_envelope.h"
+
+// Sweeps the move of gNcBlock (the caller has made its start the previous
+// position and its end the control point). The layers and sizes are those of
+// gStockGrid; runMode is the run's RunMode. Returns 0 when the move was swept
+// (also when nothing was cut), -1 when an arc cannot be swept: nothing has
+// been cut and the caller cuts it position by position. After a sweep the
+// volume sums are 0; materialRemoved, arborHit and taperHit tell what it did.
+int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
+                       int runMode);
+
+// What the line and the arc sweeps share for one call.
+struct SweepMove {
+    float* heights = nullptr;
+    uint8_t* paint = nullptr;
+    int32_t* cutLines = nullptr;  // null when the layer does not exist
+    const double* coords = nullptr;
+    int nx = 0, ny = 0, maxI = 0, maxJ = 0;
+    double p = 1;
+    int runMode = 0;
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;  // start and end in the grid frame (tips)
+    double zc = 0;                                          // corner centre at the start
+    double R = 0, rr = 0;                                   // footprint of a planar sweep
+    NodeRule shape;                                         // the tool, for the envelope
+
+    bool batch = false, reproject = false, radiusOffsetMarks = false, rapidMarks = false, zoneHits = false;
+    uint8_t penCode = 0;
+    int32_t cutLineValue = 0;
+    int watchedNode = -1;
+    float watchedHeight = 0;
+    bool heightTest = true;
+};
+
+// The envelope of the move's tool (rounded to float) at r (r < 0: from r2).
+inline float SweepEnvelope(SweepMove& m, double tipZ, double cornerCentreZ, double r, double r2) {
+    return static_cast<float>(ToolEnvelopeHeightOf(m.shape, tipZ, cornerCentreZ, r, r2));
+}
+
+// Lowers node (i, j) from h to z (the caller has found z < h). d2 >= 0 runs the
+// zone test with that squared distance; withRapidMarks applies to lines only.
+void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks);
+
+// Grid index of a lower bound (ceil) and of an upper bound (trunc) in units of
+// the pitch, kept within -1..n so that values far off the grid convert safely.
+int SweepFirstIndex(double b, double p, int n);
+int SweepLastIndex(double b, double p, int n);
+// Drops a range that misses 0..n-1 (false), else clamps it.
+bool SweepClampRange(int& lo, int& hi, int n);

@@ -1,0 +1,119 @@
+// The built program run unattended on the example job in a fresh folder, each
+// run bounded by a timeout so that a program that does not end fails the test.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/stock_grid.h"
+#include "shell_test_support.h"
+#include "stock/dmf_file.h"
+
+namespace {
+
+// What the load, NC selection, run and save commands of the dispatcher and
+// the run controller must provide before the whole job can run.
+constexpr const char* kNeedsCommands =
+    "needs the load-stock (32784), NC selection (32771), run (32776, 32882), report (32773) and "
+    "save (32786) commands";
+
+constexpr const char* kBox = "-D(80,60,0,0,0,-20)";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+class BatchEndToEndTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    const std::filesystem::path examples = std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples";
+    for (const auto& entry : std::filesystem::directory_iterator(examples))
+      std::filesystem::copy_file(entry.path(), entry.path().filename());
+  }
+  // The program's exit code (as a signed byte: -1 is 255), or 124 when it
+  // did not end within the timeout.
+  static int Veskal(const std::string& arguments) {
+    const std::string command =
+        "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::vector<float> SavedHeights(const std::string& path) {
+    ResetStockGridGlobals();
+    if (LoadDmfStock(path) != 1) return {};
+    return std::vector<float>(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+  }
+};
+
+// Unattended work with nothing left to do says so and ends by itself.
+TEST_F(BatchEndToEndTest, BatchRequestWithNothingToDoLogsAndEnds) {
+  std::ofstream("w.dmf") << "any";
+  EXPECT_EQ(Veskal("-XO 0.5 -D w.dmf -O o.dmf"), 0);
+  EXPECT_NE(ReadText("veskal.log").find("[VESKAL2000]"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
+}
+
+TEST_F(BatchEndToEndTest, RefusedValueIsLoggedAndTheProgramEnds) {
+  EXPECT_EQ(Veskal("-XR9 -D w.dmf -O o.dmf"), 0);
+  EXPECT_NE(ReadText("veskal.log").find("-XR:"), std::string::npos);
+}
+
+TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) {
+  GTEST_SKIP() << kNeedsCommands;
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O normal.dmf"), 0);
+  ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " pocket.nc -O fast.dmf"), 0);
+  const std::vector<float> normal = SavedHeights("normal.dmf");
+  ASSERT_FALSE(normal.empty());
+  // The pocket floor lies 6 below the top, the contour 8: the stock was cut.
+  float lowest = 0;
+  for (float h : normal) lowest = std::min(lowest, h);
+  EXPECT_LE(lowest, -5.9f);
+  EXPECT_EQ(SavedHeights("fast.dmf"), normal);
+}
+
+TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
+  GTEST_SKIP() << kNeedsCommands;
+  ASSERT_EQ(Veskal(std::string("-V6 ") + kBox + " pocket.nc"), 0);
+  EXPECT_TRUE(std::filesystem::exists("pocket.txt"));
+  EXPECT_FALSE(std::filesystem::exists("pocket_cut.dmf"));
+}
+
+TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
+  GTEST_SKIP() << kNeedsCommands << " and the rotate command (32826)";
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O cut.dmf"), 0);
+  ASSERT_EQ(Veskal("-XR1 -D cut.dmf -O turned.dmf"), 0);
+  ResetStockGridGlobals();
+  ASSERT_EQ(LoadDmfStock("turned.dmf"), 1);
+  EXPECT_EQ(gStockGrid.nx, 241);  // 60 mm at 0.25 across after a quarter turn
+  EXPECT_EQ(gStockGrid.ny, 321);
+}
+
+TEST_F(BatchEndToEndTest, MissingFilesAreLoggedWithExitCodeZero) {
+  GTEST_SKIP() << kNeedsCommands;
+  EXPECT_EQ(Veskal("-X6 pocket.nc -D gone.dmf -O o.dmf"), 0);
+  EXPECT_NE(ReadText("veskal.log").find(" - The Work data does not exist."), std::string::npos);
+  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
+  const std::string log = ReadText("veskal.log");
+  EXPECT_TRUE(log.find("The NC data does not exist.") != std::string::npos ||
+              log.find("NCデータが存在しません") != std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
+}
+
+TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
+  GTEST_SKIP() << kNeedsCommands;
+  std::ofstream("rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n";
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), 0);
+  const std::string log = ReadText("veskal.log");
+  EXPECT_TRUE(log.find("G00 interference") != std::string::npos || log.find("G00干渉") != std::string::npos);
+}
