@@ -345,6 +345,8 @@ void PopQueuedSegment() {
   NcLookAhead& la = gNcLookAhead;
   NcBlock& b = gNcBlock;
   b.replayed = 1;
+  // Joining moves run at the programmed feed, not at an arc's scaled one.
+  b.feed = gNcModal.modalFeed;
   gNcReader.blockNo = la.older.lineNo;
   const int32_t k = la.queuePosition;
   b.motion = la.queueMotions[k];
@@ -405,6 +407,7 @@ int FetchNextNcBlockPreRead() {
     b.replayed = 1;
     r.blockNo = la.older.lineNo;
     b.motion = la.extraMotion;
+    b.feed = gNcModal.modalFeed;
     for (int a = 0; a < 3; ++a) {
       b.previousWords[a] = b.words[a];
       b.words[a] = la.extraPoint[a];

@@ -34,7 +34,7 @@ class LookAheadDifferential : public DriverTest {
       for (int a = 0; a < 3; ++a) start[a] = RoundToNcUnits(b.start[a]), end[a] = RoundToNcUnits(b.end[a]);
       if (start[0] == end[0] && start[1] == end[1] && start[2] == end[2]) continue;
       out += "G" + std::to_string(b.motion) + " " + std::to_string(end[0]) + " " + std::to_string(end[1]) +
-             " " + std::to_string(end[2]) + "|";
+             " " + std::to_string(end[2]) + " F" + std::to_string(RoundToNcUnits(b.feed)) + "|";
     }
     return out;
   }
@@ -63,6 +63,8 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G01 X0\nY0\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nG03 X30. Y10. R10.\nG01 Y30.\nG02 X20. Y40. R10.\n"
       "G01 X0\nY0\nG40 X-10. Y-10.\n",
+      // a concave arc at a scaled feed before an outside corner
+      "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG03 X10. Y10. R10.\nG01 X20. Y0\nX30.\nG40 X40. Y-10.\n",
       // Z moves after G41, and between plane moves at both kinds of corner
       "G00 X-10. Y-10. Z5.\nG41 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nZ-4.\nZ-5.\nX0\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10. Z5.\nG42 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nX0\nG40 X-10. Y-10.\n",
