@@ -55,7 +55,8 @@ bool InterpretNextLine() {
   }
   InterpretNcBlock(gNcReader.lineText);
   TakeBlockNumber();
-  return gNcReader.errorCode == NC_ERROR_NONE;
+  // M02/M30 of a program in memory end the look-up as well.
+  return gNcReader.errorCode == NC_ERROR_NONE && gNcReader.readState == NC_READ_ACTIVE;
 }
 
 bool Moves() { return IsPlaneMove() || IsToolAxisOnlyMove(); }
@@ -176,7 +177,7 @@ void FetchCompensatedBlock() {
       }
       InterpretNcBlock(gNcReader.lineText);
       TakeBlockNumber();
-      if (gNcReader.errorCode != NC_ERROR_NONE) return;
+      if (gNcReader.errorCode != NC_ERROR_NONE || gNcReader.readState != NC_READ_ACTIVE) return;
       if (gNcModal.g52Block) {
         ComputeCutterCompOffset(la.compState == kCancelRequested ? COMP_OFFSET_CANCEL : COMP_OFFSET_NORMAL);
         SavePreviousBlock();
