@@ -122,7 +122,7 @@ TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
   gDefineSettings.workMargin[0] = 1.0f;
   gDefineSettings.workMargin[1] = 2.0f;
   gDefineSettings.workMargin[2] = 0.5f;
-  gStockGrid.pitch = 0.5;
+  gDefineSettings.newStockPitch = 0.5;  // PITCH(WORK): the pitch of a new stock
   Command(IDM_SELECT_NC_FIT_STOCK);
 
   EXPECT_TRUE(RecordedMessageBoxes().empty());
