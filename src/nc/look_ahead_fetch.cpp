@@ -94,6 +94,7 @@ void BuildOutsideCorner() {
     for (int a = 0; a < 3; ++a) {
       la.buildPoints[0][a] = la.offsetPrevious.previousWords[a];
       la.cornerArcCentre[a] = la.older.words[a];
+      la.cornerArcStart[a] = la.offsetOlder.words[a];
     }
     la.buildCount = 1;
     return;
@@ -337,6 +338,10 @@ void SwapSegmentQueue() {
     la.queueMotions[k] = la.buildMotions[k];
     for (int a = 0; a < 3; ++a) la.queuePoints[k][a] = la.buildPoints[k][a];
   }
+  for (int a = 0; a < 3; ++a) {
+    la.queueArcCentre[a] = la.cornerArcCentre[a];
+    la.queueArcStart[a] = la.cornerArcStart[a];
+  }
   la.queuePosition = 0;
   la.buildCount = 0;
 }
@@ -357,7 +362,12 @@ void PopQueuedSegment() {
   ++la.queuePosition;
   if (IsArc(b.motion)) {
     const int32_t f = gPlaneAxes.first, s = gPlaneAxes.second;
-    for (int a = 0; a < 3; ++a) b.arcCentre[a] = la.cornerArcCentre[a];
+    // The arc starts where the element before it ended, not at the words of
+    // a line interpreted meanwhile.
+    for (int a = 0; a < 3; ++a) {
+      b.arcCentre[a] = la.queueArcCentre[a];
+      b.previousWords[a] = la.queueArcStart[a];
+    }
     DirectionFromCentre(b.arcCentre, b.previousWords, b.startDirection, b.startRadius);
     DirectionFromCentre(b.arcCentre, b.words, b.endDirection, b.endRadius);
     const double dot = std::clamp(

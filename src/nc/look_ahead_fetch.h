@@ -31,5 +31,5 @@ int QueueCurrentLine();
 // The build list becomes the queue.
 void SwapSegmentQueue();
 
-// Hands out the next queued move (an arc about cornerArcCentre for G39).
+// Hands out the next queued move (a G39 arc about the corner it was built for).
 void PopQueuedSegment();

@@ -63,7 +63,10 @@ struct NcLookAhead {
   int32_t queuePosition = 0;  // next queue entry; -1: the queue ran empty, the block is due
   int32_t queueMotions[NC_JOIN_MOVE_MAX] = {};
   double queuePoints[NC_JOIN_MOVE_MAX][3] = {};
-  double cornerArcCentre[3] = {};  // the programmed corner of a G39 arc
+  double cornerArcCentre[3] = {};  // the programmed corner of a G39 arc in the build list
+  double cornerArcStart[3] = {};   // where that arc starts: the older element's offset end
+  double queueArcCentre[3] = {};   // centre and start for the queue: the next corner may
+  double queueArcStart[3] = {};    // build meanwhile
   int32_t extraPending = 0;        // an extra corner point waits
   int32_t extraMotion = 0;
   double extraPoint[3] = {};

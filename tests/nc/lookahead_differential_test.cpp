@@ -34,7 +34,11 @@ class LookAheadDifferential : public DriverTest {
       for (int a = 0; a < 3; ++a) start[a] = RoundToNcUnits(b.start[a]), end[a] = RoundToNcUnits(b.end[a]);
       if (start[0] == end[0] && start[1] == end[1] && start[2] == end[2]) continue;
       out += "G" + std::to_string(b.motion) + " " + std::to_string(end[0]) + " " + std::to_string(end[1]) +
-             " " + std::to_string(end[2]) + " F" + std::to_string(RoundToNcUnits(b.feed)) + "|";
+             " " + std::to_string(end[2]) + " F" + std::to_string(RoundToNcUnits(b.feed));
+      if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC)
+        out += " C" + std::to_string(RoundToNcUnits(b.centre[0])) + " " +
+               std::to_string(RoundToNcUnits(b.centre[1])) + " A" + std::to_string(RoundToNcUnits(b.arcAngle));
+      out += "|";
     }
     return out;
   }
@@ -69,6 +73,10 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G00 X-10. Y-10. Z5.\nG41 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nZ-4.\nZ-5.\nX0\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10. Z5.\nG42 D1\nG01 Z-2. F100.\nX0 Y0\nX20.\nZ-3.\nY20.\nX0\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10. Z5.\nG01 G42 D1 Z-2. F100.\nX0 Y0\nX20.\nY20.\nG40 X-10. Y-10.\n",
+      "G00 X-10. Y0 Z5.\nG01 G41 D1 Z-1. F100.\nX10.\nG40 X20.\n",
+      // collinear moves, and the XZ plane
+      "G01 G41 D1 X10. F100.\nX20.\nX30.\nG40 X40.\n",
+      "G18\nG00 X-10. Z-10.\nG01 G41 D1 X0 Z0 F100.\nX20.\nZ20.\nX0\nG40 X-10. Z-10.\n",
       // G39 corner arcs
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nG39 Y20.\nG39 X0\nG40 X-10. Y-10.\n",
       // the G40 forms
