@@ -93,6 +93,16 @@ TEST_F(CompDriver, GapBetweenElementsJoinsStraightAndIsRecorded) {
   }
 }
 
+TEST_F(CompDriver, CancelAtTheEndOfRecordStillMovesBack) {
+  // ONLY G40 OFFSET: a G40 alone before the record end cancels with the
+  // block itself; the move back is handed out before the program ends.
+  gController.eorChar = '%';
+  ResetInterpreterState();
+  Run("%\nG01 G42 D1 X10. F100.\nY10.\nG40\n%\nX99.\n");
+  EXPECT_EQ(Moves(), "G1 12.000 0.000 0.000|G1 12.000 10.000 0.000|G1 10.000 10.000 0.000|");
+  EXPECT_EQ(gNcReader.readState, NC_READ_END);
+}
+
 TEST_F(CompDriver, GapRuleOfTheJoiningMove) {
   // Two parallel offset lines, the second shifted by the gap: they never
   // meet; a gap of 0.011 is an interference, 0.01 is not, and less than half

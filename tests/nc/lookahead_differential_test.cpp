@@ -67,6 +67,12 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G01 X0\nY0\nG40 X-10. Y-10.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nG03 X30. Y10. R10.\nG01 Y30.\nG02 X20. Y40. R10.\n"
       "G01 X0\nY0\nG40 X-10. Y-10.\n",
+      // arcs meeting arcs, incremental words, rapids under compensation
+      "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG02 X20. Y0 R10.\nG03 X40. Y0 R10.\nG02 X60. Y0 R10.\n"
+      "G40 G01 X70. Y-10.\n",
+      "G00 X-10. Y0\nG01 G42 D1 X0 Y0 F100.\nG03 X10. Y10. R10.\nG03 X0 Y20. R10.\nG01 X-10.\nG40 Y0\n",
+      "G00 X-10. Y-10.\nG91 G01 G41 D1 X10. Y10. F100.\nX20.\nY20.\nX-20.\nG40 X-10. Y-30.\n",
+      "G00 G42 D1 X0 Y0\nX20.\nG01 Y20. F100.\nG00 X0\nG40 X-10. Y-10.\n",
       // a concave arc at a scaled feed before an outside corner
       "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG03 X10. Y10. R10.\nG01 X20. Y0\nX30.\nG40 X40. Y-10.\n",
       // Z moves after G41, and between plane moves at both kinds of corner
