@@ -190,6 +190,8 @@ void HandOutBeforeEnding(bool swapQueue) {
   MarkArc();
   la.compState = COMP_STATE_ENDING;
   la.cancelPending = 0;
+  // Tool-axis moves read before the cancel come out before it.
+  la.axisMovesReleasable = 1;
 }
 
 // A G40 on a line without a plane move waits for the element that cancels:

@@ -91,6 +91,8 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nY30.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nG91 X20.\nY20.\nG40\nX-5.\n",
       "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\n%\n",
+      "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nZ5.\n%\n",
+      "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nZ5.\nG40 X30.\n%\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40 X20.\nY20.\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nG40\nX20.\nY20.\n",
       "G00 X-10. Y-10.\nG41 D1\nG40 G01 X0 Y0 F100.\nX20.\n",
