@@ -116,4 +116,46 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
   }
 }
 
+TEST_F(LookAheadDifferential, SameMovesOverGeneratedPaths) {
+  // Paths of lines, arcs, tool-axis moves and G39 corners from a fixed seed:
+  // any turn, short and long elements, both sides.
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  for (int program = 0; program < 60; ++program) {
+    std::string text = "G00 X-10. Y-10. Z0\nG01 " + std::string(next(2) ? "G41" : "G42") + " D1 X0 Y0 F100.\n";
+    int x = 0, y = 0;
+    const int steps = 2 + next(7);
+    for (int k = 0; k < steps; ++k) {
+      const int kind = next(10);
+      if (kind == 0) {
+        text += "Z-" + std::to_string(1 + next(5)) + ".\n";
+        continue;
+      }
+      int nx = x, ny = y;
+      while (nx == x && ny == y) {
+        nx = x + (next(9) - 4) * 5;
+        ny = y + (next(9) - 4) * 5;
+      }
+      if (kind == 1) text += "G39 ";
+      if (kind >= 8) {
+        // An arc whose radius is well over half the chord.
+        const double chord = std::hypot(nx - x, ny - y);
+        const int r = static_cast<int>(chord) + 5;
+        text += std::string(kind == 8 ? "G02" : "G03") + " X" + std::to_string(nx) + ". Y" +
+                std::to_string(ny) + ". R" + std::to_string(r) + ".\nG01\n";
+      } else {
+        text += "X" + std::to_string(nx) + ". Y" + std::to_string(ny) + ".\n";
+      }
+      x = nx, y = ny;
+    }
+    text += "G40 X" + std::to_string(x - 10) + ". Y" + std::to_string(y - 10) + ".\n";
+    const std::string plain = MovesWith(0, text);
+    EXPECT_EQ(MovesWith(10, text), plain) << text;
+    EXPECT_EQ(plain.find("error"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
