@@ -131,9 +131,14 @@ TEST_F(CompDriver, MoreToolAxisMovesThanTheListHoldsAreAnNcError) {
   std::string program = "G01 G41 D1 X10. F100.\nX20.\n";
   for (int i = 1; i <= 11; ++i) program += "Z-" + std::to_string(i) + ".\n";
   program += "Y10.\nG40 X0\n";
-  Run(program);
-  const std::string moves = Moves();
-  EXPECT_NE(moves.find("error " + std::to_string(NC_ERROR_TABLE_LIMIT)), std::string::npos) << moves;
+  for (int preRead : {0, 10}) {
+    SetUp();
+    gController.preRead = preRead;
+    Run(program);
+    const std::string moves = Moves();
+    EXPECT_NE(moves.find("error " + std::to_string(NC_ERROR_TABLE_LIMIT)), std::string::npos)
+        << preRead << " " << moves;
+  }
 }
 
 }  // namespace
