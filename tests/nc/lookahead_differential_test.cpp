@@ -43,9 +43,14 @@ class LookAheadDifferential : public DriverTest {
     return out;
   }
 
-  std::string MovesWith(int preRead, const std::string& program) {
+  std::string MovesWith(int preRead, std::string program) {
     SetUp();
     gController.preRead = preRead;
+    // A program that starts with "R:" runs under ONLY G40 RESET.
+    if (program.rfind("R:", 0) == 0) {
+      gController.onlyG40 = 2;
+      program = program.substr(2);
+    }
     if (program[0] == '%') {
       gController.eorChar = '%';
       ResetInterpreterState();
@@ -89,6 +94,8 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nX30. Y30.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40 Z10.\nX30. Y30.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nY30.\n",
+      "R:G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40 Z10.\nZ20.\nX30. Y30.\n",
+      "R:G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40 X30. Y30.\n",
       "G00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nG91 X20.\nY20.\nG40\nX-5.\n",
       "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\n%\n",
       "%\nG00 X-10. Y-10.\nG01 G42 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nZ5.\n%\n",
@@ -112,7 +119,6 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
     const std::string preRead = MovesWith(10, program);
     EXPECT_EQ(preRead, plain) << program;
     EXPECT_FALSE(plain.empty()) << program;
-    if (std::getenv("SHOW_MOVES")) std::printf("%s=> %s\n\n", program, plain.c_str());
   }
 }
 
