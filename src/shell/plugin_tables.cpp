@@ -1,13 +1,34 @@
 #include "shell/plugin_tables.h"
 
+#include "shell/plugin_host.h"
+#include "shell/plugin_menu_items.h"
+
 std::array<ReaderPlugin, PLUGIN_SLOTS> gReaderPlugins;
 int gReaderPluginCount = 0;
 int gReaderPluginIndex = -1;
+std::array<SimulatorPlugin, PLUGIN_SLOTS> gSimulatorPlugins;
+int gSimulatorPluginCount = 0;
+int gSimulatorPluginIndex = 0;
+std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
+int gLoaderPluginCount = 0;
+std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
+int gModifierPluginCount = 0;
+std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
+int gSaverPluginCount = 0;
+int gPluginResult = 0;
+std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText{};
+int gPluginPathColorIndex = 0;
+std::array<std::array<float, 3>, SYNC_WORK_OFFSETS + 1> gSyncWorkOffsetStage{};
 NcComPlugin gNcComPlugin;
 int gNcComEnabled = 1;
 EditorPlugin gEditorPlugin;
 SyncPlugin gSyncPlugin;
 int gSyncCellsEnabled = 1;
+
+int gModifierSlotByModule[4] = {};
+std::string gPluginFolder;
+std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
+std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
 
 ReaderPlugin *ActiveReaderPlugin() {
   if (gReaderPluginIndex < 0 || gReaderPluginIndex >= gReaderPluginCount) return nullptr;
@@ -18,9 +39,26 @@ void ResetPluginTables() {
   gReaderPlugins = {};
   gReaderPluginCount = 0;
   gReaderPluginIndex = -1;
+  gSimulatorPlugins = {};
+  gSimulatorPluginCount = 0;
+  gSimulatorPluginIndex = 0;
+  gLoaderPlugins = {};
+  gLoaderPluginCount = 0;
+  gModifierPlugins = {};
+  gModifierPluginCount = 0;
+  gSaverPlugins = {};
+  gSaverPluginCount = 0;
+  gPluginResult = 0;
+  gPluginBlockText = {};
+  gPluginPathColorIndex = 0;
+  gSyncWorkOffsetStage = {};
   gNcComPlugin = NcComPlugin{};
   gNcComEnabled = 1;
   gEditorPlugin = EditorPlugin{};
   gSyncPlugin = SyncPlugin{};
   gSyncCellsEnabled = 1;
+  for (int &slot : gModifierSlotByModule) slot = 0;
+  gPluginFolder.clear();
+  gModifierPluginLoaded = {};
+  gSimulatorPluginLoaded = {};
 }

@@ -12,7 +12,6 @@
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
-#include "shell/plugin_host.h"
 #include "shell/print_setup.h"
 #include "shell/stock_commands.h"
 #include "shell/program_modes.h"
@@ -34,18 +33,6 @@ void ResetShellPlaceholders() {
 
 // Stock commands.
 int gStockFileOpened = 0;
-
-// Plug-in host.
-void LoadPlugins() {}
-void InitPluginsAndMenus(HWND, HMENU, int) {}
-void CallPluginFree() {}
-void UnloadPlugins() {}
-int MatchesLoaderSuffix(int slot, const std::string& name) {
-  return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
-}
-int MatchesSaverSuffix(int, const std::string&) { return 0; }
-int gModifierSlotByModule[4] = {};
-int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Command dispatcher and menus.
 LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {

@@ -11,7 +11,6 @@
 struct PlaceholderHooks {
   // Called by the stand-in dispatcher after it recorded a command.
   std::function<void(HWND, UINT)> mainCommand;
-  std::function<int(int slot, const std::string& name)> matchesLoaderSuffix;
 };
 extern PlaceholderHooks gPlaceholderHooks;
 

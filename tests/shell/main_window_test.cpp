@@ -8,6 +8,7 @@
 #include "platform/window/timers.h"
 #include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
+#include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell_test_support.h"
@@ -70,9 +71,10 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
   for (const Case& c : cases) {
     ResetAll();
     HWND hwnd = Open();
-    gPlaceholderHooks.matchesLoaderSuffix = [](int slot, const std::string& name) {
-      return slot == 1 && name.size() > 4 && name.compare(name.size() - 4, 4, ".xyz") == 0 ? 1 : 0;
-    };
+    static int fakeModule = 0;
+    gLoaderPluginCount = 2;
+    gLoaderPlugins[1].module = &fakeModule;
+    gLoaderPlugins[1].suffixes = ".xyz";
     SetKeyDown(VK_CONTROL, c.ctrl);
     gStockGrid.state = c.stock ? STOCK_STATE_BLOCK : STOCK_STATE_NONE;
     ASSERT_TRUE(InjectDroppedFiles(hwnd, c.files)) << c.what;
