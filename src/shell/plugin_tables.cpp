@@ -18,7 +18,7 @@ int gSaverPluginCount = 0;
 int gPluginResult = 0;
 std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText{};
 int gPluginPathColorIndex = 0;
-std::array<std::array<float, 3>, SYNC_WORK_OFFSETS + 1> gSyncWorkOffsetStage{};
+float gSyncWorkOffsetStage[SYNC_WORK_OFFSETS + 1][3] = {};
 NcComPlugin gNcComPlugin;
 int gNcComEnabled = 1;
 EditorPlugin gEditorPlugin;
@@ -51,7 +51,7 @@ void ResetPluginTables() {
   gPluginResult = 0;
   gPluginBlockText = {};
   gPluginPathColorIndex = 0;
-  gSyncWorkOffsetStage = {};
+  for (auto &entry : gSyncWorkOffsetStage) entry[0] = entry[1] = entry[2] = 0.0f;
   gNcComPlugin = NcComPlugin{};
   gNcComEnabled = 1;
   gEditorPlugin = EditorPlugin{};

@@ -221,7 +221,7 @@ extern std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText;
 extern int gPluginPathColorIndex;
 // Single-precision work offsets exchanged with the offset-exchange module (1..200).
 constexpr int SYNC_WORK_OFFSETS = 200;
-extern std::array<std::array<float, 3>, SYNC_WORK_OFFSETS + 1> gSyncWorkOffsetStage;
+extern float gSyncWorkOffsetStage[SYNC_WORK_OFFSETS + 1][3];
 extern NcComPlugin gNcComPlugin;
 extern int gNcComEnabled;        // the NC-communication module is consulted
 extern EditorPlugin gEditorPlugin;
