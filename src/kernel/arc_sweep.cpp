@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * kPi;
 // Below this the start gives no direction from the centre.
 constexpr double kCentreTolerance = 0.001;
 
@@ -21,11 +22,24 @@ bool IdentityGridAxes() {
     return a.gridColumnAxis == AXIS_X && a.gridRowAxis == AXIS_Y && a.gridHeightAxis == AXIS_Z;
 }
 
+// A number that grows with the angle of (u, w) from the first axis over
+// [0, 2 pi), from 0 to 4, without an arc cosine: the order of angles is all
+// the XY arc needs of them.
+inline double PseudoAngle(double u, double w) {
+    const double sum = std::fabs(u) + std::fabs(w);
+    if (sum == 0) return 0;
+    const double q = w / sum;
+    if (u >= 0) return w >= 0 ? q : 4 + q;
+    return 2 - q;
+}
+
 // The XY arc: per row the annulus r - R .. r + R and the end cap, in runs that
 // start on the circle so that the envelope rises along each run.
 int SweepXyArc(SweepMove& m) {
     const NcBlock& b = gNcBlock;
     const StockGrid& g = gStockGrid;
+    // A helix has no closed form here.
+    if (m.z0 != m.z1) return -1;
     if (m.z0 > g.topZ) return 0;
     const double r = b.startRadius;
     const double sx = b.start[0] - b.centre[0], sy = b.start[1] - b.centre[1];
@@ -49,10 +63,16 @@ int SweepXyArc(SweepMove& m) {
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return 0;
 
     const double cx = b.centre[0] + offX, cy = b.centre[1] + offY;
-    const double R = m.R, Ro = r + R, Ri = r - R;
+    const double R = m.R, Ro = r + R;
     const double sdx = b.startDirection[0], sdy = b.startDirection[1];
-    const bool cw = b.motion == MOTION_CW_ARC;
+    // A node's angle from the start in the direction of travel, and where the
+    // arc ends and where the gap behind it turns from the end's side to the
+    // start's, all as pseudo-angles.
+    const double sense = b.motion == MOTION_CW_ARC ? -1 : 1;
     const double angle = b.arcAngle;
+    const bool fullCircle = angle >= kTwoPi;
+    const double arcEnd = PseudoAngle(std::cos(angle), std::sin(angle));
+    const double gapMiddle = PseudoAngle(std::cos(kPi + angle / 2), std::sin(kPi + angle / 2));
     const int cc = SweepLastIndex(cx, m.p, m.nx);
 
     for (int j = jLo; j <= jHi; ++j) {
@@ -63,7 +83,6 @@ int SweepXyArc(SweepMove& m) {
         const float rowFloor = e0 > 0 ? SweepEnvelope(m, m.z1, m.zc, e0, e0 * e0) : static_cast<float>(m.z1);
         const double outer = std::sqrt(std::max(0.0, Ro * Ro - dy2));
         const double on = dy2 <= r * r ? std::sqrt(r * r - dy2) : 0;
-        (void)Ri;
 
         // One run from column `from` to `to` (inclusive) in steps of `step`.
         auto run = [&](int from, int to, int step) {
@@ -75,26 +94,25 @@ int SweepXyArc(SweepMove& m) {
                 const float h = m.heights[idx];
                 if (h <= floor) continue;
                 const double dx = m.coords[i] - cx;
-                const double dist = std::hypot(dx, dy);
+                const double dist = std::sqrt(dx * dx + dy2);
                 const double e = std::fabs(dist - r);
                 if (e > R) {
                     // The distance from the circle only grows along a run.
                     if (seen) break;
                     continue;
                 }
-                double phi = 0;
-                if (dist > 0) {
-                    phi = std::acos(std::clamp((sdx * dx + sdy * dy) / dist, -1.0, 1.0));
-                    const double cross = sdx * dy - sdy * dx;
-                    if ((cw && cross > 0) || (!cw && cross < 0)) phi = kTwoPi - phi;
-                }
+                // The node's direction in the frame of the start direction,
+                // turned so that the travel runs toward positive angles; a
+                // node on the centre lies on the arc.
+                const double phi =
+                    PseudoAngle(sdx * dx + sdy * dy, sense * (sdx * dy - sdy * dx));
                 float z;
                 double d2;
-                if (phi <= angle) {
+                if (fullCircle || phi <= arcEnd) {
                     d2 = e * e;
                     z = SweepEnvelope(m, m.z1, m.zc, e, d2);
                     floor = z;
-                } else if (phi - angle <= kTwoPi - phi) {
+                } else if (phi <= gapMiddle) {
                     d2 = (m.coords[i] - m.x1) * (m.coords[i] - m.x1) + (m.coords[j] - m.y1) * (m.coords[j] - m.y1);
                     if (d2 > m.rr) continue;
                     z = SweepEnvelope(m, m.z1, m.zc, -1, d2);
@@ -136,6 +154,8 @@ int SweepVerticalBallArc(SweepMove& m) {
     const int normal = gPlaneAxes.normal;
     const int H = normal == 1 ? 0 : 1;  // the plane's horizontal axis
     const double r = b.startRadius;
+    // Only a ball whose arc stays in its plane has the closed form below.
+    if (gCurrentTool.tool.type != TOOL_BALL || b.start[normal] != b.end[normal]) return -1;
     const double qs = b.start[H] - b.centre[H], vs = b.start[2] - b.centre[2];
     const double qe = b.end[H] - b.centre[H], ve = b.end[2] - b.centre[2];
     if (!(std::hypot(qs, vs) >= kCentreTolerance) || !(std::hypot(qe, ve) >= kCentreTolerance) ||
@@ -231,6 +251,7 @@ void NormaliseArcRadiusSign() {
 
 int SweepArcMove(SweepMove& m) {
     NormaliseArcRadiusSign();
+    if (gNcBlock.motion != MOTION_CW_ARC && gNcBlock.motion != MOTION_CCW_ARC) return -1;
     // The arc's plane and sense are read in program axes; under another grid
     // mapping they would need re-expressing, so such arcs are cut step by step.
     if (!IdentityGridAxes()) return -1;

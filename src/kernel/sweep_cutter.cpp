@@ -398,7 +398,7 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     const AxisMapping& axes = gAxisMapping;
     const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
               up = AxisIndex(axes.gridHeightAxis);
-    static SweepMove m;  // holds a copy of the tool profile: kept off the stack
+    SweepMove m;
     m.heights = heights;
     m.paint = paint;
     m.cutLines = g.cutLineNumbers;

@@ -19,20 +19,14 @@ double ToolEnvelopeHeightOf(NodeRule& shape, double tipZ, double cornerCentreZ, 
     return static_cast<float>(z);
 }
 
-namespace {
-
-NodeRule& CurrentShape() {
-    static NodeRule shape;
-    PrepareToolShape(shape);
-    return shape;
-}
-
-}  // namespace
-
 double GetToolEnvelopeHeight(double tipZ, double cornerCentreZ, double r, double r2) {
-    return ToolEnvelopeHeightOf(CurrentShape(), tipZ, cornerCentreZ, r < 0 ? -r : r, r2);
+    NodeRule shape;
+    PrepareToolShape(shape);
+    return ToolEnvelopeHeightOf(shape, tipZ, cornerCentreZ, r < 0 ? -r : r, r2);
 }
 
 double GetToolEnvelopeHeightSq(double tipZ, double cornerCentreZ, double r2) {
-    return ToolEnvelopeHeightOf(CurrentShape(), tipZ, cornerCentreZ, -1, r2);
+    NodeRule shape;
+    PrepareToolShape(shape);
+    return ToolEnvelopeHeightOf(shape, tipZ, cornerCentreZ, -1, r2);
 }

@@ -1,8 +1,12 @@
 #include "shell/neighbour_services.h"
 
+#include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_placeholders.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_caption.h"
+#include "shell/message_file.h"
+#include "shell/nc_selection.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -18,6 +22,10 @@ void ResetNeighbourServices() {
   ResetPluginTables();
   ResetEditorBridge();
   ResetMainCaptionGlobals();
+  ResetMessageFileGlobals();
+  ResetNcSelectionGlobals();
+  ResetCommandDispatcherGlobals();
+  ResetDispatchPlaceholders();
   ResetShellOpenRequests();
   ResetSoundGlobals();
   ResetSystemSoundGlobals();

@@ -23,40 +23,14 @@
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
-std::vector<RecordedMainCommand> gRecordedMainCommands;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gRecordedMainCommands.clear();
   gStockFileOpened = 0;
 }
 
 // Stock commands.
 int gStockFileOpened = 0;
-
-// Command dispatcher and menus.
-LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM) {
-  const UINT id = LOWORD(wParam);
-  std::string path;
-  switch (id) {
-    case CMD_SELECT_MACHINE: path = gDefinitionFiles[DEF_FILE_MTL].path; break;
-    case CMD_SELECT_CONTROLLER: path = gDefinitionFiles[DEF_FILE_CTL].path; break;
-    case CMD_SELECT_TOOL_TABLE: path = gDefinitionFiles[DEF_FILE_TTL].path; break;
-    case CMD_LOAD_STOCK: path = gStockFilePath; break;
-    case CMD_BASIC_MODEL: path = gBasicModelPath; break;
-    case CMD_SELECT_NC: path = gNcFilePath; break;
-    default: break;
-  }
-  gRecordedMainCommands.push_back({id, path});
-  if (gPlaceholderHooks.mainCommand) gPlaceholderHooks.mainCommand(hwnd, id);
-  gDroppedFilePending = 0;
-  if (id == 104) ShowVersionInfoDialog(hwnd);
-  if (id == 105) DestroyWindow(hwnd);
-  return 0;
-}
-HMENU LoadMainMenu() { return CreateMenu(); }
-void LoadMessageFile(HMENU) {}
-void UpdateMenuChecks(HMENU) {}
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }

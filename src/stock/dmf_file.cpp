@@ -176,17 +176,6 @@ int WriteDmfContents(std::FILE* f) {
   return WriteByteArray(trailer, sizeof trailer, f);
 }
 
-// A new file beside path, created for this write alone.
-int CreateSiblingFile(const std::string& path, std::string& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 int WriteFailureCode(int error) { return (error == ENOMEM || error == ENOBUFS) ? -9 : 0; }
 
 
@@ -233,6 +222,17 @@ int ReadHeaderInto(double origin[3], int* nx, int* ny, bool replacePlacement) {
 }
 
 }  // namespace
+
+int CreateSiblingFile(const std::string& path, std::string& tempPath) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 
 int ReadDmfBytes(uint8_t* out, size_t count) {
   return gDmfFile && std::fread(out, 1, count, gDmfFile.get()) == count ? 1 : 0;

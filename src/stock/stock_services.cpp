@@ -2,6 +2,7 @@
 
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
+#include "stock/mesh_export.h"
 #include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
@@ -14,4 +15,5 @@ void ResetStockServices() {
   ResetDmfFileGlobals();
   ResetDmfRotaryGlobals();
   ResetStlImportGlobals();
+  ResetMeshExportGlobals();
 }

@@ -7,6 +7,7 @@
 
 #include "kernel/arc_sweep.h"
 #include "sweep_support.h"
+#include "view/stock_pick.h"
 
 namespace {
 
@@ -181,6 +182,14 @@ TEST_F(SweepTest, ArcsTheSweepRefusesCutNothing) {
         EXPECT_EQ(gCutResult.materialRemoved, 0);
         EXPECT_EQ(gStockGrid.state, STOCK_STATE_BLOCK);
     }
+    // A helix, and a vertical arc of a tool that is not a ball.
+    SetArc(17, MOTION_CCW_ARC, {12, 12, 8}, 6, 0, 1);
+    gNcBlock.end[2] = 7;
+    EXPECT_EQ(Sweep(), -1);
+    Select(2);
+    SetArc(18, MOTION_CCW_ARC, {12, 12, 4}, 6, -0.5, 1);
+    EXPECT_EQ(Sweep(), -1);
+    EXPECT_EQ(Heights(), before);
 }
 
 // The same arc split at the point farthest along X sweeps as two arcs.
@@ -351,6 +360,87 @@ TEST_F(SweepTest, RapidThroughTheStockMarksEveryCutNode) {
     EXPECT_EQ(Sweep(), 0);
     EXPECT_EQ(gCutResult.materialRemoved, 1);
     for (int k = 0; k < gStockGrid.nodeCount; ++k) EXPECT_EQ(gStockGrid.paint[k] & PAINT_PENKI, 0);
+}
+
+// Outside batch mode: the skip-cut mode starts the changed rectangle afresh
+// and grows it, the cut-and-show mode leaves it and the screen points alone;
+// the watched node and the radius-offset marks.
+TEST_F(SweepTest, ViewRecordsAndMarksOutsideBatchMode) {
+    gBatchMode = 0;
+    Select(2);
+    gStockPick.watchedNode = 20 + 24 * 49;
+    gStockPick.heightTest = 0;
+    const DirtyRect sentinel{1, 2, 3, 4};
+    gDirtyRect = sentinel;
+    const std::vector<int16_t> screen(gStockGrid.screenXY, gStockGrid.screenXY + 2 * gStockGrid.nodeCount);
+    SetLine(MOTION_LINEAR, {5, 12, 8}, {18, 12, 8});
+    EXPECT_EQ(Sweep(RUN_MODE_CUT_AND_SHOW), 0);
+    EXPECT_EQ(gDirtyRect.maxX, sentinel.maxX);
+    EXPECT_EQ(gDirtyRect.minY, sentinel.minY);
+    EXPECT_EQ(std::vector<int16_t>(gStockGrid.screenXY, gStockGrid.screenXY + 2 * gStockGrid.nodeCount), screen);
+    EXPECT_EQ(gCutResult.watchedNodeCut, 1);
+    EXPECT_EQ(Paint(20, 24), gCurrentTool.penCode);
+
+    MakeStock(49, 49, 0.5, kTop);
+    gDirtyRect = sentinel;
+    gController.radiusOffsetPenki = gController.radiusOffsetAlarmSeen = 1;
+    EXPECT_EQ(Sweep(RUN_MODE_SKIP_CUT), 0);
+    EXPECT_LE(gDirtyRect.minX, gDirtyRect.maxX);
+    EXPECT_LE(gDirtyRect.minY, gDirtyRect.maxY);
+    EXPECT_NE(gDirtyRect.maxX, sentinel.maxX);
+    EXPECT_EQ(Paint(20, 24), gCurrentTool.penCode | PAINT_PENKI);
+    EXPECT_EQ(gStockGrid.markState, 0);
+}
+
+// The move is taken in the grid frame: the work origin and the stock origin
+// move it, the tool's length shift lowers it; the same cut results.
+TEST_F(SweepTest, WorkOriginStockOriginAndShiftPlaceTheMove) {
+    const double wo[3] = {3, -2, 1.5}, origin[2] = {-4, 2.5}, shift = 0.75;
+    struct Case {
+        const char* name;
+        int pot, plane, motion;
+        std::array<double, 3> a, b;  // line ends, or the arc's centre in a
+        double r, theta0, sweep;
+    } cases[] = {
+        {"planar line", 2, 17, MOTION_LINEAR, {5, 6, 8}, {17, 14, 8}, 0, 0, 0},
+        {"sloped ball line", 1, 17, MOTION_LINEAR, {5, 6, 9}, {17, 14, 7}, 0, 0, 0},
+        {"XY arc", 3, 17, MOTION_CW_ARC, {12, 12, 8}, {}, 6, 1.0, 2.0},
+        {"ZX arc", 1, 18, MOTION_CCW_ARC, {12, 12, 3}, {}, 6, -1.0, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> plain;
+        for (int pass = 0; pass < 2; ++pass) {
+            MakeStock(49, 49, 0.5, kTop);
+            Select(c.pot);
+            // Program coordinates of the grid point q.
+            std::array<double, 3> off{0, 0, 0};
+            for (double& w : gWorkOrigin) w = 0;
+            if (pass == 1) {
+                gStockGrid.originX = origin[0];
+                gStockGrid.originY = origin[1];
+                for (int k = 0; k < 3; ++k) gWorkOrigin[k] = wo[k];
+                gCurrentTool.shift = static_cast<float>(shift);
+                off = {origin[0] - wo[0], origin[1] - wo[1], shift - wo[2]};
+            }
+            auto program = [&](std::array<double, 3> q) {
+                for (int k = 0; k < 3; ++k) q[k] += off[k];
+                return q;
+            };
+            if (c.r == 0)
+                SetLine(c.motion, program(c.a), program(c.b));
+            else
+                SetArc(c.plane, c.motion, program(c.a), c.r, c.theta0, c.sweep);
+            ASSERT_EQ(Sweep(), 0);
+            EXPECT_EQ(gCutResult.materialRemoved, 1);
+            if (pass == 0) {
+                plain = Heights();
+                continue;
+            }
+            const auto moved = Heights();
+            for (int k = 0; k < gStockGrid.nodeCount; ++k) ASSERT_NEAR(moved[k], plain[k], 1e-4) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -105,23 +105,30 @@ public:
     OracleValue At(double x, double y) {
         OracleValue v;
         if (x < xLo_ || x > xHi_ || y < yLo_ || y > yHi_) return v;
-        double best = kInf, bestT = 0, nearest = kInf, nearestT = 0;
+        // The first and the last of equal least samples: a closed path has
+        // its least value at both ends.
+        double best = kInf, bestT = 0, lastBestT = 0, nearest = kInf, nearestT = 0, lastNearestT = 0;
         for (int s = 0; s <= kSamples; ++s) {
+            const double t = static_cast<double>(s) / kSamples;
             const double z = Height(samples_[s], x, y);
-            if (z < best && z < kOutside) {
+            if (z < kOutside && z <= best) {
+                if (z < best) bestT = t;
                 best = z;
-                bestT = static_cast<double>(s) / kSamples;
+                lastBestT = t;
             }
             const double d2 = Distance2(samples_[s], x, y);
-            if (d2 < nearest) {
+            if (d2 <= nearest) {
+                if (d2 < nearest) nearestT = t;
                 nearest = d2;
-                nearestT = static_cast<double>(s) / kSamples;
+                lastNearestT = t;
             }
         }
-        const double dMin = std::sqrt(Refine(nearestT, [&](double t) { return Distance2(path_(t), x, y); }));
+        auto distance2 = [&](double t) { return Distance2(path_(t), x, y); };
+        const double dMin = std::sqrt(std::min(Refine(nearestT, distance2), Refine(lastNearestT, distance2)));
         v.boundary = dMin >= footprint_ - kEdge;
         auto height = [&](double t) { return Height(t, x, y); };
-        double z = std::min({best, Refine(bestT, height), Refine(nearestT, height)});
+        double z = std::min({best, Refine(bestT, height), Refine(lastBestT, height), Refine(nearestT, height),
+                             Refine(lastNearestT, height)});
         if (z >= kOutside) return v;
         v.z = z;
         v.startOwned = Height(0, x, y) <= v.z + 1e-7;

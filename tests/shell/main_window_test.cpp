@@ -6,6 +6,7 @@
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
+#include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
 #include "shell/plugin_tables.h"
@@ -21,11 +22,29 @@ namespace {
 
 using Commands = std::vector<std::pair<UINT, std::string>>;
 
-Commands Recorded() {
-  Commands out;
-  for (const RecordedMainCommand& c : gRecordedMainCommands) out.emplace_back(c.id, c.path);
-  return out;
+// The commands the frame sends, with the path each would take, instead of
+// running them.
+Commands gSentCommands;
+
+LRESULT RecordingMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COMMAND) return MainWndProc(hwnd, message, wParam, lParam);
+  const UINT id = LOWORD(wParam);
+  std::string path;
+  switch (id) {
+    case CMD_SELECT_MACHINE: path = gDefinitionFiles[DEF_FILE_MTL].path; break;
+    case CMD_SELECT_CONTROLLER: path = gDefinitionFiles[DEF_FILE_CTL].path; break;
+    case CMD_SELECT_TOOL_TABLE: path = gDefinitionFiles[DEF_FILE_TTL].path; break;
+    case CMD_LOAD_STOCK: path = gStockFilePath; break;
+    case CMD_BASIC_MODEL: path = gBasicModelPath; break;
+    case CMD_SELECT_NC: path = gNcFilePath; break;
+    default: break;
+  }
+  gSentCommands.emplace_back(id, path);
+  gDroppedFilePending = 0;
+  return 0;
 }
+
+Commands Recorded() { return gSentCommands; }
 
 }  // namespace
 
@@ -35,6 +54,14 @@ class MainWindowTest : public ShellTest {
     gWindowClassName = "VESKAL";
     RegisterMainWindowClass(nullptr);
     EXPECT_EQ(CreateMainWindow(nullptr, show), 1);
+    return gMainWindow;
+  }
+  // The main window with a procedure that records the commands sent to it.
+  HWND OpenRecording() {
+    gWindowClassName = "VESKAL";
+    RegisterClass(WNDCLASS{CS_HREDRAW | CS_VREDRAW, RecordingMainProc, nullptr, nullptr, nullptr,
+                           LoadMainMenu(), gWindowClassName});
+    EXPECT_EQ(CreateMainWindow(nullptr, SW_SHOWNORMAL), 1);
     return gMainWindow;
   }
 };
@@ -70,7 +97,8 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
   };
   for (const Case& c : cases) {
     ResetAll();
-    HWND hwnd = Open();
+    gSentCommands.clear();
+    HWND hwnd = OpenRecording();
     static int fakeModule = 0;
     gLoaderPluginCount = 2;
     gLoaderPlugins[1].module = &fakeModule;
@@ -86,12 +114,13 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
 }
 
 TEST_F(MainWindowTest, DroppedColourFileRedrawsAndSoundsEvenWhenUnreadable) {
-  HWND hwnd = Open();
+  gSentCommands.clear();
+  HWND hwnd = OpenRecording();
   gDefineSettings.sound = 1;
   const int paints = gUpdateMainCaptionCalls;
   gPlayedSounds.clear();
   InjectDroppedFiles(hwnd, {"/d/none.PAL"});
-  EXPECT_TRUE(gRecordedMainCommands.empty());
+  EXPECT_TRUE(gSentCommands.empty());
   EXPECT_EQ(gUpdateMainCaptionCalls, paints + 1);
   EXPECT_EQ(gPlayedSounds, std::vector<int>{SOUND_WORK_SET});
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_placeholders.h"
 #include "shell/program_modes.h"
 #include "shell_test_support.h"
 #include "shell/main_caption.h"
@@ -39,9 +41,38 @@ Trace Join(std::initializer_list<Trace> parts) {
 
 std::string UniqueShareName(const char* tag) { return std::string("veskaltest") + tag + std::to_string(getpid()); }
 
+// A program with a cut, so that a command-line run gets a fitted stock.
+constexpr const char* kJob = "G90 G00 X10. Y10. Z5.\nG01 Z-1. F100.\nX20.\nM30\n";
+
+// A program named on the command line alone is selected by the start-up
+// actions; with no stock the selection asks whether to fit one. That first
+// question is the moment the start-up actions run: the test acts there.
+std::function<void()> gAtFitQuestion;
+int AnswerBox(HWND, const std::string& text, const std::string&, UINT type) {
+  const bool fitQuestion = text == "Is the most suitable work set?" || text == "最適な被切削材をセットしますか？";
+  if (fitQuestion && gAtFitQuestion) {
+    std::function<void()> act = std::move(gAtFitQuestion);
+    gAtFitQuestion = nullptr;
+    act();
+  }
+  return (type & 0x0F) == MB_OK ? IDOK : IDNO;
+}
+
 }  // namespace
 
-class WinMainTest : public ShellTest {};
+class WinMainTest : public ShellTest {
+ protected:
+  void AtStartupActions(std::function<void()> act) {
+    std::ofstream("job.nc") << kJob;
+    gAtFitQuestion = std::move(act);
+    SetMessageBoxHandler(AnswerBox);
+  }
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    gAtFitQuestion = nullptr;
+    ShellTest::TearDown();
+  }
+};
 
 TEST_F(WinMainTest, InteractiveStartUpAndShutDownInTheirOrder) {
   const int code = WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL);
@@ -75,10 +106,13 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
   } cases[] = {{true, 1, -1}, {false, 1, 0}, {true, 0, 0}};
   for (const Case& c : cases) {
     ResetAll();
-    std::ofstream("job.nc") << "G0X0Y0\n";
+    std::ofstream("job.nc") << kJob;
     bool iconic = false;
-    gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT id) {
-      if (id != CMD_SELECT_NC) return;
+    bool ran = false;
+    // The run engine is a stand-in here: the test does what the run
+    // controller does when its run ends.
+    gDispatchHooks.runCommand = [&](HWND hwnd, UINT) {
+      ran = true;
       iconic = IsIconic(hwnd);
       // What the run controller does when its run ends: the escape key ends a
       // run that saves and exits with -1 when the command line asked for it.
@@ -88,6 +122,7 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
     };
     const int code = WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL);
     EXPECT_EQ(code, c.expected) << c.escapeDown << c.exitCodeOnStop;
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(iconic);
     EXPECT_EQ(gLifecycleTrace,
               Join({kStartUp, {"MessageLoop", "RunStartupActions", "WM_DESTROY", "CallPluginFree"}, kShutDown}));
@@ -98,31 +133,27 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
 }
 
 TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
-  std::ofstream("job.nc") << "G0X0Y0\n";
-  gPlaceholderHooks.mainCommand = [](HWND hwnd, UINT id) {
-    if (id != CMD_SELECT_NC) return;
+  AtStartupActions([] {
     SetKeyDown(VK_MENU, true);
-    InjectKey(hwnd, 0xBF, true);
-    PostMessage(hwnd, WM_CLOSE, 0, 0);
-  };
+    InjectKey(gMainWindow, 0xBF, true);
+    PostMessage(gMainWindow, WM_CLOSE, 0, 0);
+  });
   EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
-  ASSERT_EQ(gRecordedMainCommands.size(), 2u);
-  EXPECT_EQ(gRecordedMainCommands[1].id, 104u);
   ASSERT_FALSE(RecordedDialogEvents().empty());
   EXPECT_EQ(RecordedDialogEvents().front().what, "open");
   EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
 }
 
 TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
-  std::ofstream("job.nc") << "G0X0Y0\n";
-  int paintsBefore = -1;
-  gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT) {
-    paintsBefore = gUpdateMainCaptionCalls;
-    DestroyWindow(hwnd);
-  };
+  int captionsBefore = -1;
+  AtStartupActions([&] {
+    captionsBefore = gUpdateMainCaptionCalls;
+    PostMessage(gMainWindow, WM_CLOSE, 0, 0);
+  });
   SetDrivenClock(5000);
   EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
-  EXPECT_EQ(paintsBefore, 1);
+  // The first paint's caption, then the selection's own.
+  EXPECT_EQ(captionsBefore, 2);
   EXPECT_EQ(gStartupTimerId, 0u);
 }
 
@@ -142,11 +173,10 @@ TEST_F(WinMainTest, SyncRecordZeroedUnderSyncKeptUnderMapfile) {
     ASSERT_EQ(OpenSharedMemory(share, c.size, &partner), 1);
     std::memset(partner.data, 0x55, c.size);
     bool mapped = false;
-    std::ofstream("job.nc") << "G0X0Y0\n";
-    gPlaceholderHooks.mainCommand = [&](HWND hwnd, UINT) {
+    AtStartupActions([&] {
       mapped = (c.size == SYNC_STATE_BYTES ? SyncStateMap() : SyncPositionMap()) != nullptr;
-      DestroyWindow(hwnd);
-    };
+      PostMessage(gMainWindow, WM_CLOSE, 0, 0);
+    });
     EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
     EXPECT_TRUE(mapped) << c.mode;
     const unsigned char* bytes = static_cast<const unsigned char*>(partner.data);

@@ -1,0 +1,74 @@
+// Stand-ins for the services of units that are not built yet. Each body goes
+// when its owner's code lands; nothing here is behaviour to keep.
+#include "shell/dispatch_placeholders.h"
+
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "shell/run_hold_state.h"
+#include "stock/difference_state.h"
+#include "view/color_dialogs.h"
+
+DispatchPlaceholderHooks gDispatchHooks;
+std::vector<std::string> gDispatchPlaceholderCalls;
+
+namespace {
+void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
+}  // namespace
+
+// Run hold.
+int gWaitingForRelease = 0;
+int gWaitedMCode = 0;
+
+// Reference model.
+int gDifferenceDisplay = 0;
+
+// File dialogs.
+int ShowOpenNcDialog(HWND, const std::string&, const std::string&, std::string& path) {
+  return gDispatchHooks.openNcDialog ? gDispatchHooks.openNcDialog(path) : 0;
+}
+int ShowOpenDefinitionDialog(HWND, int kind, const std::string&, std::string& path) {
+  return gDispatchHooks.openDefinitionDialog ? gDispatchHooks.openDefinitionDialog(kind, path) : 0;
+}
+int ShowSaveFileDialog(HWND, int kind, const std::string&, std::string&) {
+  Record("ShowSaveFileDialog " + std::to_string(kind));
+  return 0;
+}
+int MatchesSuffixList(const std::string&, const std::string&) { return 0; }
+
+// Settings and colour dialogs.
+intptr_t ShowSettingsDialog(HWND, int dialogId) {
+  Record("ShowSettingsDialog " + std::to_string(dialogId));
+  return 0;
+}
+int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? gDispatchHooks.pitchDialog(pitch) : 0; }
+int ShowDiscolorationDialog(HWND) { return 0; }
+int ShowColorDialog(HWND) { return 0; }
+
+// Stock commands, run engines, mode popup, editor, recorded points.
+void HandleStockCommand(HWND, UINT id) {
+  Record("HandleStockCommand " + std::to_string(id));
+  gDroppedFilePending = 0;  // a dropped stock or basic model is taken
+}
+void HandleRunCommand(HWND window, UINT id) {
+  Record("HandleRunCommand " + std::to_string(id));
+  if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
+}
+void HandleFastRunCommand(HWND, UINT id) { Record("HandleFastRunCommand " + std::to_string(id)); }
+void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
+void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
+void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
+void WriteRecordedPointsAsNc(HWND, const std::string&) {}
+
+// Sounds, panel cells.
+void StopPlayingSound() {}
+void DrawStopModeCells() {}
+void DrawControlPointCells(int) {}
+void DrawRaisedPanelCell(const std::string&) {}
+
+void ResetDispatchPlaceholders() {
+  gDispatchHooks = DispatchPlaceholderHooks{};
+  gDispatchPlaceholderCalls.clear();
+  gWaitingForRelease = 0;
+  gWaitedMCode = 0;
+  gDifferenceDisplay = 0;
+}

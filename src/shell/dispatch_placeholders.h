@@ -1,0 +1,22 @@
+// Hooks into the stand-ins of the units the command dispatcher hands work to
+// that are not built yet, so tests can drive the dispatcher. They go with
+// dispatch_placeholders.cpp.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window/window_types.h"
+
+struct DispatchPlaceholderHooks {
+  std::function<void(HWND, UINT)> runCommand;              // a run engine asked to run
+  std::function<int(std::string& path)> openNcDialog;      // 0 cancel
+  std::function<int(int kind, std::string& path)> openDefinitionDialog;
+  std::function<int(double& pitch)> pitchDialog;
+};
+extern DispatchPlaceholderHooks gDispatchHooks;
+
+// What the stand-ins were asked, in order ("WriteVerifyReport 1", "HandleStockCommand 32786", ...).
+extern std::vector<std::string> gDispatchPlaceholderCalls;
+
+void ResetDispatchPlaceholders();

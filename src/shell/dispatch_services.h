@@ -1,0 +1,49 @@
+// The shell's services that the command dispatcher hands commands to and
+// that live in units of their own: the file dialogs, the settings dialogs, the
+// stock commands, the run engines, the mode popup, the editor launch, the
+// sounds and the system information.
+#pragma once
+#include <string>
+
+#include "platform/window/window_types.h"
+
+// File dialogs. 1 on OK with path (or name) filled, 0 on cancel.
+int ShowOpenNcDialog(HWND owner, const std::string& folder, const std::string& pattern, std::string& path);
+constexpr int DEFINITION_DIALOG_TTL = 0;
+constexpr int DEFINITION_DIALOG_CTL = 1;
+constexpr int DEFINITION_DIALOG_MTL = 4;
+int ShowOpenDefinitionDialog(HWND owner, int kind, const std::string& folder, std::string& path);
+constexpr int SAVE_DIALOG_NC_DATA = 2;
+int ShowSaveFileDialog(HWND owner, int kind, const std::string& folder, std::string& name);
+// 1 when name ends with one of the entries of a plug-in's suffix list.
+int MatchesSuffixList(const std::string& suffixes, const std::string& name);
+
+// Settings dialogs by resource id (236, 155, 234, 263, 127, 162, 137, 207);
+// the dialog's result (1 OK).
+intptr_t ShowSettingsDialog(HWND owner, int dialogId);
+// The pitch dialog 139: 1 on OK with the pitch chosen.
+int ShowPitchDialog(HWND owner, double& pitch);
+
+// The stock commands (load, define, save, edits, paint, print, image, the
+// modifier plug-ins); every one of them needs a stock except the loads and
+// definitions.
+void HandleStockCommand(HWND window, UINT id);
+// The run engines: normal (32774-32778, 32831), fast (32881, 32882) and the
+// simulator plug-in instances (32941 + slot).
+void HandleRunCommand(HWND window, UINT id);
+void HandleFastRunCommand(HWND window, UINT id);
+void HandleSimulatorRunCommand(HWND window, int slot);
+// The mouse modes of the mode popup (248-257, 261).
+void HandleMouseModeCommand(HWND window, UINT id);
+// The NC program in the outside editor at the current line.
+void LaunchEditorAtLine(HWND window);
+// The recorded points as an NC program.
+void WriteRecordedPointsAsNc(HWND window, const std::string& path);
+
+// Stops a sound that is playing.
+void StopPlayingSound();
+
+// The panel cells a command redraws.
+void DrawStopModeCells();
+void DrawControlPointCells(int mode);
+void DrawRaisedPanelCell(const std::string& text);
