@@ -5,18 +5,11 @@
 #include "platform/os/modules.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "resources/main_menu.h"
+#include "shell/command_ids.h"
 #include "shell/plugin_host.h"
 
 namespace {
-
-constexpr int kStockPopup = 1;
-constexpr int kRunPopup = 2;
-constexpr int kDefinitionFilesPopup = 3;
-constexpr int kModifierPosition = 13;   // before the thinning item
-constexpr int kSimulatorPosition = 6;   // after the fast-engine items
-constexpr UINT kModifierCommand = 32911;
-constexpr UINT kSimulatorCommand = 32941;
-constexpr UINT kNcComToggleCommand = 32931;
 
 // INIT answers 1 when the module has none; 0 unloads the module and empties its
 // slot, so it is offered nowhere and never called again.
@@ -65,7 +58,7 @@ void InitPluginsAndMenus(HWND mainWindow, HMENU menu, int english) {
     SimulatorPlugin &t = gSimulatorPlugins[i];
     if (!InitOrUnload(t)) continue;
     t.menuName = AskName(t.menuItem, english) + KeyHint(i, english);
-    InsertGreyed(menu, kRunPopup, kSimulatorPosition + inserted++, kSimulatorCommand + static_cast<UINT>(i),
+    InsertGreyed(menu, MENU_POPUP_RUN, RUN_SIMULATOR_INSERT_POSITION + inserted++, IDM_SIMULATOR_PLUGIN_1 + static_cast<UINT>(i),
                  t.menuName);
     gSimulatorPluginLoaded[i] = 1;
   }
@@ -82,7 +75,7 @@ void InitPluginsAndMenus(HWND mainWindow, HMENU menu, int english) {
       continue;
     }
     t.menuName = AskName(t.menuItem, english);
-    InsertGreyed(menu, kStockPopup, kModifierPosition + inserted++, kModifierCommand + static_cast<UINT>(i),
+    InsertGreyed(menu, MENU_POPUP_STOCK, STOCK_MODIFIER_INSERT_POSITION + inserted++, IDM_MODIFIER_PLUGIN_1 + static_cast<UINT>(i),
                  t.menuName);
     gModifierPluginLoaded[i] = 1;
   }
@@ -91,9 +84,9 @@ void InitPluginsAndMenus(HWND mainWindow, HMENU menu, int english) {
     if (InitOrUnload(t)) t.displayName = AskName(t.kind, english);
   }
   if (InitOrUnload(gNcComPlugin)) {
-    HMENU sub = menu ? GetSubMenu(menu, kDefinitionFilesPopup) : nullptr;
+    HMENU sub = menu ? GetSubMenu(menu, MENU_POPUP_SETTINGS_FILES) : nullptr;
     if (sub)
-      InsertMenu(sub, 0, MF_BYPOSITION | MF_STRING, kNcComToggleCommand,
+      InsertMenu(sub, 0, MF_BYPOSITION | MF_STRING, IDM_NCCOM_TOGGLE,
                  english ? "Disable vknccom.dll(&N)" : "vknccom.dllの無効化(&N)");
   }
   InitOrUnload(gSyncPlugin);

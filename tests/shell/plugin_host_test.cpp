@@ -11,6 +11,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/modules.h"
 #include "platform/window/menu.h"
+#include "resources/main_menu.h"
+#include "shell/command_ids.h"
 #include "shell/plugin_host.h"
 #include "shell/plugin_menu_items.h"
 #include "shell/plugin_tables.h"
@@ -64,18 +66,6 @@ class PluginHostTest : public ::testing::Test {
   }
   std::string dir_;
 };
-
-HMENU SampleMainMenu() {
-  auto popup = [](const std::string& prefix, int items) {
-    std::vector<MenuSpec> list;
-    for (int i = 0; i < items; ++i) list.emplace_back(prefix + std::to_string(i), 40000 + i);
-    return list;
-  };
-  return BuildMenu({{"nc", popup("n", 3)},
-                    {"stock", popup("s", 15)},
-                    {"run", popup("r", 8)},
-                    {"files", popup("f", 3)}});
-}
 
 TEST_F(PluginHostTest, ModulesTakeDenseSlotsByNameSpellingAndRequiredEntries) {
   struct Case {
@@ -214,7 +204,9 @@ TEST_F(PluginHostTest, InitialisationNamesModulesInsertsMenuItemsAndDropsRefuser
                 {"vksync", "sample_singles"}});
     LoadPlugins();
     ASSERT_EQ(gReaderPluginCount, 2);
-    HMENU menu = SampleMainMenu();
+    HMENU menu = LoadMainMenu();
+    const int runItems = GetMenuItemCount(GetSubMenu(menu, MENU_POPUP_RUN));
+    const int stockItems = GetMenuItemCount(GetSubMenu(menu, MENU_POPUP_STOCK));
     InitPluginsAndMenus(nullptr, menu, english);
 
     EXPECT_EQ(gReaderPlugins[0].module, nullptr);  // INIT answered 0
@@ -234,12 +226,14 @@ TEST_F(PluginHostTest, InitialisationNamesModulesInsertsMenuItemsAndDropsRefuser
       EXPECT_EQ(GetMenuString(run, 6 + i, MF_BYPOSITION), names[i]);
       EXPECT_EQ(GetMenuState(run, 32941 + i, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     }
-    EXPECT_EQ(GetMenuItemCount(run), 11);
+    EXPECT_EQ(GetMenuItemID(run, 5), static_cast<UINT>(IDM_FAST_CUT_AND_SHOW));  // after the fast engine
+    EXPECT_EQ(GetMenuItemCount(run), runItems + 3);
     EXPECT_EQ(LoadedSimulatorPluginCount(), 3);
 
     HMENU stock = GetSubMenu(menu, 1);
     EXPECT_EQ(GetMenuItemID(stock, 13), 32911u);
-    EXPECT_EQ(GetMenuItemCount(stock), 16);
+    EXPECT_EQ(GetMenuItemID(stock, 14), static_cast<UINT>(IDM_THIN_STOCK));  // before the thinning
+    EXPECT_EQ(GetMenuItemCount(stock), stockItems + 1);
     EXPECT_EQ(GetMenuState(stock, 32911, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(gModifierSlotByModule[3], 1);
     EXPECT_EQ(LoadedModifierPluginCount(), 1);
