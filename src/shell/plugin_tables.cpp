@@ -2,6 +2,7 @@
 
 #include "shell/plugin_host.h"
 #include "shell/plugin_menu_items.h"
+#include "shell/stock_plugins.h"
 
 std::array<ReaderPlugin, PLUGIN_SLOTS> gReaderPlugins;
 int gReaderPluginCount = 0;
@@ -15,7 +16,6 @@ std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
 int gModifierPluginCount = 0;
 std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
 int gSaverPluginCount = 0;
-int gPluginResult = 0;
 std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText{};
 int gPluginPathColorIndex = 0;
 float gSyncWorkOffsetStage[SYNC_WORK_OFFSETS + 1][3] = {};
@@ -35,6 +35,15 @@ ReaderPlugin *ActiveReaderPlugin() {
   return &gReaderPlugins[gReaderPluginIndex];
 }
 
+void ResetStockPluginTables() {
+  gLoaderPlugins = {};
+  gLoaderPluginCount = 0;
+  gModifierPlugins = {};
+  gModifierPluginCount = 0;
+  gSaverPlugins = {};
+  gSaverPluginCount = 0;
+}
+
 void ResetPluginTables() {
   gReaderPlugins = {};
   gReaderPluginCount = 0;
@@ -42,13 +51,7 @@ void ResetPluginTables() {
   gSimulatorPlugins = {};
   gSimulatorPluginCount = 0;
   gSimulatorPluginIndex = 0;
-  gLoaderPlugins = {};
-  gLoaderPluginCount = 0;
-  gModifierPlugins = {};
-  gModifierPluginCount = 0;
-  gSaverPlugins = {};
-  gSaverPluginCount = 0;
-  gPluginResult = 0;
+  ResetStockPluginTables();
   gPluginBlockText = {};
   gPluginPathColorIndex = 0;
   for (auto &entry : gSyncWorkOffsetStage) entry[0] = entry[1] = entry[2] = 0.0f;

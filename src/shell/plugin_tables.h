@@ -213,8 +213,6 @@ extern std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
 extern int gModifierPluginCount;
 extern std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
 extern int gSaverPluginCount;
-// The result word of the PARAMETER, GETWORK, START and CUTWORK entries.
-extern int gPluginResult;
 // Text and path colour index of the last reader record; the text goes on to the
 // simulator.
 extern std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText;
