@@ -1,12 +1,12 @@
 #include "shell/plugin_host.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
 #include "platform/os/file_system.h"
 #include "platform/os/modules.h"
+#include "shell/file_dialogs.h"
 #include "shell/plugin_menu_items.h"
 #include "shell/plugin_tables.h"
 
@@ -213,15 +213,6 @@ void Unload(std::array<Table, PLUGIN_SLOTS> &slots, int &count) {
   count = 0;
 }
 
-bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
-  if (suffix.size() > name.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
 }  // namespace
 
 std::string PluginModulePath(const std::string &moduleName) {
@@ -282,37 +273,17 @@ void ResetEditorPlugin() {
   gExecEditorSettings.execOption = IniText("ExecEditor", "EXEC_OPTION", "%1", 256);
 }
 
-int SuffixListMatches(const std::string &suffixes, const std::string &name) {
-  if (suffixes.empty()) return 1;
-  std::string::size_type start = 0;
-  while (start <= suffixes.size()) {
-    std::string::size_type end = suffixes.find(';', start);
-    if (end == std::string::npos) end = suffixes.size();
-    const std::string entry = suffixes.substr(start, end - start);
-    if (!entry.empty() && EndsWithNoCase(name, entry)) return 1;
-    start = end + 1;
-  }
-  return 0;
-}
-
-std::string SuffixListToFilterPattern(const std::string &suffixes) {
-  if (suffixes.find(';') == std::string::npos) return "*" + suffixes;
-  std::string pattern;
-  for (char c : suffixes) pattern += c == '.' ? std::string("*.") : std::string(1, c);
-  return pattern;
-}
-
 int MatchesReaderSuffix(int slot, const std::string &name) {
   return SlotLoaded(gReaderPlugins, gReaderPluginCount, slot) &&
-         SuffixListMatches(gReaderPlugins[slot].suffixes, name);
+         MatchesSuffixList(gReaderPlugins[slot].module, name, gReaderPlugins[slot].suffixes);
 }
 int MatchesLoaderSuffix(int slot, const std::string &name) {
   return SlotLoaded(gLoaderPlugins, gLoaderPluginCount, slot) &&
-         SuffixListMatches(gLoaderPlugins[slot].suffixes, name);
+         MatchesSuffixList(gLoaderPlugins[slot].module, name, gLoaderPlugins[slot].suffixes);
 }
 int MatchesSaverSuffix(int slot, const std::string &name) {
   return SlotLoaded(gSaverPlugins, gSaverPluginCount, slot) &&
-         SuffixListMatches(gSaverPlugins[slot].suffixes, name);
+         MatchesSuffixList(gSaverPlugins[slot].module, name, gSaverPlugins[slot].suffixes);
 }
 
 int FindReaderPluginForFile(const std::string &name) {

@@ -27,14 +27,8 @@ extern std::string gPluginFolder;
 // The full file name tried for a module name ("vkread1" -> ".../vkread1.so").
 std::string PluginModulePath(const std::string& moduleName);
 
-// 1 when the name ends with one of the ";"-separated suffixes, compared without
-// regard to letter case; an empty list matches every name.
-int SuffixListMatches(const std::string& suffixes, const std::string& name);
-// A suffix list as the pattern of a file-dialog filter: ".a;.b" -> "*.a;*.b",
-// ".a" -> "*.a".
-std::string SuffixListToFilterPattern(const std::string& suffixes);
 // 1 when reader/loader/saver slot (0..2) is loaded and name ends with one of the
-// entries of its suffix list.
+// entries of its suffix list (MatchesSuffixList of the file dialogs).
 int MatchesReaderSuffix(int slot, const std::string& name);
 int MatchesLoaderSuffix(int slot, const std::string& name);
 int MatchesSaverSuffix(int slot, const std::string& name);

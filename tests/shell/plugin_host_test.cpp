@@ -329,22 +329,18 @@ TEST_F(PluginHostTest, SaverAndLoaderRoundTripTheStock) {
   EXPECT_LT(readPitch, 0.0);
 }
 
-TEST(PluginSuffixTest, SuffixListsMatchAndBecomeFilterPatterns) {
-  struct Case {
-    const char* list;
-    const char* name;
-    int match;
-  };
-  const Case cases[] = {
-      {"", "/d/any.txt", 1},         {".nc;.tap", "/d/A.NC", 1}, {".nc;.tap", "/d/a.Tap", 1},
-      {".nc", "/d/a.nc1", 0},        {".nc;", "/d/a.txt", 0},    {".nc", "nc", 0},
-      {"nc", "/d/abc", 0},           {".longer", "x", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SuffixListMatches(c.list, c.name), c.match) << c.list << " " << c.name;
-  EXPECT_EQ(SuffixListToFilterPattern(".nc;.tap"), "*.nc;*.tap");
-  EXPECT_EQ(SuffixListToFilterPattern(".nc"), "*.nc");
-  EXPECT_EQ(MatchesLoaderSuffix(5, "a.nc"), 0);
-  EXPECT_EQ(MatchesReaderSuffix(-1, "a.nc"), 0);
+TEST(PluginSuffixTest, OnlyLoadedSlotsMatch) {
+  ResetPluginTables();
+  static int module = 0;
+  gLoaderPluginCount = 1;
+  gLoaderPlugins[0].suffixes = "";  // an empty list matches every name
+  EXPECT_EQ(MatchesLoaderSuffix(0, "/d/a.nc"), 0);
+  gLoaderPlugins[0].module = &module;
+  EXPECT_EQ(MatchesLoaderSuffix(0, "/d/a.nc"), 1);
+  EXPECT_EQ(MatchesLoaderSuffix(1, "/d/a.nc"), 0);  // beyond the accepted count
+  EXPECT_EQ(MatchesLoaderSuffix(5, "/d/a.nc"), 0);
+  EXPECT_EQ(MatchesReaderSuffix(-1, "/d/a.nc"), 0);
+  ResetPluginTables();
 }
 
 }  // namespace
