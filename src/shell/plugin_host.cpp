@@ -222,7 +222,7 @@ std::string PluginModulePath(const std::string &moduleName) {
 }
 
 void LoadPlugins() {
-  for (int &slot : gModifierSlotByModule) slot = 0;
+  UnloadPlugins();  // a second load does not leave the first one's modules open
   LoadKind("vkread", "VKREADSUFFIX", gReaderPlugins, gReaderPluginCount);
   LoadKind("vksim", "VKSIMMENUITEM", gSimulatorPlugins, gSimulatorPluginCount);
   LoadKind("vkload", "VKLOADSUFFIX", gLoaderPlugins, gLoaderPluginCount);
