@@ -23,6 +23,7 @@
 #include "shell/run_positions.h"
 #include "shell/run_steps.h"
 #include "stock/stock_backup.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/run_view_services.h"
@@ -123,7 +124,7 @@ LRESULT RunFastCommand(HWND hwnd, UINT id) {
     }
   }
   BringMainWindowForward(hwnd);
-  if (!gBatchMode) BeginMainPaint();
+  if (!gBatchMode) BeginMainPaint(hwnd);
   if (RunBlockLoop(hwnd, continuing) == BLOCK_END_RUN) RunEndSequence(hwnd);
   return 0;
 }

@@ -38,7 +38,7 @@
 #include "shell/editor_bridge.h"
 #include "shell/main_window.h"
 #include "shell/optimize_dialog.h"
-#include "shell/paused_menus.h"
+#include "shell/menus.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_hold.h"
@@ -248,7 +248,7 @@ void CloseRunNcSource() {
 
 void ResumeHeldRun(HWND hwnd) {
   if (gEditorLinked) JumpEditorToLine(gEditorKind, gNcReader.shownLineNo, 0);
-  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) EnableMenusAfterPause(hwnd);
+  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) EnableMenusAfterPause(hwnd, gMainMenu);
 }
 
 void SetWaitCursor() {
@@ -431,7 +431,7 @@ LRESULT RunNcCommand(HWND hwnd, UINT id) {
     }
   }
   BringMainWindowForward(hwnd);
-  if (!gBatchMode) BeginMainPaint();
+  if (!gBatchMode) BeginMainPaint(hwnd);
   if (RunBlockLoop(hwnd, continuing) == BLOCK_END_RUN) RunEndSequence(hwnd);
   return 0;
 }

@@ -25,7 +25,7 @@
 #include "shell/main_caption.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/paused_menus.h"
+#include "shell/menus.h"
 #include "shell/program_modes.h"
 #include "shell/run_controller.h"
 #include "shell/run_positions.h"
@@ -113,21 +113,21 @@ void HoldRun(HWND hwnd) {
   ++gRunCounters.holds;
   ShowRunLine();
   if (!gBatchMode) {
-    EndMainPaint();
-    BeginMainPaint();
+    EndMainPaint(hwnd);
+    BeginMainPaint(hwnd);
     DrawNcLineCell();
-    EndMainPaint();
+    EndMainPaint(hwnd);
   }
   if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) {
-    DisableMenusWhilePaused(hwnd);
+    DisableMenusWhilePaused(hwnd, gMainMenu);
     if (gFastEngine && gRunMode == RUN_MODE_SKIP_CUT) {
       if (!gBatchMode) {
-        BeginMainPaint();
+        BeginMainPaint(hwnd);
         if (gDefineSettings.toolDisplay) {
           ProjectToolShape();
           DrawTool();
         }
-        EndMainPaint();
+        EndMainPaint(hwnd);
       }
     } else {
       PaintWholeView(hwnd);
@@ -154,9 +154,9 @@ void OnHeldRunTimer(HWND hwnd) {
     }
     gInfoPanelState.blinkOn = 1 - gInfoPanelState.blinkOn;
     if (!gBatchMode) {
-      BeginMainPaint();
+      BeginMainPaint(hwnd);
       DrawStopModeCells();
-      EndMainPaint();
+      EndMainPaint(hwnd);
     }
     UpdateMainCaption(hwnd);
   }
@@ -198,13 +198,13 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
   if (gEditorLinked) FollowLineInEditor(gEditorKind, 1);
   gRunPaused = 0;
   UpdateMainCaption(hwnd);
-  EnableMenusAfterPause(hwnd);
+  EnableMenusAfterPause(hwnd, gMainMenu);
   gInfoPanelState.ncCellMode = NC_CELL_FILE;
   if (!gBatchMode) {
-    BeginMainPaint();
+    BeginMainPaint(hwnd);
     DrawNcLineCell();
     DrawStopModeCells();
-    EndMainPaint();
+    EndMainPaint(hwnd);
   }
   if (!gFastEngine) {
     WriteToolRequirementLine(1, 0);
@@ -233,8 +233,8 @@ void RunEndSequence(HWND hwnd) {
   if (gNurbs.allocated) FreeNurbsBuffers();
   ShowRunLine();
   if (!gBatchMode) {
-    EndMainPaint();
-    BeginMainPaint();
+    EndMainPaint(hwnd);
+    BeginMainPaint(hwnd);
     DrawStopModeCells();
     DrawNcLineCell();
   }
@@ -263,7 +263,7 @@ void RunEndSequence(HWND hwnd) {
       }
     }
     DrawViewAxisTriad(gCanvas.paint.hdc);
-    EndMainPaint();
+    EndMainPaint(hwnd);
   }
   gRunEndCode = 0;
   if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;

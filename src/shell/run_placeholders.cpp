@@ -4,17 +4,12 @@
 
 #include "platform/window/message_box.h"
 #include "shell/optimize_dialog.h"
-#include "shell/paused_menus.h"
 #include "view/run_view_services.h"
 
-// View painters and menus of a held run.
-void BeginMainPaint() {}
-void EndMainPaint() {}
+// View painters of the run.
 void DrawCurrentBlockPath(HPEN, HPEN, HPEN) {}
 void ProjectToolShape() {}
 void DrawTool() {}
-void DisableMenusWhilePaused(HWND) {}
-void EnableMenusAfterPause(HWND) {}
 
 // The optimisation dialog: confirms without asking.
 int ShowOptimizeDialog(HWND) { return IDOK; }

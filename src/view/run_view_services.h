@@ -3,10 +3,6 @@
 #pragma once
 #include "platform/canvas/gdi_types.h"
 
-// Takes the window DC into gCanvas.paint for drawing outside WM_PAINT, and
-// gives it back.
-void BeginMainPaint();
-void EndMainPaint();
 // The current block's path with the three pens of one path colour.
 void DrawCurrentBlockPath(HPEN solidPen, HPEN dotPen, HPEN dashDotPen);
 // The tool at gControlPoint over what the window shows (no restore).
