@@ -25,11 +25,6 @@ int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-void HandleRunCommand(HWND window, UINT id) {
-  Record("HandleRunCommand " + std::to_string(id));
-  if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
-}
-void HandleFastRunCommand(HWND, UINT id) { Record("HandleFastRunCommand " + std::to_string(id)); }
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
