@@ -142,6 +142,11 @@ int OffsetRowsThreadProc(OffsetSlice* slice) {
   return 1;
 }
 
+void OffsetSliceRows(int ny, int workers, int k, int* fromRow, int* toRow) {
+  *fromRow = static_cast<int>(static_cast<long long>(ny) * k / workers);
+  *toRow = static_cast<int>(static_cast<long long>(ny) * (k + 1) / workers);
+}
+
 int OffsetHeightGrid(float* destination, const float* source, double value) {
   const StockGrid& g = gStockGrid;
   if (destination == nullptr || source == nullptr || g.nx < 1 || g.ny < 1 || value == 0.0 || !(g.pitch > 0.0))
@@ -173,8 +178,7 @@ int OffsetHeightGrid(float* destination, const float* source, double value) {
     }
     for (int k = 0; k < workers; ++k) {
       OffsetSlice& s = slices[k];
-      s.fromRow = static_cast<int>(static_cast<long long>(g.ny) * k / workers);
-      s.toRow = static_cast<int>(static_cast<long long>(g.ny) * (k + 1) / workers);
+      OffsetSliceRows(g.ny, workers, k, &s.fromRow, &s.toRow);
       s.isThread = 1;
       s.exitCode.store(OFFSET_WORKER_STILL_ACTIVE);
       // The sanitizers need far more stack than the offset loop itself.

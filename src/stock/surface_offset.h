@@ -44,6 +44,9 @@ int OffsetHeightGridCopy(float* grid, double value);
 // The work of one slice, also the workers' thread procedure. Returns 1.
 int OffsetRowsThreadProc(OffsetSlice* slice);
 
+// Rows of slice k of n over ny rows: ny k / n up to ny (k + 1) / n.
+void OffsetSliceRows(int ny, int workers, int k, int* fromRow, int* toRow);
+
 // The stock offset command's three forms, on the current layers with the other
 // (backup) layer as the source, which SaveStockBackup has just filled. Without
 // backup layers, or for a value of 0, nothing is done (0); else 1.
