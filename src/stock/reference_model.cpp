@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "stock/dmf_file.h"
 #include "stock/stl_import.h"
@@ -137,7 +136,6 @@ void ResampleModelOntoStockGrid(int sourceNx, int sourceNy, double sourceX, doub
   const double ps = sourcePitch;
   const double xEnd = sourceX + (sourceNx - 1) * ps;
   const double yEnd = sourceY + (sourceNy - 1) * ps;
-  const bool progress = gDefineSettings.progressBar != 0;
   auto at = [&](int h, int v) { return static_cast<double>(z[static_cast<size_t>(v) * sourceNx + h]); };
   for (int row = 0; row < stockNy; ++row) {
     const double y = stockY + row * stockPitch;
@@ -146,10 +144,8 @@ void ResampleModelOntoStockGrid(int sourceNx, int sourceNy, double sourceX, doub
     if (v >= sourceNy - 1) v = sourceNy - 2;
     const double b = y - (sourceY + v * ps);
     for (int col = 0; col < stockNx; ++col) {
-      if (progress) {
-        StepProgress();
-        UpdateProgress();
-      }
+      StepProgress();
+      UpdateProgress();
       const double x = stockX + col * stockPitch;
       if (x < sourceX || x > xEnd) continue;
       int h = static_cast<int>((x - sourceX) / ps);

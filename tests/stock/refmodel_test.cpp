@@ -8,6 +8,7 @@
 #include "stock/stock_file_kinds.h"
 #include "stock/stock_services.h"
 #include "stock_test_support.h"
+#include "view/progress.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ class RefModelTest : public StockTest {
   void SetUp() override {
     StockTest::SetUp();
     ResetStockServices();
+    ResetProgressGlobals();
     gDefineSettings.progressBar = 0;
   }
   void TearDown() override {
@@ -44,6 +46,7 @@ TEST_F(RefModelTest, AModelOnTheStockLatticeIsReadAsItStandsAnyOtherIsResampled)
   EXPECT_EQ(model, gBasicModel.heights);
   EXPECT_EQ(gReferenceFileKind, STOCK_FILE_DMF);
   EXPECT_EQ(std::vector<float>(model, model + 6), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(gProgressCalls.starts, 0);
   // Half the pitch, shifted by one source node: the stock's last column lies
   // beyond the file and gets no model height.
   const std::string other =
@@ -51,6 +54,8 @@ TEST_F(RefModelTest, AModelOnTheStockLatticeIsReadAsItStandsAnyOtherIsResampled)
   ASSERT_EQ(LoadReferenceModel(nullptr, other, model), 1);
   EXPECT_EQ(std::vector<float>(model, model + 6),
             (std::vector<float>{BASIC_MODEL_NO_HEIGHT, 1, 3, BASIC_MODEL_NO_HEIGHT, 21, 23}));
+  EXPECT_EQ(gProgressCalls.starts, 1);
+  EXPECT_EQ(gProgressCalls.closes, 1);
 }
 
 TEST_F(RefModelTest, ResamplingHitsNodesExactlyAndTakesTheLowerTriangleOnTheDiagonal) {
