@@ -16,6 +16,7 @@
 #include "view/progress.h"
 
 MergeModel gMergeModel;
+LoaderModelService gLoaderModelService;
 int gReferenceFileKind = STOCK_FILE_NONE;
 int gDifferencePen = 0;
 
@@ -28,6 +29,9 @@ int ModelFileKind(const std::string& path) {
   const char* suffix = path.c_str() + path.size() - 3;
   if (strcasecmp(suffix, "DMF") == 0) return STOCK_FILE_DMF;
   if (strcasecmp(suffix, "STL") == 0) return STOCK_FILE_STL_ASCII;
+  if (gLoaderModelService.matchesSuffix != nullptr)
+    for (int slot = 0; slot < 3; ++slot)
+      if (gLoaderModelService.matchesSuffix(slot, path)) return STOCK_FILE_LOADER_1 + slot;
   return STOCK_FILE_NONE;
 }
 
@@ -73,6 +77,57 @@ int LoadDmfModel(HWND hwnd, const std::string& path, float* buffer) {
   return ok;
 }
 
+int ModelNodes(double extent, double pitch) {
+  return std::max(2, static_cast<int>(extent / pitch + 1.5));
+}
+
+// A loader plug-in's model onto buffer: straight when its grid is the stock's,
+// else loaded at its own lattice and resampled. 1, or 0 (a plug-in without the
+// entries, or one that gives no usable grid).
+int LoadPluginModel(HWND hwnd, int slot, const std::string& path, float* buffer) {
+  const StockGrid& g = gStockGrid;
+  const LoaderModelService& service = gLoaderModelService;
+  if (service.getWorkSize == nullptr || service.loadWork == nullptr) return 0;
+  double farCorner[3] = {}, nearCorner[3] = {};
+  double pitch = 0.0;
+  if (!service.getWorkSize(slot, path, farCorner, nearCorner, &pitch)) return 0;
+  if (pitch == 0.0) pitch = g.pitch;
+  const double extentX = farCorner[0] - nearCorner[0], extentY = farCorner[1] - nearCorner[1];
+  // A declined load or corners that describe no grid.
+  if (!(pitch > 0.0) || !std::isfinite(pitch) || !std::isfinite(extentX) || !std::isfinite(extentY) ||
+      extentX < 0.0 || extentY < 0.0 || extentX / pitch > 1e9 || extentY / pitch > 1e9)
+    return 0;
+  if (pitch == g.pitch && nearCorner[0] == g.originX && nearCorner[1] == g.originY && farCorner[0] == g.maxX &&
+      farCorner[1] == g.maxY) {
+    int nx = g.nx, ny = g.ny;
+    std::vector<uint8_t> attributes;
+    try {
+      attributes.assign(static_cast<size_t>(g.nodeCount), 0);
+    } catch (const std::bad_alloc&) {
+      ReportModelMemory("Calculation for Basic Model");
+      return 0;
+    }
+    return service.loadWork(slot, path, pitch, &nx, &ny, buffer, attributes.data()) ? 1 : 0;
+  }
+  int nx = ModelNodes(extentX, pitch), ny = ModelNodes(extentY, pitch);
+  std::vector<float> source;
+  std::vector<uint8_t> attributes;
+  try {
+    source.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), BASIC_MODEL_NO_HEIGHT);
+    attributes.assign(source.size(), 0);
+  } catch (const std::bad_alloc&) {
+    ReportModelMemory("Calculation for Basic Model");
+    return 0;
+  }
+  const int sourceNx = nx, sourceNy = ny;
+  if (!service.loadWork(slot, path, pitch, &nx, &ny, source.data(), attributes.data())) return 0;
+  StartProgress(hwnd, PROGRESS_KIND_COUNT, static_cast<uint32_t>(g.nodeCount), path, "Set Z-Value", "Set Z-Value");
+  ResampleModelOntoStockGrid(sourceNx, sourceNy, nearCorner[0], nearCorner[1], pitch, source.data(), g.nx, g.ny,
+                             g.originX, g.originY, g.pitch, buffer);
+  CloseProgressWindow();
+  return 1;
+}
+
 void ReleaseLoadBuffer() {
   if (gMergeModel.pending)
     ReleaseMergeModel();
@@ -112,6 +167,8 @@ int LoadReferenceModel(HWND hwnd, const std::string& path, float*& modelHeights)
   } else if (kind == STOCK_FILE_STL_ASCII) {
     kind = DetectStlType(path);
     if (kind != 0) ok = CalcReferenceZFromStl(hwnd, buffer, kind, path, gMergeModel.pending);
+  } else if (kind >= STOCK_FILE_LOADER_1 && kind <= STOCK_FILE_LOADER_3) {
+    ok = LoadPluginModel(hwnd, kind - STOCK_FILE_LOADER_1, path, buffer);
   }
   gReferenceFileKind = kind;
   if (!ok) {
@@ -261,6 +318,7 @@ void GrowMarkedCellsByRadius(int pen, double radius, const int* marks) {
 void ResetReferenceModelGlobals() {
   ReleaseMergeModel();
   gMergeModel = MergeModel{};
+  gLoaderModelService = LoaderModelService{};
   gReferenceFileKind = STOCK_FILE_NONE;
   gDifferencePen = 0;
 }

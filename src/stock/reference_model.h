@@ -2,6 +2,7 @@
 // resampled from another lattice), merging a model into the stock, and the
 // paint of the difference and its growth by a radius.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,23 @@ extern int gReferenceFileKind;
 // paint and the growth, read by SetCellPaint and ClearCellPaint.
 extern int gDifferencePen;
 
-// Loads a model from a grid file or an STL file onto the stock lattice
+// What a model load needs of the loader plug-ins (slots 0..2). The plug-in
+// host fills it when it loads the modules; a null entry means no such slot.
+struct LoaderModelService {
+  // 1 when the slot is loaded and path ends with one of its suffixes.
+  int (*matchesSuffix)(int slot, const std::string& path) = nullptr;
+  // The work-size entry: far and near corner and the pitch (preset 0.0, which
+  // stays for the stock's pitch). 0 when the slot has no such entry.
+  int (*getWorkSize)(int slot, const std::string& path, double farCorner[3], double nearCorner[3],
+                     double* pitch) = nullptr;
+  // The load entry: heights and attributes for nx by ny nodes at pitch, no
+  // block numbers. 0 when the slot has no such entry.
+  int (*loadWork)(int slot, const std::string& path, double pitch, int* nx, int* ny, float* heights,
+                  uint8_t* attributes) = nullptr;
+};
+extern LoaderModelService gLoaderModelService;
+
+// Loads a model from a grid file, an STL file or a loader plug-in's file onto the stock lattice
 // (BASIC_MODEL_NO_HEIGHT where it has none). Without a pending merge the
 // buffer is gBasicModel.heights, else a new gMergeModel.heights; modelHeights
 // is set to it. 1 when loaded; 0 when nothing was (the buffer is then

@@ -126,6 +126,60 @@ TEST_F(RefModelTest, AMergeModelFromAMeshFillsItsOwnBufferAndMergesHigherOrLower
   EXPECT_EQ(gMergeModel.heights, nullptr);
 }
 
+// A loader plug-in in slot 1 for ".ldr" files whose model is z = x + 10 y on
+// the lattice its work size names.
+struct FakeLoader {
+  static inline double nearX = 0.0, farX = 0.0, pitch = 0.0;
+  static inline int loads = 0, givenNx = 0;
+  static int Matches(int slot, const std::string& path) {
+    return slot == 1 && path.size() > 4 && path.compare(path.size() - 4, 4, ".ldr") == 0;
+  }
+  static int WorkSize(int, const std::string&, double farCorner[3], double nearCorner[3], double* p) {
+    farCorner[0] = farX;
+    farCorner[1] = 1.0;
+    nearCorner[0] = nearX;
+    nearCorner[1] = 0.0;
+    *p = pitch;
+    return 1;
+  }
+  static int Load(int, const std::string&, double p, int* nx, int* ny, float* z, uint8_t*) {
+    ++loads;
+    givenNx = *nx;
+    for (int j = 0; j < *ny; ++j)
+      for (int i = 0; i < *nx; ++i) z[i + j * *nx] = static_cast<float>(nearX + i * p + 10.0 * j * p);
+    return 1;
+  }
+};
+
+TEST_F(RefModelTest, ALoaderPlugInModelIsTakenStraightOnTheStockLatticeElseResampled) {
+  MakeBlock(3, 2, 1.0, 0.0, 0.0, -10.0, 0.0);
+  gLoaderModelService = {FakeLoader::Matches, FakeLoader::WorkSize, FakeLoader::Load};
+  float* model = nullptr;
+  struct Case {
+    double nearX, farX, pitch;
+    int givenNx;
+    std::vector<float> expected;
+  };
+  const float N = BASIC_MODEL_NO_HEIGHT;
+  const Case cases[] = {
+      {0.0, 2.0, 0.0, 3, {0, 1, 2, 10, 11, 12}},   // pitch 0.0: the stock's
+      {1.0, 2.0, 0.5, 3, {N, 1, 2, N, 11, 12}},    // its own lattice, resampled
+  };
+  for (const Case& c : cases) {
+    FakeLoader::nearX = c.nearX;
+    FakeLoader::farX = c.farX;
+    FakeLoader::pitch = c.pitch;
+    ASSERT_EQ(LoadReferenceModel(nullptr, folder.File("part.ldr"), model), 1);
+    EXPECT_EQ(gReferenceFileKind, STOCK_FILE_LOADER_2);
+    EXPECT_EQ(FakeLoader::givenNx, c.givenNx);
+    EXPECT_EQ(std::vector<float>(model, model + 6), c.expected) << c.pitch;
+  }
+  // A declined load (negative pitch) loads nothing.
+  FakeLoader::pitch = -1.0;
+  EXPECT_EQ(LoadReferenceModel(nullptr, folder.File("part.ldr"), model), 0);
+  EXPECT_EQ(gBasicModel.heights, nullptr);
+}
+
 TEST_F(RefModelTest, CellPaintSetsAndClearsOnlyTheDifferencePen) {
   struct Case {
     int pen;
