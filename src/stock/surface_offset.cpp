@@ -217,11 +217,40 @@ int OffsetHeightGridCopy(float* grid, double value) {
   return OffsetHeightGrid(grid, copy.data(), value);
 }
 
+namespace {
+
+// The source of an offset of the current layers: the other (backup) layer, or
+// without backup layers a copy of the current one made here.
+struct OffsetSource {
+  std::vector<float> heightCopy;
+  std::vector<uint8_t> paintCopy;
+  const float* heights = nullptr;
+  const uint8_t* paint = nullptr;
+  bool Take() {
+    const StockGrid& g = gStockGrid;
+    if (g.heights == nullptr || g.paint == nullptr || g.nodeCount <= 0) return false;
+    heights = OtherHeightLayer();
+    paint = OtherPaintLayer();
+    if (heights != nullptr && paint != nullptr) return true;
+    try {
+      heightCopy.assign(g.heights, g.heights + g.nodeCount);
+      paintCopy.assign(g.paint, g.paint + g.nodeCount);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    heights = heightCopy.data();
+    paint = paintCopy.data();
+    return true;
+  }
+};
+
+}  // namespace
+
 int OffsetStockSurface(double value) {
   StockGrid& g = gStockGrid;
-  const float* source = OtherHeightLayer();
-  if (source == nullptr || value == 0.0 || g.heights == nullptr) return 0;
-  OffsetHeightGrid(g.heights, source, value);
+  OffsetSource source;
+  if (value == 0.0 || !source.Take()) return 0;
+  OffsetHeightGrid(g.heights, source.heights, value);
   g.markState = 0;
   double top = -99999999.9;
   double bottom = g.baseZ;
@@ -240,10 +269,11 @@ namespace {
 
 int OffsetPaintedCells(bool outward) {
   StockGrid& g = gStockGrid;
-  const float* sourceHeights = OtherHeightLayer();
-  const uint8_t* sourcePaint = OtherPaintLayer();
   const double value = gDefineSettings.offsetValue;
-  if (sourceHeights == nullptr || sourcePaint == nullptr || value == 0.0 || !(g.pitch > 0.0)) return 0;
+  OffsetSource source;
+  if (value == 0.0 || !(g.pitch > 0.0) || !source.Take()) return 0;
+  const float* sourceHeights = source.heights;
+  const uint8_t* sourcePaint = source.paint;
   g.markState = 0;
   const float v = static_cast<float>(value);
   const double pitch = g.pitch;

@@ -48,8 +48,9 @@ int OffsetRowsThreadProc(OffsetSlice* slice);
 void OffsetSliceRows(int ny, int workers, int k, int* fromRow, int* toRow);
 
 // The stock offset command's three forms, on the current layers with the other
-// (backup) layer as the source, which SaveStockBackup has just filled. Without
-// backup layers, or for a value of 0, nothing is done (0); else 1.
+// (backup) layer as the source, which SaveStockBackup has just filled; without
+// backup layers a copy of the current layers is the source. For a value of 0
+// nothing is done (0); else 1.
 int OffsetStockSurface(double value);
 int OffsetPaintedCellsWithin();
 int OffsetPaintedCellsOutward();

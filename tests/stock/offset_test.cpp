@@ -132,23 +132,30 @@ TEST_F(OffsetTest, EscapeStopsTheRunAndLeavesTheRestOfTheRows) {
 }
 
 TEST_F(OffsetTest, StockOffsetReadsTheBackupAndMovesTheBottomDown) {
-  MakeBlock(5, 5, 1.0, 0.0, 0.0, 0.0, 5.0);
-  std::vector<float> h(25, 5.0f);
-  h[12] = 0.5f;
-  SetHeights(h);
-  gStockGrid.paint[3] = 6;
-  SaveStockBackup();
-  gOffsetMode.direction = OFFSET_NORMAL;
-  EXPECT_EQ(OffsetStockSurface(0.0), 0);
-  EXPECT_EQ(OffsetStockSurface(-1.0), 1);
-  EXPECT_FLOAT_EQ(gStockGrid.heights[12], -0.5f);
-  EXPECT_FLOAT_EQ(gStockGrid.heights[0], 4.0f);
-  EXPECT_DOUBLE_EQ(gStockGrid.bottomZ, -0.5);
-  EXPECT_DOUBLE_EQ(gStockGrid.baseZ, -0.5);
-  EXPECT_DOUBLE_EQ(gStockGrid.topZ, 4.0);
-  EXPECT_EQ(CurrentPaint(), std::vector<int>(25, 0));
-  // The backup still holds the stock before the offset.
-  EXPECT_FLOAT_EQ(OtherHeightLayer()[12], 0.5f);
+  // Without backup layers a copy of the stock is the source.
+  for (int level : {DATA_LEVEL_ALL, DATA_LEVEL_NO_BACKUP}) {
+    MakeBlock(5, 5, 1.0, 0.0, 0.0, 0.0, 5.0, level);
+    std::vector<float> h(25, 5.0f);
+    h[12] = 0.5f;
+    SetHeights(h);
+    gStockGrid.paint[3] = 6;
+    SaveStockBackup();
+    gOffsetMode.direction = OFFSET_NORMAL;
+    EXPECT_EQ(OffsetStockSurface(0.0), 0);
+    EXPECT_EQ(OffsetStockSurface(-1.0), 1);
+    EXPECT_FLOAT_EQ(gStockGrid.heights[12], -0.5f);
+    EXPECT_FLOAT_EQ(gStockGrid.heights[0], 4.0f);
+    EXPECT_FLOAT_EQ(gStockGrid.heights[7], 0.5f);  // one pitch away: the ball's rim
+    EXPECT_DOUBLE_EQ(gStockGrid.bottomZ, -0.5);
+    EXPECT_DOUBLE_EQ(gStockGrid.baseZ, -0.5);
+    EXPECT_DOUBLE_EQ(gStockGrid.topZ, 4.0);
+    EXPECT_EQ(CurrentPaint(), std::vector<int>(25, 0));
+    // The backup still holds the stock before the offset.
+    if (level == DATA_LEVEL_ALL) {
+      EXPECT_FLOAT_EQ(OtherHeightLayer()[12], 0.5f);
+    }
+    ResetStockTestState();
+  }
 }
 
 TEST_F(OffsetTest, PaintedPartWithinSparesUnpaintedNodesOutwardReachesThem) {
