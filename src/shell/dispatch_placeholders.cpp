@@ -4,7 +4,6 @@
 
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/plugin_menu_items.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
 #include "view/color_dialogs.h"
@@ -16,40 +15,9 @@ namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
 
-// Plug-in host.
-std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
-std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
-int LoadedModifierPluginCount() {
-  int n = 0;
-  for (int loaded : gModifierPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int LoadedSimulatorPluginCount() {
-  int n = 0;
-  for (int loaded : gSimulatorPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
-
 // Run hold.
 int gWaitingForRelease = 0;
 int gWaitedMCode = 0;
-
-// Reference model.
-int gDifferenceDisplay = 0;
-
-// File dialogs.
-int ShowOpenNcDialog(HWND, const std::string&, const std::string&, std::string& path) {
-  return gDispatchHooks.openNcDialog ? gDispatchHooks.openNcDialog(path) : 0;
-}
-int ShowOpenDefinitionDialog(HWND, int kind, const std::string&, std::string& path) {
-  return gDispatchHooks.openDefinitionDialog ? gDispatchHooks.openDefinitionDialog(kind, path) : 0;
-}
-int ShowSaveFileDialog(HWND, int kind, const std::string&, std::string&) {
-  Record("ShowSaveFileDialog " + std::to_string(kind));
-  return 0;
-}
-int MatchesSuffixList(const std::string&, const std::string&) { return 0; }
 
 // Settings and colour dialogs.
 intptr_t ShowSettingsDialog(HWND, int dialogId) {
@@ -61,10 +29,6 @@ int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-void HandleStockCommand(HWND, UINT id) {
-  Record("HandleStockCommand " + std::to_string(id));
-  gDroppedFilePending = 0;  // a dropped stock or basic model is taken
-}
 void HandleRunCommand(HWND window, UINT id) {
   Record("HandleRunCommand " + std::to_string(id));
   if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
@@ -77,16 +41,11 @@ void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
 // Sounds, panel cells.
 void StopPlayingSound() {}
-void DrawStopModeCells() {}
-void DrawControlPointCells(int) {}
 void DrawRaisedPanelCell(const std::string&) {}
 
 void ResetDispatchPlaceholders() {
   gDispatchHooks = DispatchPlaceholderHooks{};
   gDispatchPlaceholderCalls.clear();
-  gModifierPluginLoaded = {};
-  gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;
   gWaitedMCode = 0;
-  gDifferenceDisplay = 0;
 }

@@ -12,38 +12,19 @@
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
-#include "shell/plugin_host.h"
 #include "shell/print_setup.h"
-#include "shell/stock_commands.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/progress.h"
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gStockFileOpened = 0;
 }
-
-// Stock commands.
-int gStockFileOpened = 0;
-
-// Plug-in host.
-void LoadPlugins() {}
-void InitPluginsAndMenus(HWND, HMENU, int) {}
-void CallPluginFree() {}
-void UnloadPlugins() {}
-int MatchesLoaderSuffix(int slot, const std::string& name) {
-  return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
-}
-int MatchesSaverSuffix(int, const std::string&) { return 0; }
-int gModifierSlotByModule[4] = {};
-int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -53,16 +34,12 @@ LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
 }
 void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, print set-up, editor, sound table.
+// Command bar, tool display, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-void ReleasePrintSetup() {}
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
-
-// Progress window.
-void ShowProgressWindow(HWND) {}
 
 // System sounds.
 std::vector<std::string> gPlayedSystemSounds;

@@ -130,7 +130,7 @@ int LoadPluginModel(HWND hwnd, int slot, const std::string& path, float* buffer)
 
 void ReleaseLoadBuffer() {
   if (gMergeModel.pending)
-    ReleaseMergeModel();
+    FreeMergeModel();
   else
     FreeBasicModelGrid();
 }
@@ -151,7 +151,7 @@ int LoadReferenceModel(HWND hwnd, const std::string& path, float*& modelHeights)
     try {
       gMergeModel.storage.assign(static_cast<size_t>(g.nodeCount), BASIC_MODEL_NO_HEIGHT);
     } catch (const std::bad_alloc&) {
-      ReleaseMergeModel();
+      FreeMergeModel();
       ReportModelMemory("Merge Model");
       return 0;
     }
@@ -179,7 +179,7 @@ int LoadReferenceModel(HWND hwnd, const std::string& path, float*& modelHeights)
   return 1;
 }
 
-void ReleaseMergeModel() {
+void FreeMergeModel() {
   std::vector<float>().swap(gMergeModel.storage);
   gMergeModel.heights = nullptr;
 }
@@ -315,8 +315,8 @@ void GrowMarkedCellsByRadius(int pen, double radius, const int* marks) {
   GrowFromSeeds(pen, radius, [&](int k) { return marks[k] != 0; });
 }
 
-void ResetReferenceModelGlobals() {
-  ReleaseMergeModel();
+void ResetModelServiceGlobals() {
+  FreeMergeModel();
   gMergeModel = MergeModel{};
   gLoaderModelService = LoaderModelService{};
   gReferenceFileKind = STOCK_FILE_NONE;

@@ -46,7 +46,7 @@ extern LoaderModelService gLoaderModelService;
 // released, after a message for memory or a file that is no model).
 int LoadReferenceModel(HWND hwnd, const std::string& path, float*& modelHeights);
 // Releases the merge buffer.
-void ReleaseMergeModel();
+void FreeMergeModel();
 
 // Linear interpolation on the two triangles of each source cell; destination
 // nodes outside the source get BASIC_MODEL_NO_HEIGHT.
@@ -66,4 +66,4 @@ void ClearCellPaint(unsigned char& paint);
 void GrowPaintByRadius(int pen, double radius);
 void GrowMarkedCellsByRadius(int pen, double radius, const int* marks);
 
-void ResetReferenceModelGlobals();
+void ResetModelServiceGlobals();

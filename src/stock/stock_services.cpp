@@ -18,6 +18,6 @@ void ResetStockServices() {
   ResetDmfRotaryGlobals();
   ResetStlImportGlobals();
   ResetMeshExportGlobals();
-  ResetReferenceModelGlobals();
-  ResetSurfaceOffsetGlobals();
+  ResetModelServiceGlobals();
+  ResetOffsetServiceGlobals();
 }

@@ -267,9 +267,8 @@ int OffsetStockSurface(double value) {
 
 namespace {
 
-int OffsetPaintedCells(bool outward) {
+int OffsetPaintedCells(double value, bool outward) {
   StockGrid& g = gStockGrid;
-  const double value = gDefineSettings.offsetValue;
   OffsetSource source;
   if (value == 0.0 || !(g.pitch > 0.0) || !source.Take()) return 0;
   const float* sourceHeights = source.heights;
@@ -328,8 +327,8 @@ int OffsetPaintedCells(bool outward) {
 
 }  // namespace
 
-int OffsetPaintedCellsWithin() { return OffsetPaintedCells(false); }
+int OffsetPaintedCellsWithin(double value) { return OffsetPaintedCells(value, false); }
 
-int OffsetPaintedCellsOutward() { return OffsetPaintedCells(true); }
+int OffsetPaintedCellsOutward(double value) { return OffsetPaintedCells(value, true); }
 
-void ResetSurfaceOffsetGlobals() { gOffsetMode = OffsetMode{}; }
+void ResetOffsetServiceGlobals() { gOffsetMode = OffsetMode{}; }

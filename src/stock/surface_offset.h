@@ -52,7 +52,9 @@ void OffsetSliceRows(int ny, int workers, int k, int* fromRow, int* toRow);
 // backup layers a copy of the current layers is the source. For a value of 0
 // nothing is done (0); else 1.
 int OffsetStockSurface(double value);
-int OffsetPaintedCellsWithin();
-int OffsetPaintedCellsOutward();
+// The painted-part forms: offset seeded by the penki-marked nodes, onto marked
+// nodes only (Within) or onto every node in reach (Outward).
+int OffsetPaintedCellsWithin(double value);
+int OffsetPaintedCellsOutward(double value);
 
-void ResetSurfaceOffsetGlobals();
+void ResetOffsetServiceGlobals();

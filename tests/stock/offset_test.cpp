@@ -164,9 +164,8 @@ TEST_F(OffsetTest, PaintedPartWithinSparesUnpaintedNodesOutwardReachesThem) {
     gStockGrid.paint[12] = PAINT_PENKI;
     gStockGrid.paint[13] = PAINT_PENKI;
     SaveStockBackup();
-    gDefineSettings.offsetValue = 2.0f;
     gOffsetMode.direction = OFFSET_NORMAL;
-    EXPECT_EQ(outward ? OffsetPaintedCellsOutward() : OffsetPaintedCellsWithin(), 1);
+    EXPECT_EQ(outward ? OffsetPaintedCellsOutward(2.0) : OffsetPaintedCellsWithin(2.0), 1);
     const float cap = 5.0f + 2.0f * std::sqrt(0.75f);  // one pitch from a seed
     EXPECT_FLOAT_EQ(gStockGrid.heights[12], 7.0f);
     EXPECT_FLOAT_EQ(gStockGrid.heights[13], 7.0f);

@@ -46,7 +46,7 @@ TEST_F(RefModelTest, AModelOnTheStockLatticeIsReadAsItStandsAnyOtherIsResampled)
   EXPECT_EQ(model, gBasicModel.heights);
   EXPECT_EQ(gReferenceFileKind, STOCK_FILE_DMF);
   EXPECT_EQ(std::vector<float>(model, model + 6), (std::vector<float>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(gProgressCalls.starts, 0);
+  EXPECT_EQ(GetProgress(), 0);
   // Half the pitch, shifted by one source node: the stock's last column lies
   // beyond the file and gets no model height.
   const std::string other =
@@ -54,8 +54,8 @@ TEST_F(RefModelTest, AModelOnTheStockLatticeIsReadAsItStandsAnyOtherIsResampled)
   ASSERT_EQ(LoadReferenceModel(nullptr, other, model), 1);
   EXPECT_EQ(std::vector<float>(model, model + 6),
             (std::vector<float>{BASIC_MODEL_NO_HEIGHT, 1, 3, BASIC_MODEL_NO_HEIGHT, 21, 23}));
-  EXPECT_EQ(gProgressCalls.starts, 1);
-  EXPECT_EQ(gProgressCalls.closes, 1);
+  EXPECT_EQ(GetProgress(), 6);  // every node of the rows the file covers
+  EXPECT_EQ(gProgress.open, 0);
 }
 
 TEST_F(RefModelTest, ResamplingHitsNodesExactlyAndTakesTheLowerTriangleOnTheDiagonal) {
@@ -122,7 +122,7 @@ TEST_F(RefModelTest, AMergeModelFromAMeshFillsItsOwnBufferAndMergesHigherOrLower
   MergeModelIntoStock(-1);
   EXPECT_EQ(CurrentHeights(), (std::vector<float>{1, 2, 0, 2, -4, 0}));
   EXPECT_DOUBLE_EQ(gStockGrid.topZ, 2.0);
-  ReleaseMergeModel();
+  FreeMergeModel();
   EXPECT_EQ(gMergeModel.heights, nullptr);
 }
 

@@ -1,0 +1,3 @@
+// The stock offset as the stock commands call it.
+#pragma once
+#include "stock/surface_offset.h"
