@@ -8,6 +8,8 @@
 #include <new>
 
 #include "kernel/stock_grid.h"
+#include "shell/plugin_host.h"
+#include "shell/plugin_tables.h"
 #include "stock/dmf_file.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
@@ -16,7 +18,32 @@
 #include "view/progress.h"
 
 MergeModel gMergeModel;
-LoaderModelService gLoaderModelService;
+
+namespace {
+
+// The loader plug-ins of the plug-in host.
+int HostMatchesSuffix(int slot, const std::string& path) { return MatchesLoaderSuffix(slot, path); }
+
+int HostGetWorkSize(int slot, const std::string& path, double farCorner[3], double nearCorner[3], double* pitch) {
+  const LoaderPlugin& p = gLoaderPlugins[slot];
+  if (p.getWorkSize == nullptr) return 0;
+  p.getWorkSize(path.c_str(), farCorner, nearCorner, pitch);
+  return 1;
+}
+
+int HostLoadWork(int slot, const std::string& path, double pitch, int* nx, int* ny, float* heights,
+                 uint8_t* attributes) {
+  const LoaderPlugin& p = gLoaderPlugins[slot];
+  if (p.loadWork == nullptr) return 0;
+  p.loadWork(path.c_str(), &pitch, nx, ny, heights, attributes, nullptr);
+  return 1;
+}
+
+LoaderModelService HostLoaderService() { return {HostMatchesSuffix, HostGetWorkSize, HostLoadWork}; }
+
+}  // namespace
+
+LoaderModelService gLoaderModelService = HostLoaderService();
 int gReferenceFileKind = STOCK_FILE_NONE;
 int gDifferencePen = 0;
 
@@ -318,7 +345,7 @@ void GrowMarkedCellsByRadius(int pen, double radius, const int* marks) {
 void ResetModelServiceGlobals() {
   FreeMergeModel();
   gMergeModel = MergeModel{};
-  gLoaderModelService = LoaderModelService{};
+  gLoaderModelService = HostLoaderService();
   gReferenceFileKind = STOCK_FILE_NONE;
   gDifferencePen = 0;
 }

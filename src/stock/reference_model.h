@@ -23,8 +23,8 @@ extern int gReferenceFileKind;
 // paint and the growth, read by SetCellPaint and ClearCellPaint.
 extern int gDifferencePen;
 
-// What a model load needs of the loader plug-ins (slots 0..2). The plug-in
-// host fills it when it loads the modules; a null entry means no such slot.
+// What a model load needs of the loader plug-ins (slots 0..2): at start the
+// plug-in host's modules; tests put their own here. A null entry loads nothing.
 struct LoaderModelService {
   // 1 when the slot is loaded and path ends with one of its suffixes.
   int (*matchesSuffix)(int slot, const std::string& path) = nullptr;
