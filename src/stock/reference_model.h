@@ -13,7 +13,6 @@ struct MergeModel {
   std::vector<float> storage;
   int pending = 0;  // 1 while the merge command loads: LoadReferenceModel fills this buffer
   int mode = 1;  // MERGE_HIGHER 1 or MERGE_LOWER -1 (shell/command_line_requests.h)
-  std::string path;
 };
 
 extern MergeModel gMergeModel;
