@@ -1,6 +1,6 @@
 // Stand-ins for what the stock commands call in units that are not built yet:
 // the stock dialogs, the loader, saver and modifier plug-in
-// tables, the mesh files, the merge model and the surface offset. Each body
+// tables and the mesh files. Each body
 // goes when its owner's code lands; nothing here is behaviour to keep.
 #include <map>
 #include <memory>
@@ -10,8 +10,6 @@
 #include "shell/stock_plugins.h"
 #include "shell/win_main.h"
 #include "stock/mesh_services.h"
-#include "stock/model_services.h"
-#include "stock/offset_services.h"
 
 // Stock dialogs: an empty dialog with OK (1) and Cancel (0), so a test can
 // answer it with a script after setting the records the real dialog fills.
@@ -48,29 +46,3 @@ intptr_t RunStockDialog(HWND owner, int id) {
   }
   return DialogBoxParam(gInstance, *t, owner, StockDialogStandInProc, 0);
 }
-
-
-// Plug-in tables.
-std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
-std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
-std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
-void ResetStockPluginTables() {
-  gLoaderPlugins = {};
-  gSaverPlugins = {};
-  gModifierPlugins = {};
-}
-
-// Merge model and difference paint.
-MergeModel gMergeModel;
-void MergeModelIntoStock(int) {}
-void FreeMergeModel() {}
-void MarkCellsBeyondBasicModel(HDC, int*) {}
-void GrowMarkedCellsByRadius(int, double, int*) {}
-void ResetModelServiceGlobals() { gMergeModel = MergeModel{}; }
-
-// Surface offset.
-OffsetMode gOffsetMode;
-void OffsetStockSurface(double) {}
-void OffsetPaintedCellsWithin(double) {}
-void OffsetPaintedCellsOutward(double) {}
-void ResetOffsetServiceGlobals() { gOffsetMode = OffsetMode{}; }
