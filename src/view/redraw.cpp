@@ -15,6 +15,7 @@
 #include "view/view_camera.h"
 
 ToolRedrawRect gToolRedrawRect;
+RedrawCalls gRedrawCalls;
 
 namespace {
 
@@ -96,7 +97,10 @@ void RedrawDirtyRegion(HDC dc, int merge) {
 // The old box (with the dirty areas merged into it) comes back from the back
 // buffer, then the tool is drawn at its new place and its box recorded.
 void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
-  if (gBatchMode || !gCurrentTool.tool.defined) return;
+  if (gBatchMode) return;
+  ++gRedrawCalls.toolAt;
+  for (int k = 0; k < 3; ++k) gRedrawCalls.lastToolPosition[k] = position[k];
+  if (!gCurrentTool.tool.defined) return;
   ProjectToolShape(position);
   const ToolRedrawRect& t = gToolRedrawRect;
   const RECT& v = gCanvas.viewRect;
@@ -107,4 +111,7 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
   DrawTool(windowDc);
 }
 
-void ResetRedrawGlobals() { gToolRedrawRect = ToolRedrawRect{}; }
+void ResetRedrawGlobals() {
+  gToolRedrawRect = ToolRedrawRect{};
+  gRedrawCalls = RedrawCalls{};
+}
