@@ -121,3 +121,28 @@ TEST_F(ToolOverlay, TopViewMoveLeavesNoRingOfAWiderLowerHolderStep) {
       if (!PtInRect(box, POINT{x, y})) stale += GetPixel(window, x, y) != GetPixel(gCanvas.backDc, x, y);
   EXPECT_EQ(stale, 0);
 }
+
+// The attachment's square sections stand on top of the profile in the
+// attachment pen, and the box holds them.
+TEST_F(ToolOverlay, AttachmentSectionsAboveTheTool) {
+  ToolLengthRecord len;
+  len.kind = LENGTH_KIND_LENGTH;
+  len.projectionLength = 25;
+  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len);
+  gMachine.attachmentCount = 1;
+  gCurrentTool.attachment.kind = 1;
+  gCurrentTool.attachment.stepCount = 1;
+  gCurrentTool.attachment.widths[0] = 16;
+  gCurrentTool.attachment.heights[0] = 6;
+  BuildCuttingProfile(0);
+  BuildToolShape(gCurrentTool.arbor);
+  const COLORREF pen = gGdi.attachmentPen->color;
+  ASSERT_NE(pen, gGdi.toolSidePen->color);
+  gControlPoint = {20.0, 20.0, 0.0};
+  DrawToolAtControlPoint(window);
+  ASSERT_EQ(gToolShape.sectionCount, 1);
+  const POINT corner = Screen(28, 12, 25), topCorner = Screen(28, 12, 31);
+  EXPECT_TRUE(NearColour(window, corner.x, corner.y, pen));
+  EXPECT_TRUE(NearColour(window, (corner.x + topCorner.x) / 2, (corner.y + topCorner.y) / 2, pen));
+  EXPECT_EQ(Count(pen, BoxRect()), Count(pen, gCanvas.viewRect));
+}

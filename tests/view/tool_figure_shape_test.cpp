@@ -108,3 +108,24 @@ TEST_F(ToolShapeTest, NoBuffersNoShape) {
   EXPECT_TRUE(gToolShape.profileRadius.empty());
   EXPECT_EQ(gToolShape.profileCount, 0);
 }
+
+// ARBOR3 starts at its start diameter at the holder base; a linear step ends
+// at the next diameter, a plain one keeps its own.
+TEST_F(ToolShapeTest, Arbor3StepsWithALinearStep) {
+  ToolLengthRecord len;
+  len.kind = LENGTH_KIND_LENGTH;
+  len.projectionLength = 30;
+  ArborRecord arbor;
+  arbor.defined = 1;
+  arbor.kind = ARBOR_KIND_ARBOR3;
+  arbor.stepCount = 2;
+  arbor.diameters[0] = 16;
+  arbor.diameters[1] = 24;
+  arbor.diameters[2] = 40;
+  arbor.heights[0] = 10;
+  arbor.heights[1] = 5;
+  arbor.divisions[0] = 1;
+  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len, arbor);
+  ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 30}, {8, 30}, {12, 40}, {12, 45}});
+  EXPECT_EQ(gToolShape.arborStart, 4);
+}
