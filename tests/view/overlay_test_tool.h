@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "definitions/machine_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -21,6 +24,24 @@ inline ToolRecord MakeToolRecord(int type, float diameter, float cornerRadius, f
   t.cornerRadius = cornerRadius;
   t.fluteLength = flute;
   return t;
+}
+
+inline ToolLengthRecord MakeLength(int kind, float projection) {
+  ToolLengthRecord len;
+  len.kind = kind;
+  len.projectionLength = projection;
+  return len;
+}
+
+// A holder of the given kind; diameters may hold one more entry than heights (ARBOR3).
+inline ArborRecord MakeArbor(int kind, std::initializer_list<float> diameters, std::initializer_list<float> heights) {
+  ArborRecord a;
+  a.defined = 1;
+  a.kind = kind;
+  a.stepCount = static_cast<int>(heights.size());
+  std::copy(diameters.begin(), diameters.end(), a.diameters);
+  std::copy(heights.begin(), heights.end(), a.heights);
+  return a;
 }
 
 inline void UseTool(const ToolRecord& tool, const ToolLengthRecord& length = {}, const ArborRecord& arbor = {}) {

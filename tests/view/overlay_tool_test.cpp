@@ -94,16 +94,8 @@ TEST_F(ToolOverlay, NothingInBatchModeOrWithoutATool) {
 // Seen from above, a holder that narrows towards its top still leaves nothing
 // behind when the tool moves: the box covers its widest ring.
 TEST_F(ToolOverlay, TopViewMoveLeavesNoRingOfAWiderLowerHolderStep) {
-  ToolLengthRecord len;
-  len.kind = LENGTH_KIND_LENGTH;
-  len.projectionLength = 25;
-  ArborRecord arbor;
-  arbor.defined = 1;
-  arbor.stepCount = 2;
-  arbor.diameters[0] = 30;
-  arbor.diameters[1] = 20;
-  arbor.heights[0] = arbor.heights[1] = 5;
-  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len, arbor);
+  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), MakeLength(LENGTH_KIND_LENGTH, 25),
+          MakeArbor(ARBOR_KIND_ARBOR, {30, 20}, {5, 5}));
   gView.tilt = 0.0f;
   UpdateViewTransform();
   Reproject();
@@ -125,10 +117,7 @@ TEST_F(ToolOverlay, TopViewMoveLeavesNoRingOfAWiderLowerHolderStep) {
 // The attachment's square sections stand on top of the profile in the
 // attachment pen, and the box holds them.
 TEST_F(ToolOverlay, AttachmentSectionsAboveTheTool) {
-  ToolLengthRecord len;
-  len.kind = LENGTH_KIND_LENGTH;
-  len.projectionLength = 25;
-  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len);
+  UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), MakeLength(LENGTH_KIND_LENGTH, 25));
   gMachine.attachmentCount = 1;
   gCurrentTool.attachment.kind = 1;
   gCurrentTool.attachment.stepCount = 1;

@@ -81,15 +81,8 @@ TEST_F(ToolFigure, BallCornerArc) {
 // A holder step is a grey polygon above the projection length; W grows to its
 // diameter and H to its top.
 TEST_F(ToolFigure, HolderStep) {
-  ToolLengthRecord len;
-  len.kind = LENGTH_KIND_LENGTH;
-  len.projectionLength = 20;
-  ArborRecord arbor;
-  arbor.defined = 1;
-  arbor.stepCount = 1;
-  arbor.diameters[0] = 20;
-  arbor.heights[0] = 10;
-  Draw(MakeToolRecord(TOOL_FLAT, 10, 0, 15), len, arbor);  // W 20, H 30, scale 5
+  Draw(MakeToolRecord(TOOL_FLAT, 10, 0, 15), MakeLength(LENGTH_KIND_LENGTH, 20),
+       MakeArbor(ARBOR_KIND_ARBOR, {20}, {10}));  // W 20, H 30, scale 5
   EXPECT_EQ(GetPixel(dc, 55, 30), RGB(128, 128, 128));
   EXPECT_EQ(GetPixel(dc, 30, 100), kWhite);
 }

@@ -80,17 +80,8 @@ TEST_F(ToolShapeTest, BallCornerAndTurnedOutline) {
 // With a projection length and an ARBOR holder the top point stands at the
 // holder base and every step is a cylinder from the previous step's top.
 TEST_F(ToolShapeTest, HolderStepsAboveTheProjectionLength) {
-  ToolLengthRecord len;
-  len.kind = LENGTH_KIND_LENGTH;
-  len.projectionLength = 40;
-  ArborRecord arbor;
-  arbor.defined = 1;
-  arbor.kind = ARBOR_KIND_ARBOR;
-  arbor.stepCount = 2;
-  arbor.diameters[0] = 20;
-  arbor.diameters[1] = 30;
-  arbor.heights[0] = 10;
-  arbor.heights[1] = 15;
+  const ToolLengthRecord len = MakeLength(LENGTH_KIND_LENGTH, 40);
+  const ArborRecord arbor = MakeArbor(ARBOR_KIND_ARBOR, {20, 30}, {10, 15});
   UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len, arbor);
   ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 40}, {10, 40}, {10, 50}, {15, 50}, {15, 65}});
   EXPECT_EQ(gToolShape.shankStart, 3);
@@ -112,19 +103,9 @@ TEST_F(ToolShapeTest, NoBuffersNoShape) {
 // ARBOR3 starts at its start diameter at the holder base; a linear step ends
 // at the next diameter, a plain one keeps its own.
 TEST_F(ToolShapeTest, Arbor3StepsWithALinearStep) {
-  ToolLengthRecord len;
-  len.kind = LENGTH_KIND_LENGTH;
-  len.projectionLength = 30;
-  ArborRecord arbor;
-  arbor.defined = 1;
-  arbor.kind = ARBOR_KIND_ARBOR3;
-  arbor.stepCount = 2;
-  arbor.diameters[0] = 16;
-  arbor.diameters[1] = 24;
-  arbor.diameters[2] = 40;
-  arbor.heights[0] = 10;
-  arbor.heights[1] = 5;
+  ArborRecord arbor = MakeArbor(ARBOR_KIND_ARBOR3, {16, 24, 40}, {10, 5});
   arbor.divisions[0] = 1;
+  const ToolLengthRecord len = MakeLength(LENGTH_KIND_LENGTH, 30);
   UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20), len, arbor);
   ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 30}, {8, 30}, {12, 40}, {12, 45}});
   EXPECT_EQ(gToolShape.arborStart, 4);
