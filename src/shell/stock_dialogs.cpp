@@ -220,7 +220,8 @@ intptr_t RemovedVolumeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   if (message == WM_INITDIALOG) {
     StartStockDialog(dialog, true);
     ComputeRemovedVolume();
-    char text[25];
+    // Wide enough for any total: a cut-off text would drop its unit.
+    char text[80];
     if (gDefineSettings.volumeUnit == 1)
       std::snprintf(text, sizeof text, gLanguageEnglish ? "%f (Cubic m)" : "%f (立方m)", gRemovedVolumeTotal * 1e-9);
     else

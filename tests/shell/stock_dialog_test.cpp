@@ -92,6 +92,27 @@ TEST_F(StockDialogTest, AutomaticPitchDisablesThePitchFieldAndEnglishTextsReplac
   EXPECT_EQ(Last(IDD_DEFINE_TWO_POINTS, IDC_CP_BOX_TOP, "text"), "XY-min,Z-max");
 }
 
+TEST_F(StockDialogTest, PitchDetailSetsTheGridPitchOnlyWithoutAStock) {
+  struct Case {
+    int stockState;
+    double pitchAfter;
+  };
+  const Case cases[] = {{STOCK_STATE_NONE, 0.5}, {STOCK_STATE_BLOCK, 2.0}};
+  for (const Case& c : cases) {
+    ResetDialogs();
+    StockRecord(3, 3, 2.0, 0.0, 0.0);
+    gStockGrid.cellArea = 4.0;
+    gStockGrid.state = c.stockState;
+    gDefineSettings.newStockPitch = 0.5;  // as the pitch dialog leaves it
+    ScriptDialog(139, {DialogOk()});
+    ScriptDialog(IDD_DEFINE_TWO_POINTS, {DialogClick(IDC_WORK_PITCH_DETAIL), DialogCancel()});
+    EXPECT_EQ(RunStockDialog(nullptr, IDD_DEFINE_TWO_POINTS), 0);
+    EXPECT_DOUBLE_EQ(gStockGrid.pitch, c.pitchAfter);
+    EXPECT_DOUBLE_EQ(gStockGrid.cellArea, c.pitchAfter * c.pitchAfter);
+    EXPECT_EQ(Last(IDD_DEFINE_TWO_POINTS, IDC_WORK_PITCH, "text"), "0.500");
+  }
+}
+
 TEST_F(StockDialogTest, SpecifiedPointIsSavedAtOnce) {
   gIniPath = dir_ + "/veskal.ini";
   ScriptDialog(155, {DialogOk()});
@@ -313,11 +334,27 @@ TEST_F(StockDialogTest, RemovedVolumeShowsTheTotalInItsUnit) {
     int unit, english;
     const char* text;
   };
-  const Case cases[] = {{0, 0, "0.000 (立法mm)"}, {0, 1, "0.000 (Cubic mm)"}, {1, 1, "0.000000 (Cubic m)"}};
+  const Case cases[] = {{0, 0, "0.000 (立法mm)"},
+                        {0, 1, "0.000 (Cubic mm)"},
+                        {1, 1, "0.000000 (Cubic m)"},
+                        {0, 1, "-500000000000.000 (Cubic mm)"}};
   for (const Case& c : cases) {
     ResetDialogs();
     gDefineSettings.volumeUnit = c.unit;
     gLanguageEnglish = c.english;
+    if (c.text[0] == '-') {
+      // Four corners of a quarter cell each, 50 mm lower than the backup.
+      StockRecord(2, 2, 1.0e5, 0.0, 0.0);
+      gStockGrid.cellArea = 1.0e10;
+      gStockGrid.state = STOCK_STATE_NONE;
+      ASSERT_EQ(AllocStockGrid(1), 1);
+      ASSERT_TRUE(StockGridHasBackup());
+      for (int k = 0; k < 4; ++k) {
+        gStockGrid.heightsMain[k] = 10.0f;
+        gStockGrid.heightsBackup[k] = 60.0f;
+      }
+      gStockGrid.heights = gStockGrid.heightsMain;
+    }
     ScriptDialog(IDD_REMOVED_VOLUME, {DialogOk()});
     EXPECT_EQ(RunStockDialog(nullptr, IDD_REMOVED_VOLUME), 1);
     EXPECT_EQ(Last(IDD_REMOVED_VOLUME, IDC_VOLUME_VALUE, "text"), c.text);
