@@ -52,7 +52,13 @@ int HandlePitchAndControlPoint(HWND dialog, int id) {
   switch (id) {
     case IDC_CP_BOX_TOP:
     case IDC_CP_CURRENT:
-    case IDC_CP_SPECIFY: gDefineSettings.newControlPoint = id - IDC_CP_BOX_TOP; return 1;
+    case IDC_CP_SPECIFY: {
+      // The choice is saved at once, in the words the settings reader takes.
+      static const char* const kWords[] = {"BOX-TOP", "CURRENT", "SPECIFY"};
+      gDefineSettings.newControlPoint = id - IDC_CP_BOX_TOP;
+      if (!gIniPath.empty()) WritePrivateProfileString("Define", "NEW CONTROL POINT", kWords[id - IDC_CP_BOX_TOP], gIniPath);
+      return 1;
+    }
     case IDC_CP_SET: {
       double point[3] = {gDefineSettings.specifiedPoint[0], gDefineSettings.specifiedPoint[1],
                          gDefineSettings.specifiedPoint[2]};

@@ -113,15 +113,17 @@ TEST_F(StockDialogTest, PitchDetailSetsTheGridPitchOnlyWithoutAStock) {
   }
 }
 
-TEST_F(StockDialogTest, SpecifiedPointIsSavedAtOnce) {
+TEST_F(StockDialogTest, ControlPointChoiceAndSpecifiedPointAreSavedAtOnce) {
   gIniPath = dir_ + "/veskal.ini";
   ScriptDialog(155, {DialogOk()});
-  ScriptDialog(IDD_DEFINE_ORIGIN_POINT, {DialogClick(IDC_CP_SET), DialogCancel()});
+  ScriptDialog(IDD_DEFINE_ORIGIN_POINT, {DialogClick(IDC_CP_SPECIFY), DialogClick(IDC_CP_SET), DialogCancel()});
   EXPECT_EQ(RunStockDialog(nullptr, IDD_DEFINE_ORIGIN_POINT), 0);
   EXPECT_EQ(Last(IDD_DEFINE_ORIGIN_POINT, IDC_CP_POINT, "text"), "(0.000,0.000,100.000)");
   std::ifstream in(gIniPath);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("SPECIFIED POINT=(0.000,0.000,100.000)"), std::string::npos) << text;
+  EXPECT_NE(text.find("NEW CONTROL POINT=SPECIFY"), std::string::npos) << text;
+  EXPECT_EQ(gDefineSettings.newControlPoint, NEW_CP_SPECIFY);
 }
 
 TEST_F(StockDialogTest, OriginPointStoresAnchorsSizesAndMargins) {
