@@ -74,6 +74,16 @@ void CheckTypedLimits(HWND dialog) {
       mn = mn < lo ? lo : mn > mx - p ? mx - p : SnapToNode(mn, lo);
       if (mn != old) ShowLimit(dialog, axis);
     }
+    // Crossed limits typed in both fields could push x max past the stock
+    // (x min + pitch beyond it): the pair is put back on the stock's last pitch.
+    if (gLimitOnWorking[axis + 2] && mx > hi) {
+      mx = hi;
+      ShowLimit(dialog, axis + 2);
+      if (mn > mx - p) {
+        mn = mx - p;
+        ShowLimit(dialog, axis);
+      }
+    }
   }
 }
 

@@ -274,6 +274,13 @@ TEST_F(StockDialogTest, XyzCutTypedLimitsAreKeptOnTheStockAndSnappedToNodes) {
     EXPECT_DOUBLE_EQ(gXyCutLimits[c.limit], c.stored) << c.limit << " " << c.typed;
     EXPECT_EQ(gXyCutLimitOn[c.limit], 1);
   }
+  // Crossed limits in both fields end on the stock's last pitch, not beyond it.
+  ScriptDialog(IDD_XYZ_CUT, {DialogClick(IDC_XY_LIMIT_SWITCH[0]), DialogClick(IDC_XY_LIMIT_SWITCH[2]),
+                             DialogType(IDC_XY_LIMIT_FIELD[0], "29.5"), DialogType(IDC_XY_LIMIT_FIELD[2], "12"),
+                             DialogOk()});
+  RunStockDialog(nullptr, IDD_XYZ_CUT);
+  EXPECT_DOUBLE_EQ(gXyCutLimits[0], 28.0);
+  EXPECT_DOUBLE_EQ(gXyCutLimits[2], 30.0);
   // A limit switched on and off again returns to the stock.
   ScriptDialog(IDD_XYZ_CUT, {DialogClick(IDC_XY_LIMIT_SWITCH[0]), DialogType(IDC_XY_LIMIT_FIELD[0], "16"),
                              DialogClick(IDC_XY_LIMIT_SWITCH[0]), DialogOk()});
