@@ -1,4 +1,5 @@
-// The command bar, a modeless dialog beside the view.
+// The command bar, a modeless dialog beside the view whose buttons act as the
+// view keys of the main window.
 #pragma once
 #include "platform/window/window_types.h"
 

@@ -21,9 +21,11 @@
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
+MouseInputState gMouseInput;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
+  gMouseInput = MouseInputState{};
 }
 
 // Keyboard, mouse and panel timers.
@@ -34,10 +36,8 @@ LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
 }
 void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, editor, sound table.
-intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// Tool display, sound table.
 intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
 

@@ -10,8 +10,19 @@ struct ViewDragState {
 };
 extern ViewDragState gViewDrag;
 
+constexpr int MOUSE_MODE_MEASURE = 1;
+constexpr int MOUSE_MODE_WELDING = 2;
+constexpr int MOUSE_MODE_GRINDER = 3;
+constexpr int MOUSE_MODE_PAPER = 4;
 constexpr int MOUSE_MODE_NC_SEARCH = 5;
+constexpr int MOUSE_MODE_BRUSH = 6;
+constexpr int MOUSE_MODE_SPATULA = 7;
+constexpr int MOUSE_MODE_CELL_STOP_ONCE = 8;
+constexpr int MOUSE_MODE_CELL_STOP = 9;
 constexpr int MOUSE_MODE_ROTATE = 11;
+constexpr int MOUSE_MODE_ZOOM = 12;
+constexpr int MOUSE_MODE_PAN = 13;
+constexpr int MOUSE_MODE_LIGHT = 14;
 extern int gMouseMode;
 
 void ResetViewDragStateGlobals();
