@@ -68,6 +68,9 @@ TEST_F(EditorBridgeTest, OptionTemplateBecomesOneWordPerArgument) {
                {"--line=%2%%", {"--line=42%%"}},
                {"", {}}};
   for (const Case& c : cases) EXPECT_EQ(BuildEditorArguments(c.option, path, 42), c.want) << c.option;
+  // The path goes in once and whole: no length limit, nothing in it expanded again.
+  const std::string longPath = "/" + std::string(300, 'd') + "/%2 \"x\".nc";
+  EXPECT_EQ(BuildEditorArguments("/j%2 %1", longPath, 7), (Args{"/j7", longPath}));
 }
 
 TEST_F(EditorBridgeTest, MacroCommandFromSlotNumber) {
