@@ -34,9 +34,8 @@ LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
 }
 void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, editor, sound table.
+// Command bar, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
