@@ -32,3 +32,5 @@ DialogTemplate Make() {
 }  // namespace
 
 const DialogTemplate kToolDisplayDialog = Make();
+
+void RegisterToolDisplayDialog() { RegisterDialogTemplate(&kToolDisplayDialog); }

@@ -7,3 +7,5 @@ constexpr int IDC_TOOL_FIRST = 1016;
 constexpr int IDC_TOOL_CHANGE = 1017;
 
 extern const DialogTemplate kToolDisplayDialog;
+// Registers the template under its number, for windows that open it by number.
+void RegisterToolDisplayDialog();

@@ -18,7 +18,6 @@
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
 

@@ -14,19 +14,10 @@
 #include "platform/window/window.h"
 #include "resources/tool_display_dialog.h"
 #include "shell/program_modes.h"
+#include "view/overlay_test_tool.h"
 #include "view/tool_display.h"
 
 namespace {
-
-ToolRecord Tool(int type, float d, float r = 0, float flute = 20) {
-  ToolRecord t;
-  t.defined = 1;
-  t.type = type;
-  t.diameter = d;
-  t.cornerRadius = r;
-  t.fluteLength = flute;
-  return t;
-}
 
 class ToolDisplay : public ::testing::Test {
  protected:
@@ -47,7 +38,7 @@ class ToolDisplay : public ::testing::Test {
     gToolTable.maxMagazine = 11;
     ASSERT_EQ(AllocToolArrays(), 1);
     gToolTable.highestPot = 11;
-    for (int pot : {1, 2, 3, 4, 7}) gToolTable.tools[pot] = Tool(TOOL_FLAT, 6 + pot);
+    for (int pot : {1, 2, 3, 4, 7}) gToolTable.tools[pot] = MakeToolRecord(TOOL_FLAT, 6 + pot, 0, 20);
     gCurrentToolNo = 1;
     gNextToolNo = 3;
     gDefinitionFiles[DEF_FILE_TTL].path = "/tables/atc.ttl";
@@ -199,7 +190,7 @@ TEST_F(ToolDisplay, TitleDescribesTheTool) {
 // Length lines fit below the tool's own as far as the column has room.
 TEST_F(ToolDisplay, LengthLinesKeepToTheColumn) {
   const int x = gToolDisplay.figureRect.right + 5;
-  ToolRecord other = Tool(TOOL_OTHER, 10, -1, 20);
+  ToolRecord other = MakeToolRecord(TOOL_OTHER, 10, -1, 20);
   other.cornerHeight = 1;
   other.bottomAngle = 5;
   other.sideAngle = 3;
@@ -209,7 +200,7 @@ TEST_F(ToolDisplay, LengthLinesKeepToTheColumn) {
   SendMessage(window, WM_PAINT, 0, 0);
   EXPECT_TRUE(LineDrawn(x, 7));  // the projection alone
   EXPECT_FALSE(LineDrawn(x, 8));
-  gToolTable.tools[1] = Tool(TOOL_BALL, 10, 5);  // two lines: neck, taper, shank and projection follow
+  gToolTable.tools[1] = MakeToolRecord(TOOL_BALL, 10, 5, 20);  // two lines: neck, taper, shank and projection follow
   gToolTable.lengths[1].kind = LENGTH_KIND_LENGTH2;
   SendMessage(window, WM_PAINT, 0, 0);
   EXPECT_TRUE(LineDrawn(x, 5));
