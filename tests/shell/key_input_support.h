@@ -30,6 +30,7 @@ class InputTest : public StockCommandTest {
     StockCommandTest::SetUp();
     ResetInput();
     CreateGdiResources(nullptr);
+    SetDefaultInfoPanelLayout();  // as the settings reader leaves it
     gWindowClassName = "VESKAL";
     RegisterClass(WNDCLASS{CS_HREDRAW | CS_VREDRAW, MainWndProc, nullptr, nullptr, nullptr, LoadMainMenu(),
                            gWindowClassName});
