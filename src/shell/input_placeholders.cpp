@@ -1,10 +1,11 @@
 // Stand-ins for the services the keyboard and mouse handlers call whose units
-// are not on this branch yet: the hold of a run and the difference lines. Each
+// are not on this branch yet: the hold of a run, the difference lines and the height hand tools. Each
 // body goes when its owner's code lands; nothing here is behaviour to keep.
 #include "shell/input_placeholders.h"
 
 #include "shell/run_hold.h"
 #include "stock/difference.h"
+#include "stock/hand_tools.h"
 
 InputPlaceholderCalls gInputPlaceholderCalls;
 
@@ -18,4 +19,9 @@ void EndHeldRun(HWND, int byEscapeKey) { gInputPlaceholderCalls.endHeldRun.push_
 int DrawDifferenceLines(HDC, int side) {
   gInputPlaceholderCalls.differenceSides.push_back(side);
   return gInputPlaceholderCalls.differenceResult;
+}
+
+double gGrinderLevel = 999999.0;
+void ApplyHeightHandTool(HWND, int kind, float amount, float width) {
+  gInputPlaceholderCalls.heightTools.push_back({kind, amount, width});
 }

@@ -9,6 +9,11 @@ struct InputPlaceholderCalls {
   std::vector<int> endHeldRun;       // byEscapeKey of each call
   std::vector<int> differenceSides;  // side of each difference drawing
   int differenceResult = 0;          // what the drawing answers
+  struct HeightTool {
+    int kind;
+    float amount, width;
+  };
+  std::vector<HeightTool> heightTools;
 };
 extern InputPlaceholderCalls gInputPlaceholderCalls;
 

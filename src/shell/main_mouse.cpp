@@ -20,7 +20,11 @@
 #include "shell/main_window.h"
 #include "shell/panel_clicks.h"
 #include "shell/run_hold.h"
+#include "shell/dispatch_services.h"
+#include "shell/nc_search.h"
 #include "shell/run_positions.h"
+#include "shell/sounds.h"
+#include "stock/recorded_points.h"
 #include "stock/hand_tools.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
@@ -99,6 +103,7 @@ void KeepCursor(POINT p) {
 }
 
 void ViewPress(HWND hwnd) {
+  const DefineSettings& df = gDefineSettings;
   MouseInputState& m = gMouseInput;
   ViewDragState& d = gViewDrag;
   const int moveSwitch = gMouseSettings.moveSwitch;
@@ -129,6 +134,23 @@ void ViewPress(HWND hwnd) {
       m.measureStroke = 1;
       PickStockPoint(hwnd);
       break;
+    case MOUSE_MODE_WELDING:
+      ShowCursorResource(249);
+      ApplyHeightHandTool(hwnd, HAND_TOOL_WELDING, df.weldingHeight, df.weldingWidth);
+      m.weldingStroke = 1;
+      break;
+    case MOUSE_MODE_GRINDER:
+      ShowCursorResource(241);
+      if (df.sound) PlaySoundOnce(SOUND_GRINDER);
+      ApplyHeightHandTool(hwnd, HAND_TOOL_GRINDER, -df.grinderDepth, df.grinderWidth);
+      if (df.sound) PlaySoundOnce(SOUND_GRINDER);
+      m.grinderStroke = 1;
+      break;
+    case MOUSE_MODE_PAPER:
+      ShowCursorResource(246);
+      m.paperStroke = 1;
+      break;
+    case MOUSE_MODE_NC_SEARCH: SearchNcLineAtCursor(hwnd); break;
     case MOUSE_MODE_BRUSH:
       m.brushStroke = 1;
       ShowCursorResource(255);
@@ -241,15 +263,24 @@ void MouseMove(HWND hwnd, POINT p) {
     return;
   }
   KeepCursor(p);
+  const DefineSettings& df = gDefineSettings;
   if (m.measureStroke) {
     ShowCursorResource(248);
     PickStockPoint(hwnd);
-  } else if (m.brushStroke) {
-    ShowCursorResource(255);
-    ApplyPaintHandTool(hwnd, gDefineSettings.brushWidth);
-  } else if (m.spatulaStroke) {
-    ShowCursorResource(244);
-    ApplyPaintHandTool(hwnd, gDefineSettings.heraWidth);
+  } else if (m.weldingStroke) {
+    ShowCursorResource(249);
+    ApplyHeightHandTool(hwnd, HAND_TOOL_WELDING, df.weldingHeight, df.weldingWidth);
+  } else if (m.grinderStroke) {
+    ApplyHeightHandTool(hwnd, HAND_TOOL_GRINDER, -df.grinderDepth, df.grinderWidth);
+    if (df.sound) PlaySoundOnce(SOUND_GRINDER);
+    ShowCursorResource(241);
+  } else if (m.paperStroke) {
+    ShowCursorResource(246);
+    ApplyHeightHandTool(hwnd, HAND_TOOL_PAPER, -df.paperDepth, df.paperWidth);
+  } else if (m.brushStroke || m.spatulaStroke) {
+    ShowCursorResource(m.brushStroke ? 255 : 244);
+    ApplyPaintHandTool(hwnd, m.brushStroke ? df.brushWidth : df.heraWidth);
+    if (df.sound) StopPlayingSound();
   } else if (!m.wheelRedrawPending) {
     HWND focus = hwnd;
     if (gSaveSettings.viewT && gToolDialogWindow != nullptr) {
@@ -358,6 +389,32 @@ void FinishLightDrag(HWND hwnd) {
   }
 }
 
+void ClearStrokes() {
+  MouseInputState& m = gMouseInput;
+  m.measureStroke = m.weldingStroke = m.grinderStroke = m.paperStroke = m.brushStroke = m.spatulaStroke = 0;
+}
+
+// The end of a hand-tool stroke: the recorded points end their stroke and the
+// tool's release sound plays.
+void EndStroke() {
+  const MouseInputState& m = gMouseInput;
+  RecordedPointList& r = gRecordedPoints;
+  if (r.count > 0 && r.count - 1 < static_cast<int>(r.strokeContinues.size())) r.strokeContinues[r.count - 1] = 0;
+  if (gDefineSettings.sound) {
+    StopPlayingSound();
+    const int slot = m.weldingStroke ? SOUND_WELDER_DOWN
+                     : m.grinderStroke ? SOUND_GRINDER_OFF
+                     : m.paperStroke   ? SOUND_SANDER_DOWN
+                     : m.brushStroke   ? SOUND_PAINT_CAN_DOWN
+                     : m.spatulaStroke ? SOUND_SPATULA_DOWN
+                                       : -1;
+    if (slot >= 0) PlaySoundOnce(slot);
+    Sleep(0);
+  }
+  ClearStrokes();
+  gGrinderLevel = 999999.0;
+}
+
 void LeftUp(HWND hwnd, POINT p) {
   MouseInputState& m = gMouseInput;
   ViewDragState& d = gViewDrag;
@@ -370,7 +427,7 @@ void LeftUp(HWND hwnd, POINT p) {
     if (HasStock()) RestoreView(hwnd);
     return;
   }
-  m.measureStroke = m.brushStroke = m.spatulaStroke = 0;
+  EndStroke();
   ReleaseCapture();
   SetModeCursor();
   POINT s{0, 0};
@@ -405,7 +462,7 @@ void RightDown(HWND hwnd, POINT p) {
     if (d.lightDragActive) return;
   }
   if (!InView(p)) return;
-  m.measureStroke = m.brushStroke = m.spatulaStroke = 0;
+  ClearStrokes();
   m.cellWatchPress = 0;
   m.modePopupOpen = 1;
   POINT s = p;

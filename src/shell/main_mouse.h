@@ -8,6 +8,9 @@
 
 struct MouseInputState {
   int measureStroke = 0;
+  int weldingStroke = 0;
+  int grinderStroke = 0;
+  int paperStroke = 0;
   int brushStroke = 0;
   int spatulaStroke = 0;
   int cellWatchPress = 0;  // 1 first cut only, 2 every cut, while the left button is held
