@@ -15,6 +15,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "shell/basis_point_popup.h"
 #include "shell/command_bar.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
@@ -44,6 +45,7 @@ void ResetMainMouseGlobals() {
   gMouseInput = MouseInputState{};
   gWatchFirstCutOnly = 1;
   gTimerSlots = MainTimerSlots{};
+  gBasisPopupWindow = nullptr;
 }
 
 void StopSpin(HWND hwnd) {
@@ -176,6 +178,7 @@ void ViewPress(HWND hwnd) {
 void LeftDown(HWND hwnd, POINT p) {
   MouseInputState& m = gMouseInput;
   ViewDragState& d = gViewDrag;
+  if (CloseBasisPointPopup()) return;
   if (m.modePopupOpen) {
     m.modePopupOpen = 0;
     return;
@@ -461,6 +464,11 @@ void RightDown(HWND hwnd, POINT p) {
     }
     if (d.lightDragActive) return;
   }
+  CloseBasisPointPopup();
+  if (IsNearWorkOriginMark(p.x, p.y)) {
+    ShowBasisPointPopup(hwnd, p);
+    return;
+  }
   if (!InView(p)) return;
   ClearStrokes();
   m.cellWatchPress = 0;
@@ -473,6 +481,7 @@ void RightDown(HWND hwnd, POINT p) {
 void RightUp() {
   MouseInputState& m = gMouseInput;
   m.rightButtonHeld = 0;
+  if (CloseBasisPointPopup()) return;
   if (gViewDrag.viewDragActive) {
     if (gViewDrag.ctrlHeld) {
       gMouseMode = MOUSE_MODE_ZOOM;

@@ -38,6 +38,8 @@ class InputTest : public StockCommandTest {
     hwnd_ = gMainWindow;
     SetForegroundWindow(hwnd_);
     MakeStock(21, 11);
+    CenterViewOnStock();
+    FitViewScale();
     Commands();  // what the creation posted
   }
   void TearDown() override {

@@ -3,6 +3,9 @@
 
 #include "definitions/offset_memory.h"
 #include "key_input_support.h"
+#include "nc/nc_state.h"
+#include "platform/window/dialog.h"
+#include "shell/basis_point_popup.h"
 #include "shell/nc_search.h"
 #include "shell/nc_selection.h"
 #include "shell/plugin_tables.h"
@@ -182,6 +185,33 @@ TEST_F(MouseToolTest, GetAndPutExchangeTheOffsetsOnlyWithAnEnabledPlugin) {
   gSyncCellsEnabled = 0;
   gToolOffsets = ToolOffsetMemory{};
   gWorkOffsets = WorkOffsetTable{};
+}
+
+}  // namespace
+
+namespace {
+
+const DialogTemplate kTestBasisPopup{IDD_BASIS_POINT_POPUP, "", "", 100, 40, {}};
+
+TEST_F(MouseToolTest, TheBasisPopupLivesWhileTheRightButtonIsHeldNearTheWorkOrigin) {
+  RegisterDialogTemplate(&kTestBasisPopup);
+  gDefineSettings.basicAxis = 1;
+  gWorkOrigin[0] = 5.0, gWorkOrigin[1] = 3.0, gWorkOrigin[2] = 10.0;
+  std::int16_t x = 0, y = 0;
+  ProjectPointShort(5.0, 3.0, 10.0, &x, &y);
+  Mouse(WM_RBUTTONDOWN, x + 10, y + 9);
+  ASSERT_NE(gBasisPopupWindow, nullptr);
+  HWND popup = gBasisPopupWindow;
+  EXPECT_TRUE(IsWindow(popup));
+  EXPECT_EQ(gMouseInput.modePopupOpen, 0);
+  Mouse(WM_RBUTTONUP, x + 10, y + 9);
+  EXPECT_EQ(gBasisPopupWindow, nullptr);
+  EXPECT_FALSE(IsWindow(popup));
+  // 20 away in city blocks is too far: the mode popup opens instead, when in the view.
+  Mouse(WM_RBUTTONDOWN, x + 10, y + 10);
+  EXPECT_EQ(gBasisPopupWindow, nullptr);
+  Mouse(WM_RBUTTONUP, x + 10, y + 10);
+  gWorkOrigin[0] = gWorkOrigin[1] = gWorkOrigin[2] = 0.0;
 }
 
 }  // namespace
