@@ -273,19 +273,22 @@ void StartSecondInstance() {
 
 // The stock keys B, C and Ctrl + C; true when the key was one of them.
 bool StockKey(HWND hwnd, int ch) {
+  const bool backup = StockGridHasBackup() && HasStock();
   if (ch == 'B') {
-    if (StockGridHasBackup() && HasStock()) {
-      SaveStockBackup();
-      SetModeCursor();
-    }
+    if (backup) SaveStockBackup();
+    else gRedraw.renderPending = 0;
     return true;
   }
   if (ch != 'C') return false;
   if (CtrlDown()) {
     if (HasStock() && InFront(hwnd) && !gBatchMode) CopyViewToClipboard(hwnd);
+    else gRedraw.renderPending = 0;
     return true;
   }
-  if (!StockGridHasBackup() || !HasStock()) return true;
+  if (!backup) {
+    gRedraw.renderPending = 0;
+    return true;
+  }
   SwapStockWithBackup();
   StockGrid& g = gStockGrid;
   g.maxI = g.nx - 1;
@@ -306,7 +309,6 @@ bool StockKey(HWND hwnd, int ch) {
     DrawStockExtentCells();
     EndMainPaint(hwnd);
   }
-  SetModeCursor();
   return true;
 }
 
@@ -540,18 +542,15 @@ void HandleMainKeyDown(HWND hwnd, int vk) {
     case 'X': StartSecondInstance(); return;
     default: break;
   }
-  if (StockKey(hwnd, ch)) return;
-  if (ch == 'I' || ch == 'J') {
-    gRedraw.renderPending = 1;
-    if (!ExchangeToolPosition(hwnd, ch)) {
-      gRedraw.renderPending = 0;
-      SetModeCursor();
-    }
-    return;
-  }
-
+  // From here a key renders the stock anew at the next paint unless it finds
+  // nothing to do; B, C, I and J leave that to the next paint too.
   gRedraw.renderPending = 1;
   ShowHourglass();
+  if (StockKey(hwnd, ch)) {
+    SetModeCursor();
+    return;
+  }
+  if ((ch == 'I' || ch == 'J') && ExchangeToolPosition(hwnd, ch)) return;
   bool detail = false;
   if (!ViewKey(hwnd, vk, ch, &detail)) gRedraw.renderPending = 0;
 

@@ -268,3 +268,28 @@ TEST_F(KeyTest, XStartsASecondInstanceWithTheConfiguredOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+int gRenders = 0;
+void CountRender(int, int, int, int, int) { ++gRenders; }
+void CountBoxRender() { ++gRenders; }
+
+TEST_F(KeyTest, KeysThatChangeTheViewOrTheStockRenderItAtOnce) {
+  gMainViewPainters.drawStockSolid = CountRender;
+  gMainViewPainters.drawStockBox = CountBoxRender;
+  gDefineSettings.meshMode = 0;
+  struct Case {
+    int key;
+    bool renders;
+  };
+  const Case cases[] = {{'1', true}, {'1', false}, {'C', true}, {0xC0, true}, {'Q', false}, {'D', true}};
+  for (const Case& c : cases) {
+    gRenders = 0;
+    Key(c.key);
+    EXPECT_EQ(gRenders > 0, c.renders) << "key " << c.key;
+    EXPECT_NE(CursorId(GetCursor()), IDC_WAIT) << "key " << c.key;
+  }
+}
+
+}  // namespace

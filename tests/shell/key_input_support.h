@@ -44,6 +44,8 @@ class InputTest : public StockCommandTest {
   }
   void TearDown() override {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    ResetPaintCycleGlobals();
+    ResetViewCameraGlobals();
     DeleteGdiResources();
     ResetInput();
     StockCommandTest::TearDown();
