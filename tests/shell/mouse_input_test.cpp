@@ -101,6 +101,29 @@ TEST_F(MouseTest, OnlyAQuickReleaseOfATurnSpins) {
   }
 }
 
+TEST_F(MouseTest, AQuickLightDragSpinsTheLightAndKeepsTheLightMode) {
+  gMouseMode = MOUSE_MODE_LIGHT;
+  const POINT p = ViewPoint();
+  Press(p);
+  EXPECT_EQ(gViewDrag.lightDragActive, 1);
+  EXPECT_EQ(CursorId(GetCursor()), 257);
+  Move(POINT{p.x, p.y + 5});
+  EXPECT_EQ(gDragPlaceholderCalls.lightDrags, 1);
+  gViewDrag.spinStep = -1;
+  gViewDrag.lastMoveTick = GetTickCount();
+  AdvanceDrivenClock(20);
+  Release(POINT{p.x, p.y + 5});
+  EXPECT_EQ(gViewDrag.lightDragActive, 0);
+  EXPECT_EQ(gMouseMode, MOUSE_MODE_LIGHT);
+  EXPECT_EQ(TimerPeriod(hwnd_, TIMER_LIGHT_SPIN), 10);
+  EXPECT_EQ(CursorId(reinterpret_cast<HCURSOR>(GetClassLong(hwnd_, GCL_HCURSOR))), 258);
+  // Any press in the view stops it and gives the arrow back.
+  Press(p);
+  EXPECT_EQ(TimerPeriod(hwnd_, TIMER_LIGHT_SPIN), -1);
+  EXPECT_EQ(CursorId(reinterpret_cast<HCURSOR>(GetClassLong(hwnd_, GCL_HCURSOR))), IDC_ARROW);
+  Release(p);
+}
+
 TEST_F(MouseTest, SpinTicksWrapTheAzimuthAndRockTheTilt) {
   gView.azimuth = 350.0f;
   UpdateViewTransform();
