@@ -4,7 +4,6 @@
 
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/plugin_menu_items.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
 #include "view/color_dialogs.h"
@@ -16,40 +15,15 @@ namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
 
-// Plug-in host.
-std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
-std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
-int LoadedModifierPluginCount() {
-  int n = 0;
-  for (int loaded : gModifierPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int LoadedSimulatorPluginCount() {
-  int n = 0;
-  for (int loaded : gSimulatorPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
-
-// Run hold.
-int gWaitingForRelease = 0;
-int gWaitedMCode = 0;
-
 // Settings and colour dialogs.
 intptr_t ShowSettingsDialog(HWND, int dialogId) {
   Record("ShowSettingsDialog " + std::to_string(dialogId));
   return 0;
 }
 int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? gDispatchHooks.pitchDialog(pitch) : 0; }
-int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-void HandleRunCommand(HWND window, UINT id) {
-  Record("HandleRunCommand " + std::to_string(id));
-  if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
-}
-void HandleFastRunCommand(HWND, UINT id) { Record("HandleFastRunCommand " + std::to_string(id)); }
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
@@ -62,8 +36,6 @@ void DrawRaisedPanelCell(const std::string&) {}
 void ResetDispatchPlaceholders() {
   gDispatchHooks = DispatchPlaceholderHooks{};
   gDispatchPlaceholderCalls.clear();
-  gModifierPluginLoaded = {};
-  gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;
   gWaitedMCode = 0;
 }

@@ -4,11 +4,6 @@
 #include <vector>
 
 struct InputPlaceholderCalls {
-  int heldRunTimer = 0;
-  int continueHeldRun = 0;
-  std::vector<int> endHeldRun;       // byEscapeKey of each call
-  std::vector<int> differenceSides;  // side of each difference drawing
-  int differenceResult = 0;          // what the drawing answers
   struct HeightTool {
     int kind;
     float amount, width;

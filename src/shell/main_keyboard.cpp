@@ -53,9 +53,6 @@
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
 
-int gDifferenceDrawResult = 0;
-
-void ResetMainKeyboardGlobals() { gDifferenceDrawResult = 0; }
 
 namespace {
 
@@ -237,7 +234,6 @@ void ShowDifferenceError(HWND hwnd, int result) {
 
 // L, "+" and "-": side 0, 1 or -1.
 void DifferenceLines(HWND hwnd, int side) {
-  gDifferenceDrawResult = 0;
   if (gBasicModelPath.empty()) return;
   if (gBasicModel.heights == nullptr && !LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) return;
   const int chosen = side == 0 ? 1 : side > 0 ? 2 : 3;
@@ -251,8 +247,6 @@ void DifferenceLines(HWND hwnd, int side) {
     InvalidateRect(hwnd, &gCanvas.viewRect, 1);
     UpdateWindow(hwnd);
     ShowArrow();
-    result = gDifferenceDrawResult;
-    if (result > 0) gDifferenceDisplay = 0;
   } else {
     BeginMainPaint(hwnd);
     ShowHourglass();

@@ -11,9 +11,3 @@ int KeyCharacter(int virtualKey);
 
 void HandleMainKeyDown(HWND hwnd, int virtualKey);
 void HandleMainKeyUp(HWND hwnd, int virtualKey);
-
-// Left by the paint when it drew the difference lines: above 0 the model did not
-// fit (1 not found, 2 positions, 3 sizes, 4 pitches differ).
-extern int gDifferenceDrawResult;
-
-void ResetMainKeyboardGlobals();

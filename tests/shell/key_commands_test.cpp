@@ -7,7 +7,9 @@
 #include "platform/os/processes.h"
 #include "shell/command_ids.h"
 #include "shell/nc_selection.h"
+#include "shell/command_line_requests.h"
 #include "shell/run_hold_state.h"
+#include "shell/win_main.h"
 #include "stock/difference_state.h"
 
 namespace {
@@ -124,27 +126,30 @@ TEST_F(KeyTest, FunctionKeysOpenTheDefinitionFilesInTheirEditors) {
 }
 
 TEST_F(KeyTest, GoAndEscapeActOnlyOnAHeldRunThatWaitsForNoRelease) {
+  gRunMode = RUN_MODE_REAL_CUT;
   Key('G');
-  Key(VK_ESCAPE);
-  EXPECT_EQ(gInputPlaceholderCalls.continueHeldRun, 0);
-  EXPECT_TRUE(gInputPlaceholderCalls.endHeldRun.empty());
+  EXPECT_TRUE(Commands().empty());
   gRunPaused = 1;
   gWaitingForRelease = 1;
   Key('G');
   Key(VK_ESCAPE);
-  EXPECT_EQ(gInputPlaceholderCalls.continueHeldRun, 0);
-  EXPECT_TRUE(gInputPlaceholderCalls.endHeldRun.empty());
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(gRunPaused, 1);
   gWaitingForRelease = 0;
   Key('G');
-  Key(VK_ESCAPE);
-  EXPECT_EQ(gInputPlaceholderCalls.continueHeldRun, 1);
-  EXPECT_EQ(gInputPlaceholderCalls.endHeldRun, std::vector<int>{1});
-  // The escape key is the one the settings name.
+  EXPECT_EQ(Commands(), std::vector<UINT>{IDM_RUN_REAL_CUT});
+  // The escape key is the one the settings name; it ends the hold and, when the
+  // command line asked for it, the process exit code.
+  gExitCodeOnStop = 1;
   gDefineSettings.escapeKey = VK_PAUSE;
   Key(VK_ESCAPE);
+  EXPECT_EQ(gRunPaused, 1);
   Key(VK_PAUSE);
-  EXPECT_EQ(gInputPlaceholderCalls.endHeldRun, (std::vector<int>{1, 1}));
-  gRunPaused = 0;
+  EXPECT_EQ(gRunPaused, 0);
+  EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  EXPECT_EQ(gExitCode, -1);
+  gExitCodeOnStop = 0;
+  gExitCode = 0;
 }
 
 TEST_F(KeyTest, AnArmedZoomBoxSwallowsEveryKey) {
@@ -154,7 +159,7 @@ TEST_F(KeyTest, AnArmedZoomBoxSwallowsEveryKey) {
   EXPECT_EQ(CursorId(GetCursor()), 250);
   Key(VK_ESCAPE);
   Key('1');
-  EXPECT_TRUE(gInputPlaceholderCalls.endHeldRun.empty());
+  EXPECT_EQ(gRunPaused, 1);
   EXPECT_FLOAT_EQ(gView.azimuth, 315.0f);
   gRunPaused = 0;
 }
@@ -197,7 +202,7 @@ TEST_F(KeyTest, CtrlTurnsARotationDragIntoZoomAndBack) {
   EXPECT_FLOAT_EQ(gView.azimuth, 315.0f);
 }
 
-TEST_F(KeyTest, DifferenceKeysToggleTheirSidesAndReportAModelThatDoesNotFit) {
+TEST_F(KeyTest, DifferenceKeysToggleTheirSides) {
   gBasicModelPath = "/d/model.dmf";
   ASSERT_EQ(AllocBasicModelGrid(), 1);
   gLanguageEnglish = 1;
@@ -211,15 +216,18 @@ TEST_F(KeyTest, DifferenceKeysToggleTheirSidesAndReportAModelThatDoesNotFit) {
   EXPECT_EQ(gDifferenceDisplay, 0);
   Key(VK_SUBTRACT);
   EXPECT_EQ(gDifferenceDisplay, 3);
-  // On demand: drawn once on the window, the side by the key.
+  // On demand: drawn once on the window, the side by the key; a model on the
+  // stock's lattice always fits.
   gDefineSettings.differenceMode = 0;
-  gInputPlaceholderCalls.differenceResult = 4;
   Key(0xBD);  // "-"
-  EXPECT_EQ(gInputPlaceholderCalls.differenceSides, std::vector<int>{-1});
   EXPECT_EQ(gDifferenceDisplay, 3);
-  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Work Pitches differ.");
-  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "/d/model.dmf");
+  Key('L');
+  EXPECT_EQ(gDifferenceDisplay, 1);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  // Without a basic model path the keys do nothing.
+  gBasicModelPath.clear();
+  Key(0xBB);
+  EXPECT_EQ(gDifferenceDisplay, 1);
   FreeBasicModelGrid();
 }
 

@@ -51,7 +51,6 @@ class InputTest : public StockCommandTest {
     StockCommandTest::TearDown();
   }
   static void ResetInput() {
-    ResetMainKeyboardGlobals();
     ResetMainMouseGlobals();
     ResetPanelClickGlobals();
     ResetInputPlaceholders();

@@ -6,7 +6,9 @@
 #include "shell/command_ids.h"
 #include "shell/program_modes.h"
 #include "shell/run_hold_state.h"
+#include "shell/command_line_requests.h"
 #include "shell/run_positions.h"
+#include "shell/win_main.h"
 
 namespace {
 
@@ -260,16 +262,25 @@ TEST_F(MouseTest, PanelCellsPostTheirCommands) {
     EXPECT_EQ(gStopMode, k.wantStopMode);
   }
   // GO and ESC only on a held run; GO not while it waits for a release.
+  gRunMode = RUN_MODE_REAL_CUT;
+  gExitCodeOnStop = 1;
   Press(Inside(c.go));
-  Press(Inside(c.esc));
+  Release(Inside(c.go));
   gRunPaused = 1;
   gWaitingForRelease = 1;
   Press(Inside(c.go));
-  Press(Inside(c.esc));
+  Release(Inside(c.go));
+  EXPECT_TRUE(Commands().empty());
   gWaitingForRelease = 0;
   Press(Inside(c.go));
-  EXPECT_EQ(gInputPlaceholderCalls.continueHeldRun, 1);
-  EXPECT_EQ(gInputPlaceholderCalls.endHeldRun, std::vector<int>{0});
+  Release(Inside(c.go));
+  EXPECT_EQ(Commands(), std::vector<UINT>{IDM_RUN_REAL_CUT});
+  gWaitingForRelease = 1;
+  Press(Inside(c.esc));  // also while it waits, and never with the exit code
+  Release(Inside(c.esc));
+  EXPECT_EQ(gRunPaused, 0);
+  EXPECT_EQ(gExitCode, 0);
+  gExitCodeOnStop = 0;
   gRunPaused = 0;
 }
 
