@@ -166,6 +166,8 @@ void FakeSyncPut(float*, float*, float*, float*, float (*work)[3], int*) { gExch
 TEST_F(MouseToolTest, GetAndPutExchangeTheOffsetsOnlyWithAnEnabledPlugin) {
   PaintMainView(hwnd_);
   const POINT get = Inside(gInfoPanel.get), put = Inside(gInfoPanel.put);
+  int module = 0;
+  gSyncPlugin.module = &module;
   gSyncPlugin.get = FakeSyncGet;
   gSyncPlugin.put = FakeSyncPut;
   gSyncCellsEnabled = 0;
