@@ -44,14 +44,13 @@ if [ ! -e pocket_cut.dmf ]; then
 fi
 [ -e pocket_cut.dmf ] && [ ! -e pocket_cut.stl ] && echo "No STL file: the mesh export is not built yet."
 
-report=""
-for f in *.txt; do
-  [ -e "$f" ] && [ "$f" != "veskal.log" ] && report="$f" && break
-done
+# The report is named after the NC program (NAMING MODE(VERIFY)=AUTO) and
+# laid out by the example's verify_form.def.
+report=pocket_verify.txt
 time_line=""
-[ -n "$report" ] && time_line="$(grep -i -m1 -E 'machining time|cutting time|total time|time' "$report")"
+[ -e "$report" ] && time_line="$(grep -m1 -E '^Machining time' "$report")"
 if [ -n "$time_line" ]; then
-  echo "Machining time ($report): $time_line"
+  echo "$time_line  (from $report)"
 else
   echo "Machining time: not known, no verification report was written."
 fi

@@ -22,7 +22,8 @@ constexpr const char* kNeedsCommands =
     "needs the load-stock (32784), NC selection (32771), run (32776, 32882), report (32773) and "
     "save (32786) commands";
 
-constexpr const char* kBox = "-D(80,60,0,0,0,-20)";
+// Quoted for the shell that runs the program.
+constexpr const char* kBox = "'-D(80,60,0,0,0,-20)'";
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -83,10 +84,12 @@ TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) 
 }
 
 TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
-  GTEST_SKIP() << kNeedsCommands;
   ASSERT_EQ(Veskal(std::string("-V6 ") + kBox + " pocket.nc"), 0);
-  EXPECT_TRUE(std::filesystem::exists("pocket.txt"));
-  EXPECT_FALSE(std::filesystem::exists("pocket_cut.dmf"));
+  const std::string report = ReadText("pocket_verify.txt");
+  // The example's template lays it out; four tools cut for about two and a half minutes.
+  EXPECT_NE(report.find("Machining time     00:02:"), std::string::npos) << report;
+  EXPECT_NE(report.find("Tools used   01,02,03,04"), std::string::npos) << report;
+  EXPECT_EQ(ReadText("veskal.log").find("does not exist"), std::string::npos);
 }
 
 TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
@@ -99,14 +102,16 @@ TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
   EXPECT_EQ(gStockGrid.ny, 321);
 }
 
-TEST_F(BatchEndToEndTest, MissingFilesAreLoggedWithExitCodeZero) {
+TEST_F(BatchEndToEndTest, MissingNcProgramIsLoggedWithExitCodeZero) {
+  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
+  EXPECT_NE(ReadText("veskal.log").find("The NC data does not exist."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
+}
+
+TEST_F(BatchEndToEndTest, MissingStockFileIsLoggedWithExitCodeZero) {
   GTEST_SKIP() << kNeedsCommands;
   EXPECT_EQ(Veskal("-X6 pocket.nc -D gone.dmf -O o.dmf"), 0);
   EXPECT_NE(ReadText("veskal.log").find(" - The Work data does not exist."), std::string::npos);
-  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
-  const std::string log = ReadText("veskal.log");
-  EXPECT_TRUE(log.find("The NC data does not exist.") != std::string::npos ||
-              log.find("NCデータが存在しません") != std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("o.dmf"));
 }
 
