@@ -88,7 +88,7 @@ void CopyViewFromBackBuffer(HWND window) {
 void Toggle(int& setting) { setting = setting ? 0 : 1; }
 
 // Commands 32781-32783: a definition file chosen (or dropped) and read.
-bool ChooseDefinitionFile(HWND window, int kind, const std::string& folder, int index) {
+bool ChooseDefinitionFile(HWND window, int kind, std::string& folder, int index) {
   if (gDroppedFilePending) {
     SetForegroundWindow(window);
     return true;
@@ -448,7 +448,7 @@ LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (IsStockCommand(id)) {
     // A stock command reached without a stock (a key, a stale menu) does nothing.
     if (NeedsStock(id) && !HaveStock()) return 0;
-    HandleStockCommand(hwnd, id);
+    HandleStockCommand(hwnd, id, lParam);
     return 0;
   }
   if (id >= IDM_SIMULATOR_PLUGIN_1 && id < IDM_SIMULATOR_PLUGIN_1 + PLUGIN_SLOTS) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "stock/stock_edits.h"  // MOVE_SHIFT, MOVE_POSITION of the batch move
+
 // The longest path the command line may hand on (the settings file and the
 // dialogs keep paths of this length).
 constexpr std::size_t COMMAND_LINE_PATH_MAX = 255;

@@ -35,22 +35,6 @@ int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
 int gWaitingForRelease = 0;
 int gWaitedMCode = 0;
 
-// Reference model.
-int gDifferenceDisplay = 0;
-
-// File dialogs.
-int ShowOpenNcDialog(HWND, const std::string&, const std::string&, std::string& path) {
-  return gDispatchHooks.openNcDialog ? gDispatchHooks.openNcDialog(path) : 0;
-}
-int ShowOpenDefinitionDialog(HWND, int kind, const std::string&, std::string& path) {
-  return gDispatchHooks.openDefinitionDialog ? gDispatchHooks.openDefinitionDialog(kind, path) : 0;
-}
-int ShowSaveFileDialog(HWND, int kind, const std::string&, std::string&) {
-  Record("ShowSaveFileDialog " + std::to_string(kind));
-  return 0;
-}
-int MatchesSuffixList(const std::string&, const std::string&) { return 0; }
-
 // Settings and colour dialogs.
 intptr_t ShowSettingsDialog(HWND, int dialogId) {
   Record("ShowSettingsDialog " + std::to_string(dialogId));
@@ -61,10 +45,6 @@ int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-void HandleStockCommand(HWND, UINT id) {
-  Record("HandleStockCommand " + std::to_string(id));
-  gDroppedFilePending = 0;  // a dropped stock or basic model is taken
-}
 void HandleRunCommand(HWND window, UINT id) {
   Record("HandleRunCommand " + std::to_string(id));
   if (gDispatchHooks.runCommand) gDispatchHooks.runCommand(window, id);
@@ -88,5 +68,4 @@ void ResetDispatchPlaceholders() {
   gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;
   gWaitedMCode = 0;
-  gDifferenceDisplay = 0;
 }

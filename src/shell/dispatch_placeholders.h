@@ -10,8 +10,6 @@
 
 struct DispatchPlaceholderHooks {
   std::function<void(HWND, UINT)> runCommand;              // a run engine asked to run
-  std::function<int(std::string& path)> openNcDialog;      // 0 cancel
-  std::function<int(int kind, std::string& path)> openDefinitionDialog;
   std::function<int(double& pitch)> pitchDialog;
 };
 extern DispatchPlaceholderHooks gDispatchHooks;

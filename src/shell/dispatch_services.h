@@ -6,17 +6,15 @@
 #include <string>
 
 #include "platform/window/window_types.h"
+#include "shell/file_dialogs.h"
+#include "shell/stock_commands.h"
 
-// File dialogs. 1 on OK with path (or name) filled, 0 on cancel.
-int ShowOpenNcDialog(HWND owner, const std::string& folder, const std::string& pattern, std::string& path);
+// File dialogs (shell/file_dialogs.h): 1 on OK with path (or name) filled and
+// the folder set to the chosen file's, 0 on cancel.
 constexpr int DEFINITION_DIALOG_TTL = 0;
 constexpr int DEFINITION_DIALOG_CTL = 1;
 constexpr int DEFINITION_DIALOG_MTL = 4;
-int ShowOpenDefinitionDialog(HWND owner, int kind, const std::string& folder, std::string& path);
 constexpr int SAVE_DIALOG_NC_DATA = 2;
-int ShowSaveFileDialog(HWND owner, int kind, const std::string& folder, std::string& name);
-// 1 when name ends with one of the entries of a plug-in's suffix list.
-int MatchesSuffixList(const std::string& suffixes, const std::string& name);
 
 // Settings dialogs by resource id (236, 155, 234, 263, 127, 162, 137, 207);
 // the dialog's result (1 OK).
@@ -25,9 +23,8 @@ intptr_t ShowSettingsDialog(HWND owner, int dialogId);
 int ShowPitchDialog(HWND owner, double& pitch);
 
 // The stock commands (load, define, save, edits, paint, print, image, the
-// modifier plug-ins); every one of them needs a stock except the loads and
-// definitions.
-void HandleStockCommand(HWND window, UINT id);
+// modifier plug-ins) are HandleStockCommand of shell/stock_commands.h; every
+// one of them needs a stock except the loads and definitions.
 // The run engines: normal (32774-32778, 32831), fast (32881, 32882) and the
 // simulator plug-in instances (32941 + slot).
 void HandleRunCommand(HWND window, UINT id);

@@ -212,7 +212,7 @@ void SelectNcProgram(HWND window, int fitStock) {
   if (!cancelled) {
     gReaderPluginIndex = -1;
     for (int slot = 0; slot < PLUGIN_SLOTS; ++slot)
-      if (gReaderPlugins[slot].module != nullptr && MatchesSuffixList(gReaderPlugins[slot].suffixes, gNcFilePath)) {
+      if (gReaderPlugins[slot].module != nullptr && MatchesSuffixList(gReaderPlugins[slot].module, gNcFilePath, gReaderPlugins[slot].suffixes)) {
         gReaderPluginIndex = slot;
         break;
       }

@@ -12,6 +12,7 @@
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
+#include "shell/stock_commands.h"
 #include "shell/system_sounds.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
@@ -32,4 +33,5 @@ void ResetNeighbourServices() {
   ResetCommandLineRequests();
   ResetViewServices();
   ResetStockServices();
+  ResetStockCommandGlobals();
 }

@@ -14,7 +14,6 @@
 #include "shell/main_window.h"
 #include "shell/plugin_host.h"
 #include "shell/print_setup.h"
-#include "shell/stock_commands.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
@@ -27,11 +26,7 @@ PlaceholderHooks gPlaceholderHooks;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gStockFileOpened = 0;
 }
-
-// Stock commands.
-int gStockFileOpened = 0;
 
 // Plug-in host.
 void LoadPlugins() {}
@@ -53,10 +48,9 @@ LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
 }
 void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, print set-up, editor, sound table.
+// Command bar, tool display, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-void ReleasePrintSetup() {}
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}

@@ -4,7 +4,10 @@
 #include "dispatch_test_support.h"
 #include "nc/check_pass.h"
 #include "shell/command_ids.h"
+#include "platform/window/dialog.h"
 #include "shell/command_line_requests.h"
+#include "shell/file_dialog_requests.h"
+#include "shell/file_dialogs.h"
 #include "shell/menus.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
@@ -12,12 +15,6 @@
 #include "view/view_drag_state.h"
 
 namespace {
-
-bool Called(const std::string& call) {
-  for (const std::string& c : gDispatchPlaceholderCalls)
-    if (c == call) return true;
-  return false;
-}
 
 // Cuts between (10, 20, -5) and (30, 50, 2), moves at all between (0, 0, -5)
 // and (40, 60, 50); the last move ends at (7, 8, 9).
@@ -122,7 +119,7 @@ TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {
   gDefineSettings.workMargin[0] = 1.0f;
   gDefineSettings.workMargin[1] = 2.0f;
   gDefineSettings.workMargin[2] = 0.5f;
-  gDefineSettings.newStockPitch = 0.5;  // PITCH(WORK): the pitch of a new stock
+  gDefineSettings.newStockPitch = 0.5;  // PITCH(WORK)
   Command(IDM_SELECT_NC_FIT_STOCK);
 
   EXPECT_TRUE(RecordedMessageBoxes().empty());
@@ -186,8 +183,12 @@ TEST_F(DispatchTest, AFittedStockThatCannotBeAllocatedLeavesNoStockAndGreyMenus)
   EnableMenuItem(gMainMenu, IDM_OFFSET_STOCK, MF_BYCOMMAND | MF_ENABLED);
   Command(IDM_OFFSET_STOCK);
   Command(IDM_LOAD_STOCK);
-  EXPECT_FALSE(Called("HandleStockCommand 32788"));
-  EXPECT_TRUE(Called("HandleStockCommand 32784"));
+  // The offset never reached its dialog; the load asked for its file.
+  for (const DialogEvent& e : RecordedDialogEvents()) {
+    EXPECT_NE(e.resourceId, 201);
+  }
+  ASSERT_EQ(RecordedFileDialogs().size(), 1u);
+  EXPECT_EQ(SplitFilterList(RecordedFileDialogs()[0].request.filter).size(), 3u);
 }
 
 TEST_F(DispatchTest, QuestionsInBatchModeGoToTheLogAndAnswerNo) {
@@ -271,21 +272,15 @@ TEST_F(DispatchTest, DefinitionFilesAreReadOnlyWhenChosenOrDropped) {
   const std::string fixture = std::string(VESKAL_FIXTURES_DIR) + "/definitions/full.mtl";
   gDefinitionFiles[DEF_FILE_MTL].path = "/old.mtl";
   gDefineSettings.sound = 1;
-  int kindAsked = -1;
-  gDispatchHooks.openDefinitionDialog = [&](int kind, std::string&) {
-    kindAsked = kind;
-    return 0;
-  };
+  ScriptFileDialogs({{0, "", 0}});
   Command(IDM_SELECT_MACHINE);
-  EXPECT_EQ(kindAsked, 4);
+  ASSERT_EQ(RecordedFileDialogs().size(), 1u);
+  EXPECT_EQ(SplitFilterList(RecordedFileDialogs()[0].request.filter)[0].second, "*.MTL");
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_MTL].path, "/old.mtl");
   EXPECT_TRUE(gMachine.name.empty());
   EXPECT_TRUE(gPlayedSounds.empty());
 
-  gDispatchHooks.openDefinitionDialog = [&](int, std::string& path) {
-    path = fixture;
-    return 1;
-  };
+  ScriptFileDialogs({{1, fixture, 0}});
   Command(IDM_SELECT_MACHINE);
   EXPECT_EQ(gMachine.name, "TEST MILL 5AX");
   EXPECT_EQ(GetWindowText(window).rfind("TEST MILL 5AX - ", 0), 0u);
@@ -293,14 +288,9 @@ TEST_F(DispatchTest, DefinitionFilesAreReadOnlyWhenChosenOrDropped) {
 
   // A dropped file is read as it is, without the dialog.
   gMachine.name.clear();
-  kindAsked = -1;
-  gDispatchHooks.openDefinitionDialog = [&](int kind, std::string&) {
-    kindAsked = kind;
-    return 0;
-  };
   gDroppedFilePending = 1;
   Command(IDM_SELECT_MACHINE);
-  EXPECT_EQ(kindAsked, -1);
+  EXPECT_EQ(RecordedFileDialogs().size(), 2u);  // no dialog for a dropped file
   EXPECT_EQ(gMachine.name, "TEST MILL 5AX");
   EXPECT_EQ(gDroppedFilePending, 0);
 }

@@ -1,0 +1,55 @@
+// What the stock commands share: repaints, cursors, sounds, messages and the
+// control point of a new stock.
+#pragma once
+#include <string>
+
+#include "platform/window/window_types.h"
+
+// The client area: grid reprojected, full render, invalidated and painted now.
+void RepaintStockView(HWND hwnd);
+// The same on the view rectangle, the panel left as it is.
+void RepaintViewOnly(HWND hwnd);
+// The view rectangle filled with the background (a stock that could not be had).
+void ClearStockView(HWND hwnd);
+void ShowWaitCursor();
+// The panel's Work title cell drawn raised again (the panel click drew it sunken).
+void RedrawWorkTitleCell(HWND hwnd);
+
+// Plays a sound slot when SOUND is on and not in batch mode.
+void PlayStockSound(int slot);
+
+// A top-most box of the stock commands, or in unattended work a log line (the
+// answer then is No or Cancel where there is a choice). Returns the answer.
+int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
+             const std::string& caption, UINT type);
+
+// The control point for a new stock by mode (NewControlPoint): the box top at
+// the origin, the current point raised to the top, or the given point.
+void PlaceNewStockControlPoint(int mode, const double specified[3]);
+
+// The pitch settings follow the stock's pitch: PITCH(WORK) and, with
+// PITCH(MOVE) AUTO, the moving pitch.
+void AdoptStockPitch(double pitch);
+
+// The grid of a new stock from gWorkBox (checked by the caller): pitch, node
+// counts, allocation, every height at the top, no paint, no block numbers. The
+// caller takes the backup and places the control point. 1, or 0 with the
+// message given (a refused pitch, a grid too large).
+int BuildStockFromWorkBox(HWND hwnd);
+// 1 when the box's maximum exceeds its minimum on each axis; else the reversed
+// axis's message (X, then Y, then Z) and 0.
+int CheckBoxOrder(const double* box);
+
+// The stock moves away from its file: the basic model no longer lies on its
+// lattice, so its path is emptied and its heights freed; with greyItem the
+// difference-paint item is greyed.
+void DropBasicModel(int greyItem);
+
+// name ends with suffix (capitals), letter case aside.
+bool EndsWithNoCase(const std::string& name, const char* suffix);
+
+// A stock dialog (RunStockDialog); in batch mode nobody can answer it: 0.
+intptr_t AskStockDialog(HWND hwnd, int id);
+
+// 1 while the command line asked for unattended work.
+int UnattendedWork();

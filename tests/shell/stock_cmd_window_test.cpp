@@ -1,0 +1,52 @@
+// The stock commands on a real main window: repaints, the image save and the print.
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/main_window.h"
+#include "shell/win_main.h"
+#include "platform/window/printing.h"
+#include "stock/dmf_file.h"
+#include "stock_cmd_support.h"
+#include "view/paint_cycle.h"
+
+namespace {
+
+class StockWindowTest : public StockCommandTest {
+ protected:
+  HWND Open() {
+    gWindowClassName = "VESKAL";
+    RegisterMainWindowClass(nullptr);
+    EXPECT_EQ(CreateMainWindow(nullptr, SW_SHOWNORMAL), 1);
+    return gMainWindow;
+  }
+};
+
+TEST_F(StockWindowTest, DefineLoadSaveImageAndPrintOnTheWindow) {
+  HWND hwnd = Open();
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_EQ(DefineStockBox(0, 0, 0, 40, 30, 10), 1);
+  const std::string dmf = dir_ + "/box.dmf";
+  ASSERT_EQ(SaveStockFile(dmf, 1), 1);
+  ASSERT_EQ(LoadStockFile(dmf), 1);
+  EXPECT_EQ(gStockTitle, "box");
+
+  ScriptFileDialogs({{1, dir_ + "/view.png", 1}});
+  ScriptMessageBoxAnswers({IDNO, IDNO});
+  HandleStockCommand(hwnd, IDM_SAVE_IMAGE, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/view.png"));
+  ASSERT_FALSE(RecordedFileDialogs().empty());
+  EXPECT_EQ(RecordedFileDialogs().back().request.file, "box");
+
+  ScriptPrintDialog({1});
+  HandleStockCommand(hwnd, IDM_PRINT, 0);
+  ASSERT_EQ(PrintedDocuments().size(), 1u);
+  ASSERT_EQ(PrintedDocuments()[0].pages.size(), 1u);
+  // The view was copied onto the white page.
+  const Image& page = PrintedDocuments()[0].pages[0];
+  const auto painted = std::count_if(page.pixels.begin(), page.pixels.end(),
+                                     [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+  EXPECT_GT(painted, 0);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
