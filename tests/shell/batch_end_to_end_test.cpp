@@ -16,11 +16,8 @@
 
 namespace {
 
-// What the load, NC selection, run and save commands of the dispatcher and
-// the run controller must provide before the whole job can run.
-constexpr const char* kNeedsCommands =
-    "needs the load-stock (32784), NC selection (32771), run (32776, 32882), report (32773) and "
-    "save (32786) commands";
+// The run controller's commands the cutting cases need.
+constexpr const char* kNeedsCommands = "needs the normal and fast run commands (32776, 32882)";
 
 // Quoted for the shell that runs the program.
 constexpr const char* kBox = "'-D(80,60,0,0,0,-20)'";
@@ -93,7 +90,6 @@ TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
 }
 
 TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
-  GTEST_SKIP() << kNeedsCommands << " and the rotate command (32826)";
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O cut.dmf"), 0);
   ASSERT_EQ(Veskal("-XR1 -D cut.dmf -O turned.dmf"), 0);
   ResetStockGridGlobals();
@@ -109,7 +105,6 @@ TEST_F(BatchEndToEndTest, MissingNcProgramIsLoggedWithExitCodeZero) {
 }
 
 TEST_F(BatchEndToEndTest, MissingStockFileIsLoggedWithExitCodeZero) {
-  GTEST_SKIP() << kNeedsCommands;
   EXPECT_EQ(Veskal("-X6 pocket.nc -D gone.dmf -O o.dmf"), 0);
   EXPECT_NE(ReadText("veskal.log").find(" - The Work data does not exist."), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("o.dmf"));
