@@ -57,8 +57,6 @@ void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
 // Sounds, panel cells.
 void StopPlayingSound() {}
-void DrawStopModeCells() {}
-void DrawControlPointCells(int) {}
 void DrawRaisedPanelCell(const std::string&) {}
 
 void ResetDispatchPlaceholders() {

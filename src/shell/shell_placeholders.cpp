@@ -19,7 +19,6 @@
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/progress.h"
 #include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
@@ -54,9 +53,6 @@ intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
-
-// Progress window.
-void ShowProgressWindow(HWND) {}
 
 // System sounds.
 std::vector<std::string> gPlayedSystemSounds;

@@ -1,6 +1,13 @@
-// The information panel's modes and its painters.
+// The information panel: the fixed status column at the left of the main window
+// and the NC strip above the view. Every cell is a status-text cell drawn into
+// its rectangle of gInfoPanel on the window DC of gCanvas, which the caller has
+// made valid (BeginPaint inside WM_PAINT, else BeginMainPaint). Nothing is drawn
+// in batch mode.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "platform/window/window_types.h"
 
 enum NcCellMode {
   NC_CELL_NONE = 0,
@@ -14,24 +21,49 @@ enum NcCellMode {
 
 constexpr int INFO_PANEL_LINE_TEXT_MAX = 255;  // what the NC text cell shows
 
+// The column is this wide and the NC strip this high; the view fills the rest.
+constexpr int INFO_PANEL_WIDTH = 140;
+constexpr int INFO_PANEL_STRIP_HEIGHT = 15;
+// The NC label's right edge unless a sub-program name needs more room.
+constexpr int NC_LABEL_SPLIT = 220;
+
 struct InfoPanelState {
   int ncCellMode = NC_CELL_NONE;
   int pickedLineNo = 0;      // negative: a block the interpreter flagged when it cut
-  int cpProgramCoords = 1;
-  int measuredRaw = 1;
-  int blinkOn = 1;
-  std::string shownLineText;
-  int jogState = -1;
+  int cpProgramCoords = 1;   // 1: control point in program coordinates, 0: machine
+  int measuredRaw = 1;       // 1: measured point as stored, 0: machine coordinates
+  int blinkOn = 1;           // blink phase of the GO and ESC cells of a held run
+  std::string shownLineText; // the NC line of the text cell, without its line end
+  int jogState = -1;         // -1 none, 0 pressed, 1..6 = -X, +X, -Y, +Y, -Z, +Z
   double jogStep = 0.0;
+  uintptr_t jogTimer = 0;  // auto-repeat timer of the jog cells
 };
 
 extern InfoPanelState gInfoPanelState;
 
-// Paint the whole panel / the NC line cell on the paint context; nothing in
-// batch mode.
+// Bracket drawing on the main window outside WM_PAINT: the window DC becomes
+// gCanvas.paint.hdc with the panel's font, colours and modes.
+void BeginMainPaint(HWND window);
+void EndMainPaint(HWND window);
+
+// The whole panel.
 void DrawInfoPanel();
+// M01 / Single / Define / None and the GO and ESC cells of a held run.
+void DrawStopModeCells();
+void DrawControlPointAxisHeaders();
+// force 1: all three values; 0: only the axes the current block moves.
+void DrawControlPointCells(int force);
+void DrawMeasuredAxisHeaders();
+void DrawMeasuredPointCells();
+void DrawMeasuredValueCells();
+// A deviation against the basic model into the Delta-Z and Dis rows:
+// mode 0 the values, 1 outside the model, 2 no model height; others nothing.
+void DrawDeviationCells(int mode, float difference, float distance);
+void DrawStockExtentCells();
+// The NC label and text cells by gInfoPanelState.ncCellMode.
 void DrawNcLineCell();
-extern int gDrawInfoPanelCalls;
-extern int gDrawNcLineCellCalls;
+
+// The value format of coordinate cells by the controller's UNIT.
+const char* PanelValueFormat();
 
 void ResetInfoPanelGlobals();

@@ -10,6 +10,7 @@ struct ViewDragState {
 };
 extern ViewDragState gViewDrag;
 
+constexpr int MOUSE_MODE_NC_SEARCH = 5;
 constexpr int MOUSE_MODE_ROTATE = 11;
 extern int gMouseMode;
 

@@ -4,6 +4,7 @@
 #include "view/color_edit.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
+#include "view/measure_result.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/redraw.h"
@@ -18,6 +19,7 @@ void ResetViewServices() {
   ResetToolFigureGlobals();
   ResetToolDisplayGlobals();
   ResetInfoPanelGlobals();
+  ResetMeasureResultGlobals();
   ResetAxisTriadGlobals();
   ResetRedrawGlobals();
   ResetProgressGlobals();

@@ -100,7 +100,7 @@ TEST(ProgramModes, ToolTypeNamesFollowLanguage) {
 TEST(ProgramModes, FileProgressTakesTheFileSize) {
   ResetNeighbourServices();
   StartProgress(nullptr, PROGRESS_KIND_FILE, 0, "/nonexistent/x.nc", "", "");
-  EXPECT_EQ(gProgress.total, 1u);
+  EXPECT_EQ(gProgress.total, 0xFFFFFFFFu);  // no size: the display stays at 0.0 %
   StartProgress(nullptr, PROGRESS_KIND_COUNT, 400, "", "", "");
   AddProgress(100);
   UpdateProgress();

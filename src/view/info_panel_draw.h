@@ -1,0 +1,27 @@
+// What the panel's painters share: drawing one cell into a rectangle of
+// gInfoPanel on the window DC of gCanvas, the language choice of a text and the
+// value format by the controller's UNIT.
+#pragma once
+#include <string>
+
+#include "definitions/info_panel_layout.h"
+#include "platform/canvas/gdi_types.h"
+
+// Status-text cell styles as the panel names them.
+constexpr UINT PANEL_SUNKEN = 0;
+constexpr UINT PANEL_RAISED = SBT_POPOUT;
+constexpr UINT PANEL_NO_BORDER = SBT_NOBORDERS;
+constexpr UINT PANEL_IDLE = SBT_RTLREADING;
+
+HDC PanelDc();
+RECT ToRect(const PanelRect& r);
+void DrawPanelCell(const PanelRect& r, const char* text, UINT style);
+inline void DrawPanelCell(const PanelRect& r, const std::string& text, UINT style) {
+  DrawPanelCell(r, text.c_str(), style);
+}
+// The Japanese text unless the interface is English.
+const char* PanelText(const char* japanese, const char* english);
+// A coordinate or measured value formatted by UNIT, right-aligned.
+std::string FormatPanelValue(double value);
+// A double by an explicit format.
+std::string FormatPanelNumber(const char* format, double value);
