@@ -322,10 +322,6 @@ int CollectToolAxisMove() {
 }
 
 void FetchNextNcBlock() {
-  if (gController.preRead != 0) {
-    FetchNextNcBlockPreRead();
-    return;
-  }
   NcBlock& b = gNcBlock;
   NcReaderState& r = gNcReader;
   const NcPendingMoves& p = gNcPendingMoves;
@@ -333,6 +329,8 @@ void FetchNextNcBlock() {
   if (gRefReturnPhase == 2) gRefReturnPhase = 0;
   ResetPerBlockFields();
   if (p.splitCount > 0) return HandOutSplitSegment();
+  // With PRE READ the look-ahead hands out what compensation holds.
+  if (gController.preRead != 0 && FetchNextNcBlockPreRead()) return;
   if (p.axisMoveCount > 0) return HandOutAxisMove();
   if (p.pointCount > 0) return HandOutPendingPoint();
   b.replayed = 0;
@@ -344,7 +342,10 @@ void FetchNextNcBlock() {
   }
   for (int a = 0; a < 3; ++a) gNcModal.refIntermediateGiven[a] = gNcModal.refG29Given[a] = 0;
   const int32_t state = gNcLookAhead.compState;
-  if (state != 2 && !ReadNextNcLine()) return;
+  // The cancel move reads no line, and the line it came with (which may be
+  // the end of record) has already been taken.
+  if (state == 2) return FinishCompensationCancel();
+  if (!ReadNextNcLine()) return;
   if (gReaderPluginIndex < 0) {
     const int begins = LineBeginsRecord(r.lineText);
     if (!r.programStarted) {
@@ -363,6 +364,5 @@ void FetchNextNcBlock() {
     }
   }
   if (state == 0) RunPlainPath();
-  else if (state == 1) FetchCompensatedBlock();
-  else FinishCompensationCancel();
+  else FetchCompensatedBlock();
 }

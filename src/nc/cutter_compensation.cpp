@@ -1,9 +1,18 @@
 #include "nc/cutter_compensation.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "definitions/controller_table.h"
 #include "nc/alarms.h"
+#include "nc/block_driver.h"
+#include "nc/block_interpreter.h"
+#include "nc/canned_cycles.h"
+#include "nc/check_pass.h"
+#include "nc/comp_geometry.h"
+#include "nc/nc_line_source.h"
+#include "nc/pending_moves.h"
+#include "shell/plugin_tables.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
 
@@ -12,6 +21,8 @@ namespace {
 void Copy3(double* to, const double* from) {
   for (int a = 0; a < 3; ++a) to[a] = from[a];
 }
+
+bool IsArcMotion(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 bool RotationInForce() { return gNcModal.rotationLevels > 0; }
 
@@ -28,7 +39,10 @@ void TakeShape(NcBlockSnapshot& s, const NcBlock& b) {
   Copy3(s.endDirection, b.endDirection);
   s.arcAngle = b.arcAngle;
   s.feed = b.feed;
-  if (RotationInForce()) Copy3(s.arcNormal, b.arcNormal);
+  if (RotationInForce()) {
+    Copy3(s.arcNormal, b.arcNormal);
+    Copy3(s.frameVector, b.frameVector);
+  }
 }
 
 void GiveShape(NcBlock& b, const NcBlockSnapshot& s) {
@@ -38,7 +52,10 @@ void GiveShape(NcBlock& b, const NcBlockSnapshot& s) {
   Copy3(b.endDirection, s.endDirection);
   b.arcAngle = s.arcAngle;
   b.feed = s.feed;
-  if (RotationInForce()) Copy3(b.arcNormal, s.arcNormal);
+  if (RotationInForce()) {
+    Copy3(b.arcNormal, s.arcNormal);
+    Copy3(b.frameVector, s.frameVector);
+  }
 }
 
 // The element's extent: positions, radii and length.
@@ -48,7 +65,6 @@ void TakeExtent(NcBlockSnapshot& s, const NcBlock& b) {
   s.startRadius = b.startRadius;
   s.endRadius = b.endRadius;
   s.arcLength = b.arcLength;
-  if (RotationInForce()) Copy3(s.arcNormal, b.arcNormal);
 }
 
 void GiveExtent(NcBlock& b, const NcBlockSnapshot& s) {
@@ -114,4 +130,67 @@ void RaiseRadiusInterferenceAlarm() {
     }
   }
   c.radiusOffsetAlarmSeen = 1;
+}
+
+void DirectionFromCentre(const double centre[3], const double point[3], double direction[3],
+                         double& radius) {
+  const int32_t f = gPlaneAxes.first, s = gPlaneAxes.second;
+  for (int a = 0; a < 3; ++a) direction[a] = 0.0;
+  direction[f] = point[f] - centre[f];
+  direction[s] = point[s] - centre[s];
+  radius = std::hypot(direction[f], direction[s]);
+  if (radius > 0.0) {
+    direction[f] /= radius;
+    direction[s] /= radius;
+  }
+}
+
+int JoinInsideCorner() {
+  NcLookAhead& la = gNcLookAhead;
+  NcBlock& b = gNcBlock;
+  const int32_t f = gPlaneAxes.first, s = gPlaneAxes.second;
+  const double* oldEnd = la.offsetOlder.words;
+  double* newStart = la.offsetPrevious.previousWords;
+  const bool meetInPlane = RoundToNcUnits(oldEnd[f]) == RoundToNcUnits(newStart[f]) &&
+                           RoundToNcUnits(oldEnd[s]) == RoundToNcUnits(newStart[s]);
+  OffsetIntersection cut;
+  if (!meetInPlane) {
+    OffsetElement e1, e2;
+    e1.motion = la.older.motion;
+    Copy3(e1.start, la.offsetOlder.previousWords);
+    Copy3(e1.end, la.offsetOlder.words);
+    Copy3(e1.centre, la.older.arcCentre);
+    e1.radius = la.offsetOlder.startRadius;
+    e2.motion = la.previous.motion;
+    Copy3(e2.start, la.offsetPrevious.previousWords);
+    Copy3(e2.end, la.offsetPrevious.words);
+    Copy3(e2.centre, la.previous.arcCentre);
+    e2.radius = la.offsetPrevious.startRadius;
+    IntersectOffsetElements(e1, e2, f, s, cut);
+  }
+  RestoreLookAheadBlock();
+  if (!meetInPlane && cut.count == 1 && cut.error == INTERSECT_OK) {
+    Copy3(newStart, cut.points2[0]);
+    if (IsArcMotion(la.previous.motion)) {
+      const double keep = 1.0 - cut.t2[0];
+      la.offsetPrevious.arcLength *= keep;
+      la.previous.arcAngle *= keep;
+      DirectionFromCentre(la.previous.arcCentre, newStart, la.previous.startDirection,
+                          la.offsetPrevious.startRadius);
+    }
+    Copy3(b.words, cut.points1[0]);
+    if (IsArcMotion(b.motion)) {
+      b.arcLength = la.offsetOlder.arcLength * cut.t1[0];
+      b.arcAngle = la.older.arcAngle * cut.t1[0];
+      DirectionFromCentre(b.arcCentre, b.words, b.endDirection, b.endRadius);
+    }
+    return 0;
+  }
+  bool apart = false;
+  for (int a = 0; a < 3; ++a) apart = apart || RoundToNcUnits(oldEnd[a]) != RoundToNcUnits(newStart[a]);
+  if (!apart) return 0;
+  if ((std::fabs(oldEnd[f] - newStart[f]) > 0.01 || std::fabs(oldEnd[s] - newStart[s]) > 0.01) &&
+      gController.radiusOffsetCheck && !gCheckPassActive)
+    RaiseRadiusInterferenceAlarm();
+  return 1;
 }

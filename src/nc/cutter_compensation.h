@@ -35,3 +35,16 @@ void FetchCompensatedBlock();
 // Compensation state 2 when the call began (no line was read): hands out the
 // cancel move and ends compensation.
 void FinishCompensationCancel();
+
+// The joining of older/offsetOlder to previous/offsetPrevious at an inside
+// corner or a straight continuation: gNcBlock becomes the older block on its
+// offset element, ended at the intersection when the two elements meet once
+// (the newer element then starts there). Returns 1 when the two still do not
+// meet in NC units and a straight move to the newer element's start must join
+// them (the INTERFERENCE IN RADIUS gap rule has then been applied).
+int JoinInsideCorner();
+
+// The plane direction and distance from centre to point; the direction stays
+// unnormalised when the distance is 0.
+void DirectionFromCentre(const double centre[3], const double point[3], double direction[3],
+                         double& radius);

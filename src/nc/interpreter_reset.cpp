@@ -5,6 +5,7 @@
 #include "kernel/current_tool.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
+#include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
 #include "shell/plugin_tables.h"
 #include "shell/run_positions.h"
@@ -104,6 +105,7 @@ int ResetInterpreterState() {
 
   ClearRunAlarmState();
   ClearPendingMoves();
+  ClearLookAheadForRun();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;
 

@@ -30,7 +30,7 @@ void ClearLookAheadForRun() {
   NcLookAhead& la = gNcLookAhead;
   la.compState = COMP_STATE_OFF;
   la.lineCount = la.shownIndex = la.showingBuffered = 0;
-  la.restoreRawFirst = la.axisMovesReleasable = 0;
+  la.restoreRawFirst = la.axisMovesReleasable = la.cancelPending = 0;
   la.outsideCorner = 0;
   la.buildCount = la.queueCount = la.queuePosition = 0;
   la.extraPending = 0;

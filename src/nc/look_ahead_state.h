@@ -47,6 +47,7 @@ struct NcLookAhead {
   int32_t showingBuffered = 0;  // buffered lines remain to be shown one by one
   int32_t restoreRawFirst = 0;  // the raw plane block must come back before the next line
   int32_t axisMovesReleasable = 0;  // a plane move followed the collected tool-axis moves
+  int32_t cancelPending = 0;  // G40 read: the next plane move (or the record end) cancels
 
   NcBlockSnapshot previous;        // the newest plane block as interpreted
   NcBlockSnapshot older;           // the plane block before it: handed out next
@@ -62,7 +63,10 @@ struct NcLookAhead {
   int32_t queuePosition = 0;  // next queue entry; -1: the queue ran empty, the block is due
   int32_t queueMotions[NC_JOIN_MOVE_MAX] = {};
   double queuePoints[NC_JOIN_MOVE_MAX][3] = {};
-  double cornerArcCentre[3] = {};  // the programmed corner of a G39 arc
+  double cornerArcCentre[3] = {};  // the programmed corner of a G39 arc in the build list
+  double cornerArcStart[3] = {};   // where that arc starts: the older element's offset end
+  double queueArcCentre[3] = {};   // centre and start for the queue: the next corner may
+  double queueArcStart[3] = {};    // build meanwhile
   int32_t extraPending = 0;        // an extra corner point waits
   int32_t extraMotion = 0;
   double extraPoint[3] = {};

@@ -4,7 +4,6 @@
 
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/plugin_menu_items.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
 #include "view/color_dialogs.h"
@@ -15,21 +14,6 @@ std::vector<std::string> gDispatchPlaceholderCalls;
 namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
-
-// Plug-in host.
-std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
-std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
-int LoadedModifierPluginCount() {
-  int n = 0;
-  for (int loaded : gModifierPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int LoadedSimulatorPluginCount() {
-  int n = 0;
-  for (int loaded : gSimulatorPluginLoaded) n += loaded ? 1 : 0;
-  return n;
-}
-int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
 
 // Run hold.
 int gWaitingForRelease = 0;
@@ -62,8 +46,6 @@ void DrawRaisedPanelCell(const std::string&) {}
 void ResetDispatchPlaceholders() {
   gDispatchHooks = DispatchPlaceholderHooks{};
   gDispatchPlaceholderCalls.clear();
-  gModifierPluginLoaded = {};
-  gSimulatorPluginLoaded = {};
   gWaitingForRelease = 0;
   gWaitedMCode = 0;
 }

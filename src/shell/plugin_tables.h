@@ -48,6 +48,32 @@ using VkEditorFindWindowFn = void (*)(const char *ncPath, int *linked);
 using VkEditorIntFn = void (*)(int *value);
 using VkEditorExitFn = void (*)(int kind);
 
+// The stock as the simulator, modifier and saver see it: max[3] (X, Y, top Z),
+// origin[3] (X, Y, bottom Z), pitch, nx, ny, heights, paint, cutLineNumbers (may
+// be null).
+#define VESKAL_PLUGIN_STOCK_ARGS                                                         \
+  double *max, double *origin, double *pitch, int *nx, int *ny, float *heights,          \
+      unsigned char *paint, int *cutLineNumbers
+
+using VkMenuItemFn = void (*)(int *english, char *name);  // name[50]
+using VkSimPathTypeFn = void (*)(int *arcWhole, int *arcOtherPlanes, int *arcHelical);
+using VkStockWorkFn = void (*)(VESKAL_PLUGIN_STOCK_ARGS, int *ok);
+// The current tool handed to the simulator: the tool arguments without the name.
+using VkSimToolFn = void (*)(int *typeCode, float *diameter, float *pairA, float *e, float *f,
+                             float *bottomAngle, float *pairC, float *pairD,
+                             float *effectiveLength, float *shift, int *pen);
+using VkSimCutWorkFn = void (*)(int *blockNumber, int *motion, double *start, double *end,
+                                double *centre, int *plane, double *feed, char *text,
+                                int *result);
+using VkLoadStartPointFn = void (*)(int *mode, double *point);
+using VkLoadGetWorkSizeFn = void (*)(const char *path, double *max, double *origin,
+                                     double *pitch);
+using VkLoadLoadWorkFn = void (*)(const char *path, double *pitch, int *nx, int *ny,
+                                  float *heights, unsigned char *paint, int *cutLineNumbers);
+using VkBasicModelFn = void (*)(float *basicModel);
+using VkSaveLevelFn = void (*)(int *saveLevel);
+using VkSaveWorkFn = void (*)(const char *path, VESKAL_PLUGIN_STOCK_ARGS);
+
 using VkSyncGetNameFn = void (*)(const char *machineName, int *enabled);
 using VkSyncOffsetsFn = void (*)(float *dRadius, float *dWear, float *hLength, float *hWear,
                                  float (*workOffsets)[3], int *result);
@@ -55,6 +81,7 @@ using VkSyncOffsetsFn = void (*)(float *dRadius, float *dWear, float *hLength, f
 #undef VESKAL_PLUGIN_TOOL_ARGS
 #undef VESKAL_PLUGIN_LENGTH_ARGS
 #undef VESKAL_PLUGIN_ARBOR_ARGS
+#undef VESKAL_PLUGIN_STOCK_ARGS
 
 constexpr int PLUGIN_SLOTS = 3;
 constexpr std::size_t PLUGIN_SUFFIX_MAX = 9;   // characters of a suffix list
@@ -82,6 +109,62 @@ struct ReaderPlugin {
   std::string displayName;
   int pathColorCount = 0;     // 0..READER_PATH_COLOURS
   std::array<COLORREF, READER_PATH_COLOURS> pathColors{};
+};
+
+struct SimulatorPlugin {
+  void *module = nullptr;
+  VkMenuItemFn menuItem = nullptr;
+  VkReadInitFn init = nullptr;
+  VkReadInitFn parameter = nullptr;
+  VkSimPathTypeFn pathType = nullptr;
+  VkStockWorkFn getWork = nullptr;
+  VkReadInitFn start = nullptr;
+  VkSimToolFn getTool = nullptr;
+  VkReadToolLenFn getToolLen = nullptr;
+  VkReadArborFn getArbor = nullptr;
+  VkSimCutWorkFn cutWork = nullptr;
+  VkVoidFn end = nullptr;
+  VkVoidFn free = nullptr;
+  std::string menuName;  // the module's text with the key hint of slots 0 and 1
+};
+
+struct LoaderPlugin {
+  void *module = nullptr;
+  VkReadSuffixFn suffix = nullptr;
+  VkReadInitFn init = nullptr;
+  VkReadKindFn kind = nullptr;
+  VkReadInitFn parameter = nullptr;
+  VkLoadStartPointFn startPoint = nullptr;
+  VkLoadGetWorkSizeFn getWorkSize = nullptr;
+  VkLoadLoadWorkFn loadWork = nullptr;
+  VkVoidFn free = nullptr;
+  std::string suffixes;
+  std::string displayName;
+};
+
+struct ModifierPlugin {
+  void *module = nullptr;
+  VkMenuItemFn menuItem = nullptr;
+  VkReadInitFn init = nullptr;
+  VkReadInitFn parameter = nullptr;
+  VkBasicModelFn getBasicModel = nullptr;
+  VkStockWorkFn modWork = nullptr;
+  VkVoidFn free = nullptr;
+  std::string menuName;
+};
+
+struct SaverPlugin {
+  void *module = nullptr;
+  VkReadSuffixFn suffix = nullptr;
+  VkReadInitFn init = nullptr;
+  VkReadKindFn kind = nullptr;
+  VkReadInitFn parameter = nullptr;
+  VkBasicModelFn getBasicModel = nullptr;
+  VkSaveLevelFn getSaveLevel = nullptr;
+  VkSaveWorkFn saveWork = nullptr;
+  VkVoidFn free = nullptr;
+  std::string suffixes;
+  std::string displayName;
 };
 
 struct NcComPlugin {
@@ -121,12 +204,30 @@ struct SyncPlugin {
 extern std::array<ReaderPlugin, PLUGIN_SLOTS> gReaderPlugins;
 extern int gReaderPluginCount;
 extern int gReaderPluginIndex;   // slot reading the selected NC file, -1 built-in
+extern std::array<SimulatorPlugin, PLUGIN_SLOTS> gSimulatorPlugins;
+extern int gSimulatorPluginCount;
+extern int gSimulatorPluginIndex;  // slot driving the plug-in run in progress
+extern std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
+extern int gLoaderPluginCount;
+extern std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
+extern int gModifierPluginCount;
+extern std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
+extern int gSaverPluginCount;
+// Text and path colour index of the last reader record; the text goes on to the
+// simulator.
+extern std::array<char, PLUGIN_BLOCK_TEXT_BYTES> gPluginBlockText;
+extern int gPluginPathColorIndex;
+// Single-precision work offsets exchanged with the offset-exchange module (1..200).
+constexpr int SYNC_WORK_OFFSETS = 200;
+extern float gSyncWorkOffsetStage[SYNC_WORK_OFFSETS + 1][3];
 extern NcComPlugin gNcComPlugin;
 extern int gNcComEnabled;        // the NC-communication module is consulted
 extern EditorPlugin gEditorPlugin;
 extern SyncPlugin gSyncPlugin;
 extern int gSyncCellsEnabled;    // GET and PUT cells shown and answering
 
+// The counts say how many modules were accepted into the dense slots; a module
+// whose INIT refused leaves its slot with a null module, offered nowhere.
 // The reader for the selected NC file, or nullptr for the built-in reader.
 ReaderPlugin *ActiveReaderPlugin();
 

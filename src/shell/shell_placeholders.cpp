@@ -12,7 +12,6 @@
 #include "shell/editor_bridge.h"
 #include "shell/main_input.h"
 #include "shell/main_window.h"
-#include "shell/plugin_host.h"
 #include "shell/print_setup.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
@@ -26,18 +25,6 @@ PlaceholderHooks gPlaceholderHooks;
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
 }
-
-// Plug-in host.
-void LoadPlugins() {}
-void InitPluginsAndMenus(HWND, HMENU, int) {}
-void CallPluginFree() {}
-void UnloadPlugins() {}
-int MatchesLoaderSuffix(int slot, const std::string& name) {
-  return gPlaceholderHooks.matchesLoaderSuffix ? gPlaceholderHooks.matchesLoaderSuffix(slot, name) : 0;
-}
-int MatchesSaverSuffix(int, const std::string&) { return 0; }
-int gModifierSlotByModule[4] = {};
-int IsSimulatorSlotLoaded(int) { return 0; }
 
 // Keyboard, mouse and panel timers.
 LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }

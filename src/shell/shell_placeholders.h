@@ -1,5 +1,5 @@
-// Hooks into the stand-ins of the units that are not built yet (plug-in host,
-// input handlers, sounds, paint cycle...), so tests can drive the frame. They go with shell_placeholders.cpp.
+// Hooks into the stand-ins of the units that are not built yet (input
+// handlers, sounds, paint cycle...), so tests can drive the frame. They go with shell_placeholders.cpp.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,7 +8,6 @@
 #include "platform/window/window_types.h"
 
 struct PlaceholderHooks {
-  std::function<int(int slot, const std::string& name)> matchesLoaderSuffix;
 };
 extern PlaceholderHooks gPlaceholderHooks;
 

@@ -50,16 +50,6 @@ intptr_t RunStockDialog(HWND owner, int id) {
 }
 
 
-// Plug-in tables.
-std::array<LoaderPlugin, PLUGIN_SLOTS> gLoaderPlugins;
-std::array<SaverPlugin, PLUGIN_SLOTS> gSaverPlugins;
-std::array<ModifierPlugin, PLUGIN_SLOTS> gModifierPlugins;
-void ResetStockPluginTables() {
-  gLoaderPlugins = {};
-  gSaverPlugins = {};
-  gModifierPlugins = {};
-}
-
 // Merge model and difference paint.
 MergeModel gMergeModel;
 void MergeModelIntoStock(int) {}

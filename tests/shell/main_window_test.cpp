@@ -9,6 +9,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
+#include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "shell_test_support.h"
@@ -98,9 +99,10 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
     ResetAll();
     gSentCommands.clear();
     HWND hwnd = OpenRecording();
-    gPlaceholderHooks.matchesLoaderSuffix = [](int slot, const std::string& name) {
-      return slot == 1 && name.size() > 4 && name.compare(name.size() - 4, 4, ".xyz") == 0 ? 1 : 0;
-    };
+    static int fakeModule = 0;
+    gLoaderPluginCount = 2;
+    gLoaderPlugins[1].module = &fakeModule;
+    gLoaderPlugins[1].suffixes = ".xyz";
     SetKeyDown(VK_CONTROL, c.ctrl);
     gStockGrid.state = c.stock ? STOCK_STATE_BLOCK : STOCK_STATE_NONE;
     ASSERT_TRUE(InjectDroppedFiles(hwnd, c.files)) << c.what;

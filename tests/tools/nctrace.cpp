@@ -22,6 +22,7 @@
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_transforms.h"
+#include "nc/look_ahead_fetch.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_program_store.h"
@@ -123,6 +124,7 @@ void TraceDriverMoves() {
     NcBlock& b = gNcBlock;
     if (gNcReader.errorCode != 0) return;
     if (!gNcReader.programStarted || b.skip) continue;
+    if (gController.preRead != 0 && IsBlockHeldByLookAhead()) continue;
     if (gNcReader.readState == NC_READ_END && !b.moveGiven) continue;
     TransformBlockPoints();
     for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
