@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,12 +73,21 @@ TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) 
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O normal.dmf"), 0);
   ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " pocket.nc -O fast.dmf"), 0);
   const std::vector<float> normal = SavedHeights("normal.dmf");
-  ASSERT_FALSE(normal.empty());
-  // The pocket floor lies 6 below the top, the contour 8: the stock was cut.
-  float lowest = 0;
-  for (float h : normal) lowest = std::min(lowest, h);
-  EXPECT_LE(lowest, -5.9f);
-  EXPECT_EQ(SavedHeights("fast.dmf"), normal);
+  ASSERT_EQ(normal.size(), 321u * 241u);  // the box at the pitch of the settings
+  auto at = [&](double x, double y) { return normal[std::lround(y / 0.25) * 321 + std::lround(x / 0.25)]; };
+  EXPECT_FLOAT_EQ(at(40, 30), -6.0f);   // the pocket floor, finished by the ball
+  EXPECT_FLOAT_EQ(at(10, 10), -12.0f);  // a drilled hole
+  EXPECT_FLOAT_EQ(at(70, 50), -12.0f);
+  EXPECT_FLOAT_EQ(at(1, 30), -8.0f);    // outside the contour
+  EXPECT_FLOAT_EQ(at(10, 30), 0.0f);    // the top of the part
+  // The fast engine sweeps whole moves where the normal one steps: the two
+  // differ only by the stepping's scallops.
+  const std::vector<float> fast = SavedHeights("fast.dmf");
+  ASSERT_EQ(fast.size(), normal.size());
+  float worst = 0;
+  for (std::size_t i = 0; i < fast.size(); ++i) worst = std::max(worst, std::fabs(fast[i] - normal[i]));
+  EXPECT_LT(worst, 0.01f);
+  EXPECT_EQ(ReadText("veskal.log").find(") - "), std::string::npos) << ReadText("veskal.log");
 }
 
 TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
@@ -115,5 +125,7 @@ TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   std::ofstream("rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n";
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), 0);
   const std::string log = ReadText("veskal.log");
-  EXPECT_TRUE(log.find("G00 interference") != std::string::npos || log.find("G00干渉") != std::string::npos);
+  // The example's message file makes the log English.
+  EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
+  EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
 }
