@@ -27,6 +27,7 @@
 #include "shell/plugin_menu_items.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
+#include "shell/run_controller.h"
 #include "shell/run_positions.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
@@ -427,8 +428,23 @@ bool HandleSmallCommand(HWND window, UINT id) {
 
 int IsStockCommand(UINT id) { return NeedsStock(id) || IsStockLoadOrDefinition(id) ? 1 : 0; }
 
+int IsCommandAllowedWhileRunWorks(UINT id) {
+  switch (id) {
+    case IDM_PATH_START: case IDM_PATH_RESULT: case IDM_CONSTRUCTION_POINT: case IDM_BOUNDARY_BOX:
+    case IDM_SOUND: case IDM_MESH_MODE: case IDM_OPTIMIZE_DRAWING: case IDM_COLOR_MODE_PEN:
+    case IDM_COLOR_MODE_DIRECTION: case IDM_COMMAND_BAR: case IDM_TOOL_DISPLAY_KEY: case IDM_TOOL_DISPLAY_WINDOW:
+    case IDM_BASIC_AXIS: case IDM_HELP: case IDM_HOME_PAGE:
+      return 1;
+    default:
+      return id >= IDM_STOP_NONSTOP && id <= IDM_STOP_DEFINED ? 1 : 0;
+  }
+}
+
 LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
+  // A command that reaches the window through the run's message pump must not
+  // change or free the grid, the tools or the program under the kernel.
+  if (IsRunWorking() && !IsCommandAllowedWhileRunWorks(id)) return 0;
   switch (id) {
     case IDM_SELECT_NC: SelectNcProgram(hwnd, 0); return 0;
     case IDM_SELECT_NC_FIT_STOCK: SelectNcProgram(hwnd, 1); return 0;

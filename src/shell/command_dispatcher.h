@@ -16,6 +16,9 @@ void UpdateMenuChecks(HMENU menu);
 // 1 for the commands of the stock unit: the loads and definitions, and those
 // that work on a stock (refused while none exists).
 int IsStockCommand(UINT id);
+// 1 for the commands that may act while a run works inside its handler (not
+// held): those that only change what is shown, and the stop mode.
+int IsCommandAllowedWhileRunWorks(UINT id);
 
 // The setting dialog kind of 234: 0 D (radius) values, 1 H (length) values.
 extern int gDefinitionDialogKind;

@@ -15,10 +15,6 @@ namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
 
-// Run hold.
-int gWaitingForRelease = 0;
-int gWaitedMCode = 0;
-
 // Settings and colour dialogs.
 intptr_t ShowSettingsDialog(HWND, int dialogId) {
   Record("ShowSettingsDialog " + std::to_string(dialogId));
