@@ -16,9 +16,6 @@
 
 namespace {
 
-// The run controller's commands the cutting cases need.
-constexpr const char* kNeedsCommands = "needs the normal and fast run commands (32776, 32882)";
-
 // Quoted for the shell that runs the program.
 constexpr const char* kBox = "'-D(80,60,0,0,0,-20)'";
 
@@ -68,7 +65,6 @@ TEST_F(BatchEndToEndTest, RefusedValueIsLoggedAndTheProgramEnds) {
 }
 
 TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) {
-  GTEST_SKIP() << kNeedsCommands;
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O normal.dmf"), 0);
   ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " pocket.nc -O fast.dmf"), 0);
   const std::vector<float> normal = SavedHeights("normal.dmf");
@@ -122,7 +118,6 @@ TEST_F(BatchEndToEndTest, MissingStockFileIsLoggedWithExitCodeZero) {
 }
 
 TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
-  GTEST_SKIP() << kNeedsCommands;
   std::ofstream("rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n";
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), 0);
   const std::string log = ReadText("veskal.log");
