@@ -4,7 +4,6 @@
 
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/run_controller.h"
 #include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
 #include "view/color_dialogs.h"
@@ -26,16 +25,6 @@ int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
-// The run engines themselves; a test may stand in for the normal one.
-void HandleRunCommand(HWND window, UINT id) {
-  Record("HandleRunCommand " + std::to_string(id));
-  if (gDispatchHooks.runCommand) return gDispatchHooks.runCommand(window, id);
-  RunNcCommand(window, id);
-}
-void HandleFastRunCommand(HWND window, UINT id) {
-  Record("HandleFastRunCommand " + std::to_string(id));
-  RunFastCommand(window, id);
-}
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }

@@ -9,7 +9,6 @@
 #include "platform/window/window_types.h"
 
 struct DispatchPlaceholderHooks {
-  std::function<void(HWND, UINT)> runCommand;              // a run engine asked to run
   std::function<int(double& pitch)> pitchDialog;
 };
 extern DispatchPlaceholderHooks gDispatchHooks;

@@ -3,6 +3,7 @@
 // stock commands, the run engines, the mode popup, the editor launch, the
 // sounds and the system information.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/window/window_types.h"
@@ -27,6 +28,9 @@ int ShowPitchDialog(HWND owner, double& pitch);
 // one of them needs a stock except the loads and definitions.
 // The run engines: normal (32774-32778, 32831), fast (32881, 32882) and the
 // simulator plug-in instances (32941 + slot).
+// Lets a test act at the moment a run starts (press a key, bring the window
+// to the front); empty in the program.
+extern std::function<void(HWND, UINT)> gBeforeRunCommand;
 void HandleRunCommand(HWND window, UINT id);
 void HandleFastRunCommand(HWND window, UINT id);
 void HandleSimulatorRunCommand(HWND window, int slot);

@@ -13,6 +13,7 @@
 #include "platform/window/timers.h"
 #include "shell/command_line_requests.h"
 #include "shell/dispatch_placeholders.h"
+#include "shell/dispatch_services.h"
 #include "shell/program_modes.h"
 #include "shell_test_support.h"
 #include "shell/main_caption.h"
@@ -70,6 +71,7 @@ class WinMainTest : public ShellTest {
   void TearDown() override {
     SetMessageBoxHandler(nullptr);
     gAtFitQuestion = nullptr;
+    gBeforeRunCommand = nullptr;
     ShellTest::TearDown();
   }
 };
@@ -109,16 +111,14 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
     std::ofstream("job.nc") << kJob;
     bool iconic = false;
     bool ran = false;
-    // The run engine is a stand-in here: the test does what the run
-    // controller does when its run ends.
-    gDispatchHooks.runCommand = [&](HWND hwnd, UINT) {
+    // The escape key is down as the run starts, with the window in front: the
+    // run ends at its first step and the command line's request decides the code.
+    gBeforeRunCommand = [&](HWND hwnd, UINT) {
       ran = true;
       iconic = IsIconic(hwnd);
-      // What the run controller does when its run ends: the escape key ends a
-      // run that saves and exits with -1 when the command line asked for it.
       gExitCodeOnStop = c.exitCodeOnStop;
+      SetForegroundWindow(hwnd);
       if (c.escapeDown) SetKeyDown(VK_ESCAPE, true);
-      if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) && gExitCodeOnStop) gExitCode = -1;
     };
     const int code = WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL);
     EXPECT_EQ(code, c.expected) << c.escapeDown << c.exitCodeOnStop;
