@@ -21,7 +21,6 @@ intptr_t ShowSettingsDialog(HWND, int dialogId) {
   return 0;
 }
 int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? gDispatchHooks.pitchDialog(pitch) : 0; }
-int ShowDiscolorationDialog(HWND) { return 0; }
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.

@@ -124,8 +124,7 @@ void HoldRun(HWND hwnd) {
       if (!gBatchMode) {
         BeginMainPaint(hwnd);
         if (gDefineSettings.toolDisplay) {
-          ProjectToolShape();
-          DrawTool();
+          DrawToolAtControlPoint(gCanvas.paint.hdc);
         }
         EndMainPaint(hwnd);
       }
@@ -256,8 +255,7 @@ void RunEndSequence(HWND hwnd) {
     DrawControlPointCells(1);
     if (gDefineSettings.toolDisplay) {
       if (restore) {
-        ProjectToolShape();
-        DrawTool();
+        DrawToolAtControlPoint(gCanvas.paint.hdc);
       } else {
         RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, gControlPoint.data());
       }

@@ -4,12 +4,6 @@
 
 #include "platform/window/message_box.h"
 #include "shell/optimize_dialog.h"
-#include "view/run_view_services.h"
-
-// View painters of the run.
-void DrawCurrentBlockPath(HPEN, HPEN, HPEN) {}
-void ProjectToolShape() {}
-void DrawTool() {}
 
 // The optimisation dialog: confirms without asking.
 int ShowOptimizeDialog(HWND) { return IDOK; }

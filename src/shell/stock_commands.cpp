@@ -48,7 +48,6 @@ PrintSetupRecord gPrintSetup;
 
 namespace {
 
-constexpr int PEN_PENKI = 99;
 
 bool StockExists() { return gStockGrid.state != STOCK_STATE_NONE && gStockGrid.heights != nullptr; }
 
@@ -246,7 +245,7 @@ void OffsetStockCommand(HWND hwnd, int commandLineCode) {
 void XyzCutStockCommand(HWND hwnd) {
   if (!StockExists()) return;
   if (AskStockDialog(hwnd, IDD_XYZ_CUT) != 1) return;
-  const double* limits = gXyzCutLimits;
+  const double* limits = gXyCutLimits;
   const StockGrid& g = gStockGrid;
   if (limits[0] > g.originX || limits[1] > g.originY || limits[2] < g.maxX || limits[3] < g.maxY) {
     ShowWaitCursor();
@@ -294,7 +293,7 @@ void ClearPenColorCommand(HWND hwnd, int commandLinePen) {
   int pen = commandLinePen;
   if (!gBatchMode) {
     if (AskStockDialog(hwnd, IDD_CLEAR_PEN_COLOR) != 1) return;
-    pen = gClearPen;
+    pen = gClearPenPick;
     ShowWaitCursor();
   }
   StockGrid& g = gStockGrid;

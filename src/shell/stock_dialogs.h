@@ -1,22 +1,21 @@
 // The dialogs of the stock commands, as the commands open them: each fills its
-// records on OK (or GO) and answers 1, anything else 0.
+// records on OK (or GO) and answers 1, anything else 0. The paint dialogs the
+// stock commands open (219, 272, 271) are those of view/paint_dialogs.h.
 #pragma once
 #include <cstdint>
 
 #include "platform/window/window_types.h"
+#include "view/paint_dialogs.h"
 
 enum StockDialogId : int {
   IDD_REVERSE_STOCK = 159,
   IDD_DEFINE_TWO_POINTS = 148,
   IDD_OFFSET_STOCK = 201,
   IDD_XYZ_CUT = 216,
-  IDD_CLEAR_PEN_COLOR = 219,
   IDD_REMOVED_VOLUME = 220,
   IDD_ROTATE_MIRROR = 223,
   IDD_MOVE_STOCK = 224,
   IDD_ROTARY_AXIS = 235,
-  IDD_DIFFERENCE_PAINT = 271,
-  IDD_EMPHASIS_COLOR = 272,
   IDD_MERGE_STOCK = 273,
   IDD_THIN_STOCK = 274,
   IDD_DEFINE_ORIGIN_POINT = 275,
@@ -31,19 +30,24 @@ struct OriginBoxSpec {
 };
 extern OriginBoxSpec gOriginBoxSpec;
 
-struct EmphasisSettings {
-  int pen = 1;
-  double width = 1.0;
-};
-extern EmphasisSettings gEmphasis;
-
-// The XY limits of the XYZ cut dialog: x min, y min, x max, y max (machine).
-extern double gXyzCutLimits[4];
-
-// The pen the pen-clear dialog chose (1..7, or PEN_ALL 8).
-extern int gClearPen;
+// The XY limits of the XYZ cut dialog: x min, y min, x max, y max (machine),
+// and which of them the user switched on to edit.
+extern double gXyCutLimits[4];
+extern int gXyCutLimitOn[4];
 
 void ResetStockDialogGlobals();
 
 // Opens dialog id modally over owner; its result (1 OK or GO, else 0).
 intptr_t RunStockDialog(HWND owner, int id);
+
+intptr_t DefineStockTwoPointsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t DefineStockOriginPointDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t RotateMirrorStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t MoveStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t RotaryAxisDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t ReverseStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t OffsetStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t XyzCutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t RemovedVolumeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t MergeStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+intptr_t ThinStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,9 +4,11 @@
 #include "stock/dmf_rotary.h"
 #include "stock/mesh_export.h"
 #include "stock/recorded_points.h"
+#include "stock/reference_model.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_edits.h"
+#include "stock/surface_offset.h"
 
 void ResetStockServices() {
   ResetStockBackupGlobals();
@@ -16,4 +18,6 @@ void ResetStockServices() {
   ResetDmfRotaryGlobals();
   ResetStlImportGlobals();
   ResetMeshExportGlobals();
+  ResetModelServiceGlobals();
+  ResetOffsetServiceGlobals();
 }

@@ -12,6 +12,7 @@
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/stock_render.h"
+#include "view/tool_overlay.h"
 #include "view/view_camera.h"
 
 ViewCanvas gCanvas;
@@ -26,6 +27,7 @@ MainViewPainters DefaultPainters() {
   p.computeShadeIndex = ComputeShadeIndex;
   p.drawStockSolid = DrawStockSolid;
   p.drawStockBox = DrawStockBox;
+  p.drawTool = DrawToolAtControlPoint;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
   p.computeShadeIndex = ComputeShadeIndex;

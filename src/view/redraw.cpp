@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
@@ -10,6 +11,7 @@
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/tool_overlay.h"
 #include "view/view_camera.h"
 
 ToolRedrawRect gToolRedrawRect;
@@ -92,11 +94,21 @@ void RedrawDirtyRegion(HDC dc, int merge) {
     BitBlt(gCanvas.paint.hdc, c.left, c.top, c.right - c.left, c.bottom - c.top, dc, c.left, c.top, SRCCOPY);
 }
 
-// The tool overlay records its calls until it is built.
-void RedrawToolAt(HDC /*windowDc*/, HDC /*backDc*/, const double position[3]) {
+// The old box (with the dirty areas merged into it) comes back from the back
+// buffer, then the tool is drawn at its new place and its box recorded.
+void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
   if (gBatchMode) return;
   ++gRedrawCalls.toolAt;
   for (int k = 0; k < 3; ++k) gRedrawCalls.lastToolPosition[k] = position[k];
+  if (!gCurrentTool.tool.defined) return;
+  ProjectToolShape(position);
+  const ToolRedrawRect& t = gToolRedrawRect;
+  const RECT& v = gCanvas.viewRect;
+  const int left = std::max(t.minX, v.left), top = std::max(t.minY, v.top);
+  const int right = std::min(t.maxX, v.right - 1), bottom = std::min(t.maxY + 2, v.bottom - 1);
+  if (right >= left && bottom >= top)
+    BitBlt(windowDc, left, top, right - left + 1, bottom - top + 1, backDc, left, top, SRCCOPY);
+  DrawTool(windowDc);
 }
 
 void ResetRedrawGlobals() {

@@ -17,6 +17,8 @@ extern ToolRedrawRect gToolRedrawRect;
 // position (program coordinates).
 void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]);
 
+// How often the tool was asked to move outside batch mode, and where to last,
+// for the run's tests.
 struct RedrawCalls {
   int toolAt = 0;
   double lastToolPosition[3] = {0.0, 0.0, 0.0};

@@ -9,6 +9,7 @@
 
 constexpr int TOOL_SHAPE_MAX_POINTS = 47;
 constexpr int TOOL_SHAPE_ANGLES = 36;
+constexpr int TOOL_SHAPE_MAX_SECTIONS = 10;
 
 struct ToolShape {
   std::vector<double> profileRadius;   // TOOL_SHAPE_MAX_POINTS each once allocated
@@ -22,7 +23,11 @@ struct ToolShape {
   int arborStart = 0;
   int profileCount = 0;
   int pointCount = 0;
-  std::array<std::array<std::array<int, 2>, 8>, 10> attachmentCorners{};
+  // Square sections of the attachment as last projected: bottom four corners,
+  // then the top four, each (x, y).
+  std::array<std::array<std::array<int, 2>, 8>, TOOL_SHAPE_MAX_SECTIONS> attachmentCorners{};
+  int sectionCount = 0;
+  int tipX = 0, tipY = 0;  // screen point of the tool tip as last projected
 };
 
 extern ToolShape gToolShape;
@@ -31,8 +36,9 @@ extern ToolShape gToolShape;
 void AllocToolShapeBuffers();
 void FreeToolShapeBuffers();
 
-// Rebuilds gToolShape from the current tool, its profile and the given arbor.
+// Rebuilds the profile and outline of gToolShape from the current tool and its
+// cutting profile; the holder is drawn when the arbor record is defined.
+// Nothing while the buffers are not allocated.
 void BuildToolShape(ArborRecord arbor);
-extern int gBuildToolShapeCalls;  // how often it was asked, for tests
 
 void ResetToolFigureGlobals();

@@ -6,6 +6,7 @@
 #include "view/info_panel.h"
 #include "view/measure_result.h"
 #include "view/paint_cycle.h"
+#include "view/path_overlay.h"
 #include "view/progress.h"
 #include "view/redraw.h"
 #include "view/stock_pick.h"
@@ -22,6 +23,7 @@ void ResetViewServices() {
   ResetMeasureResultGlobals();
   ResetAxisTriadGlobals();
   ResetRedrawGlobals();
+  ResetPathOverlayGlobals();
   ResetProgressGlobals();
   ResetStockPickGlobals();
   ResetPaintCycleGlobals();

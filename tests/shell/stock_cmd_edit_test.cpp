@@ -4,6 +4,7 @@
 
 #include "platform/window/printing.h"
 #include "shell/file_dialogs.h"
+#include "resources/stock_dialogs.h"
 #include "shell/stock_dialogs.h"
 #include "shell/stock_plugins.h"
 #include "stock/dmf_file.h"
@@ -34,12 +35,7 @@ TEST_F(StockEditTest, NoOpPathsTakeNoBackup) {
   HandleStockCommand(nullptr, IDM_OFFSET_STOCK, 21);  // horizontal, on an uncut block
   EXPECT_FALSE(BackupTaken()) << "horizontal offset of a block";
 
-  // XYZ cut covering the stock, Z at the top, to-bottom off, minimum at the base.
-  gXyzCutLimits[0] = -1;
-  gXyzCutLimits[1] = -1;
-  gXyzCutLimits[2] = 10;
-  gXyzCutLimits[3] = 10;
-  gZCut = ZCutSettings{10.0f, 0.0f, 0, 0};
+  // XYZ cut as the dialog opens: the whole stock, Z at the top, minimum at the base.
   ScriptDialog(IDD_XYZ_CUT, {DialogOk()});
   HandleStockCommand(nullptr, IDM_XYZ_CUT, 0);
   EXPECT_FALSE(BackupTaken()) << "XYZ cut";
@@ -49,8 +45,7 @@ TEST_F(StockEditTest, NoOpPathsTakeNoBackup) {
   EXPECT_FALSE(BackupTaken()) << "pen clear";
 
   gBatchMode = 0;
-  gZCut.cutZ = 5.0f;
-  ScriptDialog(IDD_XYZ_CUT, {DialogOk()});
+  ScriptDialog(IDD_XYZ_CUT, {DialogType(IDC_ZCUT_VALUE, "5"), DialogOk()});
   HandleStockCommand(nullptr, IDM_XYZ_CUT, 0);
   EXPECT_TRUE(BackupTaken());
   EXPECT_FLOAT_EQ(gStockGrid.heights[5], 5.0f);
@@ -78,11 +73,10 @@ TEST_F(StockEditTest, PenClearForOnePenAndForAll) {
   // Interactive: the dialog's pen, after OK only.
   gBatchMode = 0;
   std::copy(paint, paint + 6, gStockGrid.paint);
-  gClearPen = 1;
   ScriptDialog(IDD_CLEAR_PEN_COLOR, {DialogCancel()});
   HandleStockCommand(nullptr, IDM_PEEL_PEN, 0);
   EXPECT_EQ(gStockGrid.paint[1], 0x02);
-  ScriptDialog(IDD_CLEAR_PEN_COLOR, {DialogOk()});
+  ScriptDialog(IDD_CLEAR_PEN_COLOR, {DialogClick(IDC_PEN_BUTTON[0])});
   HandleStockCommand(nullptr, IDM_PEEL_PEN, 0);
   EXPECT_EQ(gStockGrid.paint[1], 0x00);
 }
