@@ -20,6 +20,7 @@
 #include "shell/editor_bridge.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_caption.h"
+#include "shell/main_mouse.h"
 #include "shell/main_window.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -31,6 +32,7 @@
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/tool_display.h"
+#include "view/view_drag_state.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ void LayOut(HWND window) {
     SetDlgItemText(window, IDC_TOOL_CHANGE, "Change");
   }
 }
+
+// The main window is turning the view or redrawing after a wheel turn.
+bool MainMouseBusy() { return gViewDrag.viewDragActive != 0 || gMouseInput.wheelRedrawPending != 0; }
 
 bool PotDefined(int pot) {
   return IsToolPot(pot) && static_cast<size_t>(pot) < gToolTable.tools.size() && gToolTable.tools[pot].defined;
@@ -182,6 +187,7 @@ void OnTimer(HWND window) {
 void OnMouseMove(HWND window, int x, int y) {
   ToolDisplayState& s = gToolDisplay;
   if (s.arrowState == 0) {
+    if (MainMouseBusy()) return;
     POINT p{};
     RECT r{};
     GetCursorPos(&p);
@@ -196,7 +202,7 @@ void OnMouseMove(HWND window, int x, int y) {
 }
 
 void OnWheel(WPARAM wParam) {
-  if (gCurrentTool.temporary) return;
+  if (gCurrentTool.temporary || MainMouseBusy()) return;
   const int d = static_cast<int16_t>(HIWORD(wParam));
   int notches = std::abs(d) > 120 ? d / 120 : (d > 0 ? 1 : -1);
   int n = gNextToolNo + notches;

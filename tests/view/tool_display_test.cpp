@@ -13,6 +13,7 @@
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
 #include "resources/tool_display_dialog.h"
+#include "shell/main_mouse.h"
 #include "shell/program_modes.h"
 #include "view/overlay_test_tool.h"
 #include "view/tool_display.h"
@@ -31,6 +32,7 @@ class ToolDisplay : public ::testing::Test {
     ResetNcStateGlobals();
     ResetDefinitionFileGlobals();
     ResetToolDisplayGlobals();
+    ResetMainMouseGlobals();
     gLanguageEnglish = 1;
     gBatchMode = 0;
     gRunPaused = 0;
@@ -92,6 +94,10 @@ TEST_F(ToolDisplay, WheelTurnsAndWrapsAtTheEnds) {
     EXPECT_EQ(gNextToolNo, c.to) << c.from << " " << c.delta;
     EXPECT_EQ(gNcBlock.toolChange, c.to);
   }
+  gMouseInput.wheelRedrawPending = 1;  // the main window's wheel redraw comes first
+  SendMessage(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(gNextToolNo, 8);
+  gMouseInput.wheelRedrawPending = 0;
 }
 
 // "1-st" turns the shorter way, waiting 50 ms between steps.
