@@ -237,7 +237,7 @@ void OpenEditors(HWND window) {
 }
 
 void ChangeToolTable(HWND window) {
-  if (ShowOpenDefinitionDialog(window, 0, gTableSettings.ttlDir, gDefinitionFiles[DEF_FILE_TTL].path) != 1) return;
+  if (ShowOpenDefinitionDialog(window, OPEN_KIND_TOOL_TABLE, gTableSettings.ttlDir, gDefinitionFiles[DEF_FILE_TTL].path) != 1) return;
   ReadToolTable();
   if (gMainWindow) UpdateMainCaption(gMainWindow);
   if (gDefineSettings.sound) {

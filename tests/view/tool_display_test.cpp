@@ -13,6 +13,8 @@
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
 #include "resources/tool_display_dialog.h"
+#include "shell/editor_bridge.h"
+#include "shell/file_dialog_requests.h"
 #include "shell/main_mouse.h"
 #include "shell/program_modes.h"
 #include "view/overlay_test_tool.h"
@@ -232,6 +234,28 @@ TEST_F(ToolDisplay, NothingPaintedInBatchMode) {
   EXPECT_EQ(GetWindowText(window), before);
   EXPECT_FALSE(LineDrawn(gToolDisplay.figureRect.right + 5, 0));
   gBatchMode = 0;
+}
+
+// "Editor" opens the default arbor file when loaded, then the table; a cancelled "Change" changes nothing.
+TEST_F(ToolDisplay, EditorAndChangeButtons) {
+  ResetEditorBridge();
+  ResetFileDialogRequests();
+  gExecEditorSettings.ttlEditor = "ed";
+  gDefinitionFiles[DEF_FILE_ATL] = DefinitionFile{"/tables/default.atl", DEF_FILE_STATUS_LOADED, 0};
+  SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_EDITOR, 0), 0);
+  ASSERT_EQ(gEditorRequests.size(), 2u);
+  EXPECT_EQ(gEditorRequests[0].argument, "/tables/default.atl");
+  EXPECT_EQ(gEditorRequests[1].argument, "/tables/atc.ttl");
+  EXPECT_EQ(gEditorRequests[1].program, "ed");
+  gCurrentTool.temporary = 1;
+  SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_EDITOR, 0), 0);
+  EXPECT_EQ(gEditorRequests.size(), 2u);
+  ScriptFileDialogs({FileDialogAnswer{0, "/other/x.ttl", 0}});
+  SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CHANGE, 0), 0);
+  EXPECT_EQ(RecordedFileDialogs().size(), 1u);  // still asked for a temporary tool
+  EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].path, "/tables/atc.ttl");
+  ResetEditorBridge();
+  ResetFileDialogRequests();
 }
 
 // Closing clears VIEW_T and the handle, so the menu toggle can make a new window.
