@@ -12,6 +12,7 @@
 #include "shell/dispatch_services.h"
 #include "shell/program_modes.h"
 #include "shell/settings_dialogs.h"
+#include "settings_dialog_support.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -33,18 +34,9 @@ class SettingsTableTest : public ShellTest {
     ShellTest::TearDown();
   }
   static std::string Last(int resource, int control, const std::string& what) {
-    std::string value;
-    for (const DialogEvent& e : RecordedDialogEvents())
-      if (e.resourceId == resource && e.controlId == control && e.what == what) value = e.value;
-    return value;
+    return LastDialogEvent(resource, control, what);
   }
-  static bool Disabled(int resource, int control) {
-    std::string state;
-    for (const DialogEvent& e : RecordedDialogEvents())
-      if (e.resourceId == resource && e.controlId == control && (e.what == "enable" || e.what == "disable"))
-        state = e.what;
-    return state == "disable";
-  }
+  static bool Disabled(int resource, int control) { return LastDisabled(resource, control); }
   bool Rewritten() const { return std::filesystem::exists(ctl_ + ".bak"); }
   std::string ctl_;
 };

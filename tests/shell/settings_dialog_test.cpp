@@ -9,6 +9,7 @@
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
 #include "shell/settings_dialogs.h"
+#include "settings_dialog_support.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -25,19 +26,9 @@ class SettingsDialogTest : public ShellTest {
     ShellTest::TearDown();
   }
   static std::string Last(int resource, int control, const std::string& what) {
-    std::string value;
-    for (const DialogEvent& e : RecordedDialogEvents())
-      if (e.resourceId == resource && e.controlId == control && e.what == what) value = e.value;
-    return value;
+    return LastDialogEvent(resource, control, what);
   }
-  // Whether the control's last enable change disabled it (false when never changed).
-  static bool Disabled(int resource, int control) {
-    std::string state;
-    for (const DialogEvent& e : RecordedDialogEvents())
-      if (e.resourceId == resource && e.controlId == control && (e.what == "enable" || e.what == "disable"))
-        state = e.what;
-    return state == "disable";
-  }
+  static bool Disabled(int resource, int control) { return LastDisabled(resource, control); }
 };
 
 TEST(SettingsNumberHelpers, ExpressionsAndSeparators) {
