@@ -1,5 +1,7 @@
 #include "resources/basis_point_dialog.h"
 
+#include "shell/basis_point_popup.h"
+
 namespace {
 ControlSpec Text(int id, const char* ja, const char* en, int x, int y, int w) {
   ControlSpec c;
@@ -16,7 +18,7 @@ ControlSpec Text(int id, const char* ja, const char* en, int x, int y, int w) {
 
 DialogTemplate Make() {
   DialogTemplate d;
-  d.resourceId = IDD_BASIS_POINT;
+  d.resourceId = IDD_BASIS_POINT_POPUP;
   d.width = 111;
   d.height = 87;
   d.controls = {

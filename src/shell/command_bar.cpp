@@ -11,7 +11,9 @@ namespace {
 constexpr UINT WM_NCMOUSEMOVE_ = 0x00A0;
 
 void FocusOwner(HWND dialog) {
-  if (HWND owner = GetParent(dialog)) SetFocus(owner);
+  // Only a change of focus: setting it again would bring a new round of focus messages.
+  HWND owner = GetParent(dialog);
+  if (owner && GetFocus() != owner) SetFocus(owner);
 }
 }  // namespace
 

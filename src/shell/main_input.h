@@ -8,9 +8,3 @@ LRESULT HandleMainKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HandleMainMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Timers 1 to 5 of the main window.
 void HandleMainTimer(HWND hwnd, UINT timerId);
-
-// The mouse handling's state; only the fields others read exist yet.
-struct MouseInputState {
-  int modePopupOpen = 0;  // the mode popup is open until a command of it runs
-};
-extern MouseInputState gMouseInput;

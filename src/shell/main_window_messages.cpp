@@ -21,7 +21,6 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
-#include "resources/command_bar_dialog.h"
 #include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_line.h"
@@ -108,12 +107,12 @@ void KeepWindowSize(HWND window, int* width, int* height) {
 }
 
 void CreateCompanionWindows(HWND hwnd) {
-  // A template registered under the bar's number (tests) takes the place of the built-in one.
-  const DialogTemplate* bar = FindDialogTemplate(IDD_COMMAND_BAR);
-  gCommandBarWindow = CreateDialogParam(gInstance, bar ? *bar : kCommandBarDialog, hwnd, CommandMenuDlgProc, 0);
-  if (gCommandBarWindow) {
-    if (gSaveSettings.viewP == 0) ShowWindow(gCommandBarWindow, SW_HIDE);
-    KeepWindowSize(gCommandBarWindow, &gFrame.barWidth, &gFrame.barHeight);
+  if (const DialogTemplate* bar = FindDialogTemplate(IDD_COMMAND_BAR)) {
+    gCommandBarWindow = CreateDialogParam(gInstance, *bar, hwnd, CommandMenuDlgProc, 0);
+    if (gCommandBarWindow) {
+      if (gSaveSettings.viewP == 0) ShowWindow(gCommandBarWindow, SW_HIDE);
+      KeepWindowSize(gCommandBarWindow, &gFrame.barWidth, &gFrame.barHeight);
+    }
   }
   if (gSaveSettings.viewT) {
     if (const DialogTemplate* tool = FindDialogTemplate(IDD_TOOL_DISPLAY)) {

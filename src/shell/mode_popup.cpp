@@ -2,7 +2,7 @@
 
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
-#include "shell/main_input.h"
+#include "shell/main_mouse.h"
 #include "shell/win_main.h"
 #include "stock/recorded_points.h"
 #include "view/info_panel.h"
@@ -38,8 +38,10 @@ void HandleMouseModeCommand(HWND window, UINT id) {
     gMouseInput.modePopupOpen = 0;
     // The cell-stop modes differ only in whether the watched cut must start
     // at the height the node had when it was picked.
-    if (id == 248) gStockPick.heightTest = 1;
-    if (id == 249) gStockPick.heightTest = 0;
+    if (id == 248 || id == 249) {
+      gWatchFirstCutOnly = id == 248 ? 1 : 0;
+      gStockPick.heightTest = gWatchFirstCutOnly;
+    }
     BeginMainPaint(window);
     DrawMeasuredPointCells();
     EndMainPaint(window);

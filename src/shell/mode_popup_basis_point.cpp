@@ -1,4 +1,4 @@
-#include "shell/mode_popup_basis_point.h"
+#include "shell/basis_point_popup.h"
 
 #include "nc/nc_state.h"
 #include "platform/window/dialog.h"

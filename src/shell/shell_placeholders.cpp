@@ -18,26 +18,15 @@
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
-MouseInputState gMouseInput;
 
 void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
-  gMouseInput = MouseInputState{};
 }
 
-// Keyboard, mouse and panel timers.
-LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
-  if (message != WM_MOUSEWHEEL) gLastMousePoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  return 0;
-}
-void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Tool display, sound table.
-intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// Sound table.
 void LoadSounds() {}
 void FreeSounds() {}
 

@@ -8,7 +8,7 @@
 #include "resources/command_bar_dialog.h"
 #include "shell/command_bar.h"
 #include "shell/message_file.h"
-#include "shell/mode_popup_basis_point.h"
+#include "shell/basis_point_popup.h"
 #include "shell/program_modes.h"
 #include "shell_test_support.h"
 #include "view/stock_pick.h"

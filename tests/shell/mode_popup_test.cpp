@@ -1,6 +1,6 @@
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
-#include "shell/main_input.h"
+#include "shell/main_mouse.h"
 #include "shell/mode_popup.h"
 #include "shell_test_support.h"
 #include "stock/recorded_points.h"
@@ -21,6 +21,7 @@ class ModePopupTest : public ShellTest {
     ResetRecordedPointGlobals();
     ResetViewDragStateGlobals();
     ResetStockPickGlobals();
+    ResetMainMouseGlobals();
     ResetKeyState();
     ResetCursors();
   }
@@ -42,8 +43,10 @@ TEST_F(ModePopupTest, EachCommandSetsItsModeAndCursor) {
     EXPECT_EQ(gMouseInput.modePopupOpen, 0) << c.id;
   }
   HandleMouseModeCommand(nullptr, 248);
+  EXPECT_EQ(gWatchFirstCutOnly, 1);
   EXPECT_EQ(gStockPick.heightTest, 1);
   HandleMouseModeCommand(nullptr, 249);
+  EXPECT_EQ(gWatchFirstCutOnly, 0);
   EXPECT_EQ(gStockPick.heightTest, 0);
 }
 

@@ -139,11 +139,9 @@ TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
     PostMessage(gMainWindow, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
-  // The command bar opens with the main window; the key's dialog is the next one.
-  std::vector<int> opened;
-  for (const DialogEvent& e : RecordedDialogEvents())
-    if (e.what == "open") opened.push_back(e.resourceId);
-  EXPECT_EQ(opened, (std::vector<int>{226, 103}));
+  ASSERT_FALSE(RecordedDialogEvents().empty());
+  EXPECT_EQ(RecordedDialogEvents().front().what, "open");
+  EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
 }
 
 TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {
