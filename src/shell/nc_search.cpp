@@ -1,0 +1,93 @@
+#include "shell/nc_search.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions/settings.h"
+#include "kernel/stock_grid.h"
+#include "platform/os/clock.h"
+#include "platform/window/cursor.h"
+#include "shell/command_line_requests.h"
+#include "shell/editor_bridge.h"
+#include "shell/nc_selection.h"
+#include "shell/plugin_tables.h"
+#include "shell/program_modes.h"
+#include "shell/sounds.h"
+#include "stock/reference_model.h"
+#include "view/gdi_resources.h"
+#include "view/info_panel.h"
+#include "view/view_drag.h"
+
+int ReadNcLineForSearch(const std::string& path, int lineNo, std::string& text, long& byteOffset) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  char buffer[256];
+  std::string last;
+  long before = 0, total = 0;
+  for (int n = 0; n < lineNo && std::fgets(buffer, sizeof buffer, f) != nullptr; ++n) {
+    before = total;
+    total += static_cast<long>(std::strlen(buffer));
+    last = buffer;
+  }
+  std::fclose(f);
+  // The line end goes (LF or CR LF); a last line without one keeps every character.
+  if (!last.empty() && last.back() == '\n') last.pop_back();
+  if (!last.empty() && last.back() == '\r') last.pop_back();
+  text = last;
+  byteOffset = before;
+  return 1;
+}
+
+namespace {
+
+void ShowNcCell(HWND hwnd, int mode) {
+  BeginMainPaint(hwnd);
+  gInfoPanelState.ncCellMode = mode;
+  DrawNcLineCell();
+  EndMainPaint(hwnd);
+}
+
+void BeepOrWait() {
+  if (gDefineSettings.sound) PlaySoundOnce(SOUND_BEEP);
+  else Sleep(100);
+}
+
+}  // namespace
+
+void SearchNcLineAtCursor(HWND hwnd) {
+  const int index = GdiCursorIndex(240);
+  if (index >= 0) SetCursor(gGdi.cursors[index]);
+  if (gBasicModel.heights == nullptr && !gBasicModelPath.empty())
+    LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights);
+  PickStockPoint(hwnd);
+  if (!gNcSelected) return;
+  const int picked = gInfoPanelState.pickedLineNo;
+  if (picked == PICKED_LINE_NONE || picked == 0) {
+    ShowNcCell(hwnd, picked == 0 ? NC_CELL_NOT_CUT : NC_CELL_DASH);
+    return;
+  }
+  const int line = std::abs(picked);
+  long offset = 0;
+  // A reader plug-in's blocks cannot be looked up without its host; the
+  // program's own file is read through a stream of its own, so a held run
+  // keeps its place in the file.
+  if (gReaderPluginIndex < 0) {
+    std::string text;
+    if (ReadNcLineForSearch(gNcFilePath, line, text, offset)) gInfoPanelState.shownLineText = text;
+    if (gEditorPlugin.jump2 == nullptr) offset = 0;
+  }
+  if (gDefineSettings.sound) PlaySoundOnce(SOUND_BEEP);
+  if (gEditorLinked) JumpEditorToLine(gEditorKind, line, static_cast<int>(offset));
+  ShowNcCell(hwnd, NC_CELL_PICKED_LINE);
+  Sleep(picked < 0 ? 200 : 100);
+  ShowNcCell(hwnd, NC_CELL_BLANK);
+  BeepOrWait();
+  ShowNcCell(hwnd, NC_CELL_PICKED_LINE);
+  if (picked > 0) {
+    Sleep(100);
+    ShowNcCell(hwnd, NC_CELL_BLANK);
+    BeepOrWait();
+    ShowNcCell(hwnd, NC_CELL_PICKED_LINE);
+  }
+}
