@@ -6,6 +6,9 @@
 
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
+#include "nc/nc_line_source.h"
+#include "nc/nc_state.h"
+#include "nc/reader_path.h"
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "shell/command_line_requests.h"
@@ -53,6 +56,30 @@ void BeepOrWait() {
   else Sleep(100);
 }
 
+// The records the reader plug-in delivers before block `line`; a held run's
+// reader is opened again afterwards and brought back to its current block.
+long LookUpPluginBlock(ReaderPlugin& reader, int line) {
+  if (gRunPaused && reader.close) reader.close();
+  if (reader.open) reader.open(gNcFilePath.c_str());
+  long records = 0;
+  for (int n = 0; n < line; ++n) {
+    int32_t result = 0;
+    ReadPluginPathRecordForLookup(result);
+    if (gNcPluginPath.blockNo != 0 && gNcPluginPath.blockNo == line) break;
+    ++records;
+  }
+  if (reader.close) reader.close();
+  if (gRunPaused) {
+    if (reader.open) reader.open(gNcFilePath.c_str());
+    for (int n = 0; n < gNcReader.lineNo; ++n) {
+      int32_t result = 0;
+      ReadPluginPathRecord(result);
+      if (gNcPluginPath.blockNo == gNcReader.lineNo) break;
+    }
+  }
+  return records;
+}
+
 }  // namespace
 
 void SearchNcLineAtCursor(HWND hwnd) {
@@ -69,10 +96,11 @@ void SearchNcLineAtCursor(HWND hwnd) {
   }
   const int line = std::abs(picked);
   long offset = 0;
-  // A reader plug-in's blocks cannot be looked up without its host; the
-  // program's own file is read through a stream of its own, so a held run
-  // keeps its place in the file.
-  if (gReaderPluginIndex < 0) {
+  if (ReaderPlugin* reader = gReaderPluginIndex >= 0 ? ActiveReaderPlugin() : nullptr) {
+    offset = LookUpPluginBlock(*reader, line);
+  } else {
+    // The program's own file is read through a stream of its own, so a held
+    // run keeps its place in the file.
     std::string text;
     if (ReadNcLineForSearch(gNcFilePath, line, text, offset)) gInfoPanelState.shownLineText = text;
     if (gEditorPlugin.jump2 == nullptr) offset = 0;

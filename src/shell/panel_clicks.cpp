@@ -7,8 +7,6 @@
 #include "definitions/definition_files.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
-#include "definitions/offset_memory.h"
-#include "definitions/offset_write_back.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
@@ -19,7 +17,7 @@
 #include "shell/editor_bridge.h"
 #include "shell/main_mouse.h"
 #include "shell/main_window.h"
-#include "shell/plugin_tables.h"
+#include "shell/plugin_offset_exchange.h"
 #include "shell/program_modes.h"
 #include "shell/run_hold.h"
 #include "shell/run_hold_state.h"
@@ -78,30 +76,16 @@ void DrawJogCellsRaised(HWND hwnd) {
   EndMainPaint(hwnd);
 }
 
-// GET takes the offsets from the offset-exchange plug-in (and, when it asks,
-// writes them into the controller definition); PUT hands ours over.
+// GET and PUT: the cell pressed while the module exchanges the offsets, then
+// raised again after a short wait.
 void ExchangeOffsets(HWND hwnd, bool get) {
   const PanelRect& cell = get ? gInfoPanel.get : gInfoPanel.put;
   const char* text = get ? "\tGET" : "\tPUT";
   BeginMainPaint(hwnd);
   DrawPanelCell(cell, text, PANEL_SUNKEN);
   EndMainPaint(hwnd);
-  float work[200][3] = {};
-  if (!get)
-    for (int n = 0; n < 200; ++n)
-      for (int a = 0; a < 3; ++a) work[n][a] = static_cast<float>(gWorkOffsets.entries[n + 1][a]);
-  int writeBack = 0;
-  ToolOffsetMemory& t = gToolOffsets;
-  (get ? gSyncPlugin.get : gSyncPlugin.put)(&t.dRadius[1], &t.dWear[1], &t.hLength[1], &t.hWear[1], work, &writeBack);
-  if (get) {
-    for (int n = 0; n < 200; ++n)
-      for (int a = 0; a < 3; ++a) gWorkOffsets.entries[n + 1][a] = work[n][a];
-    if (writeBack != 0) {
-      WriteToolOffsetsToCtl(0);
-      WriteToolOffsetsToCtl(1);
-      WriteWorkOffsetsToCtl();
-    }
-  }
+  if (get) GetOffsetsFromPlugin();
+  else PutOffsetsToPlugin();
   Sleep(100);
   BeginMainPaint(hwnd);
   DrawPanelCell(cell, text, PANEL_RAISED);
@@ -160,8 +144,8 @@ int HandlePanelPress(HWND hwnd) {
     EndMainPaint(hwnd);
     return 1;
   }
-  if (In(p.get) && gSyncPlugin.get != nullptr && gSyncCellsEnabled) return ExchangeOffsets(hwnd, true), 1;
-  if (In(p.put) && gSyncPlugin.put != nullptr && gSyncCellsEnabled) return ExchangeOffsets(hwnd, false), 1;
+  if (In(p.get) && IsOffsetGetShown()) return ExchangeOffsets(hwnd, true), 1;
+  if (In(p.put) && IsOffsetPutShown()) return ExchangeOffsets(hwnd, false), 1;
   if (In(p.none)) return ToggleStopMode(hwnd, STOP_MODE_NONSTOP, STOP_MODE_M00), 1;
   if (In(p.m01)) return ToggleStopMode(hwnd, STOP_MODE_M01, STOP_MODE_M00), 1;
   if (In(p.single)) return ToggleStopMode(hwnd, STOP_MODE_SINGLE_BLOCK, STOP_MODE_M00), 1;

@@ -6,6 +6,7 @@
 #include "nc/nc_state.h"
 #include "platform/window/dialog.h"
 #include "shell/basis_point_popup.h"
+#include "nc/reader_path.h"
 #include "shell/nc_search.h"
 #include "shell/nc_selection.h"
 #include "shell/plugin_tables.h"
@@ -166,6 +167,8 @@ void FakeSyncPut(float*, float*, float*, float*, float (*work)[3], int*) { gExch
 TEST_F(MouseToolTest, GetAndPutExchangeTheOffsetsOnlyWithAnEnabledPlugin) {
   PaintMainView(hwnd_);
   const POINT get = Inside(gInfoPanel.get), put = Inside(gInfoPanel.put);
+  int module = 0;
+  gSyncPlugin.module = &module;
   gSyncPlugin.get = FakeSyncGet;
   gSyncPlugin.put = FakeSyncPut;
   gSyncCellsEnabled = 0;
@@ -212,6 +215,52 @@ TEST_F(MouseToolTest, TheBasisPopupLivesWhileTheRightButtonIsHeldNearTheWorkOrig
   EXPECT_EQ(gBasisPopupWindow, nullptr);
   Mouse(WM_RBUTTONUP, x + 10, y + 10);
   gWorkOrigin[0] = gWorkOrigin[1] = gWorkOrigin[2] = 0.0;
+}
+
+}  // namespace
+
+namespace {
+
+// A reader plug-in whose blocks are numbered 10, 20, 30, ...
+int gFakeBlock = 0;
+std::vector<std::string> gFakeReaderCalls;
+void FakeOpen(const char*) {
+  gFakeBlock = 0;
+  gFakeReaderCalls.push_back("open");
+}
+void FakeClose() { gFakeReaderCalls.push_back("close"); }
+void FakePath(int* block, int* motion, double*, double*, double*, int*, double*, char*, int*, int* result) {
+  gFakeBlock += 10;
+  *block = gFakeBlock;
+  *motion = 1;
+  *result = 1;
+}
+
+TEST_F(MouseToolTest, NcSearchWithAReaderPluginCountsItsRecordsAndRestoresAHeldRun) {
+  gReaderPlugins[0].open = FakeOpen;
+  gReaderPlugins[0].close = FakeClose;
+  gReaderPlugins[0].path = FakePath;
+  gReaderPluginCount = 1;
+  gReaderPluginIndex = 0;
+  gNcFilePath = dir_ + "/p.nc";
+  gNcSelected = 1;
+  gEditorLinked = 1;
+  gMouseMode = MOUSE_MODE_NC_SEARCH;
+  gInfoPanelState.pickedLineNo = 30;
+  gRunPaused = 1;
+  gNcReader.lineNo = 20;
+  const POINT p = ViewPoint();
+  Mouse(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, p.x, p.y);
+  EXPECT_EQ(gFakeReaderCalls, (std::vector<std::string>{"close", "open", "close", "open"}));
+  ASSERT_EQ(gEditorRequests.size(), 1u);
+  EXPECT_EQ(gEditorRequests[0].line, 30);
+  EXPECT_EQ(gEditorRequests[0].counter, 2);  // blocks 10 and 20 came first
+  EXPECT_EQ(gNcPluginPath.blockNo, 20);      // the held run is back at its block
+  gRunPaused = 0;
+  gNcSelected = 0;
+  gEditorLinked = 0;
+  ResetPluginTables();
 }
 
 }  // namespace
