@@ -24,8 +24,7 @@ void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + 
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
 void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
-// Sounds, panel cells.
-void StopPlayingSound() {}
+// Panel cells.
 void DrawRaisedPanelCell(const std::string&) {}
 
 void ResetDispatchPlaceholders() {
