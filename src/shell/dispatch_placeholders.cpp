@@ -23,11 +23,10 @@ intptr_t ShowSettingsDialog(HWND, int dialogId) {
 int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? gDispatchHooks.pitchDialog(pitch) : 0; }
 int ShowColorDialog(HWND) { return 0; }
 
-// Stock commands, run engines, mode popup, editor, recorded points.
+// Stock commands, run engines, mode popup, editor.
 void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
-void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
 // Sounds, panel cells.
 void StopPlayingSound() {}
