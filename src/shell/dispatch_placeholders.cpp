@@ -24,7 +24,6 @@ int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? g
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor.
-void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
 
