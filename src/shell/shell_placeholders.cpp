@@ -18,7 +18,6 @@
 #include "shell/system_info_dialog.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
 
@@ -26,17 +25,9 @@ void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
 }
 
-// Keyboard, mouse and panel timers.
-LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
-  if (message != WM_MOUSEWHEEL) gLastMousePoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  return 0;
-}
-void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
-// Command bar, tool display, editor, sound table.
+// Command bar, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 void ReleaseEditor(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
