@@ -66,6 +66,33 @@ int CutWork(int motion, double* start, double* end) {
   return gPluginResult > 0 ? 1 : 0;
 }
 
+// The current tool to the module, as copies: the entries only read them.
+void HandToolToModule(bool geometry) {
+  SimulatorPlugin& m = Module();
+  CurrentTool& c = gCurrentTool;
+  PluginToolArgs& a = gPluginToolArgs;
+  if (m.getTool != nullptr) {
+    ToolRecordToPluginArgs(c.tool, a.typeCode, a.radiusPair, a.sidePair[0], a.edgePair);
+    ToolRecord t = c.tool;
+    float shift = c.shift;
+    int pen = c.pen;
+    m.getTool(&a.typeCode, &t.diameter, a.radiusPair, &t.cornerOffset, &t.cornerHeight, &t.bottomAngle, a.sidePair,
+              a.edgePair, &t.fluteLength, &shift, &pen);
+  }
+  if (geometry) ComputeToolGeometry(c.tool);
+  if (m.getToolLen != nullptr) {
+    ToolLengthRecord l = c.length;
+    ToolLengthToPluginArgs(l, a.lengthExtras);
+    m.getToolLen(&l.kind, &l.projectionLength, &l.neckLength, &l.taperLength, a.lengthExtras);
+  }
+  if (m.getArbor != nullptr) {
+    ArborRecord r = c.arbor;
+    float divisions[kArborMaxSteps] = {};
+    for (int k = 0; k < kArborMaxSteps; ++k) divisions[k] = static_cast<float>(r.divisions[k]);
+    m.getArbor(&r.defined, &r.kind, &r.stepCount, r.diameters, r.heights, divisions);
+  }
+}
+
 void RepaintToolDisplay(HWND hwnd, int what) {
   if (gBatchMode) return;
   if (gToolDialogWindow != nullptr) {
@@ -76,7 +103,7 @@ void RepaintToolDisplay(HWND hwnd, int what) {
 }
 
 // The change decision of the normal run, without its logs, sounds and
-// highlight; the module is told nothing about tools yet.
+// highlight; the new tool goes to the module.
 void ChangeToolForBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const int p = b.toolChange;
@@ -101,6 +128,7 @@ void ChangeToolForBlock(HWND hwnd) {
   gCurrentToolNo = pot;
   SelectTool(pot, 1, 0.0);
   SelectTool(pot, 0, gStockGrid.pitch);
+  HandToolToModule(false);
   // The stock as the module has cut it so far.
   if (!gBatchMode) RepaintViewOnly(hwnd);
   RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
@@ -206,8 +234,7 @@ int StartSimulatorRun(HWND hwnd) {
       return 0;
     }
   }
-  if (gCurrentToolNo > 0 && gCurrentToolNo < static_cast<int>(gToolTable.tools.size()))
-    ComputeToolGeometry(gToolTable.tools[gCurrentToolNo]);
+  HandToolToModule(true);
   ResetInterpreterState();
   RecordRunStart();
   if (gGridLayerSwitches.shareMode) gSyncDisplayCounter = 0;

@@ -29,6 +29,14 @@ void CutWork(int*, int* motion, double*, double* end, double*, int*, double*, ch
   *result = gCalls.size() <= gResults.size() ? gResults[gCalls.size() - 1] : 1;
 }
 void End() { ++gEnded; }
+std::vector<float> gToolDiameters;  // each GETTOOL; -1 marks a CUTWORK between them
+void GetTool(int*, float* diameter, float*, float*, float*, float*, float*, float*, float*, float*, int*) {
+  gToolDiameters.push_back(*diameter);
+}
+void CutWorkMarked(int* b, int* motion, double* s, double* e, double* c, int* p, double* f, char* t, int* result) {
+  gToolDiameters.push_back(-1.0f);
+  CutWork(b, motion, s, e, c, p, f, t, result);
+}
 
 class SimulatorEngineTest : public RunTest {
  protected:
@@ -38,6 +46,7 @@ class SimulatorEngineTest : public RunTest {
     gResults.clear();
     gPathType[0] = gPathType[1] = gPathType[2] = 1;
     gEnded = 0;
+    gToolDiameters.clear();
     ResetSimulatorEngineGlobals();
     SimulatorPlugin& m = gSimulatorPlugins[0];
     m = SimulatorPlugin{};
@@ -115,6 +124,18 @@ TEST_F(SimulatorEngineTest, AModuleResultEndsTheRunANegativeOneWithItsAlarm) {
   gCalls.clear();
   HandleSimulatorRunCommand(nullptr, 1);
   EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(SimulatorEngineTest, TheModuleGetsTheToolAtTheStartAndAtEveryChangeBeforeTheNextMove) {
+  gSimulatorPlugins[0].getTool = GetTool;
+  gSimulatorPlugins[0].cutWork = CutWorkMarked;
+  PutTool(2, TOOL_FLAT, 6.0f);
+  gCurrentToolNo = 1;
+  SelectTool(1, 0, gStockGrid.pitch);
+  Program("G90 G1 X5. F100.\nT2 M6\nG1 X8.\n", {0.0, 0.0, 1.0});
+  HandleSimulatorRunCommand(nullptr, 0);
+  EXPECT_EQ(gToolDiameters, (std::vector<float>{2.0f, -1.0f, 6.0f, -1.0f}));
+  EXPECT_EQ(gCurrentToolNo, 2);
 }
 
 }  // namespace
