@@ -25,6 +25,7 @@
 #include "shell/run_steps.h"
 #include "shell/stock_command_support.h"
 #include "shell/stock_commands.h"
+#include "shell/system_sounds.h"
 #include "stock/stock_backup.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -254,7 +255,6 @@ void EndSimulatorRun(HWND hwnd) {
   CloseRunNcSource();
   if (AnyHeightDiffers()) gStockGrid.state = STOCK_STATE_CUT;
   NcReaderState& r = gNcReader;
-  if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;
   const bool alarm = gPluginResult < 0;
   if (alarm || r.errorCode > 0) {
     gContact.toolNo = gCurrentToolNo;
@@ -268,9 +268,14 @@ void EndSimulatorRun(HWND hwnd) {
   }
   gRunEndCode = 0;
   gRunMode = 0;
+  // Checked after the tool went back: a program without its start character
+  // cut nothing, so the control point stays where it is.
+  if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;
   if (alarm) ShowAlarm(hwnd, gRunLogMode, gNcFilePath, -gPluginResult);
   if (r.errorCode > 0) {
     gCutHighlight = CUT_HIGHLIGHT_NONE;
+    RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
+    if (gDefineSettings.sound) PlaySystemSoundAndWait("SystemHand");
     gRunEndCode = 100 + r.errorCode;
     ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   }
