@@ -120,6 +120,15 @@ TEST_F(SimulatorEngineTest, AModuleResultEndsTheRunANegativeOneWithItsAlarm) {
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   EXPECT_DOUBLE_EQ(gControlPoint[0], 8.0);  // where it stopped
 
+  // An NC error ends the run with its code; the module is closed all the same.
+  gCalls.clear();
+  gEnded = 0;
+  gNcFilePath += ".missing";
+  HandleSimulatorRunCommand(nullptr, 0);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_GT(gRunEndCode, 100);
+  EXPECT_EQ(gEnded, 1);
+
   // A slot without a module: nothing.
   gCalls.clear();
   HandleSimulatorRunCommand(nullptr, 1);
