@@ -15,6 +15,7 @@
 #include "definitions/plugin_tool_records.h"
 #include "view/path_overlay.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/plugin_host.h"
@@ -167,6 +168,42 @@ int CutInSteps(double length) {
   return BLOCK_NEXT;
 }
 
+// A NURBS curve span by span, each point handed over as a stepped line.
+int CutNurbsCurve() {
+  NcBlock& b = gNcBlock;
+  const NurbsCurve& c = gNurbs;
+  int outcome = BLOCK_NEXT;
+  if (IsNurbsCurveUsable()) {
+    bool first = true;
+    for (int i = c.order - 1; i < c.knotCount - c.order && outcome == BLOCK_NEXT; ++i) {
+      const double t0 = c.knots[i], t1 = c.knots[i + 1];
+      if (t0 == t1) continue;
+      const int m = static_cast<int>(std::trunc(MeasureNurbsSpan(i) / MovePitch())) + 1;
+      const double dt = (t1 - t0) / m;
+      for (int k = 1; k <= m; ++k) {
+        double p[3];
+        EvalNurbsPoint(i, k == m ? t1 : t0 + k * dt, p);
+        for (int a = 0; a < 3; ++a) b.words[a] = p[a];
+        TransformBlockPoints();
+        if (first) {
+          for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+          first = false;
+        } else {
+          gPreviousToolPosition = gControlPoint;
+        }
+        for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+        PlaceToolOnStock();
+        if (!CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data())) {
+          outcome = BLOCK_END_RUN;
+          break;
+        }
+      }
+    }
+  }
+  b.motion = MOTION_RAPID;
+  return outcome;
+}
+
 int ProcessBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
@@ -189,11 +226,7 @@ int ProcessBlock(HWND hwnd) {
     HPEN* pens = gGdi.pathPens[PATH_PEN_CUT];
     DrawCurrentBlockPath(pens[PATH_STYLE_SOLID], pens[PATH_STYLE_DOT], pens[PATH_STYLE_DASHDOT]);
   }
-  // NURBS curves are not handed to the module yet; nor any other code of 4 and above.
-  if (b.motion >= 4) {
-    if (b.motion == MOTION_NURBS) b.motion = MOTION_RAPID;
-    return BLOCK_NEXT;
-  }
+  if (b.motion >= 4) return b.motion == MOTION_NURBS ? CutNurbsCurve() : BLOCK_NEXT;
   const double length = straight ? std::sqrt(mv[0] * mv[0] + mv[1] * mv[1] + mv[2] * mv[2])
                                  : std::sqrt(b.arcLength * b.arcLength + mv[gPlaneAxes.normal] * mv[gPlaneAxes.normal]);
   if (length < MinMoveLength()) return BLOCK_NEXT;

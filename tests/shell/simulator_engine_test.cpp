@@ -135,6 +135,19 @@ TEST_F(SimulatorEngineTest, AModuleResultEndsTheRunANegativeOneWithItsAlarm) {
   EXPECT_TRUE(gCalls.empty());
 }
 
+TEST_F(SimulatorEngineTest, NurbsCurveGoesPointByPointAsLines) {
+  // The straight curve of order 4 from X1 to X9 in two spans of about 4 mm.
+  Program("G90 G1 X1. Y5. Z-1. F100.\nG06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X3.\nK0. X5.\nK0. X7.\nK0.5 X9.\n"
+          "K1.\nK1.\nK1.\nK1.\n",
+          {1.0, 5.0, -1.0});
+  HandleSimulatorRunCommand(nullptr, 0);
+  ASSERT_GE(gCalls.size(), 8u);
+  EXPECT_LE(gCalls.size(), 12u);
+  for (const Call& c : gCalls) EXPECT_EQ(c.motion, MOTION_LINEAR);
+  EXPECT_NEAR(gCalls.back().end[0], 9.0, 1e-9);
+  EXPECT_EQ(gRunEndCode, 0);
+}
+
 TEST_F(SimulatorEngineTest, TheModuleGetsTheToolAtTheStartAndAtEveryChangeBeforeTheNextMove) {
   gSimulatorPlugins[0].getTool = GetTool;
   gSimulatorPlugins[0].cutWork = CutWorkMarked;
