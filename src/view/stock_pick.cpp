@@ -13,6 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
+#include "shell/sounds.h"
 #include "stock/difference.h"
 #include "stock/recorded_points.h"
 #include "view/cell_walk.h"
@@ -25,13 +26,12 @@
 
 StockPick gStockPick;
 MeasureResult gMeasure;
-void (*gPlayPickSound)(int sound) = nullptr;
 
 namespace {
 
-void PlayPickSound(int sound) {
-  if (!gDefineSettings.sound || gPlayPickSound == nullptr) return;
-  gPlayPickSound(sound);
+void PlayPickSound(int slot) {
+  if (!gDefineSettings.sound) return;
+  PlaySoundOnce(slot);
   Sleep(0);
 }
 
@@ -145,7 +145,9 @@ double SectionRadius(float d, float e, double pitch, double cellArea) {
   const float b = static_cast<float>(0.5 * (twoDaMinusD2 - cellArea) / pitch);
   const float r2 = a * a + b * b;
   const double r = std::sqrt(static_cast<double>(r2));
-  const double radius = static_cast<double>(static_cast<long long>(10.0 * r + 0.5)) * 0.1;
+  // floor, not an integer conversion: a nearly straight section gives a radius
+  // beyond any integer range.
+  const double radius = std::floor(10.0 * r + 0.5) * 0.1;
   return a < 0.0f ? -radius : radius;
 }
 
@@ -234,7 +236,7 @@ void PickStockPoint(HWND window) {
   }
   const int node = i + j * g.nx;
   if (StockGridHasCutLineNumbers()) gInfoPanelState.pickedLineNo = g.cutLineNumbers[node];
-  if (search) PlayPickSound(PICK_SOUND_TOUCH);
+  if (search) PlayPickSound(SOUND_TOUCH);
   const double P[3] = {i * g.pitch + g.originX - gWorkOrigin[0], j * g.pitch + g.originY - gWorkOrigin[1],
                        static_cast<double>(g.heights[node]) - gWorkOrigin[2]};
   RecordedPointList& list = gRecordedPoints;
@@ -248,7 +250,7 @@ void PickStockPoint(HWND window) {
       return;
   }
   // A measure stroke is the only stroke that picks: its press starts it.
-  if (measure) PlayPickSound(PICK_SOUND_WORK_SET);
+  if (measure) PlayPickSound(SOUND_WORK_SET);
   if (measure) {
     MeasureRadii(i, j);
     gMeasure.threePointRadius =
@@ -305,7 +307,6 @@ void PickStockPoint(HWND window) {
 void ResetStockPickGlobals() {
   gStockPick = StockPick{};
   gMeasure = MeasureResult{};
-  gPlayPickSound = nullptr;
 }
 
 void ResetMeasureResultGlobals() { gMeasure = MeasureResult{}; }

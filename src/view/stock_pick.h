@@ -19,14 +19,6 @@ struct StockPick {
 
 extern StockPick gStockPick;
 
-// The sounds of a pick; the shell points gPlayPickSound at its sound table
-// (null: silent). Called only with the SOUND setting on.
-enum PickSound : int {
-  PICK_SOUND_TOUCH = 0,     // a node picked in the NC search
-  PICK_SOUND_WORK_SET = 1,  // a point recorded in a measure stroke
-};
-extern void (*gPlayPickSound)(int sound);
-
 constexpr int PICKED_LINE_NONE = -99999999;
 constexpr double FLAT_SECTION_RADIUS = 10000.0;
 constexpr double COLLINEAR_RADIUS = 100000.0;

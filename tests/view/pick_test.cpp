@@ -6,6 +6,7 @@
 
 #include "nc/nc_state.h"
 #include "platform/window/cursor.h"
+#include "shell/sounds.h"
 #include "stock/recorded_points.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"
@@ -14,9 +15,6 @@
 #include "view/view_drag_state.h"
 
 namespace {
-
-std::vector<int> gSounds;
-void RecordSound(int sound) { gSounds.push_back(sound); }
 
 class Pick : public RenderTest {
  protected:
@@ -28,8 +26,7 @@ class Pick : public RenderTest {
     ResetRecordedPointGlobals();
     ASSERT_EQ(AllocRecordedPoints(), 1);
     for (double& o : gWorkOrigin) o = 0.0;
-    gSounds.clear();
-    gPlayPickSound = RecordSound;
+    gPlayedSounds.clear();
     ResizeImage(*WindowSurface(main), kWidth, kHeight);
   }
   void TearDown() override {
@@ -137,7 +134,7 @@ TEST_F(Pick, MeasureRecordsEachNewPointOnce) {
   EXPECT_EQ(gMeasure.distance, 0.0);
   EXPECT_EQ(gMeasure.threePointRadius, 0.0);
   EXPECT_EQ(gRecordedPoints.lastNodeI, 2);
-  EXPECT_EQ(gSounds, std::vector<int>{PICK_SOUND_WORK_SET});
+  EXPECT_EQ(gPlayedSounds, std::vector<int>{SOUND_WORK_SET});
   const POINT mark = NodeScreen(2, 2);
   EXPECT_EQ(WindowAt(POINT{mark.x - 2, mark.y}), gGdi.redPen->color);
 
@@ -145,7 +142,7 @@ TEST_F(Pick, MeasureRecordsEachNewPointOnce) {
   SetWindowPixel(POINT{m2.x - 2, m2.y}, RGB(1, 2, 3));
   PickNode(2, 2);  // the last point again: nothing at all
   EXPECT_EQ(gRecordedPoints.count, 1);
-  EXPECT_EQ(gSounds.size(), 1u);
+  EXPECT_EQ(gPlayedSounds.size(), 1u);
   EXPECT_EQ(WindowAt(POINT{m2.x - 2, m2.y}), RGB(1, 2, 3));
 
   PickNode(6, 2);
@@ -164,6 +161,12 @@ TEST_F(Pick, MeasureRecordsEachNewPointOnce) {
   EXPECT_EQ(gRecordedPoints.count, 0);
   PickNode(3, 4);
   EXPECT_EQ(gRecordedPoints.count, 1);
+
+  MakeView(2, 5, 0.0f, 0.0f);  // two nodes wide: no section along X
+  H(1, 1) = 9.0f;
+  PickNode(1, 2);
+  EXPECT_EQ(gMeasure.radiusX, FLAT_SECTION_RADIUS);
+  EXPECT_NEAR(gMeasure.radiusY, -1.6, 1e-9);  // section -1, 0, 0 along Y
 }
 
 TEST_F(Pick, NcSearchAndCellStop) {
@@ -174,7 +177,7 @@ TEST_F(Pick, NcSearchAndCellStop) {
   gMeasure.distance = 3.0;
   PickNode(5, 4);
   EXPECT_EQ(gInfoPanelState.pickedLineNo, 1234);
-  EXPECT_EQ(gSounds, std::vector<int>{PICK_SOUND_TOUCH});
+  EXPECT_EQ(gPlayedSounds, std::vector<int>{SOUND_TOUCH});
   EXPECT_EQ(gRecordedPoints.count, 0);
   EXPECT_EQ(gMeasure.distance, 0.0);
 
@@ -192,6 +195,27 @@ TEST_F(Pick, NcSearchAndCellStop) {
   EXPECT_EQ(gStockPick.watchedNode, gStockGrid.nodeCount + 1);
 }
 
+// The deviation from a basic model held in memory: a plain block 2 above the
+// model draws the plus line to the model point; on the model itself none.
+TEST_F(Pick, NcSearchDrawsTheDeviationLine) {
+  MakeView(11, 9, 315.0f, 45.0f);
+  std::vector<float> model(static_cast<size_t>(gStockGrid.nodeCount), 8.0f);
+  gBasicModel.heights = model.data();
+  gMouseMode = MOUSE_MODE_NC_SEARCH;
+  const POINT from = NodeScreen(5, 4);
+  const POINT to = Screen(5, 4, 8.0);
+  ASSERT_GT(std::abs(to.y - from.y), 6);
+  const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+  PickNode(5, 4);
+  EXPECT_EQ(WindowAt(middle), gGdi.plusPen->color);
+
+  std::fill(model.begin(), model.end(), 10.0f);
+  SetWindowPixel(middle, RGB(1, 2, 3));
+  PickNode(5, 4);
+  EXPECT_EQ(WindowAt(middle), RGB(1, 2, 3));
+  gBasicModel.heights = nullptr;
+}
+
 TEST(PickRadius, SectionsAndThreePoints) {
   struct Section {
     float d, e;
@@ -201,6 +225,7 @@ TEST(PickRadius, SectionsAndThreePoints) {
                           Section{1, -1, FLAT_SECTION_RADIUS}, Section{0, 0, FLAT_SECTION_RADIUS}})
     EXPECT_NEAR(SectionRadius(s.d, s.e, 1.0, 1.0), s.radius, 1e-9) << s.d << " " << s.e;
   EXPECT_NEAR(SectionRadius(2, 2, 2.0, 4.0), 2.0, 1e-9);  // twice the pitch, twice the size
+  EXPECT_GT(SectionRadius(1e-30f, 0, 1.0, 1.0), 1e29);  // nearly straight: huge, not wrapped
 
   const float a[3] = {-1, 0, 0}, b[3] = {0, 1, 0}, c[3] = {1, 2, 3};
   const double q[3] = {1, 0, 0}, onLine[3] = {2, 3, 6}, same[3] = {0, 1, 0};
