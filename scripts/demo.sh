@@ -32,26 +32,35 @@ run -I veskal.ini -X6 "$box" pocket.nc -O pocket_cut.stl
 
 echo
 echo "Results in $out:"
+describe() {
+  case "$1" in
+    *_verify.txt) echo "the verification report" ;;
+    *.dmf) echo "the cut stock, height grid" ;;
+    *.stl) echo "the cut stock, triangle mesh" ;;
+    veskal.log) echo "the batch log: one record per run, with its alarms" ;;
+  esac
+}
 found=0
 for f in *; do
   [ -e "$root/examples/$f" ] && continue
-  echo "  $f"
+  printf '  %-18s %s\n' "$f" "$(describe "$f")"
   found=1
 done
 [ "$found" -eq 0 ] && echo "  (none)"
-if [ ! -e pocket_cut.dmf ]; then
-  echo "No cut stock was saved: the commands that load, run and save are not all built yet (see veskal.log)."
+[ -e pocket_cut.dmf ] || echo "No cut stock was saved (see veskal.log)."
+if [ -s veskal.log ]; then
+  echo "veskal.log:"
+  sed 's/^/  /' veskal.log | grep -v '^  $'
+  grep -q ') - ' veskal.log || echo "  (no alarms)"
 fi
-[ -e pocket_cut.dmf ] && [ ! -e pocket_cut.stl ] && echo "No STL file: the mesh export is not built yet."
 
-report=""
-for f in *.txt; do
-  [ -e "$f" ] && [ "$f" != "veskal.log" ] && report="$f" && break
-done
+# The report is named after the NC program (NAMING MODE(VERIFY)=AUTO) and
+# laid out by the example's verify_form.def.
+report=pocket_verify.txt
 time_line=""
-[ -n "$report" ] && time_line="$(grep -i -m1 -E 'machining time|cutting time|total time|time' "$report")"
+[ -e "$report" ] && time_line="$(grep -m1 -E '^Machining time' "$report")"
 if [ -n "$time_line" ]; then
-  echo "Machining time ($report): $time_line"
+  echo "$time_line  (from $report)"
 else
   echo "Machining time: not known, no verification report was written."
 fi

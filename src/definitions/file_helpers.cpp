@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "platform/window/message_box.h"
@@ -40,7 +42,14 @@ FileStream OpenFileStream(const std::string& path, const char* mode) {
   if (path.empty() || !mode) return FileStream();
   std::string m = mode;
   if (m.find('e') == std::string::npos) m += 'e';
-  return FileStream(std::fopen(path.c_str(), m.c_str()));
+  FileStream file(std::fopen(path.c_str(), m.c_str()));
+  // A folder opens for reading here but holds no text: it is no file to read.
+  struct stat info {};
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+    file.reset();
+    errno = EISDIR;
+  }
+  return file;
 }
 
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,

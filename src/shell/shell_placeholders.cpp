@@ -26,13 +26,6 @@ void ResetShellPlaceholders() {
   gPlaceholderHooks = PlaceholderHooks{};
 }
 
-// Keyboard, mouse and panel timers.
-LRESULT HandleMainKey(HWND, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT HandleMainMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
-  if (message != WM_MOUSEWHEEL) gLastMousePoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  return 0;
-}
-void HandleMainTimer(HWND hwnd, UINT timerId) { KillTimer(hwnd, timerId); }
 
 // Command bar, tool display, editor, sound table.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }

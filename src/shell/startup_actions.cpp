@@ -178,6 +178,9 @@ void ReplayFiles() {
   if (gCommandLineStock == 1) {
     Send(CMD_LOAD_STOCK, 0);
     if (run > 4 && !gStockFilePath.empty() && gStockFileOpened == 0) return EndProgram();
+    // The load consumes the flag, but the NC selection still needs it: the
+    // stock the user named must not give way to one fitted to the program.
+    if (HaveStock()) gCommandLineStock = 1;
   }
   if (gCommandLineNcFile) {
     Send(CMD_SELECT_NC, 0);

@@ -132,6 +132,7 @@ TEST_F(FileHelpersTest, SmallHelpers) {
   EXPECT_EQ(FormatDouble(buffer, sizeof buffer, "%.3f", 1234.5), 7);
   EXPECT_STREQ(buffer, "1234.50");  // cut to the buffer, terminated
   EXPECT_FALSE(OpenFileStream(dir_ + "/missing", "r"));
+  EXPECT_FALSE(OpenFileStream(dir_, "r"));  // a folder is no file to read
 }
 
 }  // namespace

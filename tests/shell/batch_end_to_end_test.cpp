@@ -2,7 +2,7 @@
 // run bounded by a timeout so that a program that does not end fails the test.
 #include <sys/wait.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +16,8 @@
 
 namespace {
 
-// What the load, NC selection, run and save commands of the dispatcher and
-// the run controller must provide before the whole job can run.
-constexpr const char* kNeedsCommands =
-    "needs the load-stock (32784), NC selection (32771), run (32776, 32882), report (32773) and "
-    "save (32786) commands";
-
-constexpr const char* kBox = "-D(80,60,0,0,0,-20)";
+// Quoted for the shell that runs the program.
+constexpr const char* kBox = "'-D(80,60,0,0,0,-20)'";
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -70,27 +65,38 @@ TEST_F(BatchEndToEndTest, RefusedValueIsLoggedAndTheProgramEnds) {
 }
 
 TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) {
-  GTEST_SKIP() << kNeedsCommands;
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O normal.dmf"), 0);
   ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " pocket.nc -O fast.dmf"), 0);
   const std::vector<float> normal = SavedHeights("normal.dmf");
-  ASSERT_FALSE(normal.empty());
-  // The pocket floor lies 6 below the top, the contour 8: the stock was cut.
-  float lowest = 0;
-  for (float h : normal) lowest = std::min(lowest, h);
-  EXPECT_LE(lowest, -5.9f);
-  EXPECT_EQ(SavedHeights("fast.dmf"), normal);
+  ASSERT_EQ(normal.size(), 321u * 241u);  // the box at the pitch of the settings
+  auto at = [&](double x, double y) { return normal[std::lround(y / 0.25) * 321 + std::lround(x / 0.25)]; };
+  EXPECT_FLOAT_EQ(at(40, 30), -6.0f);   // the pocket floor, finished by the ball
+  EXPECT_FLOAT_EQ(at(10, 10), -12.0f);  // a drilled hole
+  EXPECT_FLOAT_EQ(at(70, 50), -12.0f);
+  EXPECT_FLOAT_EQ(at(1, 30), -8.0f);    // outside the contour
+  EXPECT_FLOAT_EQ(at(10, 30), 0.0f);    // the top of the part
+  EXPECT_FLOAT_EQ(at(4, 30), 0.0f);     // the compensation kept the tool off the part
+  // The fast engine sweeps whole moves where the normal one steps: the two
+  // differ by the stepping's scallops, and at a few nodes that lie exactly on
+  // the edge of a cut, which one engine touches and the other does not.
+  const std::vector<float> fast = SavedHeights("fast.dmf");
+  ASSERT_EQ(fast.size(), normal.size());
+  std::size_t apart = 0;
+  for (std::size_t i = 0; i < fast.size(); ++i) apart += std::fabs(fast[i] - normal[i]) > 0.01f ? 1 : 0;
+  EXPECT_LT(apart, fast.size() / 1000);
+  EXPECT_EQ(ReadText("veskal.log").find(") - "), std::string::npos) << ReadText("veskal.log");
 }
 
 TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
-  GTEST_SKIP() << kNeedsCommands;
   ASSERT_EQ(Veskal(std::string("-V6 ") + kBox + " pocket.nc"), 0);
-  EXPECT_TRUE(std::filesystem::exists("pocket.txt"));
-  EXPECT_FALSE(std::filesystem::exists("pocket_cut.dmf"));
+  const std::string report = ReadText("pocket_verify.txt");
+  // The example's template lays it out; four tools cut for about two and a half minutes.
+  EXPECT_NE(report.find("Machining time     00:02:"), std::string::npos) << report;
+  EXPECT_NE(report.find("Tools used   01,02,03,04"), std::string::npos) << report;
+  EXPECT_EQ(ReadText("veskal.log").find("does not exist"), std::string::npos);
 }
 
 TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
-  GTEST_SKIP() << kNeedsCommands << " and the rotate command (32826)";
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O cut.dmf"), 0);
   ASSERT_EQ(Veskal("-XR1 -D cut.dmf -O turned.dmf"), 0);
   ResetStockGridGlobals();
@@ -99,21 +105,23 @@ TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
   EXPECT_EQ(gStockGrid.ny, 321);
 }
 
-TEST_F(BatchEndToEndTest, MissingFilesAreLoggedWithExitCodeZero) {
-  GTEST_SKIP() << kNeedsCommands;
+TEST_F(BatchEndToEndTest, MissingNcProgramIsLoggedWithExitCodeZero) {
+  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
+  EXPECT_NE(ReadText("veskal.log").find("The NC data does not exist."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
+}
+
+TEST_F(BatchEndToEndTest, MissingStockFileIsLoggedWithExitCodeZero) {
   EXPECT_EQ(Veskal("-X6 pocket.nc -D gone.dmf -O o.dmf"), 0);
   EXPECT_NE(ReadText("veskal.log").find(" - The Work data does not exist."), std::string::npos);
-  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
-  const std::string log = ReadText("veskal.log");
-  EXPECT_TRUE(log.find("The NC data does not exist.") != std::string::npos ||
-              log.find("NCデータが存在しません") != std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("o.dmf"));
 }
 
 TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
-  GTEST_SKIP() << kNeedsCommands;
   std::ofstream("rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n";
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), 0);
   const std::string log = ReadText("veskal.log");
-  EXPECT_TRUE(log.find("G00 interference") != std::string::npos || log.find("G00干渉") != std::string::npos);
+  // The example's message file makes the log English.
+  EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
+  EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
 }

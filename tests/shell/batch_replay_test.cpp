@@ -81,7 +81,7 @@ class BatchReplayTest : public ShellTest {
 
 // What each command does in these cases.
 void LoadsStock(UINT id) {
-  if (id == 32784) gStockFileOpened = 1, gStockGrid.state = STOCK_STATE_BLOCK;
+  if (id == 32784) gStockFileOpened = 1, gStockGrid.state = STOCK_STATE_BLOCK, gCommandLineStock = 0;
 }
 
 TEST_F(BatchReplayTest, CommandsAndTheirParametersInOrder) {
@@ -161,6 +161,18 @@ TEST_F(BatchReplayTest, LoggingRunsAreNeverHeldByAStopMode) {
   });
   EXPECT_EQ(gStopMode, STOP_MODE_NONSTOP);
   EXPECT_EQ(gStopRequest, 0);
+}
+
+// The load consumes the command line's stock flag; the NC selection must still
+// see it, or it would replace the named stock by one fitted to the program.
+TEST_F(BatchReplayTest, TheNamedStockIsKeptThroughTheNcSelection) {
+  int seenBySelection = -1;
+  Replay("-X6 job.nc -D w.dmf", [&](UINT id) {
+    LoadsStock(id);
+    if (id == 32771) seenBySelection = gCommandLineStock;
+  });
+  EXPECT_EQ(seenBySelection, 1);
+  EXPECT_EQ(gCommandLineStock, 0);
 }
 
 // Outside unattended work a refused value is a box; the replay goes on.

@@ -1,0 +1,15 @@
+// What the stand-ins of input_placeholders.cpp were asked, for tests. They go
+// with that file.
+#pragma once
+#include <vector>
+
+struct InputPlaceholderCalls {
+  struct HeightTool {
+    int kind;
+    float amount, width;
+  };
+  std::vector<HeightTool> heightTools;
+};
+extern InputPlaceholderCalls gInputPlaceholderCalls;
+
+void ResetInputPlaceholders();

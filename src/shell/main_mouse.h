@@ -1,0 +1,40 @@
+// The mouse of the main window: presses, moves and releases of the buttons in
+// the view and on the panel, the wheel, and the timers of the spin, the wheel
+// redraw and the held run.
+#pragma once
+#include <cstdint>
+
+#include "platform/window/window_types.h"
+
+struct MouseInputState {
+  int measureStroke = 0;
+  int weldingStroke = 0;
+  int grinderStroke = 0;
+  int paperStroke = 0;
+  int brushStroke = 0;
+  int spatulaStroke = 0;
+  int cellWatchPress = 0;  // 1 first cut only, 2 every cut, while the left button is held
+  int rightButtonHeld = 0;
+  int modePopupOpen = 0;
+  int wheelRedrawPending = 0;
+  uint32_t wheelTick = 0;
+};
+extern MouseInputState gMouseInput;
+
+// 1: a watched node counts only when cut from the height it was picked at.
+extern int gWatchFirstCutOnly;
+
+struct MainTimerSlots {
+  uintptr_t spinTimer = 0;   // timer 2 or 3
+  uintptr_t wheelTimer = 0;  // timer 4
+};
+extern MainTimerSlots gTimerSlots;
+
+// Wheel notches of a delta: d / 120 beyond one notch, else +1 or -1 (0 counts
+// as -1); inverted with WHEEL ZOOM REVERSE.
+int WheelNotches(int delta);
+
+// Stops a running spin of the view or the light.
+void StopSpin(HWND hwnd);
+
+void ResetMainMouseGlobals();
