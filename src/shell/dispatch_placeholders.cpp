@@ -15,12 +15,7 @@ namespace {
 void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
 }  // namespace
 
-// Settings and colour dialogs.
-intptr_t ShowSettingsDialog(HWND, int dialogId) {
-  Record("ShowSettingsDialog " + std::to_string(dialogId));
-  return 0;
-}
-int ShowPitchDialog(HWND, double& pitch) { return gDispatchHooks.pitchDialog ? gDispatchHooks.pitchDialog(pitch) : 0; }
+// Colour dialogs.
 int ShowColorDialog(HWND) { return 0; }
 
 // Stock commands, run engines, mode popup, editor, recorded points.
@@ -29,8 +24,7 @@ void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + 
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
 void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
-// Sounds, panel cells.
-void StopPlayingSound() {}
+// Panel cells.
 void DrawRaisedPanelCell(const std::string&) {}
 
 void ResetDispatchPlaceholders() {

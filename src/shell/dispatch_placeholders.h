@@ -8,9 +8,7 @@
 
 #include "platform/window/window_types.h"
 
-struct DispatchPlaceholderHooks {
-  std::function<int(double& pitch)> pitchDialog;
-};
+struct DispatchPlaceholderHooks {};
 extern DispatchPlaceholderHooks gDispatchHooks;
 
 // What the stand-ins were asked, in order ("WriteVerifyReport 1", "HandleStockCommand 32786", ...).

@@ -14,11 +14,8 @@
 #include "shell/main_window.h"
 #include "shell/print_setup.h"
 #include "shell/program_modes.h"
-#include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
-#include "shell/system_sounds.h"
 #include "shell/win_main.h"
-#include "view/tool_display.h"
 
 PlaceholderHooks gPlaceholderHooks;
 
@@ -27,17 +24,6 @@ void ResetShellPlaceholders() {
 }
 
 
-// Command bar, tool display, editor, sound table.
+// Command bar, editor.
 intptr_t CommandMenuDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-intptr_t ToolDisplayDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 void ReleaseEditor(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-
-// System sounds.
-std::vector<std::string> gPlayedSystemSounds;
-
-// Recorded only until the sound layer plays system sounds.
-void PlaySystemSoundAndWait(const std::string& name) { gPlayedSystemSounds.push_back(name); }
-
-void ResetSystemSoundGlobals() { gPlayedSystemSounds.clear(); }

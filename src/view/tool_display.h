@@ -5,6 +5,7 @@
 #include <string>
 
 #include "definitions/tool_table.h"
+#include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"
 
 struct ToolRect {
@@ -25,6 +26,11 @@ struct ToolDisplayState {
 
 constexpr int TOOL_REPAINT_ALL = 0;
 constexpr int TOOL_REPAINT_FIGURE_DATA_STRIP = 1;
+constexpr int TOOL_REPAINT_STRIP = 2;
+constexpr int TOOL_PAINT_WITH_ARROWS = 3;  // PaintToolDisplay: figure, data and strip, as 1
+constexpr int TOOL_STRIP_SLOTS = 11;
+constexpr int TOOL_SELECT_SLOT = 5;
+constexpr unsigned TOOL_ARROW_TIMER = 5;
 
 extern ToolDisplayState gToolDisplay;
 extern HWND gToolDialogWindow;     // nullptr while the window is closed
@@ -37,5 +43,31 @@ void FormatToolTypeName(const ToolRecord& tool, std::string& out);
 // The tool display window, a modeless dialog.
 constexpr int IDD_TOOL_DISPLAY = 214;
 intptr_t ToolDisplayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The pot strip cell k (0..10) shows: gNextToolNo + k - 5 wrapped once into 1..highestPot.
+int ToolStripPot(int slot);
+// One turn of the magazine: gNextToolNo + 1 (1 past the highest pot) or - 1
+// (the highest pot below 1).
+void StepNextToolForward();
+void StepNextToolBack();
+
+// Paints into a DC of gToolDialogWindow: what 1 or 3 the figure, the data text
+// and the strip, 2 the strip only. Nothing in batch mode or without the window.
+void PaintToolDisplay(int what);
+// The dimension and holder columns beside the figure and the window title.
+void DrawToolDataText(HDC dc, RECT figure, int pot, const ToolRecord& tool, const ToolLengthRecord& length,
+                      const ArborRecord& arbor);
+// Moves line 15 pixels down, then draws in it, sunken, the label of labelIndex
+// and the value as "=%6.2f". Indices past the message file's labels name the
+// T-throw's own lines (TOOL_LABEL_DISK_HEIGHT ..).
+void DrawToolDimensionLine(HDC dc, int labelIndex, RECT& line, double value);
+constexpr int TOOL_LABEL_DISK_HEIGHT = 19;
+constexpr int TOOL_LABEL_THROW_CORNER = 20;
+constexpr int TOOL_LABEL_UPPER_CORNER = 21;
+constexpr int TOOL_LABEL_NECK_DIAMETER = 22;
+// The four characters of a data-text label in the interface's language.
+std::string ToolDataLabel(int labelIndex);
+// The caption limit of the window title, in bytes with the terminator.
+constexpr size_t TOOL_TITLE_BUFFER = 1024;
 
 void ResetToolDisplayGlobals();
