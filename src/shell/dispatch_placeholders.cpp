@@ -18,11 +18,9 @@ void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call)
 // Colour dialogs.
 int ShowColorDialog(HWND) { return 0; }
 
-// Stock commands, run engines, mode popup, editor, recorded points.
-void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
+// Stock commands, run engines, mode popup, editor.
 void HandleMouseModeCommand(HWND, UINT id) { Record("HandleMouseModeCommand " + std::to_string(id)); }
 void LaunchEditorAtLine(HWND) { Record("LaunchEditorAtLine"); }
-void WriteRecordedPointsAsNc(HWND, const std::string&) {}
 
 // Panel cells.
 void DrawRaisedPanelCell(const std::string&) {}
