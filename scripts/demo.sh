@@ -17,7 +17,12 @@ cd "$out"
 box='-D(80,60,0,0,0,-20)'
 code=0
 run() {
-  echo "veskal $*"
+  # Shown as it would be typed: the box quoted for the shell.
+  local shown="veskal" a
+  for a in "$@"; do
+    case "$a" in *[\(\)\ ]*) shown+=" '$a'" ;; *) shown+=" $a" ;; esac
+  done
+  echo "$shown"
   timeout 600 "$exe" "$@"
   local rc=$?
   if [ "$rc" -eq 124 ]; then echo "veskal did not end within 600 s"; fi

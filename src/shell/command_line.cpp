@@ -30,6 +30,7 @@ struct Scan {
   const std::string& text;
   std::size_t pos = 0;
   bool ended = false;
+  std::string firstUnopenedNc{};  // the first bare NC name that did not open, at its longest
 
   char At(std::size_t p) const { return p < text.size() ? text[p] : '\0'; }
   char Here() const { return At(pos); }
@@ -689,7 +690,10 @@ void BareName(Scan& s) {
     if (grown.size() > COMMAND_LINE_PATH_MAX) break;
     name = grown;
   }
-  if (failed) s.pos = behindFirst;
+  if (failed) {
+    s.pos = behindFirst;
+    if (s.firstUnopenedNc.empty()) s.firstUnopenedNc = name;
+  }
 }
 
 void FinalValidation() {
@@ -756,4 +760,9 @@ void ParseCommandLine(const std::string& commandLine) {
     }
   }
   FinalValidation();
+  // The NC selection can only say that no program exists; name the word that
+  // was meant to be one.
+  if (gCommandLineNcFile && gNcFilePath.empty() && !s.firstUnopenedNc.empty())
+    Refuse("The NC program " + s.firstUnopenedNc + " does not open.",
+           "NCデータ" + s.firstUnopenedNc + "が開けません。");
 }

@@ -11,19 +11,10 @@
 DispatchPlaceholderHooks gDispatchHooks;
 std::vector<std::string> gDispatchPlaceholderCalls;
 
-namespace {
-void Record(const std::string& call) { gDispatchPlaceholderCalls.push_back(call); }
-}  // namespace
-
 // Colour dialogs.
 int ShowColorDialog(HWND) { return 0; }
 
-// Stock commands, run engines, recorded points.
-void HandleSimulatorRunCommand(HWND, int slot) { Record("HandleSimulatorRunCommand " + std::to_string(slot)); }
-void WriteRecordedPointsAsNc(HWND, const std::string&) {}
-
-// Sounds, panel cells.
-void StopPlayingSound() {}
+// Panel cells.
 void DrawRaisedPanelCell(const std::string&) {}
 
 void ResetDispatchPlaceholders() {

@@ -3,13 +3,7 @@
 #pragma once
 #include <vector>
 
-struct InputPlaceholderCalls {
-  struct HeightTool {
-    int kind;
-    float amount, width;
-  };
-  std::vector<HeightTool> heightTools;
-};
+struct InputPlaceholderCalls {};
 extern InputPlaceholderCalls gInputPlaceholderCalls;
 
 void ResetInputPlaceholders();

@@ -34,7 +34,8 @@
 #include "view/stock_pick.h"
 #include "view/tool_display.h"
 #include "view/view_camera.h"
-#include "view/view_drag.h"
+#include "view/stock_pick.h"
+#include "view/view_navigation.h"
 #include "view/view_drag_state.h"
 
 MouseInputState gMouseInput;

@@ -20,7 +20,8 @@
 #include "stock/reference_model.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
-#include "view/view_drag.h"
+#include "view/stock_pick.h"
+#include "view/view_navigation.h"
 
 int ReadNcLineForSearch(const std::string& path, int lineNo, std::string& text, long& byteOffset) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

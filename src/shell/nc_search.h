@@ -4,9 +4,8 @@
 #include <string>
 
 #include "platform/window/window_types.h"
+#include "view/stock_pick.h"  // PICKED_LINE_NONE
 
-// The picked line number when no node lies under the cursor.
-constexpr int PICKED_LINE_NONE = -99999999;
 
 void SearchNcLineAtCursor(HWND hwnd);
 

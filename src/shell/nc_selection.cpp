@@ -82,9 +82,9 @@ void LogStampedLine(const std::string& text) {
   CloseLogFile();
 }
 
-void ReportMissingNcFile(HWND window, const std::string& path) {
+void ReportMissingNcFile(HWND window, const std::string& path, bool logging) {
   gNcReader.errorCode = 101;
-  if (LoggingCommandLine()) {
+  if (logging) {
     LogStampedLine(path + Text(" - The NC data does not exist.\n", " - NCデータが存在しません\n"));
     SendMessage(window, WM_DESTROY, 0, 0);
     return;
@@ -216,7 +216,8 @@ void SelectNcProgram(HWND window, int fitStock) {
         gReaderPluginIndex = slot;
         break;
       }
-    if (gCommandLineNcFile) {
+    // An empty name would resolve to the program folder.
+    if (gCommandLineNcFile && !gNcFilePath.empty()) {
       std::string resolved;
       if (ResolveDefinitionPath(gNcDataSettings.ncDir, gNcFilePath, resolved)) gNcFilePath = resolved;
     }
@@ -224,9 +225,11 @@ void SelectNcProgram(HWND window, int fitStock) {
       std::string path = gNcFilePath;
       int declined = 0;
       if (!FindNcFile(path, &declined)) {
+        // The logging forms are known by the run request this clears.
+        const bool logging = LoggingCommandLine();
         gCommandLineRun = 0;
         gDroppedFilePending = 0;
-        if (!declined) ReportMissingNcFile(window, gNcFilePath);
+        if (!declined) ReportMissingNcFile(window, gNcFilePath, logging);
         return;
       }
       gNcFilePath = path;

@@ -96,8 +96,9 @@ void ChangeToolForBlock(HWND hwnd) {
     WriteToolRequirementLine(0, 0);
   }
   if (CutModes() && gDefineSettings.sound) {
-    PlaySoundOnce(SOUND_TOOL_CHANGE);
-    PlaySoundOnce(SOUND_AIR_CUT);
+    PurgeSound();
+    PlaySoundToEnd(SOUND_TOOL_CHANGE);
+    PlaySoundLoop(SOUND_AIR_CUT);
   }
   if (CutModes()) gCutHighlight = CUT_HIGHLIGHT_NONE;
   gCurrentToolNo = pot;

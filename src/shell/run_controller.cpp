@@ -36,6 +36,7 @@
 #include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
 #include "shell/editor_bridge.h"
+#include "shell/instance_sync.h"
 #include "shell/main_window.h"
 #include "shell/optimize_dialog.h"
 #include "shell/menus.h"
@@ -83,6 +84,7 @@ void ResetRunControllerGlobals() {
   gRunStartPoint = {};
   gRunStartWorkOrigin = {};
   gRunCounters = RunCounters{};
+  ResetInstanceSyncGlobals();
 }
 
 double MovePitch() { return gDefineSettings.movingPitch > 0.0 ? gDefineSettings.movingPitch : 1.0; }
@@ -292,6 +294,7 @@ void BeginFreshRun(HWND hwnd) {
   gWaitingForRelease = 0;
   gWaitEntryIndex = -1;
   gRunStopped = 0;
+  ClearSyncState();
 }
 
 void RecordRunStart() {
@@ -380,6 +383,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
         gStopRequest = 1;
       else
         RaiseHoldsOfLastBlock();
+      if (gSyncSettings.syncMode != SYNC_MODE_NONE && SyncAtBlock(hwnd) == SYNC_END) return BLOCK_END_RUN;
       const bool stopWanted =
           gStopRequest || (gStopMode != STOP_MODE_NONSTOP && !MovesOfLinePending());
       if (!stopWanted || gOptimisingRun) {
@@ -402,6 +406,13 @@ int RunBlockLoop(HWND hwnd, int continuing) {
       }
     } else {
       continuing = 0;
+      // A barrier left waiting by its time limit is met before the held line runs.
+      const int sync = SyncAtContinue(hwnd);
+      if (sync == SYNC_END) return BLOCK_END_RUN;
+      if (sync == SYNC_HOLD) {
+        HoldRun(hwnd);
+        return BLOCK_NEXT;
+      }
       FetchNextNcBlock();
       if (gSyncSettings.syncMode == SYNC_MODE_NONE) UpdateMainCaption(hwnd);
     }

@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
+#include "shell/instance_sync.h"
 #include "shell/main_caption.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
@@ -92,7 +93,7 @@ int AlarmEndCode() {
   if (c.chipHit) return ALARM_TOOL_BOTTOM;
   if (gDefineSettings.spindleCheck == 1 && gNcModal.spindle == 0 && c.materialRemoved) return ALARM_SPINDLE_STOP;
   if (gNcReader.errorCode > 0) return ALARM_NC_ERROR_BASE + gNcReader.errorCode;
-  if (gDefineSettings.sound) PlaySoundOnce(SOUND_TOUCH);
+  if (gDefineSettings.sound) PlaySoundOnce(SOUND_TOOL_BROKEN);
   if (gNcBlock.motion == MOTION_RAPID) return ALARM_G00_INTERFERENCE;
   if (gOverloadHit && !gFastEngine) return ALARM_HEAVY_CUT;
   return ALARM_RAPID_FEED;
@@ -135,7 +136,7 @@ void HoldRun(HWND hwnd) {
   }
   gInfoPanelState.blinkOn = 0;
   if (gCutHighlight != CUT_HIGHLIGHT_NONE && gDefineSettings.sound && CutModes()) {
-    if (gCutHighlight == CUT_HIGHLIGHT_CUTTING) PlaySoundOnce(SOUND_AIR_CUT);
+    if (gCutHighlight == CUT_HIGHLIGHT_CUTTING) PlaySoundLoop(SOUND_AIR_CUT);
     gCutHighlight = CUT_HIGHLIGHT_NONE;
   }
   UINT period = 500;
@@ -167,6 +168,15 @@ void OnHeldRunTimer(HWND hwnd) {
       KillHoldTimer(hwnd);
       PostContinue(hwnd);
     }
+  } else if (gWaitingForRelease && gSyncSettings.syncMode == SYNC_MODE_MAPFILE) {
+    if (SyncPositionTaken()) {
+      gWaitingForRelease = 0;
+      KillHoldTimer(hwnd);
+      PostContinue(hwnd);
+    }
+  } else if (!gWaitingForRelease && gSyncSettings.syncMode == SYNC_MODE_SYNC && SyncHoldLifted()) {
+    KillHoldTimer(hwnd);
+    PostContinue(hwnd);
   }
   gHoldTickGuard = 0;
 }
@@ -176,6 +186,7 @@ void ContinueHeldRun(HWND hwnd) {
   gInterferenceEvents.stopState = INTERFERENCE_STOP_NONE;
   for (uint8_t& flag : gInterferenceEvents.flags) flag = 0;
   gController.radiusOffsetAlarmSeen = 0;
+  if (gSyncSettings.syncMode == SYNC_MODE_SYNC && SyncRequestContinue()) return;
   KillHoldTimer(hwnd);
   PostContinue(hwnd);
 }
@@ -185,6 +196,8 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
   if (byEscapeKey && gWaitingForRelease) return;
   CloseAlarmLog();
   CloseInterferenceLogs();
+  if (gSyncSettings.syncMode == SYNC_MODE_SYNC && SyncRequestEnd()) return;
+  if (gDefineSettings.sound) StopPlayingSound();
   KillHoldTimer(hwnd);
   CloseRunNcSource();
   if (gNurbs.allocated) FreeNurbsBuffers();
@@ -224,6 +237,7 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
 
 void RunEndSequence(HWND hwnd) {
   NcReaderState& r = gNcReader;
+  MarkSyncRunEnd();
   gRunPaused = 0;
   gNcBlock.gCode = 0;
   gRefReturnPhase = 0;
@@ -271,7 +285,8 @@ void RunEndSequence(HWND hwnd) {
     gRunEndCode = AlarmEndCode();
     if (CutModes() || (pathMode && r.errorCode > 0)) ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   } else if (!gRunStopped && gDefineSettings.sound && CutModes()) {
-    PlaySoundOnce(SOUND_TOOL_CHANGE);
+    PurgeSound();
+    PlaySoundToEnd(SOUND_TOOL_CHANGE);
   }
   if (gDefineSettings.progressBar) {
     r.level = 0;

@@ -42,6 +42,7 @@ int EscapeKeyPressed(HWND hwnd) {
 }
 
 void StopRunByEscape() {
+  if (gDefineSettings.sound) StopSound();
   gRunStopped = 1;
   if (gExitCodeOnStop) gExitCode = -1;
 }
@@ -53,8 +54,8 @@ void ChangeHighlight(int highlight) {
                        (gFastEngine ? gRunMode == RUN_MODE_SKIP_CUT
                                     : gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT);
   if (!audible) return;
-  if (highlight == CUT_HIGHLIGHT_CUTTING) PlaySoundOnce(SOUND_CUTTING);
-  else if (highlight != CUT_HIGHLIGHT_ALARM) PlaySoundOnce(SOUND_AIR_CUT);
+  if (highlight == CUT_HIGHLIGHT_CUTTING) PlaySoundLoop(SOUND_CUTTING);
+  else if (highlight != CUT_HIGHLIGHT_ALARM) PlaySoundLoop(SOUND_AIR_CUT);
 }
 
 void RedrawAfterStep() {

@@ -14,9 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/print_setup.h"
 #include "shell/program_modes.h"
-#include "shell/sounds.h"
 #include "shell/system_info_dialog.h"
-#include "shell/system_sounds.h"
 #include "shell/win_main.h"
 
 PlaceholderHooks gPlaceholderHooks;
@@ -26,14 +24,3 @@ void ResetShellPlaceholders() {
 }
 
 
-// Sound table.
-void LoadSounds() {}
-void FreeSounds() {}
-
-// System sounds.
-std::vector<std::string> gPlayedSystemSounds;
-
-// Recorded only until the sound layer plays system sounds.
-void PlaySystemSoundAndWait(const std::string& name) { gPlayedSystemSounds.push_back(name); }
-
-void ResetSystemSoundGlobals() { gPlayedSystemSounds.clear(); }

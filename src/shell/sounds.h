@@ -1,5 +1,7 @@
 // The sound table: twenty WAV images kept in memory, played by slot.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <vector>
 
 enum SoundSlot {
@@ -26,12 +28,25 @@ enum SoundSlot {
   SOUND_SLOT_COUNT = 20,
 };
 
-// Starts the slot's sound once, without waiting. Callers test the SOUND setting.
-void PlaySoundOnce(int slot);
+// File names of the slots, in slot order.
+extern const char* const kSoundFileNames[SOUND_SLOT_COUNT];
+
+// The WAV files as read, whole; an empty image is a file that was not found.
+extern std::array<std::vector<uint8_t>, SOUND_SLOT_COUNT> gSoundImages;
+extern int gSoundsLoaded;  // 1 once loading was tried: never tried again
+
+// Playing a slot; callers test the SOUND setting. An empty slot plays nothing
+// and so stops what plays. A new sound replaces the one that plays.
+void PlaySoundOnce(int slot);   // starts it, returns at once
+void PlaySoundLoop(int slot);   // repeats it until the next sound or a stop
+void PlaySoundToEnd(int slot);  // returns when it has finished
+void StopSound();               // stops whatever plays
+void PurgeSound();              // drops what plays before a tool-change sound
 
 extern std::vector<int> gPlayedSounds;   // slots asked for, in order
 
 // At start-up when SOUND is on, and when it is switched on; freed at exit.
+// Each file is looked for in the current folder, then in gProgramDirectory.
 void LoadSounds();
 void FreeSounds();
 

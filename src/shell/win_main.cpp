@@ -1,5 +1,7 @@
 #include "shell/win_main.h"
 
+#include "resources/tool_display_dialog.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -206,6 +208,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   char className[11];
   LoadResourceString(IDS_APP_CLASS, className, sizeof className);
   gWindowClassName = className;
+  RegisterToolDisplayDialog();  // the tool display window is made from its template by number
   TraceLifecycle("RegisterMainWindowClass");
   RegisterMainWindowClass(instance);
   TraceLifecycle("CreateMainWindow");

@@ -1,4 +1,5 @@
-// What the last pick on the stock found, and the node the cell-stop mouse
+// Picking on the stock: the grid node under the cursor, the click of the
+// measure, NC-search and cell-watch mouse modes, and the node the cell-stop
 // modes watch for the cutters.
 #pragma once
 #include <array>
@@ -13,18 +14,32 @@ struct StockPick {
   int watchedNode = -1;
   float watchedHeight = 0.0f;
   int heightTest = 1;    // 1: only a cut that starts at watchedHeight counts
-  int suppressOnce = 0;
+  int suppressOnce = 0;  // 1: the next pick finds nothing, without looking
 };
 
 extern StockPick gStockPick;
 
-// The grid node under the cursor, i = -1 when none. Until the picker is built
-// it answers from gPickAnswer and counts its calls.
+constexpr int PICKED_LINE_NONE = -99999999;
+constexpr double FLAT_SECTION_RADIUS = 10000.0;
+constexpr double COLLINEAR_RADIUS = 100000.0;
+
+// The grid node under the cursor, i = -1 (j = 0) when none; keeps the cursor
+// in gViewDrag.cursor (the one before in previousCursor) and its view-plane
+// point in gStockPick.viewPlanePoint.
 void PickStockCellAtCursor(HWND window, int* i, int* j);
-struct PickAnswer {
-  int i = -1, j = 0;
-  int calls = 0;
-};
-extern PickAnswer gPickAnswer;
+// The drawn node nearest to the client point (x, y) in the drawn cell nearest
+// the viewer that holds it; i = -1, j = 0 when none.
+void FindGridNodeAtPoint(int x, int y, int* i, int* j);
+// The same at gViewDrag.cursor.
+void FindGridNodeAtPoint(int* i, int* j);
+// The click of the measure, NC-search and cell-stop mouse modes.
+void PickStockPoint(HWND window);
+
+// Signed radius of curvature of the section through heights (-p, d), (0, 0),
+// (p, e): positive when hollow, 10000 when straight; to 0.1.
+double SectionRadius(float d, float e, double pitch, double cellArea);
+// Radius of the circle through p1, p2 and q; 100000 when they lie on a line or
+// two coincide.
+double ComputeThreePointRadius(const float p1[3], const float p2[3], const double q[3]);
 
 void ResetStockPickGlobals();

@@ -10,6 +10,7 @@
 
 struct ViewDragState {
   POINT cursor{0, 0};         // client coordinates of the last press or move
+  POINT previousCursor{0, 0}; // cursor before the last pick under the cursor
   uint32_t lastMoveTick = 0;  // GetTickCount of the last drag move
   uint32_t releaseTick = 0;
   int spinning = 0;

@@ -107,7 +107,9 @@ TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
 
 TEST_F(BatchEndToEndTest, MissingNcProgramIsLoggedWithExitCodeZero) {
   EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
-  EXPECT_NE(ReadText("veskal.log").find("The NC data does not exist."), std::string::npos);
+  const std::string log = ReadText("veskal.log");
+  EXPECT_NE(log.find("The NC program gone.nc does not open."), std::string::npos) << log;
+  EXPECT_NE(log.find(" - The NC data does not exist.\n"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists("o.dmf"));
 }
 

@@ -199,13 +199,13 @@ TEST_F(CommandLineTest, OptionsAndBareNamesFillTheirVariables) {
       {"-XR2 -O o.dmf", "batch pending"},
       {"-XD+0.1N -D w.dmf -O o.dmf", "stock=w.dmf save=o.dmf:1 batch difference=1,0.1,1,pen0,keep0,0 pending"},
       // Unknown letters are skipped; what follows is the next token.
-      {"-Q5", "nc= pending"},
+      {"-Q5", "nc= refused=1 pending"},
       // Bare NC names: a path with blanks grows word by word, the first
       // program that opens stays, a name never grows over an option.
       {"Cut Data/part.nc", "nc=Cut Data/part.nc pending"},
       {"job.nc other.nc", "nc=job.nc pending"},
       {"nothere.nc -X3 job.nc", "nc=job.nc run=3 pending"},
-      {"-X6 missing.nc", "nc= run=6 exitstop batch pending"},
+      {"-X6 missing.nc", "nc= run=6 exitstop batch refused=1 pending"},
       {"stray word job.nc -X3", "nc=job.nc run=3 pending"},
       // Refused values: told by the replay, the rest of the line still counts.
       {"-T t,0", "ttl=t.TTL refused=1 pending"},

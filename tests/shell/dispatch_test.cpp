@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,13 +103,19 @@ TEST_F(DispatchTest, AProgramInTheProgramFolderIsTakenOnlyAfterAYes) {
 
 TEST_F(DispatchTest, TheLoggingCommandLineFormsLogAMissingFileAndEnd) {
   gLanguageEnglish = 1;
-  gCommandLineNcFile = 1;
-  gCommandLineReport = 5;
-  gNcFilePath = folder + "/none.nc";
-  Command(IDM_SELECT_NC);
-  EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_NE(ReadLog().find(folder + "/none.nc - The NC data does not exist.\n"), std::string::npos);
-  EXPECT_EQ(gDispatchTestDestroyed, 1);
+  // A report request, and a run request, which the missing file clears.
+  for (int* request : {&gCommandLineReport, &gCommandLineRun}) {
+    gCommandLineNcFile = 1;
+    *request = request == &gCommandLineRun ? 6 : 5;
+    gDispatchTestDestroyed = 0;
+    gNcFilePath = folder + "/none.nc";
+    std::remove((folder + "/veskal.log").c_str());
+    Command(IDM_SELECT_NC);
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_NE(ReadLog().find(folder + "/none.nc - The NC data does not exist.\n"), std::string::npos) << ReadLog();
+    EXPECT_EQ(gDispatchTestDestroyed, 1);
+    *request = 0;
+  }
 }
 
 TEST_F(DispatchTest, ASelectedProgramGetsAStockFittedToItsCuts) {

@@ -40,12 +40,12 @@ TEST_F(KeyTest, DirectionKeysTurnAndTiltTheView) {
     gView.azimuth = c.azimuth;
     gView.tilt = c.tilt;
     UpdateViewTransform();
-    const int picks = gPickAnswer.calls;
+    gViewDrag.cursor = POINT{-7, -7};  // a pick moves it to the cursor
     Key(c.key);
     EXPECT_FLOAT_EQ(gView.azimuth, c.wantAzimuth);
     EXPECT_FLOAT_EQ(gView.tilt, c.wantTilt);
     // Recentring without Ctrl keeps the node under the cursor: one pick each time.
-    EXPECT_EQ(gPickAnswer.calls - picks, c.acts ? 1 : 0);
+    EXPECT_EQ(gViewDrag.cursor.x != -7, c.acts);
   }
 }
 

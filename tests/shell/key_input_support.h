@@ -16,7 +16,6 @@
 #include "shell/main_mouse.h"
 #include "shell/panel_clicks.h"
 #include "stock_cmd_support.h"
-#include "view/drag_placeholders.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
@@ -54,7 +53,6 @@ class InputTest : public StockCommandTest {
     ResetMainMouseGlobals();
     ResetPanelClickGlobals();
     ResetInputPlaceholders();
-    ResetDragPlaceholders();
     ResetViewDragStateGlobals();
     ResetStockPickGlobals();
     ResetInfoPanelGlobals();

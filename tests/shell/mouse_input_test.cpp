@@ -43,11 +43,12 @@ TEST_F(MouseTest, WheelRedrawFollowsTheBurstOnTheDrivenClock) {
     SCOPED_TRACE(c.boundaryBox);
     gDefineSettings.boundaryBox = c.boundaryBox;
     const POINT p = ViewPoint();
+    const double scale = gView.scale;
     for (int k = 0; k < 3; ++k) {
       HandleMainMouse(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
       AdvanceDrivenClock(50);
     }
-    EXPECT_EQ(gDragPlaceholderCalls.wheelNotches, (std::vector<int>{1, 1, 1}));
+    EXPECT_NEAR(gView.scale, scale * 1.331, 1e-9 * scale);  // three notches in
     EXPECT_EQ(TimerPeriod(hwnd_, TIMER_WHEEL_REDRAW), 100);
     EXPECT_EQ(gMouseInput.wheelRedrawPending, 1);
     // Without the box the wait counts from the first notch, with it from the last.
@@ -58,8 +59,6 @@ TEST_F(MouseTest, WheelRedrawFollowsTheBurstOnTheDrivenClock) {
     HandleMainTimer(hwnd_, TIMER_WHEEL_REDRAW);
     EXPECT_EQ(gMouseInput.wheelRedrawPending, 0);
     EXPECT_EQ(gTimerSlots.wheelTimer, 0u);
-    EXPECT_EQ(gDragPlaceholderCalls.outlineBoxes, c.boundaryBox ? 3 : 0);
-    ResetDragPlaceholders();
   }
 }
 
@@ -82,9 +81,11 @@ TEST_F(MouseTest, OnlyAQuickReleaseOfATurnSpins) {
     Press(p);
     EXPECT_EQ(gViewDrag.viewDragActive, 1);
     EXPECT_EQ(gMouseMode, c.mode);
-    Move(POINT{p.x + 10, p.y});
-    ASSERT_FALSE(gDragPlaceholderCalls.viewDrags.empty());
-    EXPECT_EQ(gDragPlaceholderCalls.viewDrags.back().mode, c.mode);
+    const float azimuth = gView.azimuth;
+    const double scale = gView.scale;
+    Move(POINT{p.x + 60, p.y});
+    EXPECT_EQ(gView.azimuth != azimuth, c.mode == MOUSE_MODE_ROTATE);
+    EXPECT_EQ(gView.scale > scale, c.mode == MOUSE_MODE_ZOOM);
     gViewDrag.spinStep = 2;
     gViewDrag.lastMoveTick = GetTickCount();
     AdvanceDrivenClock(c.releaseAfter);
@@ -109,12 +110,13 @@ TEST_F(MouseTest, AQuickLightDragSpinsTheLightAndKeepsTheLightMode) {
   Press(p);
   EXPECT_EQ(gViewDrag.lightDragActive, 1);
   EXPECT_EQ(CursorId(GetCursor()), 257);
-  Move(POINT{p.x, p.y + 5});
-  EXPECT_EQ(gDragPlaceholderCalls.lightDrags, 1);
+  const auto light = gLight.direction;
+  Move(POINT{p.x, p.y + 40});
+  EXPECT_NE(gLight.direction, light);
   gViewDrag.spinStep = -1;
   gViewDrag.lastMoveTick = GetTickCount();
   AdvanceDrivenClock(20);
-  Release(POINT{p.x, p.y + 5});
+  Release(POINT{p.x, p.y + 40});
   EXPECT_EQ(gViewDrag.lightDragActive, 0);
   EXPECT_EQ(gMouseMode, MOUSE_MODE_LIGHT);
   EXPECT_EQ(TimerPeriod(hwnd_, TIMER_LIGHT_SPIN), 10);
@@ -197,7 +199,7 @@ TEST_F(MouseTest, CellWatchRightClicksToggleTheFirstCutTest) {
   const POINT p = ViewPoint();
   Press(p);
   EXPECT_EQ(gMouseInput.cellWatchPress, 1);
-  EXPECT_EQ(gDragPlaceholderCalls.picks, 1);
+  EXPECT_NE(gStockPick.watchedNode, -1);  // the press picked: a node or none
   Mouse(WM_RBUTTONDOWN, p.x, p.y);
   EXPECT_EQ(gMouseInput.cellWatchPress, 2);
   EXPECT_EQ(gWatchFirstCutOnly, 0);

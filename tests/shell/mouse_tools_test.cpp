@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "shell/sounds.h"
 #include "stock/hand_tools.h"
 #include "stock/recorded_points.h"
+#include "view/view_camera.h"
 
 namespace {
 
@@ -31,43 +33,50 @@ class MouseToolTest : public InputTest {
 TEST_F(MouseToolTest, HeightToolsWorkAlongTheStrokeAndSoundAtItsEnd) {
   DefineSettings& d = gDefineSettings;
   d.sound = 1;
-  d.weldingHeight = 0.5f, d.weldingWidth = 5.0f;
-  d.grinderDepth = 1.0f, d.grinderWidth = 3.0f;
-  d.paperDepth = 0.1f, d.paperWidth = 1.0f;
-  using Tool = InputPlaceholderCalls::HeightTool;
+  // Widths of one node, so that each event works the node under the cursor only.
+  d.weldingHeight = 0.5f, d.weldingWidth = 1.0f;
+  d.grinderDepth = 1.0f, d.grinderWidth = 1.0f;
+  d.paperDepth = 0.25f, d.paperWidth = 1.0f;
+  // The node under the cursor, by the height the tool left there after the
+  // press and after a move onto the next node.
   struct Case {
     int mode;
-    std::vector<Tool> afterPress;  // the press, then one move
-    int moveTools;
+    float afterPress, afterMove;
     int releaseSound;
   };
   const std::vector<Case> cases = {
-      {MOUSE_MODE_WELDING, {{HAND_TOOL_WELDING, 0.5f, 5.0f}}, 1, SOUND_WELDER_DOWN},
-      {MOUSE_MODE_GRINDER, {{HAND_TOOL_GRINDER, -1.0f, 3.0f}}, 1, SOUND_GRINDER_OFF},
-      {MOUSE_MODE_PAPER, {}, 1, SOUND_SANDER_DOWN},  // nothing is ground at the press
+      {MOUSE_MODE_WELDING, 0.5f, 0.5f, SOUND_WELDER_DOWN},
+      {MOUSE_MODE_GRINDER, -1.0f, -1.0f, SOUND_GRINDER_OFF},
+      {MOUSE_MODE_PAPER, 0.0f, -0.25f, SOUND_SANDER_DOWN},  // nothing is ground at the press
   };
-  const POINT p = ViewPoint();
+  const StockGrid& g = gStockGrid;
+  ComputeDisplayStep(0);  // every node drawn, so every node can be picked
+  ProjectStockGridToScreen();
+  auto at = [&](int i) {
+    const int idx = i + 5 * g.nx;
+    return POINT{g.screenXY[idx], g.screenXY[g.nodeCount + idx]};
+  };
+  int column = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     gMouseMode = c.mode;
-    gInputPlaceholderCalls.heightTools.clear();
-    Mouse(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
-    ASSERT_EQ(gInputPlaceholderCalls.heightTools.size(), c.afterPress.size());
-    for (size_t k = 0; k < c.afterPress.size(); ++k) {
-      EXPECT_EQ(gInputPlaceholderCalls.heightTools[k].kind, c.afterPress[k].kind);
-      EXPECT_FLOAT_EQ(gInputPlaceholderCalls.heightTools[k].amount, c.afterPress[k].amount);
-      EXPECT_FLOAT_EQ(gInputPlaceholderCalls.heightTools[k].width, c.afterPress[k].width);
-    }
-    Mouse(WM_MOUSEMOVE, p.x + 3, p.y, MK_LBUTTON);
-    EXPECT_EQ(gInputPlaceholderCalls.heightTools.size(), c.afterPress.size() + c.moveTools);
+    const int node = column + 5 * g.nx, next = node + 1;
+    const float top = g.heights[next];
+    const POINT press = at(column), move = at(column + 1), after = at(column + 2);
+    Mouse(WM_LBUTTONDOWN, press.x, press.y, MK_LBUTTON);
+    EXPECT_FLOAT_EQ(g.heights[node], top + c.afterPress);
+    Mouse(WM_MOUSEMOVE, move.x, move.y, MK_LBUTTON);
+    EXPECT_FLOAT_EQ(g.heights[next], top + c.afterMove);
     gGrinderLevel = 12.0;
     gPlayedSounds.clear();
-    Mouse(WM_LBUTTONUP, p.x + 3, p.y);
+    Mouse(WM_LBUTTONUP, move.x, move.y);
     EXPECT_EQ(gPlayedSounds, std::vector<int>{c.releaseSound});
     EXPECT_DOUBLE_EQ(gGrinderLevel, 999999.0);
     // The stroke is over: a plain move works no more.
-    Mouse(WM_MOUSEMOVE, p.x + 6, p.y);
-    EXPECT_EQ(gInputPlaceholderCalls.heightTools.size(), c.afterPress.size() + c.moveTools);
+    const float untouched = g.heights[next + 1];
+    Mouse(WM_MOUSEMOVE, after.x, after.y);
+    EXPECT_FLOAT_EQ(g.heights[next + 1], untouched);
+    column += 6;
   }
 }
 
@@ -109,6 +118,12 @@ TEST_F(MouseToolTest, ReadNcLineCountsBufferFullsAndKeepsTheLastLineOfAShortFile
   EXPECT_EQ(ReadNcLineForSearch(dir_ + "/missing.nc", 1, text, offset), 0);
 }
 
+void FillCutLines(int line) {
+  ASSERT_TRUE(StockGridHasCutLineNumbers());
+  ProjectStockGridToScreen();
+  std::fill(gStockGrid.cutLineNumbers, gStockGrid.cutLineNumbers + gStockGrid.nodeCount, line);
+}
+
 TEST_F(MouseToolTest, NcSearchShowsThePickedLineAndBlinksByItsSign) {
   {
     std::ofstream f(dir_ + "/p.nc");
@@ -134,14 +149,14 @@ TEST_F(MouseToolTest, NcSearchShowsThePickedLineAndBlinksByItsSign) {
   const POINT p = ViewPoint();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picked);
-    gInfoPanelState.pickedLineNo = c.picked;
+    FillCutLines(c.picked);  // the pick reads the line from the node under the cursor
     gInfoPanelState.shownLineText.clear();
     gPlayedSounds.clear();
     gEditorRequests.clear();
     Mouse(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, p.x, p.y);
     EXPECT_EQ(gInfoPanelState.shownLineText, c.text);
-    EXPECT_EQ(gPlayedSounds.size(), c.beeps);
+    EXPECT_EQ(static_cast<size_t>(std::count(gPlayedSounds.begin(), gPlayedSounds.end(), SOUND_BEEP)), c.beeps);
     EXPECT_EQ(gInfoPanelState.ncCellMode, c.cellMode);
     if (c.beeps > 0) {
       ASSERT_EQ(gEditorRequests.size(), 1u);
@@ -246,7 +261,7 @@ TEST_F(MouseToolTest, NcSearchWithAReaderPluginCountsItsRecordsAndRestoresAHeldR
   gNcSelected = 1;
   gEditorLinked = 1;
   gMouseMode = MOUSE_MODE_NC_SEARCH;
-  gInfoPanelState.pickedLineNo = 30;
+  FillCutLines(30);
   gRunPaused = 1;
   gNcReader.lineNo = 20;
   const POINT p = ViewPoint();

@@ -172,29 +172,26 @@ TEST_F(StockProjection, RecenterKeepsThePickedNodeOrCentresWithCtrl) {
   gView.azimuth = 90.0f;
   RecenterView(main);  // no stock: only the transform
   EXPECT_EQ(gView.azimuthDeg, 90.0);
-  EXPECT_EQ(gPickAnswer.calls, 0);
 
   MakeView(41, 31, 315.0f, 45.0f);
-  H(5, 7) = 4.0f;
-  gPickAnswer.i = 5;
-  gPickAnswer.j = 7;
+  POINT cursor{SX(5, 7), SY(5, 7)};
+  ClientToScreen(main, &cursor);
+  SetCursorPos(cursor.x, cursor.y);
   const double scale = gView.scale;
   gView.azimuth = 0.0f;
   RecenterView(main);
-  EXPECT_EQ(gPickAnswer.calls, 1);
   EXPECT_EQ(gRedraw.panelQuiet, 1);
   EXPECT_EQ(gView.sector, 0);
-  EXPECT_EQ(gView.centre, (std::array<double, 3>{5.0, 7.0, 4.0}));
+  EXPECT_EQ(gView.centre, (std::array<double, 3>{5.0, 7.0, 10.0}));
   EXPECT_EQ(gView.scale, scale);
 
-  gPickAnswer.i = -1;
+  SetCursorPos(1, 1);  // beside the view: the centre stays
   RecenterView(main);
-  EXPECT_EQ(gView.centre, (std::array<double, 3>{5.0, 7.0, 4.0}));
+  EXPECT_EQ(gView.centre, (std::array<double, 3>{5.0, 7.0, 10.0}));
 
   gViewDrag.ctrlHeld = 1;
   gView.scale = 0.01;
   RecenterView(main);
-  EXPECT_EQ(gPickAnswer.calls, 2);
   EXPECT_DOUBLE_EQ(gView.centre[0], 20.5);
   EXPECT_GT(gView.scale, 1.0);
 }

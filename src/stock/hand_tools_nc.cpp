@@ -1,0 +1,84 @@
+// The recorded points written out as an NC program: each stroke approaches
+// from 5 units above its first point, cuts along its points and retracts to the
+// control point's height; the program ends back at X0 Y0.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "definitions/controller_table.h"
+#include "platform/window/message_box.h"
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "shell/run_positions.h"
+#include "shell/stock_command_support.h"
+#include "stock/recorded_points.h"
+
+namespace {
+
+// Least input increments; the product in single precision as the increments
+// of the stored points were always computed.
+long Increments(float coordinate, int unit) {
+  return static_cast<long>(std::trunc(coordinate * static_cast<float>(unit)));
+}
+
+bool WritePoints(std::FILE* f) {
+  const RecordedPointList& list = gRecordedPoints;
+  const int unit = gController.inputUnit;
+  const char eor = gController.eorChar;
+  const long z0 = static_cast<long>(std::trunc(gControlPoint[2] * unit));
+  const long lift = 5L * unit;
+  bool ok = true;
+  auto put = [&](const char* format, auto... values) {
+    if (std::fprintf(f, format, values...) < 0) ok = false;
+  };
+  if (eor != ' ') put("%c\n", eor);
+  put("G92X0Y0Z%ld\n", z0);
+  for (int k = 0; k < list.count; ++k) {
+    const long x = Increments(list.points[k][0], unit);
+    const long y = Increments(list.points[k][1], unit);
+    const long z = Increments(list.points[k][2], unit);
+    if (k == 0) {
+      put("G00X%ldY%ld\n", x, y);
+      put("Z%ld\n", z + lift);
+      put("G01X%ldY%ldZ%ld\n", x, y, z);
+    } else if (list.strokeContinues[k - 1] == 0) {
+      put("G00Z%ld\n", z0);
+      put("X%ldY%ld\n", x, y);
+      put("Z%ld\n", z + lift);
+      put("G01X%ldY%ldZ%ld\n", x, y, z);
+    } else {
+      put("X%ldY%ldZ%ld\n", x, y, z);
+    }
+  }
+  put("G00Z%ld\n", z0);
+  put("X%ldY%ld\n", 0L, 0L);
+  if (eor != ' ') put("%c\n", eor);
+  return ok;
+}
+
+void ReportNotWritten(HWND window, const std::string& path) {
+  StockBox(window, "Cannot write the file " + path + ".", path + " に書き込めません。", "VESKAL2000",
+           MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+void WriteRecordedPointsAsNc(HWND window, const std::string& path) {
+  const RecordedPointList& list = gRecordedPoints;
+  if (list.count <= 0 || list.count > static_cast<int>(list.points.size())) return;
+  gNcOutputName = path;
+  // Written beside the target first, so that a full disk leaves an earlier
+  // program of that name as it was.
+  const std::string temporary = path + ".part";
+  std::FILE* f = std::fopen(temporary.c_str(), "w");
+  if (f == nullptr) {
+    ReportNotWritten(window, path);
+    return;
+  }
+  const bool written = WritePoints(f);
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    ReportNotWritten(window, path);
+  }
+}
