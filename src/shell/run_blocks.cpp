@@ -36,22 +36,14 @@
 #include "view/run_view_services.h"
 #include "view/tool_display.h"
 
-namespace {
-
 // What the tool display repaints for a prepared pot: its magazine strip only.
 constexpr int kRepaintMagazineStrip = 2;
-
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 bool PotDefined(int pot) {
   const ToolTable& t = gToolTable;
   return pot > 0 && pot < t.potCount && pot < static_cast<int>(t.tools.size()) && t.tools[pot].defined;
 }
 
-bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
-
-// The tool display shows the new tool (or the prepared pot), and the main
-// window takes the focus back from it.
 void RepaintToolDisplay(HWND hwnd, int what) {
   if (gBatchMode) return;
   if (gToolDialogWindow != nullptr) {
@@ -61,31 +53,43 @@ void RepaintToolDisplay(HWND hwnd, int what) {
   SetFocus(hwnd);
 }
 
-// The tool change the block asks for; the block is processed on afterwards.
-void ChangeToolForBlock(HWND hwnd) {
+int TakeToolChangeRequest(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const int p = b.toolChange;
-  int pot = 0;
   if (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) {
-    if (!PotDefined(p)) return;
+    if (!PotDefined(p)) return 0;
     // The prepared tool goes in; without one prepared there is nothing to change to.
-    pot = gNextToolNo;
+    const int pot = gNextToolNo;
     gNextToolNo = p;
-    if (!PotDefined(pot)) return;
-  } else if (gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0) {
+    return PotDefined(pot) ? pot : 0;
+  }
+  if (gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0) {
     // Taken or dropped, the request is done with: the next blocks must not
     // change the tool again.
     b.toolChange = 0;
-    if (!PotDefined(p)) return;
-    pot = p;
-    gNextToolNo = pot;
-  } else {
-    if (PotDefined(p) && p != gNextToolNo) {
-      gNextToolNo = p;
-      RepaintToolDisplay(hwnd, kRepaintMagazineStrip);
-    }
-    return;
+    if (!PotDefined(p)) return 0;
+    gNextToolNo = p;
+    return p;
   }
+  if (PotDefined(p) && p != gNextToolNo) {
+    gNextToolNo = p;
+    RepaintToolDisplay(hwnd, kRepaintMagazineStrip);
+  }
+  return 0;
+}
+
+namespace {
+
+
+bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
+
+
+bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
+
+// The tool change the block asks for; the block is processed on afterwards.
+void ChangeToolForBlock(HWND hwnd) {
+  const int pot = TakeToolChangeRequest(hwnd);
+  if (pot == 0) return;
   if (!gFastEngine) {
     if (gOptimisingRun && (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) && gCutDataFile)
       std::fprintf(gCutDataFile.get(), "T%02d\n", pot);

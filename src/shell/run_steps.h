@@ -16,6 +16,16 @@ enum BlockOutcome : int {
 int OpenRunNcSource(HWND hwnd);
 void CloseRunNcSource();
 
+// The tool change the current block asks for, decided as the machine's ATC
+// type says (shared by the normal engine and the plug-in simulator): the pot to
+// change to, or 0 when nothing changes now (a prepared pot only updates the
+// tool display's strip).
+int TakeToolChangeRequest(HWND hwnd);
+bool PotDefined(int pot);
+// The tool display shows the new tool (or the prepared pot), and the main
+// window takes the focus back from it.
+void RepaintToolDisplay(HWND hwnd, int what);
+
 // Block processing of one delivered block.
 int ProcessNcBlock(HWND hwnd);
 

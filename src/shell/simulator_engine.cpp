@@ -45,10 +45,6 @@ bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_
 
 SimulatorPlugin& Module() { return gSimulatorPlugins[gSimulatorPluginIndex]; }
 
-bool PotDefined(int pot) {
-  const ToolTable& t = gToolTable;
-  return pot > 0 && pot < t.potCount && pot < static_cast<int>(t.tools.size()) && t.tools[pot].defined;
-}
 
 void PlaceToolOnStock() {
   const int col = gAxisMapping.gridColumnAxis, row = gAxisMapping.gridRowAxis;
@@ -95,38 +91,11 @@ void HandToolToModule(bool geometry) {
   }
 }
 
-void RepaintToolDisplay(HWND hwnd, int what) {
-  if (gBatchMode) return;
-  if (gToolDialogWindow != nullptr) {
-    gToolDialogRepaint = what;
-    SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
-  }
-  SetFocus(hwnd);
-}
-
 // The change decision of the normal run, without its logs, sounds and
 // highlight; the new tool goes to the module.
 void ChangeToolForBlock(HWND hwnd) {
-  NcBlock& b = gNcBlock;
-  const int p = b.toolChange;
-  int pot = 0;
-  if (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) {
-    if (!PotDefined(p)) return;
-    pot = gNextToolNo;
-    gNextToolNo = p;
-    if (!PotDefined(pot)) return;
-  } else if (gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0) {
-    b.toolChange = 0;
-    if (!PotDefined(p)) return;
-    pot = p;
-    gNextToolNo = pot;
-  } else {
-    if (PotDefined(p) && p != gNextToolNo) {
-      gNextToolNo = p;
-      RepaintToolDisplay(hwnd, 2);
-    }
-    return;
-  }
+  const int pot = TakeToolChangeRequest(hwnd);
+  if (pot == 0) return;
   gCurrentToolNo = pot;
   SelectTool(pot, 1, 0.0);
   SelectTool(pot, 0, gStockGrid.pitch);
