@@ -105,7 +105,12 @@ bool AllocMissingBuffers() {
   const uint64_t m = static_cast<uint64_t>(std::max(g.nx, g.ny));
   if (g.polyPoints == nullptr && !AllocBuffer(g.polyPoints, std::max<uint64_t>(300, m) + 3)) return false;
   if (g.coords == nullptr && !AllocBuffer(g.coords, m)) return false;
-  if (g.screenXY == nullptr && !AllocBuffer(g.screenXY, 2 * n)) return false;
+  if (g.screenXY == nullptr) {
+    if (!AllocBuffer(g.screenXY, 2 * n)) return false;
+    // Until the first projection every node stands at the client origin, outside
+    // the view: a pick before it finds no node instead of reading stale memory.
+    std::memset(g.screenXY, 0, static_cast<size_t>(2 * n) * sizeof(int16_t));
+  }
   if (g.heightsMain == nullptr || g.paintMain == nullptr) {
     if (g.heightsMain == nullptr && !AllocLayer(g.heightsMain, n, g.topMapping, "_TOP")) return false;
     if (g.paintMain == nullptr && !AllocLayer(g.paintMain, n, g.paintMapping, "_TOPC")) return false;

@@ -94,6 +94,14 @@ TEST_F(StockGridTest, ReallocationKeepsBuffersAndContentsWhileTheGridFits) {
   EXPECT_EQ(gStockGrid.coords[399], 399.0);
 }
 
+// A pick can come before the first projection: the screen points must not be
+// whatever the allocator left there.
+TEST_F(StockGridTest, ScreenPointsStartAtTheClientOrigin) {
+  ASSERT_TRUE(AllocAndFill(40, 30, 1.0f));
+  const StockGrid& g = gStockGrid;
+  for (int k = 0; k < 2 * g.nodeCount; ++k) ASSERT_EQ(g.screenXY[k], 0) << k;
+}
+
 TEST_F(StockGridTest, MemoryEstimateFollowsDataLevelAndBasicModel) {
   EXPECT_EQ(EstimateStockGridMemory(), 0u);  // no stock
   DefineGrid(100, 50);

@@ -85,10 +85,15 @@ TEST_F(MouseToolTest, TheReleaseEndsTheRecordedStroke) {
   gRecordedPoints.count = 2;
   gRecordedPoints.strokeContinues[1] = 1;
   gMouseMode = MOUSE_MODE_BRUSH;
+  ComputeDisplayStep(0);
+  ProjectStockGridToScreen();  // the press picks the node under the cursor
   const POINT p = ViewPoint();
   Mouse(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+  ASSERT_EQ(gRecordedPoints.count, 3);  // the press added its point to the stroke
+  EXPECT_EQ(gRecordedPoints.strokeContinues[1], 1);
+  EXPECT_EQ(gRecordedPoints.strokeContinues[2], 1);
   Mouse(WM_LBUTTONUP, p.x, p.y);
-  EXPECT_EQ(gRecordedPoints.strokeContinues[1], 0);
+  EXPECT_EQ(gRecordedPoints.strokeContinues[2], 0);
   FreeRecordedPoints();
 }
 
