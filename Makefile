@@ -4,7 +4,7 @@ BUILD_TEST  := build/test
 BUILD_REL   := build/release
 BUILD_BENCH := build/bench
 
-.PHONY: all deps test bench demo clean
+.PHONY: all deps test bench demo desktop clean
 
 all: deps
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF
@@ -25,6 +25,9 @@ bench: deps
 
 demo: all
 	bash scripts/demo.sh $(BUILD_REL)/veskal
+
+desktop: all
+	bash scripts/desktop.sh $(BUILD_REL)/veskal
 
 clean:
 	rm -rf build out

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   python3
+  qt6-base-dev xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
