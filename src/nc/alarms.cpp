@@ -56,6 +56,8 @@ AlarmText PlainAlarmText(int code) {
       return {"Too many moves, points or knots in one block!", "1ブロックの移動・点・ノットが多すぎます!"};
     case ALARM_NURBS_DEFINITION:
       return {"NURBS Error - fewer control points than the order!", "NURBSエラー - 制御点が階数より少ない!"};
+    case ALARM_INCH_UNITS:
+      return {"G20 - Inch programs are not supported!", "G20 - インチ指令のプログラムには対応していません!"};
     default: return {nullptr, nullptr};
   }
 }
@@ -87,6 +89,12 @@ std::string FormatAlarmMessage(int code, int logForm) {
     case ALARM_DOUBLE_DECIMAL_POINT:
       return english ? Printf("%dth - Double decimal points!", r.errorColumn)
                      : Printf("%d文字目 - 小数点重複!", r.errorColumn);
+    case ALARM_INVALID_WORD:
+      return english ? Printf("%d\"%c\" - Invalid Word!", r.errorColumn, r.errorChar)
+                     : Printf("%d文字目\"%c\" - 不正ワード検出!", r.errorColumn, r.errorChar);
+    case ALARM_SUBPROGRAM_NOT_FOUND:
+      return english ? Printf("Sub Program(%s) is Not Found !", r.errorName)
+                     : Printf("サブプログラム(%s)が見つかりません!", r.errorName);
     case ALARM_REVERSE_ARC:
       // The log line already starts with the line number.
       if (logForm) return english ? "Over Offset - Reverse Arc!" : "過剰オフセット - 円弧が反転!";

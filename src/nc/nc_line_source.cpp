@@ -119,6 +119,7 @@ bool Contains(const char* text, const char* needle) { return std::strstr(text, n
 
 // The last M number of the line, passing over comments; -1 when none.
 int32_t LastMNumber(const char* line) {
+  const QuietWordErrors quiet;  // the interpreter reports the line's words
   const int32_t length = static_cast<int32_t>(std::strlen(line));
   int32_t last = -1;
   int32_t i = 0;

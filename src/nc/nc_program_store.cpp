@@ -75,7 +75,10 @@ void ScanPiece(IndexScan& scan, const char* piece, int32_t length, int32_t offse
     // The number reader stops at the piece's zero.
     int32_t cursor = at + 1;
     int32_t o = 0;
-    ParseIntWord(cursor, piece, o);
+    {
+      const QuietWordErrors quiet;  // the run reports the line when it reads it
+      ParseIntWord(cursor, piece, o);
+    }
     scan = {SCAN_INSIDE, o, offset, lineNo - 1};
   } else if (c == 'M' && rest >= 2) {
     if ((next[0] == '3' && next[1] == '0') || (next[0] == '0' && next[1] == '2')) {
