@@ -354,6 +354,7 @@ void FetchNextNcBlock() {
     if (!r.programStarted) {
       if (begins) {
         r.programStarted = 1;
+        r.startLineNo = r.lineNo;
         b.skip = 1;
       }
       return;

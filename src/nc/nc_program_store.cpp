@@ -10,6 +10,7 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "platform/os/text_file.h"
 #include "platform/window/message_box.h"
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
@@ -137,6 +138,7 @@ void LoadNcFileIndex() {
   if (info.lastWriteTime == t.fileTime && t.fileTime != 0) return;
   FileStream file = OpenFileStream(gNcFilePath, "rb");
   if (!file) return;
+  SkipByteOrderMark(file.get());
 
   t.fileTime = info.lastWriteTime;
   t.text.clear();

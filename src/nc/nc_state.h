@@ -207,6 +207,7 @@ struct NcReaderState {
   char errorChar;          // the bad character, or the letter of an invalid word
   char errorName[NC_SUBPROGRAM_NAME_CAPACITY];  // the sub-program a call did not find
   int32_t startLineNo;     // the main-program line that began the record
+  int32_t linesAfterStart; // a line that is not blank followed the record's start
   int32_t lineNo;          // lines read from the main program
   int32_t totalLines;
   int32_t pluginBlockNo;

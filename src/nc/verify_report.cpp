@@ -19,6 +19,7 @@
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
+#include "platform/os/text_file.h"
 #include "platform/window/message_box.h"
 #include "shell/program_modes.h"
 #include "shell/shell_open.h"
@@ -302,6 +303,7 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     return;
   }
   if (FileStream form = OpenTemplate()) {
+    SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
     while (std::fgets(line, sizeof line, form.get())) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.

@@ -236,7 +236,7 @@ TEST_F(BlockInterpreter, WordsThatAreNoNumberAreAnInvalidWord) {
       {"G01 X10.;", NC_ERROR_NONE, 0, 0},
       {"G01 X 10. Y 5.", NC_ERROR_NONE, 0, 0},
       {"GX10.", NC_ERROR_NONE, 0, 0},
-      {"M98 <SUBX>", NC_ERROR_NONE, 0, 0},
+      {"M03 S1000;", NC_ERROR_NONE, 0, 0},
       {"O1000 (main)", NC_ERROR_NONE, 0, 0},
       {"#100=5.", NC_ERROR_NONE, 0, 0},
       {"G01 X1. /M08", NC_ERROR_NONE, 0, 0},
