@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "run/program_modes.h"
 #include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
 
 NcLookAhead gNcLookAhead;
 
