@@ -19,8 +19,8 @@
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

@@ -16,7 +16,7 @@
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 

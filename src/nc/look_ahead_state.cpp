@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 
 NcLookAhead gNcLookAhead;
 

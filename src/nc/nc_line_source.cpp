@@ -14,7 +14,7 @@
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 #include "view/progress.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/editor_bridge.h"
 #include "shell/main_window.h"
+#include "shell/outside/editor_bridge.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;

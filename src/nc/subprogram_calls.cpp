@@ -14,7 +14,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 
