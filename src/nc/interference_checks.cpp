@@ -15,7 +15,6 @@
 #include "shell/main_window.h"
 #include "shell/outside/shell_open.h"
 #include "shell/outside/system_sounds.h"
-#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;
