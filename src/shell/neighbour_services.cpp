@@ -10,6 +10,7 @@
 #include "shell/plugin_tables.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
+#include "shell/service_install.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
 #include "shell/stock_commands.h"
@@ -34,4 +35,5 @@ void ResetNeighbourServices() {
   ResetViewServices();
   ResetStockServices();
   ResetStockCommandGlobals();
+  InstallShellServices();
 }

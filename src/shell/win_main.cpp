@@ -23,6 +23,7 @@
 #include "shell/os_version.h"
 #include "shell/plugin_host.h"
 #include "shell/program_modes.h"
+#include "shell/service_install.h"
 #include "shell/sounds.h"
 #include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
@@ -169,6 +170,7 @@ void ShutDown() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& commandLine, int showState) {
+  InstallShellServices();
   TraceLifecycle("GetProgramBitness");
   gProgramBitness = GetProgramBitness();
   TraceLifecycle("DetectOsVersion");
