@@ -19,8 +19,8 @@
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
 #include "platform/os/text_file.h"
+#include "run/program_modes.h"
 #include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
 

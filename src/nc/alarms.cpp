@@ -9,7 +9,8 @@
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
 #include "shell/shell_open.h"
 
 FileStream gAlarmLogFile;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "nc/editor_services.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 NcLookAhead gNcLookAhead;
 

@@ -18,8 +18,8 @@
 #include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;

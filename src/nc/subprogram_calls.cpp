@@ -14,7 +14,7 @@
 #include "nc/nc_words.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "shell/shell_open.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "nc/nc_state.h"
 #include "platform/os/processes.h"
+#include "run/program_modes.h"
 #include "shell/plugin_host.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
 #include "view/info_panel.h"
 #include "view/progress.h"
 

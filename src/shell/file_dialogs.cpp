@@ -2,11 +2,11 @@
 
 #include <cctype>
 
+#include "definitions/plugin_tables.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
 #include "shell/file_dialog_requests.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
 #include "shell/stock_commands.h"
 #include "shell/stock_plugins.h"
 #include "shell/win_main.h"

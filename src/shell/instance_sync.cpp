@@ -9,9 +9,9 @@
 #include "platform/os/clock.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
 #include "shell/win_main.h"
 
 int gSyncBarrierPending = 0;

@@ -10,10 +10,10 @@
 #include "kernel/stock_grid.h"
 #include "nc/interference_checks.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
+#include "run/run_hold_state.h"
 #include "shell/command_line_requests.h"
 #include "shell/nc_selection.h"
-#include "shell/program_modes.h"
-#include "shell/run_hold_state.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

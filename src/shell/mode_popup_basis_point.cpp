@@ -5,7 +5,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "resources/basis_point_dialog.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "shell/settings_dialogs.h"
 
 intptr_t BasisPointInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_line_source.h"
@@ -11,11 +12,10 @@
 #include "nc/reader_path.h"
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
+#include "run/program_modes.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/nc_selection.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
 #include "shell/sounds.h"
 #include "stock/reference_model.h"
 #include "view/gdi_resources.h"

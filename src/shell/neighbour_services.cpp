@@ -1,15 +1,17 @@
 #include "shell/neighbour_services.h"
 
+#include "definitions/plugin_tables.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
 #include "shell/dispatch_placeholders.h"
 #include "shell/editor_bridge.h"
 #include "shell/main_caption.h"
+#include "shell/main_window.h"
 #include "shell/message_file.h"
 #include "shell/nc_selection.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "shell/plugin_host.h"
 #include "shell/service_install.h"
 #include "shell/shell_open.h"
 #include "shell/sounds.h"
@@ -20,8 +22,9 @@
 
 void ResetNeighbourServices() {
   ResetProgramModes();
+  gMainWindow = nullptr;
   ResetRunPositions();
-  ResetPluginTables();
+  ResetPluginHostGlobals();
   ResetEditorBridge();
   ResetMainCaptionGlobals();
   ResetMessageFileGlobals();

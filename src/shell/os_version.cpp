@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 std::string gOsText;
 std::string gServicePackText = "     ";

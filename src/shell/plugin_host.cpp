@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
 #include "platform/os/file_system.h"
 #include "platform/os/modules.h"
 #include "shell/file_dialogs.h"
 #include "shell/plugin_menu_items.h"
-#include "shell/plugin_tables.h"
+
+// The loader's own state, besides the tables it fills.
+std::string gPluginFolder;
+int gModifierSlotByModule[4] = {};
+std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
+std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
+
+void ResetPluginHostGlobals() {
+  ResetPluginTables();
+  gPluginFolder.clear();
+  for (int &slot : gModifierSlotByModule) slot = 0;
+  gModifierPluginLoaded = {};
+  gSimulatorPluginLoaded = {};
+}
 
 namespace {
 

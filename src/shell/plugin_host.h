@@ -17,6 +17,8 @@ void InitPluginsAndMenus(HWND mainWindow, HMENU menu, int english);
 void CallPluginFree();
 // The last step of the program: unloads every module and empties the tables.
 void UnloadPlugins();
+// Empties the plug-in tables and the loader's own state (folder, loaded slots).
+void ResetPluginHostGlobals();
 // Unloads the editor bridge and reads [ExecEditor] EXEC_OPTION again.
 void ResetEditorPlugin();
 

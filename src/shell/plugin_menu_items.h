@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-#include "shell/plugin_tables.h"
+#include "definitions/plugin_tables.h"
 
 extern std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded;
 extern std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded;

@@ -2,7 +2,7 @@
 
 #include "definitions/offset_memory.h"
 #include "definitions/offset_write_back.h"
-#include "shell/plugin_tables.h"
+#include "definitions/plugin_tables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The dispatcher's entry to the two run engines.
+#include "run/run_controller.h"
 #include "shell/dispatch_services.h"
-#include "shell/run_controller.h"
 
 std::function<void(HWND, UINT)> gBeforeRunCommand;
 

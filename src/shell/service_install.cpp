@@ -4,7 +4,7 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
+#include "shell/main_window.h"
 
 namespace {
 

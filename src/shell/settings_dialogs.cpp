@@ -13,10 +13,10 @@
 #include "platform/window/dialog.h"
 #include "platform/window/message_box.h"
 #include "resources/settings_dialogs.h"
+#include "run/run_positions.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/optimize_dialog.h"
-#include "shell/run_positions.h"
 #include "shell/settings_dialogs_internal.h"
 #include "shell/win_main.h"
 

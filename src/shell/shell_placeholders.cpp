@@ -6,6 +6,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
 #include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_line_requests.h"
@@ -13,7 +14,6 @@
 #include "shell/main_input.h"
 #include "shell/main_window.h"
 #include "shell/print_setup.h"
-#include "shell/program_modes.h"
 #include "shell/system_info_dialog.h"
 #include "shell/win_main.h"
 

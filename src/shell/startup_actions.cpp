@@ -10,9 +10,10 @@
 #include "platform/window/message_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
 #include "shell/command_line_requests.h"
+#include "shell/main_window.h"
 #include "shell/plugin_host.h"
-#include "shell/program_modes.h"
 #include "shell/stock_commands.h"
 
 namespace {

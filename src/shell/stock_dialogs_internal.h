@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 inline void StartStockDialog(HWND dialog, bool topmost) {
   if (gLanguageEnglish) ApplyEnglishDialogTexts(dialog);

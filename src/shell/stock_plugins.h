@@ -2,7 +2,4 @@
 // the tables of the plug-in host (a missing entry is a null pointer), filled at
 // start-up.
 #pragma once
-#include "shell/plugin_tables.h"
-
-// Empties the loader, saver and modifier tables (slots and counts).
-void ResetStockPluginTables();
+#include "definitions/plugin_tables.h"

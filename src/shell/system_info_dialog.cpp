@@ -8,8 +8,8 @@
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
 #include "resources/version_info_dialog.h"
+#include "run/program_modes.h"
 #include "shell/os_version.h"
-#include "shell/program_modes.h"
 #include "shell/win_main.h"
 
 std::string FormatThousands(long long value) {

@@ -6,7 +6,7 @@
 #include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "shell/sounds.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"

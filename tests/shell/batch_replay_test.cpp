@@ -9,9 +9,10 @@
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
+#include "run/program_modes.h"
 #include "shell/command_line.h"
 #include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
+#include "shell/main_window.h"
 #include "shell/stock_commands.h"
 #include "shell_test_support.h"
 

@@ -1,7 +1,7 @@
 // The file dialogs: suffix lists, filter lists with plug-in entries, titles,
 // remembered entries, the folder handed back and the OK label of the hook.
+#include "definitions/plugin_tables.h"
 #include "shell/file_dialogs.h"
-#include "shell/plugin_tables.h"
 #include "shell/stock_plugins.h"
 #include "stock/dmf_rotary.h"
 #include "stock/model_services.h"

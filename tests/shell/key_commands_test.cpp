@@ -5,10 +5,10 @@
 #include "kernel/cut_results.h"
 #include "key_input_support.h"
 #include "platform/os/processes.h"
+#include "run/run_hold_state.h"
 #include "shell/command_ids.h"
-#include "shell/nc_selection.h"
 #include "shell/command_line_requests.h"
-#include "shell/run_hold_state.h"
+#include "shell/nc_selection.h"
 #include "shell/win_main.h"
 #include "stock/difference_state.h"
 

@@ -14,6 +14,7 @@
 #include "shell/main_input.h"
 #include "shell/main_keyboard.h"
 #include "shell/main_mouse.h"
+#include "shell/main_window.h"
 #include "shell/panel_clicks.h"
 #include "stock_cmd_support.h"
 #include "view/gdi_resources.h"

@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "key_input_support.h"
 #include "nc/nc_state.h"
+#include "nc/reader_path.h"
 #include "platform/window/dialog.h"
 #include "shell/basis_point_popup.h"
-#include "nc/reader_path.h"
 #include "shell/nc_search.h"
 #include "shell/nc_selection.h"
-#include "shell/plugin_tables.h"
+#include "shell/plugin_host.h"
 #include "shell/sounds.h"
 #include "stock/hand_tools.h"
 #include "stock/recorded_points.h"
@@ -280,7 +281,7 @@ TEST_F(MouseToolTest, NcSearchWithAReaderPluginCountsItsRecordsAndRestoresAHeldR
   gRunPaused = 0;
   gNcSelected = 0;
   gEditorLinked = 0;
-  ResetPluginTables();
+  ResetPluginHostGlobals();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "run/program_modes.h"
 #include "shell/os_version.h"
-#include "shell/program_modes.h"
 
 namespace {
 

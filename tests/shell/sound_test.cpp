@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/os/sound.h"
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 #include "shell/sounds.h"
 #include "shell/system_sounds.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "resources/stock_dialogs.h"
+#include "run/program_modes.h"
 #include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
 #include "shell/stock_commands.h"
 #include "shell/stock_dialogs.h"
 #include "shell_test_support.h"

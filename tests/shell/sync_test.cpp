@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/os/clock.h"
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 #include "shell/instance_sync.h"
 
 namespace {

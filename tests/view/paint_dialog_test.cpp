@@ -10,7 +10,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "shell/win_main.h"
 #include "stock/recorded_points.h"
 #include "view/color_dialogs.h"

@@ -1,6 +1,6 @@
 // The fast engine: which moves are swept whole, which are stepped and with how
 // many steps, and its end codes.
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 
 TEST_F(RunTest, FastEngineSweepsWhatHasAClosedFormAndStepsTheRest) {
   struct Case {

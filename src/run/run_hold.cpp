@@ -1,5 +1,5 @@
 // Holding, continuing and ending a run, and the end sequence of both engines.
-#include "shell/run_hold.h"
+#include "run/run_hold.h"
 
 #include <sys/stat.h>
 
@@ -20,29 +20,29 @@
 #include "nc/run_logs.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
 #include "shell/command_line_requests.h"
+#include "shell/dispatch_services.h"
 #include "shell/editor_bridge.h"
 #include "shell/instance_sync.h"
 #include "shell/main_caption.h"
-#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/run_positions.h"
-#include "shell/run_steps.h"
 #include "shell/shell_open.h"
-#include "shell/stock_commands.h"
 #include "shell/sounds.h"
+#include "shell/stock_commands.h"
 #include "shell/system_sounds.h"
 #include "shell/win_main.h"
+#include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"
-#include "view/axis_triad.h"
 #include "view/view_camera.h"
 
 uintptr_t gHoldTimerId = 0;

@@ -61,7 +61,6 @@ extern int gPureZMove;
 extern int gToolUsedSinceLine;
 extern int gProcessorCount;
 extern int gOsCode;
-extern HWND gMainWindow;
 extern std::string gNcFilePath;
 
 // The requirement result file of a run; closed when reset or replaced.

@@ -2,20 +2,21 @@
 // held one, and the block loop with its stop sources. What one block does is
 // in run_blocks.cpp, the steps of a move in run_steps.cpp, the hold and the
 // end in run_hold.cpp.
-#include "shell/run_controller.h"
+#include "run/run_controller.h"
 
 #include <cmath>
 #include <string>
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_pool.h"
-#include "kernel/node_update.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/alarms.h"
@@ -33,27 +34,26 @@
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
+#include "run/run_hold.h"
+#include "run/run_hold_state.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
 #include "shell/command_line_requests.h"
-#include "shell/main_caption.h"
 #include "shell/editor_bridge.h"
 #include "shell/instance_sync.h"
+#include "shell/main_caption.h"
 #include "shell/main_window.h"
-#include "shell/optimize_dialog.h"
 #include "shell/menus.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_hold.h"
-#include "shell/run_hold_state.h"
-#include "shell/run_positions.h"
-#include "shell/run_steps.h"
+#include "shell/optimize_dialog.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
-#include "view/tool_display.h"
-#include "view/view_camera.h"
 #include "view/progress.h"
 #include "view/run_view_services.h"
 #include "view/stock_pick.h"
+#include "view/tool_display.h"
+#include "view/view_camera.h"
 
 int gRunStopped = 0;
 int gWaitingForRelease = 0;

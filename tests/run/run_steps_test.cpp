@@ -3,7 +3,7 @@
 // run really lowers the stock.
 #include <cmath>
 
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 
 TEST(RunStepCount, CeilingOfTheNormalEngineAndTruncationOfTheFastOne) {
   struct Case {

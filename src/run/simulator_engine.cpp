@@ -1,9 +1,11 @@
-#include "shell/simulator_engine.h"
+#include "run/simulator_engine.h"
 
 #include <cmath>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
+#include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -12,18 +14,15 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
-#include "definitions/plugin_tool_records.h"
-#include "view/path_overlay.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/plugin_host.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/run_positions.h"
-#include "shell/run_steps.h"
 #include "shell/stock_command_support.h"
 #include "shell/stock_commands.h"
 #include "shell/system_sounds.h"
@@ -31,6 +30,7 @@
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
+#include "view/path_overlay.h"
 #include "view/tool_display.h"
 
 SimulatorArcTypes gSimulatorArcTypes;

@@ -1,7 +1,7 @@
 // What a run draws while it works: the real-cut mode the tool after each
 // cutting step, the cut-and-show mode nothing until its end, batch mode
 // nothing at all.
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 #include "view/redraw.h"
 
 TEST_F(RunTest, DrawingPerModeWhileTheRunWorks) {

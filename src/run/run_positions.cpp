@@ -1,4 +1,4 @@
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 
 std::array<double, 3> gControlPoint{};
 std::array<double, 3> gPreviousToolPosition{};

@@ -1,10 +1,10 @@
-#include "shell/simulator_engine.h"
+#include "run/simulator_engine.h"
 
 #include <vector>
 
-#include "run_test_support.h"
+#include "definitions/plugin_tables.h"
+#include "run/run_test_support.h"
 #include "shell/dispatch_services.h"
-#include "shell/plugin_tables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Commands that reach the window through the message pump while a run works:
 // only those that change what is shown may act.
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_ids.h"
 

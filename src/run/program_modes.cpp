@@ -1,4 +1,4 @@
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 int gRunMode = RUN_MODE_IDLE;
 int gFastEngine = 0;
@@ -16,7 +16,6 @@ int gPureZMove = 0;
 int gToolUsedSinceLine = 0;
 int gProcessorCount = 1;
 int gOsCode = OS_CODE_LINUX;
-HWND gMainWindow = nullptr;
 std::string gNcFilePath;
 RequirementFile gRequirementFile;
 
@@ -37,7 +36,6 @@ void ResetProgramModes() {
   gToolUsedSinceLine = 0;
   gProcessorCount = 1;
   gOsCode = OS_CODE_LINUX;
-  gMainWindow = nullptr;
   gNcFilePath.clear();
   gRequirementFile.reset();
 }

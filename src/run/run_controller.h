@@ -3,7 +3,7 @@
 // kernel, and the run flags every other part reads. A run works inside one
 // WM_COMMAND handler on the UI thread from its start to its end, or until it
 // holds at a stop condition; a held run is continued or ended by the steps of
-// shell/run_hold.h.
+// run/run_hold.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -25,7 +25,7 @@ constexpr UINT CMD_FAST_SKIP_CUT = 32881;
 constexpr UINT CMD_FAST_CUT_AND_SHOW = 32882;
 constexpr UINT CMD_FAST_CONTINUE_BASE = 32879;
 
-// Run flags besides those of shell/program_modes.h.
+// Run flags besides those of run/program_modes.h.
 extern int gRunStopped;         // the escape key, an NC error or the barrier ended the run
 extern int gWaitingForRelease;  // a held run waits for an outside release
 extern int gWaitEntryIndex;     // the gWaitMCodes entry whose marker file it waits on

@@ -2,7 +2,7 @@
 // that never holds, and what continue and end may do while a run is held.
 #include <filesystem>
 
-#include "run_test_support.h"
+#include "run/run_test_support.h"
 
 namespace {
 

@@ -1,8 +1,4 @@
-#include "shell/plugin_tables.h"
-
-#include "shell/plugin_host.h"
-#include "shell/plugin_menu_items.h"
-#include "shell/stock_plugins.h"
+#include "definitions/plugin_tables.h"
 
 std::array<ReaderPlugin, PLUGIN_SLOTS> gReaderPlugins;
 int gReaderPluginCount = 0;
@@ -25,10 +21,6 @@ EditorPlugin gEditorPlugin;
 SyncPlugin gSyncPlugin;
 int gSyncCellsEnabled = 1;
 
-int gModifierSlotByModule[4] = {};
-std::string gPluginFolder;
-std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
-std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
 
 ReaderPlugin *ActiveReaderPlugin() {
   if (gReaderPluginIndex < 0 || gReaderPluginIndex >= gReaderPluginCount) return nullptr;
@@ -60,8 +52,4 @@ void ResetPluginTables() {
   gEditorPlugin = EditorPlugin{};
   gSyncPlugin = SyncPlugin{};
   gSyncCellsEnabled = 1;
-  for (int &slot : gModifierSlotByModule) slot = 0;
-  gPluginFolder.clear();
-  gModifierPluginLoaded = {};
-  gSimulatorPluginLoaded = {};
 }

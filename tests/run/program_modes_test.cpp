@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "definitions/plugin_tables.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/command_line_requests.h"
 #include "shell/editor_bridge.h"
 #include "shell/neighbour_services.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
 #include "view/progress.h"
 #include "view/stock_pick.h"
 #include "view/tool_display.h"
