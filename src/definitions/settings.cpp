@@ -18,8 +18,8 @@
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
-#include "shell/editor_plugin_services.h"
+#include "shell/outside/editor_plugin_services.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/settings_view_services.h"
 
 std::string gStartDirectory;

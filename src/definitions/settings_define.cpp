@@ -13,7 +13,7 @@
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/command_line_requests.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/settings_view_services.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "nc/notify_services.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
 

@@ -12,10 +12,10 @@
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
 #include "shell/main_window.h"
-#include "shell/shell_open.h"
-#include "shell/system_sounds.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/system_sounds.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;

@@ -21,7 +21,7 @@
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "run/program_modes.h"
-#include "shell/shell_open.h"
+#include "shell/outside/shell_open.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/sounds.h"
+#include "shell/outside/sounds.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"

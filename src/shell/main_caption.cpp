@@ -12,8 +12,8 @@
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "run/run_hold_state.h"
-#include "shell/command_line_requests.h"
-#include "shell/nc_selection.h"
+#include "shell/commands/nc_selection.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

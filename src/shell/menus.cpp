@@ -9,8 +9,8 @@
 #include "resources/main_menu.h"
 #include "run/program_modes.h"
 #include "shell/command_ids.h"
-#include "shell/command_line_requests.h"
-#include "shell/plugin_menu_items.h"
+#include "shell/plugins/plugin_menu_items.h"
+#include "shell/startup/command_line_requests.h"
 
 int& gHoldCheckActive = gDefineSettings.stopOnCheck;
 

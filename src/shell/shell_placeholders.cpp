@@ -7,15 +7,15 @@
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/command_bar.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line_requests.h"
-#include "shell/editor_bridge.h"
-#include "shell/main_input.h"
+#include "shell/commands/print_setup.h"
+#include "shell/dialogs/system_info_dialog.h"
+#include "shell/input/command_bar.h"
+#include "shell/input/main_input.h"
 #include "shell/main_window.h"
-#include "shell/print_setup.h"
-#include "shell/system_info_dialog.h"
-#include "shell/win_main.h"
+#include "shell/outside/editor_bridge.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/win_main.h"
 
 PlaceholderHooks gPlaceholderHooks;
 

@@ -9,7 +9,7 @@
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
+#include "shell/startup/command_line_requests.h"
 #include "stock/difference_state.h"
 #include "stock/dmf_file.h"
 #include "stock/reference_model.h"

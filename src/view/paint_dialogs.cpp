@@ -10,9 +10,9 @@
 #include "platform/canvas/gdi_objects.h"
 #include "platform/window/dialog.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
-#include "shell/settings_dialogs.h"
-#include "shell/win_main.h"
+#include "shell/dialogs/settings_dialogs.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/win_main.h"
 #include "stock/recorded_points.h"
 #include "view/color_dialogs.h"
 

@@ -14,7 +14,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/win_main.h"
+#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 
 ProgressState gProgress;

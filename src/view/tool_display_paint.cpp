@@ -13,7 +13,7 @@
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "shell/message_file.h"
-#include "shell/plugin_menu_items.h"
+#include "shell/plugins/plugin_menu_items.h"
 #include "view/gdi_resources.h"
 #include "view/tool_display.h"
 #include "view/tool_figure_draw.h"

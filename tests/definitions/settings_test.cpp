@@ -18,9 +18,9 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/command_line_requests.h"
-#include "shell/editor_bridge.h"
 #include "shell/neighbour_services.h"
+#include "shell/outside/editor_bridge.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

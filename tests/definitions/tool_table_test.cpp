@@ -14,8 +14,8 @@
 #include "kernel/cut_results.h"
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
 #include "shell/neighbour_services.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace fs = std::filesystem;
 

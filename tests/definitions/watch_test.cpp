@@ -21,7 +21,7 @@
 #include "run/program_modes.h"
 #include "shell/main_caption.h"
 #include "shell/neighbour_services.h"
-#include "shell/sounds.h"
+#include "shell/outside/sounds.h"
 
 namespace fs = std::filesystem;
 

@@ -22,8 +22,8 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/command_line_requests.h"
 #include "shell/neighbour_services.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace {
 

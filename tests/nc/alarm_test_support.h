@@ -32,10 +32,10 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/command_line_requests.h"
 #include "shell/neighbour_services.h"
-#include "shell/shell_open.h"
-#include "shell/system_sounds.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/system_sounds.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 
 inline std::string ReadWholeFile(const std::string& path) {

@@ -19,7 +19,7 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include "nc_test_support.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 

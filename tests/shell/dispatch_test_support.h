@@ -27,10 +27,10 @@
 #include "resources/main_menu.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
+#include "shell/commands/nc_selection.h"
 #include "shell/dispatch_placeholders.h"
 #include "shell/main_window.h"
 #include "shell/message_file.h"
-#include "shell/nc_selection.h"
 #include "shell/neighbour_services.h"
 
 inline int gDispatchTestDestroyed = 0;

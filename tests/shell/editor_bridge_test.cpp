@@ -8,7 +8,7 @@
 #include "nc/nc_state.h"
 #include "platform/os/processes.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
+#include "shell/outside/editor_bridge.h"
 #include "shell_test_support.h"
 #include "view/info_panel.h"
 

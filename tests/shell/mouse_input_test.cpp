@@ -7,8 +7,8 @@
 #include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "shell/command_ids.h"
-#include "shell/command_line_requests.h"
-#include "shell/win_main.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/win_main.h"
 
 namespace {
 

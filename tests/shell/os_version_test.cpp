@@ -4,7 +4,7 @@
 #include <string>
 
 #include "run/program_modes.h"
-#include "shell/os_version.h"
+#include "shell/startup/os_version.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "definitions/offset_memory.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_offset_exchange.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/plugins/plugin_offset_exchange.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "definitions/plugin_tool_records.h"
 #include "nc/nc_test_support.h"
 #include "run/program_modes.h"
-#include "shell/plugin_host.h"
+#include "shell/plugins/plugin_host.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/window/menu.h"
 #include "resources/main_menu.h"
 #include "shell/command_ids.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_menu_items.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/plugins/plugin_menu_items.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "run/program_modes.h"
 #include "settings_dialog_support.h"
 #include "shell/command_dispatcher.h"
+#include "shell/dialogs/settings_dialogs.h"
 #include "shell/dispatch_services.h"
-#include "shell/settings_dialogs.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "settings_dialog_support.h"
+#include "shell/dialogs/optimize_dialog.h"
+#include "shell/dialogs/settings_dialogs.h"
 #include "shell/dispatch_services.h"
-#include "shell/optimize_dialog.h"
-#include "shell/settings_dialogs.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/command_line_requests.h"
-#include "shell/file_dialog_requests.h"
-#include "shell/stock_commands.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/dialogs/file_dialog_requests.h"
+#include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "stock/stock_backup.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/os/clock.h"
 #include "run/run_test_support.h"
-#include "shell/instance_sync.h"
+#include "shell/startup/instance_sync.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/os/file_system.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/command_line_requests.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace {
 

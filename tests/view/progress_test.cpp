@@ -16,7 +16,7 @@
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/win_main.h"
+#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 

@@ -14,9 +14,9 @@
 #include "platform/window/window.h"
 #include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
-#include "shell/editor_bridge.h"
-#include "shell/file_dialog_requests.h"
-#include "shell/main_mouse.h"
+#include "shell/dialogs/file_dialog_requests.h"
+#include "shell/input/main_mouse.h"
+#include "shell/outside/editor_bridge.h"
 #include "view/overlay_test_tool.h"
 #include "view/tool_display.h"
 
