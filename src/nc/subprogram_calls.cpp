@@ -7,6 +7,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
@@ -14,11 +15,10 @@
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
 
 namespace {
 
-bool EditorJumps() { return gRunMode > 0 && gEditorLinked && gEditorJumpSupported; }
+bool EditorJumps() { return gRunMode > 0 && LineEditorLinked() && LineEditorJumps(); }
 
 // Stores name[0..length) as the name of the program the level in force calls.
 bool SetLevelName(const char* name, std::size_t length) {
@@ -134,10 +134,10 @@ void ReturnFromSubprogram(NcLineWords& w) {
   if (level < 1 || level > NC_MAX_LEVEL) return;
   if (level - 1 == 0) {
     r.shownLineNo = r.lineNo;
-    if (EditorJumps()) JumpEditorToLine(gEditorKind, r.lineNo, 0);
+    if (EditorJumps()) JumpLineEditor(r.lineNo);
   } else {
     r.shownLineNo = r.levelLine[level - 1];
-    if (r.levelInMemory[level - 1] && EditorJumps()) JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+    if (r.levelInMemory[level - 1] && EditorJumps()) JumpLineEditor(r.shownLineNo);
   }
   r.level = level - 1;
   if (!r.levelInMemory[level]) r.levelFile[level].reset();

@@ -366,6 +366,7 @@ TEST_F(ToolTableTest, AllocToolArraysSizesAndRefuses) {
   EXPECT_EQ(Tool(3).defined, 1);
   EXPECT_EQ(Tool(4).defined, 0);  // beyond MAX MAGAZINE: the reading ends there
 
+  gBatchMode = 0;  // the box of an interactive start
   gToolTable.maxMagazine = 2000000000;
   FreeToolArrays();
   EXPECT_EQ(AllocToolArrays(), 1);
