@@ -10,6 +10,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "nc/arc_geometry.h"
 #include "nc/block_words.h"
 #include "nc/interpreter_services.h"
@@ -21,7 +22,6 @@
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
 #include "platform/os/text_file.h"
-#include "shell/plugin_tables.h"
 
 bool IsNormalDialect() { return gController.dialect == DIALECT_STANDARD; }
 bool IsOspDialect() { return gController.dialect == DIALECT_OSP; }
