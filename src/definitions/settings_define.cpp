@@ -11,9 +11,9 @@
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/text_file.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/view_camera.h"
 
 namespace {

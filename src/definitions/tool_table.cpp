@@ -19,8 +19,9 @@
 #include "kernel/stock_grid.h"
 #include "platform/os/text_file.h"
 #include "platform/window/message_box.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
 

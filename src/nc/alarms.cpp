@@ -9,8 +9,9 @@
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
-#include "shell/program_modes.h"
-#include "shell/shell_open.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
+#include "shell/outside/shell_open.h"
 
 FileStream gAlarmLogFile;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
@@ -14,9 +15,8 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 

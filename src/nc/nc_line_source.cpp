@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_state.h"
@@ -12,9 +13,8 @@
 #include "nc/nc_words.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_bridge.h"
 #include "view/progress.h"
 
 namespace {

@@ -7,12 +7,13 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 #include "platform/window/message_box.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
 
 NcSubprogramTable gNcSubprograms;
 

@@ -17,9 +17,10 @@
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "platform/window/message_box.h"
-#include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
+#include "shell/main_window.h"
+#include "shell/outside/editor_bridge.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;

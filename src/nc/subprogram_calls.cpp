@@ -13,8 +13,8 @@
 #include "nc/nc_words.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "platform/window/message_box.h"
-#include "shell/program_modes.h"
-#include "shell/shell_open.h"
+#include "run/program_modes.h"
+#include "shell/outside/shell_open.h"
 
 namespace {
 

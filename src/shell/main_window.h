@@ -9,6 +9,9 @@
 #include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"
 
+// The main window; the owner of every box the program shows.
+extern HWND gMainWindow;
+
 enum MainWindowTimer : UINT {
   TIMER_PANEL_REPEAT = 1,
   TIMER_VIEW_SPIN = 2,

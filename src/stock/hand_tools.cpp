@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "definitions/settings.h"
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
-#include "definitions/settings.h"
 #include "nc/nc_state.h"
 #include "platform/os/clock.h"
 #include "platform/window/menu.h"
+#include "run/program_modes.h"
 #include "shell/command_ids.h"
-#include "shell/main_mouse.h"
+#include "shell/commands/stock_command_support.h"
+#include "shell/input/main_mouse.h"
 #include "shell/main_window.h"
-#include "shell/program_modes.h"
-#include "shell/sounds.h"
-#include "shell/stock_command_support.h"
+#include "shell/outside/sounds.h"
 #include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

@@ -2,7 +2,8 @@
 
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;

@@ -13,9 +13,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "platform/window/message_box.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "nc_test_support.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 

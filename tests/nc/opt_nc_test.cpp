@@ -16,9 +16,9 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/window/message_box.h"
-#include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include "dispatch_test_support.h"
 #include "shell/command_ids.h"
 #include "shell/menus.h"
-#include "shell/plugin_menu_items.h"
+#include "shell/plugins/plugin_menu_items.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Stocks defined by two points and about the work origin.
 #include <cmath>
 
-#include "shell/stock_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
 #include "stock_cmd_support.h"
 
 namespace {

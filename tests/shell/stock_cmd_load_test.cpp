@@ -2,10 +2,10 @@
 // dialog, and the missing file.
 #include <filesystem>
 
-#include "shell/file_dialogs.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
-#include "shell/stock_dialogs.h"
-#include "shell/stock_plugins.h"
+#include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
 #include "stock/recorded_points.h"

@@ -1,0 +1,11 @@
+#include "run/run_positions.h"
+
+std::array<double, 3> gControlPoint{};
+std::array<double, 3> gPreviousToolPosition{};
+std::array<double, 3> gToolPointOnStock{};
+
+void ResetRunPositions() {
+  gControlPoint = {};
+  gPreviousToolPosition = {};
+  gToolPointOnStock = {};
+}
