@@ -5,8 +5,8 @@
 
 #include "platform/qt/qt_backend.h"
 #include "platform/window/message_box.h"
-#include "shell/file_dialog_requests.h"
-#include "shell/shell_open.h"
+#include "shell/dialogs/file_dialog_requests.h"
+#include "shell/outside/shell_open.h"
 
 namespace {
 constexpr const char* kNoDisplay =

@@ -6,8 +6,8 @@
 
 #include "desktop_start.h"
 #include "platform/window/window.h"
-#include "shell/command_line.h"
-#include "shell/win_main.h"
+#include "shell/startup/command_line.h"
+#include "shell/startup/win_main.h"
 
 namespace {
 bool StartDesktopWindow() { return StartDesktop(true); }

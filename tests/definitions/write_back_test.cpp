@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "definition_test_folder.h"
 #include "definitions/color_table.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
@@ -14,16 +15,15 @@
 #include "definitions/settings.h"
 #include "definitions/settings_write_back.h"
 #include "definitions/tool_table.h"
-#include "definition_test_folder.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/os/profile_file.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace {
 
@@ -260,6 +260,17 @@ TEST_F(OffsetWriteBackTest, HRewriteLeavesDLinesAndStampsTheNewTime) {
   uint64_t now = 0;
   ReadDefinitionFileTime(path, &now);
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_CTL].lastWrite, now);
+}
+
+// A controller file that begins with a byte-order mark is read from its
+// first line on, and its rewrite keeps the mark and replaces that line
+// instead of adding a second entry for it.
+TEST_F(OffsetWriteBackTest, AByteOrderMarkStaysInFrontAndTheFirstLineIsRewritten) {
+  Load("\xEF\xBB\xBFMEMORY D01= 4.000000\nUNIT 1000\n");
+  ASSERT_EQ(gToolOffsets.dRadius[1], 4.0f);
+  gToolOffsets.dRadius[1] = 5.0f;
+  ASSERT_EQ(WriteToolOffsetsToCtl(OFFSET_WRITE_D), 1);
+  EXPECT_EQ(Text(), "\xEF\xBB\xBFMEMORY D01= 5.000000 0.000000\nUNIT 1000\n");
 }
 
 TEST_F(OffsetWriteBackTest, WorkOffsetAppendExactBytesInTwoDialects) {

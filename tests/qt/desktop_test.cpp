@@ -26,10 +26,10 @@
 #include "platform/qt/qt_windows.h"
 #include "platform/window/menu.h"
 #include "platform/window/window_backend.h"
-#include "shell/command_ids.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/stock_commands.h"
+#include "resources/command_ids.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
 #include "shell/shell_test_support.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
@@ -215,7 +215,7 @@ TEST_F(DesktopTest, AMenuItemRunsItsCommandAndShowsItsCheck) {
   ThenWindowShownAndPainted();
   auto before = std::make_shared<uint64_t>(0);
   auto wasChecked = std::make_shared<bool>(false);
-  Then("choose the mesh item", [=] {
+  Then("choose the mesh item", [=, this] {
     QAction* mesh = MenuAction(IDM_MESH_MODE);
     EXPECT_NE(mesh, nullptr);
     if (!mesh) return true;
@@ -225,7 +225,7 @@ TEST_F(DesktopTest, AMenuItemRunsItsCommandAndShowsItsCheck) {
     return true;
   });
   Settle(500);
-  Then("the picture and the check changed", [=] {
+  Then("the picture and the check changed", [=, this] {
     QAction* mesh = MenuAction(IDM_MESH_MODE);
     EXPECT_NE(SurfaceHash(), *before);
     EXPECT_NE(mesh->isChecked(), *wasChecked);
@@ -239,7 +239,7 @@ TEST_F(DesktopTest, AMenuItemRunsItsCommandAndShowsItsCheck) {
 TEST_F(DesktopTest, AViewKeyAndAMouseDragTurnTheView) {
   ThenWindowShownAndPainted();
   auto azimuth = std::make_shared<float>(0);
-  Then("key 1", [=] {
+  Then("key 1", [=, this] {
     gView.azimuth = 315;
     gView.tilt = 45;
     UpdateViewTransform();
@@ -247,7 +247,7 @@ TEST_F(DesktopTest, AViewKeyAndAMouseDragTurnTheView) {
     return true;
   });
   Settle();
-  Then("the view turned to 225", [=] {
+  Then("the view turned to 225", [=, this] {
     EXPECT_FLOAT_EQ(gView.azimuth, 225);
     *azimuth = gView.azimuth;
     const RECT& v = gCanvas.viewRect;
@@ -269,7 +269,7 @@ TEST_F(DesktopTest, AViewKeyAndAMouseDragTurnTheView) {
     return true;
   });
   Settle();
-  Then("the drag turned the view", [=] {
+  Then("the drag turned the view", [=, this] {
     EXPECT_NE(gView.azimuth, *azimuth);
     return true;
   });
@@ -281,8 +281,8 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   ThenWindowShownAndPainted();
   auto answer = std::make_shared<int>(0);
   auto shownText = std::make_shared<QString>();
-  Then("ask", [=] {
-    AnswerModal([=](QWidget* w) {
+  Then("ask", [=, this] {
+    AnswerModal([=, this](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box) return false;
       *shownText = box->text();
@@ -292,16 +292,16 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
     *answer = MessageBox(gMainWindow, "切削を始めますか？ Start cutting?", "veskal", MB_YESNO | MB_ICONQUESTION);
     return true;
   });
-  Then("the answer came back", [=] {
+  Then("the answer came back", [=, this] {
     EXPECT_EQ(*answer, IDYES);
     EXPECT_EQ(shownText->toStdString(), "切削を始めますか？ Start cutting?");
     return true;
   });
   const std::string chosen = dir_ + "/pocket.nc";
   auto dialogTitle = std::make_shared<QString>();
-  Then("open the NC selection", [=] {
+  Then("open the NC selection", [=, this] {
     gNcFilePath.clear();
-    AnswerModal([=](QWidget* w) {
+    AnswerModal([=, this](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       if (!dialog) return false;
       *dialogTitle = dialog->windowTitle();
@@ -313,8 +313,8 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
     MenuAction(IDM_SELECT_NC)->trigger();
     return true;
   });
-  Then("the chosen file is selected", [=] { return !gNcFilePath.empty(); });
-  Then("check", [=] {
+  Then("the chosen file is selected", [=, this] { return !gNcFilePath.empty(); });
+  Then("check", [=, this] {
     EXPECT_EQ(gNcFilePath, chosen);
     EXPECT_FALSE(dialogTitle->isEmpty());
     return true;
@@ -328,7 +328,7 @@ TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
   const std::string dropped = dir_ + "/again.nc";
   std::filesystem::copy_file(dir_ + "/pocket.nc", dropped);
   auto cellBefore = std::make_shared<QImage>();
-  Then("drop", [=] {
+  Then("drop", [=, this] {
     *cellBefore = GrabCell();
     gNcFilePath.clear();
     QMimeData data;
@@ -343,12 +343,12 @@ TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
     return true;
   });
   Then("selected", [] { return !gNcFilePath.empty(); });
-  Then("check", [=] {
+  Then("check", [=, this] {
     EXPECT_EQ(gNcFilePath, dropped);
     return true;
   });
   Settle();
-  Then("the NC cell shows the new name", [=] {
+  Then("the NC cell shows the new name", [=, this] {
     EXPECT_NE(GrabCell(), *cellBefore);
     return true;
   });
@@ -359,28 +359,28 @@ TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
 TEST_F(DesktopTest, ARunFromTheMenuCutsWhileTheWindowRepaintsAndEscapeEndsIt) {
   ThenWindowShownAndPainted();
   auto paintsAtStart = std::make_shared<int>(0);
-  Then("start the run", [=] {
+  Then("start the run", [=, this] {
     gSavedControlPoint = {-12345, -12345, -12345};
     PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the run listens to the foreground window's keys
     MenuAction(IDM_RUN_REAL_CUT)->trigger();
     return true;
   });
-  Then("running", [=] {
+  Then("running", [=, this] {
     if (gRunMode == RUN_MODE_IDLE) return false;
     *paintsAtStart = counter_->paints;
     return true;
   });
-  Then("the window repaints while it cuts", [=] {
+  Then("the window repaints while it cuts", [=, this] {
     EXPECT_NE(gRunMode, RUN_MODE_IDLE) << "the run ended before it was seen repainting";
     if (gRunMode == RUN_MODE_IDLE) return true;
     return counter_->paints >= *paintsAtStart + 3;
   });
-  Then("escape", [=] {
+  Then("escape", [=, this] {
     QTest::keyPress(Top()->canvas, Qt::Key_Escape);
     return true;
   });
-  Then("the run ended", [=] { return gRunMode == RUN_MODE_IDLE; });
-  Then("release escape", [=] {
+  Then("the run ended", [=, this] { return gRunMode == RUN_MODE_IDLE; });
+  Then("release escape", [=, this] {
     QTest::keyRelease(Top()->canvas, Qt::Key_Escape);
     // Only a run that was stopped keeps the point where it stopped.
     EXPECT_NE(gSavedControlPoint[0], -12345);
