@@ -15,13 +15,13 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 constexpr auto kRefreshInterval = std::chrono::milliseconds(30);
 Clock::time_point gLastPump, gLastRefresh;
 bool gInside = false;
-QTimer* gWake = nullptr;
 
 void ProcessAndSync(QEventLoop::ProcessEventsFlags flags) {
+  const bool outer = !gInside;
   gInside = true;
   QCoreApplication::processEvents(flags);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  gInside = false;
+  if (outer) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  gInside = !outer;
   const auto now = Clock::now();
   if (now - gLastRefresh >= kRefreshInterval) {
     gLastRefresh = now;
@@ -31,18 +31,17 @@ void ProcessAndSync(QEventLoop::ProcessEventsFlags flags) {
 }
 }  // namespace
 
+// A message loop never ends for want of messages on the desktop: the user can
+// always do something. (Called from inside a Qt handler, it waits in a nested loop.)
 bool QtWaitForEvents(uint32_t timeoutMs) {
-  if (gInside) return false;  // never wait inside Qt's own handlers
   SyncQtWindows();
   if (QueuedMessageCount() > 0) return true;
-  if (!gWake) {
-    gWake = new QTimer;
-    gWake->setSingleShot(true);
-    gWake->setTimerType(Qt::PreciseTimer);
-  }
-  if (timeoutMs != UINT32_MAX) gWake->start(static_cast<int>(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs));
+  // Our next timer wakes Qt's loop; it fires on the program's clock, not on Qt's.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  if (timeoutMs != UINT32_MAX) wake.start(static_cast<int>(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs));
   ProcessAndSync(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  gWake->stop();
   gLastPump = Clock::now();
   return true;
 }
@@ -55,7 +54,4 @@ void QtPumpEvents() {
   ProcessAndSync(QEventLoop::AllEvents);
 }
 
-void StopQtEventLoop() {
-  delete gWake;
-  gWake = nullptr;
-}
+void StopQtEventLoop() { gInside = false; }
