@@ -21,7 +21,6 @@
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 
 namespace {
 
@@ -313,5 +312,5 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     WriteFixedReport(report.get());
   }
   report.reset();
-  if (!doNotOpen) ShellOpenFile(window, path);
+  if (!doNotOpen) OpenFileForUser(window, path);
 }
