@@ -13,7 +13,6 @@
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;

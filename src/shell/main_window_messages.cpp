@@ -21,6 +21,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/print_setup.h"

@@ -37,7 +37,6 @@ int gWheelScrollLines = 0;
 UINT gLegacyWheelMessage = static_cast<UINT>(-1);
 int gVistaOrLater = 0;
 int gDesktopComposition = 0;
-int gExitCode = 0;
 SharedMemory gSyncSharedMemory;
 std::vector<std::string> gLifecycleTrace;
 
