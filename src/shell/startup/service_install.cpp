@@ -7,6 +7,7 @@
 #include "shell/outside/editor_bridge.h"
 #include "shell/outside/shell_open.h"
 #include "shell/outside/system_sounds.h"
+#include "shell/watch_follow.h"
 
 namespace {
 
@@ -39,4 +40,5 @@ void InstallShellServices() {
   hooks.jump = JumpEditor;
   hooks.launch = LaunchEditor;
   SetLineEditorHooks(hooks);
+  InstallWatchFollow();
 }
