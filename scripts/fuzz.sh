@@ -16,16 +16,16 @@ if [ ${#targets[@]} -eq 0 ]; then
   for t in "$source_dir"/tests/fuzz/targets/*.cpp; do targets+=("$(basename "$t" .cpp)"); done
 fi
 mkdir -p "$work"
-# A single allocation beyond 1 GiB fails as it would on a machine without the
+# A single allocation beyond 256 MiB fails as it would on a machine without the
 # memory (the readers then report "Memory over!") instead of ending the run.
-export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=1024${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=256${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 status=0
 for t in "${targets[@]}"; do
   program="$build/tests/fuzz/fuzz_$t"
   mkdir -p "$work/$t"
   log="$work/$t.log"
   # -timeout: an input running longer than this counts as a hang.
-  "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$work/$t-" "$work/$t" "$source_dir/tests/fuzz/corpus/$t" >"$log" 2>&1
   rc=$?
   done_line=$(grep -E '^#[0-9]+' "$log" | tail -1)

@@ -12,7 +12,7 @@
 #include "kernel/radius_mill_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/stock_pick.h"
 
 namespace {

@@ -7,10 +7,11 @@
 #include "kernel/cut_results.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "nc/run_logs.h"
-#include "platform/window/message_box.h"
-#include "shell/program_modes.h"
-#include "shell/shell_open.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
+#include "shell/outside/shell_open.h"
 
 FileStream gAlarmLogFile;
 
@@ -108,7 +109,7 @@ int OutputAlarmText(HWND window, int logMode, const std::string& boxText, const 
     std::fprintf(gLogFile.get(), "(%d) - ", gNcReader.lineNo);
     return std::fputs(message.c_str(), gLogFile.get()) >= 0 ? 1 : 0;
   }
-  return ShowBoxOrLog(window, boxText, message, MB_OK | MB_TOPMOST);
+  return NotifyUser(window, boxText, message, MB_OK | MB_TOPMOST);
 }
 
 int ShowAlarm(HWND window, int logMode, const std::string& boxText, int code) {

@@ -8,6 +8,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/check_pass.h"
@@ -18,7 +19,6 @@
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
 #include "nc/rapid_split.h"
-#include "shell/plugin_tables.h"
 
 NcPendingMoves gNcPendingMoves;
 int32_t gRefReturnPhase = 0;

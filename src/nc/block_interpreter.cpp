@@ -9,6 +9,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "nc/arc_geometry.h"
 #include "nc/block_words.h"
 #include "nc/interpreter_services.h"
@@ -19,7 +20,6 @@
 #include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
-#include "shell/plugin_tables.h"
 
 bool IsNormalDialect() { return gController.dialect == DIALECT_STANDARD; }
 bool IsOspDialect() { return gController.dialect == DIALECT_OSP; }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
@@ -18,7 +19,6 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
-#include "shell/plugin_tables.h"
 
 namespace {
 

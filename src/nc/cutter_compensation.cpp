@@ -4,17 +4,17 @@
 #include <cstdio>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/check_pass.h"
 #include "nc/comp_geometry.h"
-#include "nc/nc_line_source.h"
-#include "nc/pending_moves.h"
-#include "shell/plugin_tables.h"
 #include "nc/look_ahead_state.h"
+#include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
+#include "nc/pending_moves.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <cstring>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/comp_geometry.h"
 #include "nc/cutter_compensation.h"
+#include "nc/editor_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ void RunStarting() {
     la.restoreRawFirst = 1;
   }
   ShowFromSecondLine();
-  if (gRunMode > 0 && gEditorLinked) FollowLineInEditor(gEditorKind, la.lineNumbers[0]);
+  if (gRunMode > 0 && LineEditorLinked()) FollowLineEditor(la.lineNumbers[0]);
   QueueCurrentLine();
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_program_store.h"
@@ -12,9 +14,7 @@
 #include "nc/nc_words.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/progress.h"
 
 namespace {
@@ -39,7 +39,7 @@ void CloseLevelAtEnd() {
   r.level = level - 1;
 }
 
-bool EditorFollows() { return gRunMode > 0 && gEditorLinked != 0; }
+bool EditorFollows() { return gRunMode > 0 && LineEditorLinked() != 0; }
 
 // Level 0: the next piece of the main file. 0 at its end.
 int ReadMainFilePiece() {
@@ -50,7 +50,7 @@ int ReadMainFilePiece() {
   ++r.lineNo;
   if (gNcLookAhead.compState == COMP_STATE_OFF) ++r.blockNo;
   if (EditorFollows() && (gController.preRead == 0 || gNcLookAhead.lineCount == 0))
-    FollowLineInEditor(gEditorKind, r.lineNo);
+    FollowLineEditor(r.lineNo);
   r.lineLength = n;
   if (gDefineSettings.progressBar) AddProgress(n);
   return 1;
@@ -77,11 +77,11 @@ int ReadMemoryPiece() {
   r.shownLineNo = r.levelLine[level];
   if (gNcLookAhead.compState == COMP_STATE_OFF) ++r.blockNo;
   r.lineLength = static_cast<int32_t>(kept + 1);
-  if (EditorFollows() && gEditorJumpSupported) {
+  if (EditorFollows() && LineEditorJumps()) {
     if (r.levelOffset[level] == 0)
-      JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+      JumpLineEditor(r.shownLineNo);
     else
-      FollowLineInEditor(gEditorKind, r.shownLineNo);
+      FollowLineEditor(r.shownLineNo);
   }
   r.levelOffset[level] += static_cast<int32_t>(stored + 1);
   return 1;

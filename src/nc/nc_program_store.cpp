@@ -7,12 +7,12 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "platform/window/message_box.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "nc/notify_services.h"
+#include "run/program_modes.h"
 
 NcSubprogramTable gNcSubprograms;
 
@@ -45,11 +45,11 @@ void ReportIndexFull() {
   if (gNcSubprograms.overflowReported) return;
   gNcSubprograms.overflowReported = 1;
   if (gLanguageEnglish)
-    MessageBox(gMainWindow, "More than 1000 sub-programs: only the first 1000 are indexed.",
-               "NC program", MB_OK | MB_ICONWARNING);
+    NotifyUser(nullptr, "More than 1000 sub-programs: only the first 1000 are indexed.", "NC program",
+               MB_OK | MB_ICONWARNING);
   else
-    MessageBox(gMainWindow, "サブプログラムが1000を超えています。最初の1000個だけを登録します。",
-               "NCプログラム", MB_OK | MB_ICONWARNING);
+    NotifyUser(nullptr, "サブプログラムが1000を超えています。最初の1000個だけを登録します。", "NCプログラム",
+               MB_OK | MB_ICONWARNING);
 }
 
 void CompleteEntry(const IndexScan& scan) {

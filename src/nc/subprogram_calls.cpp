@@ -7,18 +7,18 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 
-bool EditorJumps() { return gRunMode > 0 && gEditorLinked && gEditorJumpSupported; }
+bool EditorJumps() { return gRunMode > 0 && LineEditorLinked() && LineEditorJumps(); }
 
 // Stores name[0..length) as the name of the program the level in force calls.
 bool SetLevelName(const char* name, std::size_t length) {
@@ -134,10 +134,10 @@ void ReturnFromSubprogram(NcLineWords& w) {
   if (level < 1 || level > NC_MAX_LEVEL) return;
   if (level - 1 == 0) {
     r.shownLineNo = r.lineNo;
-    if (EditorJumps()) JumpEditorToLine(gEditorKind, r.lineNo, 0);
+    if (EditorJumps()) JumpLineEditor(r.lineNo);
   } else {
     r.shownLineNo = r.levelLine[level - 1];
-    if (r.levelInMemory[level - 1] && EditorJumps()) JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+    if (r.levelInMemory[level - 1] && EditorJumps()) JumpLineEditor(r.shownLineNo);
   }
   r.level = level - 1;
   if (!r.levelInMemory[level]) r.levelFile[level].reset();

@@ -13,9 +13,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "platform/window/message_box.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace fs = std::filesystem;
 
@@ -366,6 +366,7 @@ TEST_F(ToolTableTest, AllocToolArraysSizesAndRefuses) {
   EXPECT_EQ(Tool(3).defined, 1);
   EXPECT_EQ(Tool(4).defined, 0);  // beyond MAX MAGAZINE: the reading ends there
 
+  gBatchMode = 0;  // the box of an interactive start
   gToolTable.maxMagazine = 2000000000;
   FreeToolArrays();
   EXPECT_EQ(AllocToolArrays(), 1);

@@ -12,7 +12,7 @@
 #include "nc/nurbs.h"
 #include "nc/rapid_split.h"
 #include "nc_test_support.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 class DriverTest : public NcTest {
  protected:

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "nc_test_support.h"
-#include "shell/editor_bridge.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_bridge.h"
 
 namespace {
 

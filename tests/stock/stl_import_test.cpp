@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "mesh_bytes.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "stock_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fuzz_world.h"
-#include "shell/stock_commands.h"
+#include "shell/commands/stock_commands.h"
 #include "stock/dmf_rotary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -6,14 +6,16 @@
 #include <cstring>
 
 #include "fuzz_world.h"
+#include "definitions/settings.h"
 #include "kernel/cut_pool.h"
+#include "kernel/stock_grid.h"
 #include "nc/check_pass.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "platform/window/window.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/stock_commands.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "shell/commands/stock_commands.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ void CutRun() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   BeginFuzzInput();
+  // Half-millimetre stock and moving pitches (read before the settings file,
+  // which then keeps them) make the run quick enough to try many programs.
+  gStockGrid.pitch = 0.5;
+  gDefineSettings.movingPitch = 0.5;
   ReadExampleDefinitions();
   gNcFilePath = WriteFuzzFile("fuzz.nc", data, size);
   gNcSubprograms.fileTime = 0;

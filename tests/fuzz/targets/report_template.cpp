@@ -6,7 +6,7 @@
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/verify_report.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 
