@@ -45,6 +45,10 @@ uint64_t BytesPerPot() {
          sizeof(OptFeedTable) + sizeof(ToolLimitRecord) + sizeof(float) + sizeof(int);
 }
 
+// The highest pot number whose table stays within kMaxToolTableBytes; a larger
+// MAX MAGAZINE is refused before any arithmetic can overflow on it.
+int64_t LargestMagazine() { return static_cast<int64_t>(kMaxToolTableBytes / BytesPerPot()) - 1; }
+
 bool SizeToolArrays(int potCount) {
   if (static_cast<uint64_t>(potCount) * BytesPerPot() > kMaxToolTableBytes) return false;
   ToolTable& t = gToolTable;
@@ -73,8 +77,10 @@ bool SizeToolArrays(int potCount) {
 int AllocToolArrays() {
   ToolTable& t = gToolTable;
   if (t.maxMagazine < 1) t.maxMagazine = kDefaultMaxMagazine;
-  const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
-  if (SizeToolArrays(wanted)) return 1;
+  if (t.maxMagazine <= LargestMagazine()) {
+    const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
+    if (SizeToolArrays(wanted)) return 1;
+  }
   NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;

@@ -22,6 +22,7 @@
 #include "platform/os/file_system.h"
 #include "run/program_modes.h"
 #include "shell/outside/shell_open.h"
+#include "platform/os/text_file.h"
 
 namespace {
 
@@ -302,6 +303,7 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     return;
   }
   if (FileStream form = OpenTemplate()) {
+    SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
     while (std::fgets(line, sizeof line, form.get())) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.
