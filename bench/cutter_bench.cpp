@@ -21,6 +21,7 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "shell/cut_inputs.h"
 #include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -119,6 +120,7 @@ void BM_CutAtToolPosition(benchmark::State& state) {
         gControlPoint = {x, y, kTop - depth};
         gToolPointOnStock = gControlPoint;
         const StockGrid& g = gStockGrid;
+        FillCutInputs();
         CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, kPitch, g.cellArea,
                           RUN_MODE_REAL_CUT, k + 1, step, step, 0);
         visits += footprints[k];

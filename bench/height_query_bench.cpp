@@ -15,6 +15,7 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "shell/cut_inputs.h"
 #include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -89,7 +90,7 @@ void BM_FindMaxStockHeightAlongSegment(benchmark::State& state) {
     MakeWavyStock();
     SelectPot(1, Ball(10));
     const double p1[3] = {10, 30, 0}, p2[3] = {50, 30, 0};  // 81 samples
-    for (auto _ : state) benchmark::DoNotOptimize(FindMaxStockHeightAlongSegment(p1, p2));
+    for (auto _ : state) benchmark::DoNotOptimize(FindMaxStockHeightAlongSegment(p1, p2, gWorkOrigin));
     FreeStockGrid();
 }
 
@@ -118,6 +119,7 @@ void BM_CutRadiusMillPosition(benchmark::State& state) {
         gControlPoint = {x, 30, 9};
         gToolPointOnStock = gControlPoint;
         const StockGrid& g = gStockGrid;
+        FillCutInputs();
         CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, kPitch, g.cellArea,
                           RUN_MODE_REAL_CUT, 2, step, 0, 0);
         x += step;

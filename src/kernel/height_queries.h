@@ -16,14 +16,16 @@ double FindMaxStockHeightUnderTool(const double* point);
 // The same along the XY segment p1-p2 (program frame), sampled at the moving
 // pitch when the segment is parallel to an axis (or a point); for a diagonal
 // segment the highest node of the box widened by the footprint radius, or the
-// higher end point's z when the box misses the grid.
-double FindMaxStockHeightAlongSegment(const double* p1, const double* p2);
+// higher end point's z when the box misses the grid. workOrigin: the work
+// origin in force, which takes the program frame to the grid's.
+double FindMaxStockHeightAlongSegment(const double* p1, const double* p2, const double* workOrigin);
 
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that
 // stands strictly above z (program frame); 0 when there is none, without a
-// stock, and in the path-only run modes.
-int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out);
+// stock, and in the path-only run modes (runMode, a RunMode).
+int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out, const double* workOrigin,
+                         int runMode);
 
 // The radius the tool-shaped queries search within, from the profile and the
 // ARBOR CHECK level.

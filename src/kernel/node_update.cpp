@@ -8,14 +8,11 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/per_position_cutter.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
-#include "view/stock_pick.h"
-#include "view/view_camera.h"
 
 namespace {
 
@@ -26,11 +23,11 @@ bool OnCoarseLattice(int i, int j, int maxI, int maxJ, int step) {
 // Screen point of a lowered node; the rectangle grows by the new point, and on
 // the coarse display lattice also by the old one, which the drawn picture used.
 void ReprojectInto(DirtyRect& rect, int i, int j, int idx, double z, int16_t* screenXY, const double* coords,
-                   int nodeCount, int maxI, int maxJ, int latticeStep) {
+                   int nodeCount, int maxI, int maxJ, int latticeStep, ProjectNodeFn project) {
     int16_t* sx = screenXY + idx;
     int16_t* sy = screenXY + nodeCount + idx;
     if (OnCoarseLattice(i, j, maxI, maxJ, latticeStep)) GrowDirtyRect(rect, *sx, *sy);
-    ProjectPointShort(coords[i], coords[j], z, sx, sy);
+    project(coords[i], coords[j], z, sx, sy);
     GrowDirtyRect(rect, *sx, *sy);
 }
 
@@ -77,30 +74,18 @@ void MarkNodeNeighbourhood(int idx, int i, int j) {
     }
 }
 
-int32_t CurrentCutLineNumber() {
-    const int level = gNcReader.level;
-    int32_t value;
-    if (level <= 0 || level >= NC_LEVEL_COUNT)
-        value = gNcReader.blockNo;
-    else
-        value = gNcReader.levelLine[level];
-    return gNcBlock.replayed ? -value : value;
-}
-
-void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
-
 void RecordContact(double r2, double envelopeZ, double tipZ) {
     gContact.toolNo = gCurrentToolNo;
     TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, gContact.minRadius, gContact.minRadiusHeight,
                       gContact.maxRadius, gContact.maxRadiusHeight);
-    for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+    for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
 }
 
 void ReprojectNode(int i, int j, int idx, double z) {
-    if (gBatchMode) return;
-    const int step = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    const CutContext& c = gCutContext;
+    if (c.batchMode || c.projectNode == nullptr) return;
     ReprojectInto(gDirtyRect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,
-                  gStockGrid.maxI, gStockGrid.maxJ, step);
+                  gStockGrid.maxI, gStockGrid.maxJ, c.latticeStep < 1 ? 1 : c.latticeStep, c.projectNode);
 }
 
 void PrepareToolShape(NodeRule& R) {
@@ -128,6 +113,8 @@ void PrepareNodeRule() {
     const CutStepParams& s = gCutStepParams;
     const DefineSettings& d = gDefineSettings;
     const CurrentTool& ct = gCurrentTool;
+    const CutMove& move = gCutMove;
+    const CutContext& c = gCutContext;
 
     R.heights = g.heights;
     R.paint = g.paint;
@@ -162,24 +149,25 @@ void PrepareNodeRule() {
     R.heightCheck = d.heightCheck;
     R.chipCheck = d.chipWidthCheck;
     R.rapidInterference = (d.interferenceLevel == 1 || d.interferenceLevel == 2) &&
-                          (gNcBlock.motion == MOTION_RAPID || gNcBlock.feed >= d.rapidFeedrate);
+                          (move.motion == CUT_MOTION_RAPID || move.feed >= d.rapidFeedrate);
     R.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
-    R.optimising = gOptimisingRun != 0;
+    R.optimising = c.optimisingRun != 0;
     R.volumeWanted = R.optimising || (IsToolPot(gCurrentToolNo) && gToolTable.limits[gCurrentToolNo].kind != 0);
     R.torque = gOptimizeSettings.vValue == 1;
     R.peak = gPeakFilter;
-    R.fast = gFastEngine != 0;
-    R.batch = gBatchMode != 0;
-    R.reproject = !R.batch && s.runMode != RUN_MODE_CUT_AND_SHOW && R.screenXY != nullptr;
-    R.vertical = gPreviousToolPosition[0] == gControlPoint[0] && gPreviousToolPosition[1] == gControlPoint[1];
-    R.crossX = gControlPoint[0] - gPreviousToolPosition[0];
-    R.crossY = gControlPoint[1] - gPreviousToolPosition[1];
+    R.fast = c.fastEngine != 0;
+    R.batch = c.batchMode != 0;
+    R.project = c.projectNode;
+    R.reproject = !R.batch && s.runMode != RUN_MODE_CUT_AND_SHOW && R.screenXY != nullptr && R.project != nullptr;
+    R.vertical = c.previousToolPosition[0] == c.controlPoint[0] && c.previousToolPosition[1] == c.controlPoint[1];
+    R.crossX = c.controlPoint[0] - c.previousToolPosition[0];
+    R.crossY = c.controlPoint[1] - c.previousToolPosition[1];
     R.penCode = ct.penCode;
-    R.cutLineValue = CurrentCutLineNumber();
-    R.watchedNode = gStockPick.watchedNode;
-    R.watchedHeight = gStockPick.watchedHeight;
-    R.heightTest = gStockPick.heightTest != 0;
-    R.latticeStep = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    R.cutLineValue = move.cutLineNumber;
+    R.watchedNode = c.watchedNode;
+    R.watchedHeight = c.watchedHeight;
+    R.heightTest = c.heightTest != 0;
+    R.latticeStep = c.latticeStep < 1 ? 1 : c.latticeStep;
     R.shankRequirement = R.arborLevel == ARBOR_CHECK_OUTPUT && (R.length2 || R.length3);
 }
 
@@ -218,7 +206,7 @@ void MergeBandResults(const CutBandResults& b) {
                           gContact.maxRadius, gContact.maxRadiusHeight);
         TakeContactRadius(b.maxRadius, b.maxRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
                           gContact.maxRadius, gContact.maxRadiusHeight);
-        for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+        for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
     }
     // Only maxima change while several bands run; a single band may also end
     // the taper requirement (lt -1), which then stays.
@@ -544,27 +532,10 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                     byte = R.penCode;
                 } else {
                     int code;
-                    uint8_t bits;
-                    if (R.vertical) {
-                        code = CUT_DIR_VERTICAL;
-                        bits = PAINT_VERTICAL_CUT;
-                    } else {
-                        const double cross = R.crossX * dy - R.crossY * dx;
-                        if (cross < 0) {
-                            code = CUT_DIR_UP;
-                            bits = PAINT_UP_CUT;
-                        } else if (cross > 0) {
-                            code = CUT_DIR_DOWN;
-                            bits = PAINT_DOWN_CUT;
-                        } else {
-                            code = CUT_DIR_NONE;
-                            bits = 0;
-                        }
-                    }
+                    byte = DirectionalPaintByte(R, byte, dx, dy, code);
                     lastCode = code;
                     if (firstCode < 0) firstCode = code;
                     codeMask |= 1u << code;
-                    byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
                 }
                 if (j == firstRow) out.firstRowCuts.push_back(idx);
                 if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
@@ -625,7 +596,7 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
                     heights[idx] = zf;
                     if (R.reproject)
                         ReprojectInto(out.dirty, i, j, idx, zf, R.screenXY, coords, R.nodeCount, R.maxI, R.maxJ,
-                                      R.latticeStep);
+                                      R.latticeStep, R.project);
                 }
             }
         };

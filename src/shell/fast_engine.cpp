@@ -6,6 +6,7 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
+#include "nc/cut_move_fill.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
@@ -15,6 +16,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "shell/command_line_requests.h"
+#include "shell/cut_inputs.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/program_modes.h"
@@ -66,7 +68,9 @@ int SweepWholeMove(HWND hwnd) {
     gControlPoint[a] = b.end[a];
   }
   if (gMessagePumpOn) PumpMessages();
+  FillCutInputs();
   const int result = SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, gRunMode);
+  TakeBackCutMoveArc();
   ++gRunCounters.sweepCalls;
   if (result == -1) return -1;
   if (gCutResult.materialRemoved) g.state = STOCK_STATE_CUT;

@@ -20,6 +20,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
 #include "shell/command_line_requests.h"
+#include "shell/cut_inputs.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/program_modes.h"
@@ -87,6 +88,7 @@ void CutHere(int k, double dx, double dy, double dz) {
   if (gMessagePumpOn) PumpMessages();
   const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
   if (gRunMode != RUN_MODE_CUT_AND_SHOW && !gBatchMode) DrawControlPointCells(k);
+  FillCutInputs();
   CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
                     stepIndex, dx, dy, dz);
   ++gRunCounters.cutCalls;

@@ -20,6 +20,7 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "shell/cut_inputs.h"
 #include "shell/neighbour_services.h"
 #include "shell/program_modes.h"
 #include "shell/run_positions.h"
@@ -103,6 +104,7 @@ inline void CutAt(double x, double y, double z, double dx = 0, double dy = 0, do
     gControlPoint = {x, y, z};
     gToolPointOnStock = {x - gStockGrid.originX, y - gStockGrid.originY, z};
     const StockGrid& g = gStockGrid;
+    FillCutInputs();
     CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, runMode,
                       stepIndex, dx, dy, dz);
 }

@@ -5,6 +5,7 @@
 
 #include "cut_test_support.h"
 #include "kernel/node_update.h"
+#include "nc/cut_move_fill.h"
 #include "view/stock_pick.h"
 
 namespace {
@@ -247,6 +248,7 @@ TEST(SweepAndFootprint, SweepCodes) {
     for (const auto& c : cases) {
         gNcBlock.motion = c.motion;
         gNcModal.plane = c.plane;
+        FillCutMove();
         EXPECT_EQ(ComputeSweepCode(c.dx, c.dy, c.dz), c.code);
     }
 }

@@ -1,0 +1,9 @@
+#include "kernel/cut_context.h"
+
+CutMove gCutMove;
+CutContext gCutContext;
+
+void ResetCutContextGlobals() {
+    gCutMove = CutMove{};
+    gCutContext = CutContext{};
+}
