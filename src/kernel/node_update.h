@@ -52,6 +52,8 @@ struct CutBandResults {
     DirtyRect dirty;
     std::vector<int> foreignMarks;   // penki marks on rows outside the band
     std::vector<int> firstRowCuts;   // nodes of the band's first row that were cut
+    std::vector<float> envelopeScratch;  // the band's envelope heights of one half-row
+    std::vector<uint8_t> codeScratch;    // and the cut directions of its nodes
 };
 
 // Everything the node updates of one position read, taken from the parameter
@@ -102,6 +104,10 @@ struct NodeRule {
 };
 
 extern NodeRule gNodeRule;
+
+// 1: every half-row is cut by the node-by-node rule alone, without the wide
+// loop of the common case (which gives the same results; tests compare them).
+extern int gNodeByNodeOnly;
 
 // Takes the snapshot of the position published in gCutStepParams.
 void PrepareNodeRule();

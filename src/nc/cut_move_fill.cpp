@@ -3,8 +3,9 @@
 #include "kernel/cut_context.h"
 #include "nc/nc_state.h"
 
-static_assert(CUT_MOTION_RAPID == MOTION_RAPID && CUT_MOTION_LINEAR == MOTION_LINEAR &&
-              CUT_MOTION_CW_ARC == MOTION_CW_ARC && CUT_MOTION_CCW_ARC == MOTION_CCW_ARC);
+// The kernel numbers the motions as the interpreter does.
+static_assert(int{CUT_MOTION_RAPID} == int{MOTION_RAPID} && int{CUT_MOTION_LINEAR} == int{MOTION_LINEAR} &&
+              int{CUT_MOTION_CW_ARC} == int{MOTION_CW_ARC} && int{CUT_MOTION_CCW_ARC} == int{MOTION_CCW_ARC});
 
 int32_t CurrentCutLineNumber() {
   const int level = gNcReader.level;
