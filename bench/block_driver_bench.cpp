@@ -14,7 +14,7 @@
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
 #include "nc/nc_state.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 
 namespace {
 

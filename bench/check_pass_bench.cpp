@@ -17,8 +17,8 @@
 #include "nc/check_pass.h"
 #include "nc/machining_time.h"
 #include "nc/nc_state.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -27,10 +27,10 @@
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
 #include "nc/nc_state.h"
-#include "shell/cut_inputs.h"
+#include "run/cut_inputs.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
 
 namespace {
 

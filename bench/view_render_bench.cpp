@@ -13,7 +13,7 @@
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
 #include "platform/window/window.h"
-#include "shell/cut_inputs.h"
+#include "run/cut_inputs.h"
 #include "shell/neighbour_services.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"

@@ -19,9 +19,9 @@
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
-#include "shell/run_controller.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/window/window.h"
-#include "shell/command_line.h"
-#include "shell/win_main.h"
+#include "shell/startup/command_line.h"
+#include "shell/startup/win_main.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -15,7 +15,7 @@
 #include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 ControllerSettings gController;
 std::vector<ReplacePair> gReplaceTable;

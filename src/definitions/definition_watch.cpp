@@ -5,20 +5,20 @@
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
 #include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/main_caption.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
-#include "shell/sounds.h"
+#include "shell/outside/sounds.h"
 #include "view/axis_triad.h"
 #include "view/info_panel.h"
 #include "view/redraw.h"
@@ -46,7 +46,7 @@ const WatchNotice kNotices[DEF_FILE_COUNT] = {
 };
 
 void ShowNotice(HWND owner, const char* english, const char* japanese) {
-  MessageBox(owner, gLanguageEnglish ? english : japanese, "VESKAL2000", MB_OK | MB_TOPMOST);
+  NotifyUser(owner, gLanguageEnglish ? english : japanese, "VESKAL2000", MB_OK | MB_TOPMOST);
 }
 
 std::string WithoutTrailingSeparator(std::string folder) {

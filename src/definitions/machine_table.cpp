@@ -8,10 +8,10 @@
 
 #include "definitions/definition_files.h"
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/reader_values.h"
 #include "kernel/current_tool.h"
 #include "platform/os/text_file.h"
-#include "shell/plugin_tables.h"
 
 MachineSettings gMachine;
 std::array<AttachmentRecord, ATTACHMENT_COUNT> gAttachments;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
@@ -11,9 +12,8 @@
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/window/window.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "view/tool_display.h"
 
 namespace {

@@ -17,12 +17,10 @@
 #include "platform/os/file_system.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
-#include "shell/command_line_requests.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "view/info_panel.h"
-#include "view/view_camera.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_plugin_services.h"
+#include "shell/startup/command_line_requests.h"
+#include "view/settings_view_services.h"
 
 std::string gStartDirectory;
 std::string gIniPath;
@@ -248,17 +246,8 @@ void ReadExecEditor() {
   ExecEditorSettings& e = gExecEditorSettings;
   const char* S = "ExecEditor";
   e.execProgram = IniText(S, "EXEC_PROGRAM", "notepad");
-  char text[256];
-  if (gEditorPlugin.execProgram) {
-    std::snprintf(text, sizeof text, "%s", e.execProgram.c_str());
-    gEditorPlugin.execProgram(text);
-    gEditorKind = EDITOR_KIND_PLUGIN;
-  }
   e.execOption = IniText(S, "EXEC_OPTION", "%1");
-  if (gEditorPlugin.execOption) {
-    std::snprintf(text, sizeof text, "%s", e.execOption.c_str());
-    gEditorPlugin.execOption(text);
-  }
+  PassEditorSettingsToPlugin(e.execProgram, e.execOption);
   e.execMacroNo = IniInt(S, "EXEC_MACRO_NO", "-1");
   e.execMacroName = IniText(S, "EXEC_MACRO_NAME", "DUVEDUVUDO.MAC");
   if (Word(IniText(S, "SELECT OPEN", "NO"), "YES")) e.selectOpen = 1;
@@ -323,10 +312,9 @@ void ApplyCommandLineColorFile() {
 
 void ReadSettings() {
   LocateFiles();
-  gView.perspective = 1;
+  ResetViewForSettingsRead();
   gExecEditorSettings.selectOpen = 0;
   gExecEditorSettings.closeEnd = 0;
-  gInfoPanelState.ncCellMode = 0;
   SetDefaultInfoPanelLayout();
 
   ReadTableFolders();

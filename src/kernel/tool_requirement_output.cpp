@@ -10,7 +10,7 @@
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
 #include "platform/os/c_locale_numbers.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/tool_display.h"
 
 namespace {

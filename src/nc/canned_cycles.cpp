@@ -6,7 +6,7 @@
 
 #include "definitions/controller_table.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
@@ -24,9 +25,8 @@
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "view/progress.h"
 
 NcRunStatistics gNcStats;

@@ -4,17 +4,17 @@
 #include <cstdio>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/check_pass.h"
 #include "nc/comp_geometry.h"
-#include "nc/nc_line_source.h"
-#include "nc/pending_moves.h"
-#include "shell/plugin_tables.h"
 #include "nc/look_ahead_state.h"
+#include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
+#include "nc/pending_moves.h"
 
 namespace {
 
@@ -114,6 +114,18 @@ void RestorePreviousModal() {
   gNcReader.blockNo = la.previous.lineNo;
   GiveShape(gNcBlock, la.previous);
   GiveExtent(gNcBlock, la.offsetPrevious);
+}
+
+void PrepareCancelAtHeldBlockEnd() {
+  NcBlock& b = gNcBlock;
+  RestorePreviousBlock();
+  // A block that does not move, standing at the held block's end: its cancel
+  // element runs from the offset end straight back to the programmed end.
+  Copy3(b.previousWords, b.words);
+  if (b.motion != MOTION_RAPID) b.motion = MOTION_LINEAR;
+  b.arcLength = b.arcAngle = 0.0;
+  ComputeCutterCompOffset(COMP_OFFSET_CANCEL);
+  SavePreviousBlock();
 }
 
 void RaiseRadiusInterferenceAlarm() {

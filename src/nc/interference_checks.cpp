@@ -11,10 +11,10 @@
 #include "platform/os/file_system.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/shell_open.h"
-#include "shell/system_sounds.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/system_sounds.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;

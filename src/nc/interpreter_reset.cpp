@@ -1,5 +1,6 @@
 // The reset that every run and every check pass starts with.
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -7,8 +8,7 @@
 #include "nc/block_driver.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
-#include "shell/plugin_tables.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 #include "view/info_panel.h"
 
 namespace {
@@ -108,6 +108,7 @@ int ResetInterpreterState() {
   ClearLookAheadForRun();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;
+  r.startLineNo = r.linesAfterStart = 0;
 
   for (int a = 0; a < 3; ++a) {
     gPreviousToolPosition[a] = gControlPoint[a];

@@ -15,7 +15,7 @@
 #include "nc/nc_words.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"

@@ -12,7 +12,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/os/c_locale_numbers.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "definitions/settings.h"
 #include "kernel/height_queries.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 RapidProfile gRapidProfile;
 

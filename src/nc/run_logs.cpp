@@ -5,7 +5,7 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "platform/window/message_box.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 LimitLog gLimitLogFile;
 FileStream gLogFile;

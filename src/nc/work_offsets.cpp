@@ -7,7 +7,7 @@
 #include "definitions/offset_memory.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // when its owner's code lands; nothing here is behaviour to keep.
 #include "shell/dispatch_placeholders.h"
 
+#include "run/run_hold_state.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/run_hold_state.h"
 #include "stock/difference_state.h"
 #include "view/color_dialogs.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/window/window_types.h"
-#include "shell/file_dialogs.h"
-#include "shell/stock_commands.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/dialogs/file_dialogs.h"
 
-// File dialogs (shell/file_dialogs.h): 1 on OK with path (or name) filled and
+// File dialogs (shell/dialogs/file_dialogs.h): 1 on OK with path (or name) filled and
 // the folder set to the chosen file's, 0 on cancel.
 constexpr int DEFINITION_DIALOG_TTL = 0;
 constexpr int DEFINITION_DIALOG_CTL = 1;
@@ -24,7 +24,7 @@ intptr_t ShowSettingsDialog(HWND owner, int dialogId);
 int ShowPitchDialog(HWND owner, double& pitch);
 
 // The stock commands (load, define, save, edits, paint, print, image, the
-// modifier plug-ins) are HandleStockCommand of shell/stock_commands.h; every
+// modifier plug-ins) are HandleStockCommand of shell/commands/stock_commands.h; every
 // one of them needs a stock except the loads and definitions.
 // The run engines: normal (32774-32778, 32831), fast (32881, 32882) and the
 // simulator plug-in instances (32941 + slot).

@@ -7,21 +7,21 @@
 #include "platform/window/cursor.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line_requests.h"
-#include "shell/main_input.h"
-#include "shell/program_modes.h"
-#include "shell/win_main.h"
+#include "shell/input/main_input.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/win_main.h"
 #include "view/tool_display.h"
 #include "view/view_drag_state.h"
 
+HWND gMainWindow = nullptr;
 HMENU gMainMenu = nullptr;
 HWND gCommandBarWindow = nullptr;
 HMENU gModePopupMenu = nullptr;
 FrameMetrics gFrame;
 int gFontHeight = 0;
 std::string gNcOutputName;
-int gMessagePumpOn = 0;
 int gResizeRedrawPending = 0;
 uint32_t gLastResizeTick = 0;
 int gDroppedFilePending = 0;

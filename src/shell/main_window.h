@@ -9,6 +9,9 @@
 #include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"
 
+// The main window; the owner of every box the program shows.
+extern HWND gMainWindow;
+
 enum MainWindowTimer : UINT {
   TIMER_PANEL_REPEAT = 1,
   TIMER_VIEW_SPIN = 2,
@@ -41,7 +44,6 @@ extern HMENU gModePopupMenu;
 extern FrameMetrics gFrame;
 extern int gFontHeight;              // 0: WM_CREATE derives it
 extern std::string gNcOutputName;
-extern int gMessagePumpOn;
 extern int gResizeRedrawPending;
 extern uint32_t gLastResizeTick;
 extern int gDroppedFilePending;      // a command sent for a dropped file takes its path as given

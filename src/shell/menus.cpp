@@ -2,15 +2,15 @@
 
 #include <array>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "platform/window/menu.h"
+#include "resources/command_ids.h"
 #include "resources/main_menu.h"
-#include "shell/command_ids.h"
-#include "shell/command_line_requests.h"
-#include "shell/plugin_menu_items.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/plugins/plugin_menu_items.h"
+#include "shell/startup/command_line_requests.h"
 
 int& gHoldCheckActive = gDefineSettings.stopOnCheck;
 

@@ -3,7 +3,7 @@
 #include "definitions/file_helpers.h"
 #include "definitions/settings.h"
 #include "platform/window/menu.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 

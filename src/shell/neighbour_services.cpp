@@ -1,26 +1,30 @@
 #include "shell/neighbour_services.h"
 
+#include "definitions/plugin_tables.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line_requests.h"
+#include "shell/commands/nc_selection.h"
+#include "shell/commands/stock_commands.h"
 #include "shell/dispatch_placeholders.h"
-#include "shell/editor_bridge.h"
 #include "shell/main_caption.h"
+#include "shell/main_window.h"
 #include "shell/message_file.h"
-#include "shell/nc_selection.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
-#include "shell/shell_open.h"
-#include "shell/sounds.h"
-#include "shell/stock_commands.h"
-#include "shell/system_sounds.h"
+#include "shell/outside/editor_bridge.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/sounds.h"
+#include "shell/outside/system_sounds.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/service_install.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
 void ResetNeighbourServices() {
   ResetProgramModes();
+  gMainWindow = nullptr;
   ResetRunPositions();
-  ResetPluginTables();
+  ResetPluginHostGlobals();
   ResetEditorBridge();
   ResetMainCaptionGlobals();
   ResetMessageFileGlobals();
@@ -34,4 +38,5 @@ void ResetNeighbourServices() {
   ResetViewServices();
   ResetStockServices();
   ResetStockCommandGlobals();
+  InstallShellServices();
 }

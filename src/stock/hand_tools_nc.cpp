@@ -7,10 +7,10 @@
 
 #include "definitions/controller_table.h"
 #include "platform/window/message_box.h"
+#include "run/run_positions.h"
+#include "shell/commands/stock_command_support.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/run_positions.h"
-#include "shell/stock_command_support.h"
 #include "stock/recorded_points.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "definitions/plugin_tables.h"
 #include "kernel/stock_grid.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_tables.h"
+#include "shell/plugins/plugin_host.h"
 #include "stock/dmf_file.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"

@@ -12,7 +12,7 @@ struct MergeModel {
   float* heights = nullptr;  // storage.data() while a merge holds its model
   std::vector<float> storage;
   int pending = 0;  // 1 while the merge command loads: LoadReferenceModel fills this buffer
-  int mode = 1;  // MERGE_HIGHER 1 or MERGE_LOWER -1 (shell/command_line_requests.h)
+  int mode = 1;  // MERGE_HIGHER 1 or MERGE_LOWER -1 (shell/startup/command_line_requests.h)
 };
 
 extern MergeModel gMergeModel;

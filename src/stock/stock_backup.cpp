@@ -7,7 +7,7 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 

@@ -1,9 +1,9 @@
 #include "view/gdi_resources.h"
 
 #include "definitions/color_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
-#include "shell/plugin_tables.h"
 #include "view/color_edit.h"
 #include "view/paint_cycle.h"
 #include "view/view_drag_state.h"

@@ -10,7 +10,7 @@
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
 #include "platform/canvas/drawing.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"

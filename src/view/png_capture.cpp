@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/canvas/drawing.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 struct PngFailure {

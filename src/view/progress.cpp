@@ -7,14 +7,14 @@
 #include <system_error>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "nc/nc_program_store.h"
 #include "platform/os/clock.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/win_main.h"
+#include "run/program_modes.h"
+#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 
 ProgressState gProgress;

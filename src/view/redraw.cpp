@@ -7,7 +7,7 @@
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"

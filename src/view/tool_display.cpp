@@ -1,6 +1,6 @@
 #include "view/tool_display.h"
 
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 ToolDisplayState gToolDisplay;
 HWND gToolDialogWindow = nullptr;

@@ -6,7 +6,7 @@
 #include "kernel/current_tool.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 ToolShape gToolShape;
 

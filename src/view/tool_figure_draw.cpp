@@ -10,7 +10,7 @@
 #include "kernel/cutting_profile.h"
 #include "platform/canvas/drawing.h"
 #include "platform/canvas/text.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/gdi_resources.h"
 #include "view/tool_display.h"
 

@@ -6,7 +6,7 @@
 
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/projection_math.h"
 #include "view/stock_pick.h"
 

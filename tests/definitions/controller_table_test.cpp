@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "definition_test_folder.h"
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
 #include "definitions/offset_memory.h"
-#include "definition_test_folder.h"
 #include "nc/nc_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 
 namespace {
 

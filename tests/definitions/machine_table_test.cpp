@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "definition_test_folder.h"
 #include "definitions/definition_files.h"
 #include "definitions/machine_table.h"
-#include "definition_test_folder.h"
+#include "definitions/plugin_tables.h"
 #include "kernel/current_tool.h"
 #include "platform/os/file_system.h"
-#include "shell/plugin_tables.h"
 
 namespace {
 

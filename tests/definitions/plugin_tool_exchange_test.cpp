@@ -8,6 +8,7 @@
 
 #include "definitions/definition_files.h"
 #include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_exchange.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
@@ -15,10 +16,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/neighbour_services.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
 
 namespace {
 

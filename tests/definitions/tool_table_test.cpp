@@ -13,9 +13,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "platform/window/message_box.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace fs = std::filesystem;
 
@@ -366,13 +366,24 @@ TEST_F(ToolTableTest, AllocToolArraysSizesAndRefuses) {
   EXPECT_EQ(Tool(3).defined, 1);
   EXPECT_EQ(Tool(4).defined, 0);  // beyond MAX MAGAZINE: the reading ends there
 
-  gToolTable.maxMagazine = 2000000000;
-  FreeToolArrays();
-  EXPECT_EQ(AllocToolArrays(), 1);
-  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Memory over!");
-  EXPECT_EQ(gToolTable.maxMagazine, 11);
-  EXPECT_EQ(gToolTable.potCount, 12);
+}
+
+// A magazine too large to allocate, up to the largest int (where one more pot
+// would overflow), is refused with a box and shrinks to the tool strip's pots.
+TEST_F(ToolTableTest, AllocToolArraysRefusesAbsurdMagazines) {
+  gBatchMode = 0;  // the box of an interactive start
+  for (const int magazine : {2000000000, 2147483646, 2147483647}) {
+    SCOPED_TRACE(magazine);
+    ResetMessageBoxes();
+    gToolTable.maxMagazine = magazine;
+    FreeToolArrays();
+    EXPECT_EQ(AllocToolArrays(), 1);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Memory over!");
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "MAX MAGAZINE");
+    EXPECT_EQ(gToolTable.maxMagazine, 11);
+    EXPECT_EQ(gToolTable.potCount, 12);
+  }
 }
 
 TEST(ToolGeometryHelpers, Values) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "definition_test_folder.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
 #include "definitions/definition_watch.h"
@@ -14,14 +15,13 @@
 #include "definitions/offset_write_back.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
-#include "definition_test_folder.h"
 #include "kernel/current_tool.h"
 #include "nc/nc_state.h"
 #include "platform/window/message_box.h"
+#include "run/program_modes.h"
 #include "shell/main_caption.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
-#include "shell/sounds.h"
+#include "shell/outside/sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ class WatchTest : public ::testing::Test {
     ResetDefinitionFileGlobals();
     ResetMessageBoxes();
     gLanguageEnglish = 1;
-    gBatchMode = 1;
+    gBatchMode = 0;  // the notices are boxes
     ASSERT_EQ(AllocToolArrays(), 1);
     gStartDirectory = folder.Path("");
     gDefinitionFiles[DEF_FILE_TTL].path = folder.Write("atc.ttl", "MAGAZINE 1 BALL 10, 40\n");

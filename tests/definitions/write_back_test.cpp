@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "definition_test_folder.h"
 #include "definitions/color_table.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
@@ -14,16 +15,15 @@
 #include "definitions/settings.h"
 #include "definitions/settings_write_back.h"
 #include "definitions/tool_table.h"
-#include "definition_test_folder.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/os/profile_file.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "shell/cut_inputs.h"
+#include "run/cut_inputs.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
 
 namespace cuttest {
 

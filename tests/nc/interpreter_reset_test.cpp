@@ -5,15 +5,15 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "nc/nc_state.h"
-#include "shell/plugin_tables.h"
-#include "shell/neighbour_services.h"
-#include "shell/run_positions.h"
-#include "view/info_panel.h"
 #include "nc/nc_test_reset.h"
+#include "run/run_positions.h"
+#include "shell/neighbour_services.h"
+#include "view/info_panel.h"
 
 namespace {
 

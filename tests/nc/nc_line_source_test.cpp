@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "nc_test_support.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/progress.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
 #include "platform/window/message_box.h"
+#include "run/run_positions.h"
 #include "shell/neighbour_services.h"
-#include "shell/run_positions.h"
 
 class NcTest : public ::testing::Test {
  protected:

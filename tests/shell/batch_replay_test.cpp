@@ -9,10 +9,11 @@
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "platform/window/message_box.h"
-#include "shell/command_line.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/stock_commands.h"
+#include "run/program_modes.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/main_window.h"
+#include "shell/startup/command_line.h"
+#include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 
 namespace {

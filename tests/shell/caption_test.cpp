@@ -1,7 +1,7 @@
 #include "dispatch_test_support.h"
-#include "shell/command_line_requests.h"
+#include "run/run_hold_state.h"
 #include "shell/main_caption.h"
-#include "shell/run_hold_state.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

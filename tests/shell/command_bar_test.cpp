@@ -6,10 +6,10 @@
 #include "platform/window/dialog.h"
 #include "resources/basis_point_dialog.h"
 #include "resources/command_bar_dialog.h"
-#include "shell/command_bar.h"
+#include "run/program_modes.h"
+#include "shell/input/basis_point_popup.h"
+#include "shell/input/command_bar.h"
 #include "shell/message_file.h"
-#include "shell/basis_point_popup.h"
-#include "shell/program_modes.h"
 #include "shell_test_support.h"
 #include "view/stock_pick.h"
 

@@ -4,16 +4,17 @@
 
 #include "dispatch_test_support.h"
 #include "nc/check_pass.h"
-#include "shell/command_ids.h"
 #include "platform/window/dialog.h"
-#include "shell/command_line_requests.h"
-#include "shell/file_dialog_requests.h"
-#include "shell/file_dialogs.h"
+#include "resources/command_ids.h"
+#include "run/run_positions.h"
+#include "shell/dialogs/file_dialog_requests.h"
+#include "shell/dialogs/file_dialogs.h"
 #include "shell/menus.h"
-#include "shell/run_positions.h"
-#include "shell/shell_open.h"
-#include "shell/sounds.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/sounds.h"
+#include "shell/startup/command_line_requests.h"
 #include "view/view_drag_state.h"
+#include "run/program_modes.h"
 
 namespace {
 

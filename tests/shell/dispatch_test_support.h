@@ -25,13 +25,13 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "resources/main_menu.h"
+#include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
+#include "shell/commands/nc_selection.h"
 #include "shell/dispatch_placeholders.h"
 #include "shell/main_window.h"
 #include "shell/message_file.h"
-#include "shell/nc_selection.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
 
 inline int gDispatchTestDestroyed = 0;
 

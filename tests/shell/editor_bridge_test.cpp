@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "nc/nc_state.h"
 #include "platform/os/processes.h"
-#include "shell/editor_bridge.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/outside/editor_bridge.h"
 #include "shell_test_support.h"
 #include "view/info_panel.h"
 

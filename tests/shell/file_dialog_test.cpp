@@ -1,8 +1,8 @@
 // The file dialogs: suffix lists, filter lists with plug-in entries, titles,
 // remembered entries, the folder handed back and the OK label of the hook.
-#include "shell/file_dialogs.h"
-#include "shell/plugin_tables.h"
-#include "shell/stock_plugins.h"
+#include "definitions/plugin_tables.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_rotary.h"
 #include "stock/model_services.h"
 #include "stock/stock_edits.h"

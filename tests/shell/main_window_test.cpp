@@ -1,17 +1,19 @@
 #include <string>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
+#include "resources/tool_display_dialog.h"
+#include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_line_requests.h"
 #include "shell/main_caption.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/sounds.h"
+#include "shell/main_window.h"
+#include "shell/outside/sounds.h"
+#include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "view/paint_cycle.h"
 #include "view/tool_display.h"

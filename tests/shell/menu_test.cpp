@@ -1,9 +1,9 @@
 #include <vector>
 
 #include "dispatch_test_support.h"
-#include "shell/command_ids.h"
+#include "resources/command_ids.h"
 #include "shell/menus.h"
-#include "shell/plugin_menu_items.h"
+#include "shell/plugins/plugin_menu_items.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "definitions/controller_table.h"
 #include "key_input_support.h"
 #include "platform/os/clock.h"
-#include "shell/command_ids.h"
-#include "shell/program_modes.h"
-#include "shell/run_hold_state.h"
-#include "shell/command_line_requests.h"
-#include "shell/run_positions.h"
-#include "shell/win_main.h"
+#include "resources/command_ids.h"
+#include "run/program_modes.h"
+#include "run/run_hold_state.h"
+#include "run/run_positions.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/win_main.h"
 
 namespace {
 

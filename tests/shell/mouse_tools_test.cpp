@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "key_input_support.h"
 #include "nc/nc_state.h"
-#include "platform/window/dialog.h"
-#include "shell/basis_point_popup.h"
 #include "nc/reader_path.h"
-#include "shell/nc_search.h"
-#include "shell/nc_selection.h"
-#include "shell/plugin_tables.h"
-#include "shell/sounds.h"
+#include "platform/window/dialog.h"
+#include "shell/commands/nc_selection.h"
+#include "shell/input/basis_point_popup.h"
+#include "shell/input/nc_search.h"
+#include "shell/outside/sounds.h"
+#include "shell/plugins/plugin_host.h"
 #include "stock/hand_tools.h"
 #include "stock/recorded_points.h"
 #include "view/view_camera.h"
@@ -280,7 +281,7 @@ TEST_F(MouseToolTest, NcSearchWithAReaderPluginCountsItsRecordsAndRestoresAHeldR
   gRunPaused = 0;
   gNcSelected = 0;
   gEditorLinked = 0;
-  ResetPluginTables();
+  ResetPluginHostGlobals();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/os_version.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/startup/os_version.h"
 
 namespace {
 

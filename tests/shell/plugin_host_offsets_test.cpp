@@ -8,10 +8,10 @@
 
 #include "definitions/definition_files.h"
 #include "definitions/offset_memory.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_offset_exchange.h"
-#include "shell/plugin_tables.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/plugins/plugin_offset_exchange.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class PluginOffsetsTest : public ::testing::Test {
     char name[] = "/tmp/veskal_offsets_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     dir_ = std::string(name) + "/";
-    ResetPluginTables();
+    ResetPluginHostGlobals();
     ResetOffsetMemoryGlobals();
     ResetDefinitionFileGlobals();
     ResetSettingsGlobals();
@@ -47,7 +47,7 @@ class PluginOffsetsTest : public ::testing::Test {
     gSyncPlugin.put = ModulePut;
   }
   void TearDown() override {
-    ResetPluginTables();
+    ResetPluginHostGlobals();
     ResetOffsetMemoryGlobals();
     ResetDefinitionFileGlobals();
     ResetSettingsGlobals();

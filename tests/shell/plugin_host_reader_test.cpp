@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_exchange.h"
 #include "definitions/plugin_tool_records.h"
 #include "nc/nc_test_support.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
+#include "shell/plugins/plugin_host.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class PluginHostReaderTest : public NcTest {
   }
   void TearDown() override {
     UnloadPlugins();
-    ResetPluginTables();
+    ResetPluginHostGlobals();
     NcTest::TearDown();
   }
 };

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "platform/os/file_system.h"
 #include "platform/os/modules.h"
 #include "platform/window/menu.h"
+#include "resources/command_ids.h"
 #include "resources/main_menu.h"
-#include "shell/command_ids.h"
-#include "shell/plugin_host.h"
-#include "shell/plugin_menu_items.h"
-#include "shell/plugin_tables.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/plugins/plugin_menu_items.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ class PluginHostTest : public ::testing::Test {
     char name[] = "/tmp/veskal_plugins_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     dir_ = std::string(name) + "/";
-    ResetPluginTables();
+    ResetPluginHostGlobals();
     gPluginFolder = dir_;
   }
   void TearDown() override {
     UnloadPlugins();
-    ResetPluginTables();
+    ResetPluginHostGlobals();
     std::filesystem::remove_all(dir_);
   }
   // A sample module under the name the host tries, or a file that is no module.
@@ -330,7 +330,7 @@ TEST_F(PluginHostTest, SaverAndLoaderRoundTripTheStock) {
 }
 
 TEST(PluginSuffixTest, OnlyLoadedSlotsMatch) {
-  ResetPluginTables();
+  ResetPluginHostGlobals();
   static int module = 0;
   gLoaderPluginCount = 1;
   gLoaderPlugins[0].suffixes = "";  // an empty list matches every name
@@ -340,7 +340,7 @@ TEST(PluginSuffixTest, OnlyLoadedSlotsMatch) {
   EXPECT_EQ(MatchesLoaderSuffix(1, "/d/a.nc"), 0);  // beyond the accepted count
   EXPECT_EQ(MatchesLoaderSuffix(5, "/d/a.nc"), 0);
   EXPECT_EQ(MatchesReaderSuffix(-1, "/d/a.nc"), 0);
-  ResetPluginTables();
+  ResetPluginHostGlobals();
 }
 
 }  // namespace

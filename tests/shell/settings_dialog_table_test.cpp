@@ -8,11 +8,11 @@
 #include "definitions/offset_memory.h"
 #include "platform/window/dialog.h"
 #include "resources/settings_dialogs.h"
-#include "shell/command_dispatcher.h"
-#include "shell/dispatch_services.h"
-#include "shell/program_modes.h"
-#include "shell/settings_dialogs.h"
+#include "run/program_modes.h"
 #include "settings_dialog_support.h"
+#include "shell/command_dispatcher.h"
+#include "shell/dialogs/settings_dialogs.h"
+#include "shell/dispatch_services.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include "nc/opt_nc_writer.h"
 #include "platform/window/dialog.h"
 #include "resources/settings_dialogs.h"
-#include "shell/dispatch_services.h"
-#include "shell/optimize_dialog.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
-#include "shell/settings_dialogs.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "settings_dialog_support.h"
+#include "shell/dialogs/optimize_dialog.h"
+#include "shell/dialogs/settings_dialogs.h"
+#include "shell/dispatch_services.h"
 #include "shell_test_support.h"
 
 namespace {

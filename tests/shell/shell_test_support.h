@@ -18,9 +18,9 @@
 #include "platform/window/window.h"
 #include "shell/main_window.h"
 #include "shell/neighbour_services.h"
-#include "shell/os_version.h"
 #include "shell/shell_placeholders.h"
-#include "shell/win_main.h"
+#include "shell/startup/os_version.h"
+#include "shell/startup/win_main.h"
 
 class ShellTest : public ::testing::Test {
  protected:

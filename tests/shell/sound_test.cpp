@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "platform/os/sound.h"
-#include "run_test_support.h"
-#include "shell/sounds.h"
-#include "shell/system_sounds.h"
+#include "run/run_test_support.h"
+#include "shell/outside/sounds.h"
+#include "shell/outside/system_sounds.h"
 
 namespace {
 

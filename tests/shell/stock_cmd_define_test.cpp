@@ -1,8 +1,9 @@
 // Stocks defined by two points and about the work origin.
 #include <cmath>
 
-#include "shell/stock_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
 #include "stock_cmd_support.h"
+#include "run/run_positions.h"
 
 namespace {
 

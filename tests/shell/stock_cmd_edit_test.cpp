@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "platform/window/printing.h"
-#include "shell/file_dialogs.h"
 #include "resources/stock_dialogs.h"
-#include "shell/stock_dialogs.h"
-#include "shell/stock_plugins.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
+#include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/offset_services.h"
 #include "stock/stock_edits.h"

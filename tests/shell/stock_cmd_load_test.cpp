@@ -2,15 +2,17 @@
 // dialog, and the missing file.
 #include <filesystem>
 
-#include "shell/file_dialogs.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
-#include "shell/stock_dialogs.h"
-#include "shell/stock_plugins.h"
+#include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
 #include "stock/recorded_points.h"
 #include "stock/stock_file_kinds.h"
 #include "stock_cmd_support.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell/main_window.h"
-#include "shell/win_main.h"
 #include "platform/window/printing.h"
+#include "shell/main_window.h"
+#include "shell/startup/win_main.h"
 #include "stock/dmf_file.h"
 #include "stock_cmd_support.h"
 #include "view/paint_cycle.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "resources/stock_dialogs.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/stock_commands.h"
-#include "shell/stock_dialogs.h"
+#include "run/program_modes.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/dialogs/stock_dialogs.h"
+#include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "stock/dmf_rotary.h"
 #include "stock/model_services.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/os/clock.h"
-#include "run_test_support.h"
-#include "shell/instance_sync.h"
+#include "run/run_test_support.h"
+#include "shell/startup/instance_sync.h"
 
 namespace {
 

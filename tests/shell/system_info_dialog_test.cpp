@@ -4,8 +4,8 @@
 
 #include "platform/window/dialog.h"
 #include "resources/version_info_dialog.h"
-#include "shell/program_modes.h"
-#include "shell/system_info_dialog.h"
+#include "run/program_modes.h"
+#include "shell/dialogs/system_info_dialog.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -11,12 +11,13 @@
 #include "platform/window/dialog.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
-#include "shell/command_line_requests.h"
+#include "run/program_modes.h"
 #include "shell/dispatch_placeholders.h"
 #include "shell/dispatch_services.h"
-#include "shell/program_modes.h"
-#include "shell_test_support.h"
 #include "shell/main_caption.h"
+#include "shell/main_window.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell_test_support.h"
 #include "view/color_edit.h"
 
 namespace {

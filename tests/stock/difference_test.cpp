@@ -8,7 +8,7 @@
 #include "platform/canvas/drawing.h"
 #include "platform/canvas/gdi_objects.h"
 #include "platform/canvas/image.h"
-#include "shell/command_line_requests.h"
+#include "shell/startup/command_line_requests.h"
 #include "stock/difference.h"
 #include "stock/dmf_bytes.h"
 #include "stock/reference_model.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dmf_bytes.h"
 #include "definitions/settings.h"
-#include "shell/program_modes.h"
+#include "dmf_bytes.h"
+#include "run/program_modes.h"
 #include "stock/dmf_file.h"
 #include "stock_test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include "kernel/cut_pool.h"
 #include "platform/window/key_state.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "stock/stock_services.h"
 #include "stock/surface_offset.h"
 #include "stock_test_support.h"

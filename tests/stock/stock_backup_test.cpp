@@ -1,6 +1,6 @@
 #include "stock/stock_backup.h"
 
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 #include "stock/stock_edits.h"
 #include "stock_test_support.h"
 #include "view/stock_pick.h"

@@ -19,9 +19,9 @@
 #include "nc/nc_state.h"
 #include "nc/verify_report.h"
 #include "platform/os/file_system.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
+#include "shell/startup/command_line_requests.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) {

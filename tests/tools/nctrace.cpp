@@ -30,9 +30,9 @@
 #include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "platform/os/file_system.h"
-#include "shell/command_line_requests.h"
-#include "shell/program_modes.h"
-#include "shell/run_positions.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
+#include "shell/startup/command_line_requests.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kernel/cutting_profile.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/drawing.h"
-#include "shell/run_positions.h"
+#include "run/run_positions.h"
 #include "view/tool_figure.h"
 
 inline ToolRecord MakeToolRecord(int type, float diameter, float cornerRadius, float flute) {

@@ -10,7 +10,7 @@
 #include "platform/os/clock.h"
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"

@@ -2,7 +2,7 @@
 #include <random>
 
 #include "kernel/node_update.h"
-#include "shell/cut_inputs.h"
+#include "run/cut_inputs.h"
 #include "view/redraw.h"
 #include "view/render_test_view.h"
 

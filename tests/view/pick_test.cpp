@@ -6,7 +6,7 @@
 
 #include "nc/nc_state.h"
 #include "platform/window/cursor.h"
-#include "shell/sounds.h"
+#include "shell/outside/sounds.h"
 #include "stock/recorded_points.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/canvas/drawing.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/png_capture.h"
 
 namespace fs = std::filesystem;

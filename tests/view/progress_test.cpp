@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "definitions/controller_table.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "nc/nc_program_store.h"
 #include "platform/os/clock.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/plugin_tables.h"
-#include "shell/program_modes.h"
-#include "shell/win_main.h"
+#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/stock_grid.h"
-#include "shell/program_modes.h"
+#include "run/program_modes.h"
 #include "view/overlay_test_tool.h"
 #include "view/view_services.h"
 

@@ -5,8 +5,8 @@
 
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
+#include "run/program_modes.h"
 #include "shell/neighbour_services.h"
-#include "shell/program_modes.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 #include "view/view_test_stock.h"

@@ -1,0 +1,133 @@
+// The fast engine: the same block loop as the normal engine, but lines and
+// plane arcs go to the kernel's sweep cutter as whole moves, one call each.
+// No worker pool, optimiser, load limits, requirement file or path modes.
+#include "definitions/axis_mapping.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/cutting_profile.h"
+#include "kernel/per_position_cutter.h"
+#include "kernel/stock_grid.h"
+#include "kernel/sweep_cutter.h"
+#include "nc/cut_move_fill.h"
+#include "nc/interference_checks.h"
+#include "nc/nc_line_source.h"
+#include "nc/nc_state.h"
+#include "nc/run_logs.h"
+#include "run/cut_inputs.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_hold.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "stock/stock_backup.h"
+#include "view/info_panel.h"
+#include "view/paint_cycle.h"
+#include "view/progress.h"
+#include "view/run_view_services.h"
+
+namespace {
+
+bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
+
+void StartFastRun(HWND hwnd, UINT id) {
+  BeginFreshRun(hwnd);
+  gCutHighlight = CUT_HIGHLIGHT_CUTTING;
+  if (gDefineSettings.progressBar) StartNcReadProgress(hwnd, gNcFilePath, "加工状況", "Cutting");
+  SaveStockBackup();
+  gRunMode = id == CMD_FAST_SKIP_CUT ? RUN_MODE_SKIP_CUT : RUN_MODE_CUT_AND_SHOW;
+  ResetInterpreterState();
+  RecordRunStart();
+  if (gGridLayerSwitches.shareMode) gSyncDisplayCounter = 0;
+}
+
+// After a swept move: the highlight from the removed-material flag alone.
+void SetSweepHighlight() {
+  if (gCutResult.materialRemoved) {
+    const NcBlock& b = gNcBlock;
+    const DefineSettings& d = gDefineSettings;
+    const CutResult& c = gCutResult;
+    const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
+    const bool alarm = (d.interferenceLevel > 0 && fastFeed) || (d.spindleCheck > 0 && gNcModal.spindle == 0) ||
+                       c.arborHit || c.taperHit || c.attachmentHit || c.lengthHit || c.chipHit;
+    ChangeHighlight(alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
+  } else {
+    ChangeHighlight(gNcBlock.motion == MOTION_RAPID ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+  }
+}
+
+int SweepWholeMove(HWND hwnd) {
+  StockGrid& g = gStockGrid;
+  const NcBlock& b = gNcBlock;
+  for (int a = 0; a < 3; ++a) {
+    gPreviousToolPosition[a] = b.start[a];
+    gControlPoint[a] = b.end[a];
+  }
+  if (gMessagePumpOn) PumpMessages();
+  FillCutInputs();
+  const int result = SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, gRunMode);
+  TakeBackCutMoveArc();
+  ++gRunCounters.sweepCalls;
+  if (result == -1) return -1;
+  if (gCutResult.materialRemoved) g.state = STOCK_STATE_CUT;
+  SetSweepHighlight();
+  if (gRunMode == RUN_MODE_SKIP_CUT) RedrawAfterStep();
+  if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return BLOCK_END_RUN;
+  if (EscapeKeyPressed(hwnd)) {
+    StopRunByEscape();
+    return BLOCK_END_RUN;
+  }
+  if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+  return BLOCK_NEXT;
+}
+
+}  // namespace
+
+int CutFastMove(HWND hwnd, double length) {
+  const NcBlock& b = gNcBlock;
+  if (gRunMode == RUN_MODE_SKIP_CUT && !gBatchMode) DrawControlPointCells(1);
+  const bool ball = gCurrentTool.tool.type == TOOL_BALL;
+  const int h = gPlaneAxes.normal;
+  const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+  if (straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepWholeMove(hwnd);
+  const bool arc = IsArc(b.motion);
+  gSingleAxisMove = 0;
+  if (arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) && b.start[h] == b.end[h]) {
+    const int swept = SweepWholeMove(hwnd);
+    if (swept != -1) return swept;
+  }
+  // Stepped: a helix, an arc the sweep refused, a sloped line of a non-ball
+  // tool, a plunge (one step).
+  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
+  gStepLength = length / n;
+  return CutMoveInSteps(hwnd, n);
+}
+
+LRESULT RunFastCommand(HWND hwnd, UINT id) {
+  if (gStockGrid.state == STOCK_STATE_NONE) return 0;
+  if (id != CMD_FAST_SKIP_CUT && id != CMD_FAST_CUT_AND_SHOW) return 0;
+  if (!IsRunCommandAccepted(id)) return 0;
+  const int continuing = gRunPaused;
+  gFastEngine = 1;
+  SetCutGridParams(gStockGrid.heights, gStockGrid.paint, gStockGrid.cutLineNumbers, gStockGrid.nx, gStockGrid.ny,
+                   gStockGrid.maxI, gStockGrid.maxJ, gStockGrid.cellArea);
+  ComputeClearanceRadii();
+  SetWaitCursor();
+  if (continuing) {
+    gRunMode = static_cast<int>(id - CMD_FAST_CONTINUE_BASE);
+    ResumeHeldRun(hwnd);
+  } else {
+    StartFastRun(hwnd, id);
+    if (!OpenRunNcSource(hwnd)) {
+      RunEndSequence(hwnd);
+      return 0;
+    }
+  }
+  BringMainWindowForward(hwnd);
+  if (!gBatchMode) BeginMainPaint(hwnd);
+  if (RunBlockLoop(hwnd, continuing) == BLOCK_END_RUN) RunEndSequence(hwnd);
+  return 0;
+}

@@ -1,0 +1,77 @@
+// The program-wide modes and flags that the run loops and the start-up set and
+// that every subsystem reads.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "kernel/run_mode.h"
+#include "platform/window/window_types.h"
+
+enum StopMode {
+  STOP_MODE_NONSTOP = 0,
+  STOP_MODE_M00 = 1,
+  STOP_MODE_M01 = 2,
+  STOP_MODE_SINGLE_BLOCK = 3,
+  STOP_MODE_DEFINED = 4,
+};
+
+// Classification of the last cutting step.
+constexpr int STEP_CUT_NONE = 0;
+constexpr int STEP_CUT_PLAIN = 1;
+constexpr int STEP_CUT_EVENT = 4;
+
+// What the run engines highlight in the cells being cut; with ALARM the cut
+// cells shade in the alarm band.
+enum CutHighlight {
+  CUT_HIGHLIGHT_NONE = 0,
+  CUT_HIGHLIGHT_CUTTING = 1,
+  CUT_HIGHLIGHT_AIR = 2,
+  CUT_HIGHLIGHT_ALARM = 4,
+};
+
+// Operating-system codes of the version detection; Linux counts as the newest.
+constexpr int OS_CODE_WIN32S = 1;
+constexpr int OS_CODE_LINUX = 90;
+
+// The longest NC file path the user and the stored settings see.
+constexpr std::size_t NC_FILE_PATH_MAX = 255;
+
+extern int gRunMode;
+extern int gFastEngine;
+extern int gBatchMode;
+extern int gRunLogMode;
+extern int gLanguageEnglish;
+extern int gOptimisingRun;
+extern int gRunPaused;
+extern int gStopRequest;
+extern int gStopMode;
+extern int gRunEndCode;       // 0, an alarm 1..9, or 100 + the NC error code
+extern int gStepCutState;
+extern int gCutHighlight;
+extern int gPureZMove;
+extern int gToolUsedSinceLine;
+extern int gProcessorCount;
+extern int gOsCode;
+extern std::string gNcFilePath;
+// Outside batch mode the run lets the message pump take a message now and then.
+extern int gMessagePumpOn;
+
+// What the command line asked of the run (batch mode).
+extern int gCommandLineRun;      // the -X request, 0..7; 0 at every fresh start
+extern int gSuppressResultOpen;  // result files are not opened with the shell
+extern int gSuppressLogOpen;     // the run's logs are not opened with the shell
+extern int gExitCodeOnStop;      // -X5..-X7: the escape key sets the exit code
+// -1 when a command-line run that saves and exits was ended by the escape key.
+extern int gExitCode;
+
+// The requirement result file of a run; closed when reset or replaced.
+struct RequirementFileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+using RequirementFile = std::unique_ptr<std::FILE, RequirementFileCloser>;
+extern RequirementFile gRequirementFile;
+
+void ResetProgramModes();

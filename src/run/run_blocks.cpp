@@ -1,0 +1,223 @@
+// What one delivered block does in a run: the skips, the tool change, the
+// transforms, the optimiser's machine words, the moves that are not cut, and
+// the choice between stepping, sweeping and a NURBS curve.
+#include <cmath>
+#include <string>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/controller_table.h"
+#include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
+#include "definitions/plugin_tool_exchange.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/height_queries.h"
+#include "kernel/stock_grid.h"
+#include "kernel/tool_requirement_output.h"
+#include "nc/alarms.h"
+#include "nc/block_transforms.h"
+#include "nc/interference_checks.h"
+#include "nc/look_ahead_fetch.h"
+#include "nc/nc_state.h"
+#include "nc/opt_nc_writer.h"
+#include "nc/run_logs.h"
+#include "platform/window/window.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "shell/outside/sounds.h"
+#include "view/gdi_resources.h"
+#include "view/paint_cycle.h"
+#include "view/progress.h"
+#include "view/run_view_services.h"
+#include "view/tool_display.h"
+
+// What the tool display repaints for a prepared pot: its magazine strip only.
+constexpr int kRepaintMagazineStrip = 2;
+
+bool PotDefined(int pot) {
+  const ToolTable& t = gToolTable;
+  return pot > 0 && pot < t.potCount && pot < static_cast<int>(t.tools.size()) && t.tools[pot].defined;
+}
+
+void RepaintToolDisplay(HWND hwnd, int what) {
+  if (gBatchMode) return;
+  if (gToolDialogWindow != nullptr) {
+    gToolDialogRepaint = what;
+    SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+  }
+  SetFocus(hwnd);
+}
+
+int TakeToolChangeRequest(HWND hwnd) {
+  NcBlock& b = gNcBlock;
+  const int p = b.toolChange;
+  if (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) {
+    if (!PotDefined(p)) return 0;
+    // The prepared tool goes in; without one prepared there is nothing to change to.
+    const int pot = gNextToolNo;
+    gNextToolNo = p;
+    return PotDefined(pot) ? pot : 0;
+  }
+  if (gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0) {
+    // Taken or dropped, the request is done with: the next blocks must not
+    // change the tool again.
+    b.toolChange = 0;
+    if (!PotDefined(p)) return 0;
+    gNextToolNo = p;
+    return p;
+  }
+  if (PotDefined(p) && p != gNextToolNo) {
+    gNextToolNo = p;
+    RepaintToolDisplay(hwnd, kRepaintMagazineStrip);
+  }
+  return 0;
+}
+
+namespace {
+
+
+bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
+
+
+bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
+
+// The tool change the block asks for; the block is processed on afterwards.
+void ChangeToolForBlock(HWND hwnd) {
+  const int pot = TakeToolChangeRequest(hwnd);
+  if (pot == 0) return;
+  if (!gFastEngine) {
+    if (gOptimisingRun && (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) && gCutDataFile)
+      std::fprintf(gCutDataFile.get(), "T%02d\n", pot);
+    if (pot < static_cast<int>(gToolTable.limits.size()) && gToolTable.limits[pot].kind > 10) {
+      if (!gLimitLogFile.file) OpenLimitLog(pot);
+      if (gLimitLogFile.file) std::fprintf(gLimitLogFile.file.get(), "T%02d\n", pot);
+    }
+    WriteToolRequirementLine(0, 0);
+  }
+  if (CutModes() && gDefineSettings.sound) {
+    PurgeSound();
+    PlaySoundToEnd(SOUND_TOOL_CHANGE);
+    PlaySoundLoop(SOUND_AIR_CUT);
+  }
+  if (CutModes()) gCutHighlight = CUT_HIGHLIGHT_NONE;
+  gCurrentToolNo = pot;
+  SelectTool(pot, 1, 0.0);
+  SelectTool(pot, 0, gStockGrid.pitch);
+  RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
+}
+
+void DrawBlockPath(int penKind) {
+  if (gBatchMode) return;
+  HPEN* pens = gGdi.pathPens[penKind];
+  DrawCurrentBlockPath(pens[PATH_STYLE_SOLID], pens[PATH_STYLE_DOT], pens[PATH_STYLE_DASHDOT]);
+}
+
+// A move that stays above the stock, or an upward plunge.
+void PassOverMove() {
+  const bool fastMode2 = gFastEngine && gRunMode == RUN_MODE_SKIP_CUT;
+  if (!gFastEngine && CutModes() && !gBatchMode) DrawControlPointCells(1);
+  if (gOptimisingRun) ProcessBlockForOptNc(OPT_STEP_AIR, 1);
+  gCutResult.materialRemoved = 0;
+  ChangeHighlight(gNcBlock.motion == MOTION_RAPID ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+  if (gDefineSettings.toolDisplay && (gFastEngine ? fastMode2 : CutModes())) RedrawToolAtBlockEnd();
+}
+
+}  // namespace
+
+int ProcessNcBlock(HWND hwnd) {
+  NcBlock& b = gNcBlock;
+  const NcReaderState& r = gNcReader;
+  if (r.errorCode > 0) {
+    gRunStopped = 1;
+    return BLOCK_END_RUN;
+  }
+  gCutResult.cutDirectionSummary = -1;
+  if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
+  if (b.toolChange != 0) ChangeToolForBlock(hwnd);
+  if (b.gCode == 92) {
+    if (gOptimisingRun) WriteOptNcStartPosition();
+    return BLOCK_NEXT;
+  }
+  if (b.gCode == 68) return BLOCK_NEXT;
+  TransformBlockPoints();
+  if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
+  if (gMessagePumpOn) PumpMessages();
+  for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
+  const double* mv = b.moveVector;
+  if (gOptimisingRun && gOptimizeSettings.optNc > 0 && (b.mCode >= 0 || b.sWord != 0 || b.tWord != 0))
+    WriteOptNcMachineWords(b.tWord, b.mCode, b.sWord);
+
+  const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+  if (straight && mv[0] == 0.0 && mv[1] == 0.0 && mv[2] == 0.0) {
+    const bool redraw = gFastEngine ? gRunMode == RUN_MODE_SKIP_CUT : gDefineSettings.toolDisplay && CutModes();
+    if (redraw) RedrawToolAtBlockEnd();
+    return BLOCK_NEXT;
+  }
+  gPureZMove = straight && mv[0] == 0.0 && mv[1] == 0.0 && mv[2] != 0.0 ? 1 : 0;
+  if (IsArc(b.motion) && b.arcLength == 0.0) return BLOCK_NEXT;
+
+  if (!gFastEngine) gToolUsedSinceLine = 1;
+  for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+  if (r.errorCode > 0) {
+    gRunStopped = 1;
+    return BLOCK_END_RUN;
+  }
+
+  if (gRunMode == RUN_MODE_TOOL_TIP_PATH || gRunMode == RUN_MODE_COMMAND_POINT_PATH) {
+    DrawBlockPath(gRunMode == RUN_MODE_TOOL_TIP_PATH ? PATH_PEN_TOP : PATH_PEN_CONTROL);
+    if (b.motion == MOTION_NURBS) b.motion = MOTION_RAPID;
+    return BLOCK_NEXT;
+  }
+  if ((gRunMode == RUN_MODE_CUT_AND_SHOW && gDefineSettings.pathResult) ||
+      (CutModes() && gDefineSettings.pathStart))
+    DrawBlockPath(PATH_PEN_CUT);
+
+  gPeakFilter = PeakFilter{};
+  if (b.motion >= 4) {
+    if (b.motion == MOTION_NURBS) return CutNurbsBlock(hwnd);
+    if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+    return BLOCK_NEXT;
+  }
+  if (gDefineSettings.ignoreG00 && b.motion == MOTION_RAPID) return BLOCK_NEXT;
+
+  const int h = gAxisMapping.gridHeightAxis;
+  const double lift = gWorkOrigin[h] - gCurrentTool.shift;
+  const double tipStart = b.start[h] + lift, tipEnd = b.end[h] + lift;
+  const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
+  // One tall node far off must not make every move below it a stepped one.
+  const bool above = reachable && ((tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ) ||
+                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end, gWorkOrigin)));
+  if ((gPureZMove && mv[2] > 0.0) || above) {
+    PassOverMove();
+    return BLOCK_NEXT;
+  }
+
+  double length;
+  if (straight) {
+    length = std::sqrt(mv[0] * mv[0] + mv[1] * mv[1] + mv[2] * mv[2]);
+  } else {
+    const double rise = b.helixLift;
+    length = std::sqrt(b.arcLength * b.arcLength + rise * rise);
+  }
+  if (length < MinMoveLength()) return BLOCK_NEXT;
+  if (gFastEngine) return CutFastMove(hwnd, length);
+
+  const int n = ComputeStepCount(length, MovePitch(), gCurrentTool.tool.type == TOOL_KEGAKI,
+                                 gCurrentTool.tool.diameter);
+  gStepLength = length / n;
+  if (n == 1 && gOptimizeSettings.peakFilter && !gPureZMove && gCurrentTool.tool.type != TOOL_TAPER_BALL &&
+      0.2 * gStockGrid.pitch > gStepLength) {
+    const double planar = mv[0] * mv[0] + mv[1] * mv[1];
+    gPeakFilter.active = 1;
+    gPeakFilter.depthThreshold = gStepLength * 5.0;
+    gPeakFilter.edgeDistance = std::sqrt(planar);
+    gPeakFilter.factor = planar / gStockGrid.cellArea;
+  }
+  return CutMoveInSteps(hwnd, n);
+}

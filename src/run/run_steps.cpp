@@ -1,0 +1,307 @@
+// The steps of a move: the positions along lines, arcs and NURBS curves, the
+// kernel call at each, and what the engine makes of each step's result (load
+// limits, the optimiser's feed, the highlight, the redraw, the interference
+// decision and the escape key).
+#include <cmath>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/per_position_cutter.h"
+#include "kernel/stock_grid.h"
+#include "nc/block_transforms.h"
+#include "nc/interference_checks.h"
+#include "nc/nc_state.h"
+#include "nc/nurbs.h"
+#include "nc/opt_nc_writer.h"
+#include "nc/run_logs.h"
+#include "platform/window/key_state.h"
+#include "platform/window/window.h"
+#include "run/cut_inputs.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "shell/outside/sounds.h"
+#include "view/paint_cycle.h"
+#include "view/redraw.h"
+#include "view/run_view_services.h"
+#include "view/stock_render.h"
+
+enum StepOutcome : int { STEP_GO_ON = 0, STEP_END_MOVE = 1 };
+
+int EscapeKeyPressed(HWND hwnd) {
+  if (gSyncSettings.syncMode != SYNC_MODE_NONE) return 0;
+  if ((GetAsyncKeyState(gDefineSettings.escapeKey) & 0x8000) == 0) return 0;
+  return GetForegroundWindow() == hwnd ? 1 : 0;
+}
+
+void StopRunByEscape() {
+  if (gDefineSettings.sound) StopSound();
+  gRunStopped = 1;
+  if (gExitCodeOnStop) gExitCode = -1;
+}
+
+void ChangeHighlight(int highlight) {
+  if (gCutHighlight == highlight) return;
+  gCutHighlight = highlight;
+  const bool audible = gDefineSettings.sound &&
+                       (gFastEngine ? gRunMode == RUN_MODE_SKIP_CUT
+                                    : gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT);
+  if (!audible) return;
+  if (highlight == CUT_HIGHLIGHT_CUTTING) PlaySoundLoop(SOUND_CUTTING);
+  else if (highlight != CUT_HIGHLIGHT_ALARM) PlaySoundLoop(SOUND_AIR_CUT);
+}
+
+void RedrawAfterStep() {
+  if (gBatchMode) return;
+  RedrawDirtyRegion(gCanvas.backDc, gDefineSettings.toolDisplay);
+  if (gDefineSettings.toolDisplay) RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, gControlPoint.data());
+}
+
+void RedrawToolAtBlockEnd() {
+  if (gBatchMode) return;
+  RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, gNcBlock.end);
+}
+
+namespace {
+
+int SignedAxis(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
+
+// The step's tool point relative to the stock, for the kernel.
+void PlaceToolOnStock() {
+  const int col = SignedAxis(gAxisMapping.gridColumnAxis), row = SignedAxis(gAxisMapping.gridRowAxis);
+  gToolPointOnStock = gControlPoint;
+  gToolPointOnStock[col] -= gStockGrid.originX;
+  gToolPointOnStock[row] -= gStockGrid.originY;
+}
+
+void CutHere(int k, double dx, double dy, double dz) {
+  StockGrid& g = gStockGrid;
+  PlaceToolOnStock();
+  if (gMessagePumpOn) PumpMessages();
+  const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
+  if (gRunMode != RUN_MODE_CUT_AND_SHOW && !gBatchMode) DrawControlPointCells(k);
+  FillCutInputs();
+  CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
+                    stepIndex, dx, dy, dz);
+  ++gRunCounters.cutCalls;
+}
+
+void CheckLoadLimit() {
+  const CutResult& c = gCutResult;
+  const NcBlock& b = gNcBlock;
+  if (gOptimisingRun || gFastEngine || b.motion == MOTION_RAPID || !c.materialRemoved) return;
+  const int pot = gCurrentToolNo;
+  if (pot < 0 || pot >= static_cast<int>(gToolTable.limits.size())) return;
+  const ToolLimitRecord& limit = gToolTable.limits[pot];
+  const int summary = c.cutDirectionSummary;
+  if (limit.kind == LIMIT_KIND_NONE || summary < 0 || summary > 3 || !(limit.values[summary] > 0.0f)) return;
+  gVolumePerLength = c.removedVolume / gStepLength;
+  gMomentPerLength = c.removedMoment / gStepLength;
+  double value = gVolumePerLength;
+  if (limit.kind != LIMIT_KIND_LIMIT && limit.kind != LIMIT_KIND_LIMIT_P) {
+    gRemovalRate = gVolumePerLength * b.feed * (1.0 / 60.0);
+    value = gRemovalRate;
+  }
+  if (!(value > limit.values[summary])) return;
+  if (limit.kind == LIMIT_KIND_LIMIT || limit.kind == LIMIT_KIND_LIMITS) {
+    gOverloadHit = 1;
+    gContact.toolNo = pot;
+    gContact.overloadCutDirection = summary;
+    for (int a = 0; a < 3; ++a) gContact.position[a] = gControlPoint[a];
+    return;
+  }
+  if (!gLimitLogFile.file) OpenLimitLog(pot);
+  if (!gLimitLogFile.file) return;
+  static const char* const kSuffix[4] = {"(A)\n", "(V)\n", "(U)\n", "(D)\n"};
+  std::fprintf(gLimitLogFile.file.get(), "%d:X%fY%fZ%f:%f%s", gNcReader.lineNo, gControlPoint[0], gControlPoint[1],
+               gControlPoint[2], value, kSuffix[summary]);
+  ++gLimitLogFile.count;
+}
+
+bool StepIsAlarm() {
+  const CutResult& c = gCutResult;
+  const NcBlock& b = gNcBlock;
+  const DefineSettings& d = gDefineSettings;
+  const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
+  if (d.interferenceLevel > 0 && fastFeed && !(gOptimisingRun && c.contact != CONTACT_NONE)) return true;
+  if (d.spindleCheck > 0 && gNcModal.spindle == 0 && c.materialRemoved) return true;
+  if (c.arborHit || c.taperHit || c.attachmentHit || c.lengthHit || c.chipHit) return true;
+  return gOverloadHit && !gFastEngine;
+}
+
+void SetStepHighlight() {
+  const CutResult& c = gCutResult;
+  const bool touched = c.materialRemoved || (!gFastEngine && c.contact != CONTACT_NONE);
+  if (touched) {
+    const bool alarm = StepIsAlarm();
+    gStepCutState = alarm ? STEP_CUT_EVENT : STEP_CUT_PLAIN;
+    ChangeHighlight(alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
+  } else {
+    gStepCutState = STEP_CUT_NONE;
+    ChangeHighlight(gNcBlock.motion == MOTION_RAPID ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+  }
+}
+
+// What follows a step's cut. last: the last step of the move (of the curve).
+int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
+  CheckLoadLimit();
+  if (gOptimisingRun) {
+    gVolumePerLength = gCutResult.removedVolume / gStepLength;
+    gMomentPerLength = gCutResult.removedMoment / gStepLength;
+    const bool cutting = gCutResult.materialRemoved || gCutResult.contact != CONTACT_NONE;
+    ProcessBlockForOptNc(cutting ? OPT_STEP_CUTTING : OPT_STEP_AIR, k);
+  }
+  SetStepHighlight();
+  const int hl = gCutHighlight;
+  const bool alarm = hl == CUT_HIGHLIGHT_ALARM;
+  if (gRunMode == RUN_MODE_REAL_CUT) {
+    const bool redraw = nurbs ? hl != CUT_HIGHLIGHT_AIR || last : hl == CUT_HIGHLIGHT_CUTTING || alarm;
+    if (redraw) RedrawAfterStep();
+  } else if (gRunMode == RUN_MODE_SKIP_CUT) {
+    if (!last && !alarm) return STEP_GO_ON;
+    RedrawAfterStep();
+  }
+  if (alarm && !gFastEngine && (gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_CUT_AND_SHOW)) {
+    if (!gInterferenceEvents.logFile) OpenInterference2Log();
+    if (gInterferenceEvents.secondLogMode) LogInterference2Event();
+    if (gInterferenceEvents.logFile)
+      std::fprintf(gInterferenceEvents.logFile.get(), "%d/%d:X%fY%fZ%f\n", k, n, gControlPoint[0], gControlPoint[1],
+                   gControlPoint[2]);
+  }
+  if (alarm && CheckInterferenceStop() != 0) return STEP_END_MOVE;
+  if (EscapeKeyPressed(hwnd)) {
+    StopRunByEscape();
+    return STEP_END_MOVE;
+  }
+  gRunStopped = 0;
+  return STEP_GO_ON;
+}
+
+bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
+
+// A point of an arc in a turned plane: centre + r along the direction a u + b v
+// of the arc's frame, lifted by lift along its normal w. A direction of length 0
+// leaves the point as it is.
+void PointOnArcFrame(const double* centre, const double* u, const double* v, const double* w, double r, double a,
+                     double b, double lift, double* out) {
+  double d[3], length = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    d[k] = a * u[k] + b * v[k];
+    length += d[k] * d[k];
+  }
+  length = std::sqrt(length);
+  if (length == 0.0) return;
+  for (int k = 0; k < 3; ++k) out[k] = centre[k] + r * d[k] / length + lift * w[k];
+}
+
+}  // namespace
+
+int FinishMove() {
+  if (gRunStopped) return BLOCK_END_RUN;
+  if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return BLOCK_END_RUN;
+  if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+  return BLOCK_NEXT;
+}
+
+int CutMoveInSteps(HWND hwnd, int n) {
+  const NcBlock& b = gNcBlock;
+  const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
+  const bool arc = IsArc(b.motion);
+  double delta[3] = {0.0, 0.0, 0.0};  // per step along X, Y, Z
+  double angleStep = 0.0, heightStep = 0.0;
+  gSingleAxisMove = 0;
+  if (!arc) {
+    for (int a = 0; a < 3; ++a) delta[a] = b.moveVector[a] / n;
+    if (delta[h] == 0.0) {
+      if (delta[f] != 0.0 && delta[s] == 0.0) gSingleAxisMove = 1;
+      else if (delta[s] != 0.0 && delta[f] == 0.0) gSingleAxisMove = 2;
+    }
+  } else {
+    angleStep = b.arcAngle / n;
+    if (b.motion == MOTION_CW_ARC) angleStep = -angleStep;
+    heightStep = static_cast<float>(b.helixLift / n);
+  }
+  const double u = b.startDirection[f], v = b.startDirection[s];
+  // Arcs of the three-dimensional arc mode run in the frame the rotation turned.
+  const bool turnedPlane = arc && gNcModal.rotationMode != 0;
+  for (int k = 1; k <= n; ++k) {
+    gPreviousToolPosition = gControlPoint;
+    if (k == 1)
+      for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+    if (k == n) {
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+    } else if (!arc) {
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * delta[a];
+    } else if (turnedPlane) {
+      const double t = static_cast<double>(k) / n;
+      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
+      const double angle = k * angleStep;
+      PointOnArcFrame(b.centre, b.startDirection, b.frameVector, b.arcNormal, r, std::cos(angle), std::sin(angle),
+                      k * b.helixLift / n, gControlPoint.data());
+    } else {
+      const double t = static_cast<double>(k) / n;
+      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
+      const double angle = k * angleStep;
+      const double c = std::cos(angle), sn = std::sin(angle);
+      gControlPoint[f] = b.centre[f] + r * (c * u - sn * v);
+      gControlPoint[s] = b.centre[s] + r * (sn * u + c * v);
+      gControlPoint[h] = b.start[h] + k * heightStep;
+    }
+    double step[3];
+    if (arc) {
+      for (int a = 0; a < 3; ++a) step[a] = gControlPoint[a] - gPreviousToolPosition[a];
+    } else {
+      for (int a = 0; a < 3; ++a) step[a] = delta[a];
+    }
+    CutHere(k, step[f], step[s], step[h]);
+    if (EvaluateStep(hwnd, k, n, k == n, false) == STEP_END_MOVE) break;
+  }
+  return FinishMove();
+}
+
+int CutNurbsBlock(HWND hwnd) {
+  NcBlock& b = gNcBlock;
+  const NurbsCurve& c = gNurbs;
+  if (!IsNurbsCurveUsable()) {
+    b.motion = MOTION_RAPID;
+    return BLOCK_NEXT;
+  }
+  const int spanEnd = c.knotCount - c.order;
+  int lastSpan = -1;
+  for (int i = c.order - 1; i < spanEnd; ++i)
+    if (c.knots[i] != c.knots[i + 1]) lastSpan = i;
+  bool first = true;
+  int result = STEP_GO_ON;
+  for (int i = c.order - 1; i < spanEnd && result == STEP_GO_ON; ++i) {
+    const double t0 = c.knots[i], t1 = c.knots[i + 1];
+    if (t0 == t1) continue;
+    const int m = static_cast<int>(std::trunc(MeasureNurbsSpan(i) / MovePitch())) + 1;
+    const double dt = (t1 - t0) / m;
+    for (int k = 1; k <= m; ++k) {
+      const double t = k == m ? t1 : t0 + k * dt;
+      double p[3];
+      EvalNurbsPoint(i, t, p);
+      for (int a = 0; a < 3; ++a) b.words[a] = p[a];
+      TransformBlockPoints();
+      if (first) {
+        for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+        first = false;
+      } else {
+        gPreviousToolPosition = gControlPoint;
+      }
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+      gStepLength = MeasureNurbsSpan(i) / m;
+      CutHere(k, b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]);
+      result = EvaluateStep(hwnd, k, m, i == lastSpan && k == m, true);
+      if (result != STEP_GO_ON) break;
+    }
+  }
+  b.motion = MOTION_RAPID;
+  return FinishMove();
+}

@@ -1,0 +1,321 @@
+#include "run/simulator_engine.h"
+
+#include <cmath>
+
+#include "definitions/axis_mapping.h"
+#include "definitions/machine_table.h"
+#include "definitions/plugin_tables.h"
+#include "definitions/plugin_tool_records.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
+#include "kernel/cut_results.h"
+#include "kernel/stock_grid.h"
+#include "nc/alarms.h"
+#include "nc/block_driver.h"
+#include "nc/block_transforms.h"
+#include "nc/nc_state.h"
+#include "nc/nurbs.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "run/run_steps.h"
+#include "shell/commands/stock_command_support.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/dispatch_services.h"
+#include "shell/main_window.h"
+#include "shell/outside/system_sounds.h"
+#include "shell/plugins/plugin_host.h"
+#include "stock/stock_backup.h"
+#include "view/gdi_resources.h"
+#include "view/info_panel.h"
+#include "view/paint_cycle.h"
+#include "view/path_overlay.h"
+#include "view/tool_display.h"
+
+SimulatorArcTypes gSimulatorArcTypes;
+
+namespace {
+
+constexpr UINT CMD_SIMULATOR_BASE = 32941;
+// Lines moving more than this in X or Y go to the module whole.
+constexpr double WHOLE_MOVE_MIN_XY = 0.1;
+
+bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
+
+SimulatorPlugin& Module() { return gSimulatorPlugins[gSimulatorPluginIndex]; }
+
+
+void PlaceToolOnStock() {
+  const int col = gAxisMapping.gridColumnAxis, row = gAxisMapping.gridRowAxis;
+  gToolPointOnStock = gControlPoint;
+  if (col >= 0 && col < 3) gToolPointOnStock[col] -= gStockGrid.originX;
+  if (row >= 0 && row < 3) gToolPointOnStock[row] -= gStockGrid.originY;
+}
+
+// One CUTWORK call; 1 to go on, 0 when the run ends.
+int CutWork(int motion, double* start, double* end) {
+  NcBlock& b = gNcBlock;
+  int block = gNcReader.blockNo;
+  int plane = gNcModal.plane;
+  double feed = b.feed;
+  gPluginResult = 0;
+  Module().cutWork(&block, &motion, start, end, b.centre, &plane, &feed, gPluginBlockText.data(), &gPluginResult);
+  return gPluginResult > 0 ? 1 : 0;
+}
+
+// The current tool to the module, as copies: the entries only read them.
+void HandToolToModule(bool geometry) {
+  SimulatorPlugin& m = Module();
+  CurrentTool& c = gCurrentTool;
+  PluginToolArgs& a = gPluginToolArgs;
+  if (m.getTool != nullptr) {
+    ToolRecordToPluginArgs(c.tool, a.typeCode, a.radiusPair, a.sidePair[0], a.edgePair);
+    ToolRecord t = c.tool;
+    float shift = c.shift;
+    int pen = c.pen;
+    m.getTool(&a.typeCode, &t.diameter, a.radiusPair, &t.cornerOffset, &t.cornerHeight, &t.bottomAngle, a.sidePair,
+              a.edgePair, &t.fluteLength, &shift, &pen);
+  }
+  if (geometry) ComputeToolGeometry(c.tool);
+  if (m.getToolLen != nullptr) {
+    ToolLengthRecord l = c.length;
+    ToolLengthToPluginArgs(l, a.lengthExtras);
+    m.getToolLen(&l.kind, &l.projectionLength, &l.neckLength, &l.taperLength, a.lengthExtras);
+  }
+  if (m.getArbor != nullptr) {
+    ArborRecord r = c.arbor;
+    float divisions[kArborMaxSteps] = {};
+    for (int k = 0; k < kArborMaxSteps; ++k) divisions[k] = static_cast<float>(r.divisions[k]);
+    m.getArbor(&r.defined, &r.kind, &r.stepCount, r.diameters, r.heights, divisions);
+  }
+}
+
+// The change decision of the normal run, without its logs, sounds and
+// highlight; the new tool goes to the module.
+void ChangeToolForBlock(HWND hwnd) {
+  const int pot = TakeToolChangeRequest(hwnd);
+  if (pot == 0) return;
+  gCurrentToolNo = pot;
+  SelectTool(pot, 1, 0.0);
+  SelectTool(pot, 0, gStockGrid.pitch);
+  HandToolToModule(false);
+  // The stock as the module has cut it so far.
+  if (!gBatchMode) RepaintViewOnly(hwnd);
+  RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
+}
+
+int CutInSteps(double length) {
+  NcBlock& b = gNcBlock;
+  const PlaneAxes& pa = gPlaneAxes;
+  int n = static_cast<int>(length / MovePitch() + 0.99);
+  if (n <= 0 || gPureZMove) n = 1;
+  const bool arc = IsArc(b.motion);
+  float delta[3];
+  for (int a = 0; a < 3; ++a) delta[a] = static_cast<float>(b.moveVector[a] / n);
+  double angleStep = b.arcAngle / n;
+  if (b.motion == MOTION_CW_ARC) angleStep = -angleStep;
+  const float normalDelta = static_cast<float>(b.moveVector[pa.normal] / n);
+  const double u = b.startDirection[pa.first], v = b.startDirection[pa.second];
+  for (int k = 1; k <= n; ++k) {
+    gPreviousToolPosition = k == 1 ? std::array<double, 3>{b.start[0], b.start[1], b.start[2]} : gControlPoint;
+    if (k == n) {
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+    } else if (!arc) {
+      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * static_cast<double>(delta[a]);
+    } else {
+      const double t = static_cast<double>(k) / n;
+      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
+      const double ang = k * angleStep;
+      gControlPoint[pa.first] = b.centre[pa.first] + r * (std::cos(ang) * u - std::sin(ang) * v);
+      gControlPoint[pa.second] = b.centre[pa.second] + r * (std::sin(ang) * u + std::cos(ang) * v);
+      gControlPoint[pa.normal] = b.start[pa.normal] + k * static_cast<double>(normalDelta);
+    }
+    PlaceToolOnStock();
+    if (!CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data())) return BLOCK_END_RUN;
+  }
+  return BLOCK_NEXT;
+}
+
+// A NURBS curve span by span, each point handed over as a stepped line.
+int CutNurbsCurve() {
+  NcBlock& b = gNcBlock;
+  const NurbsCurve& c = gNurbs;
+  int outcome = BLOCK_NEXT;
+  if (IsNurbsCurveUsable()) {
+    bool first = true;
+    for (int i = c.order - 1; i < c.knotCount - c.order && outcome == BLOCK_NEXT; ++i) {
+      const double t0 = c.knots[i], t1 = c.knots[i + 1];
+      if (t0 == t1) continue;
+      const int m = static_cast<int>(std::trunc(MeasureNurbsSpan(i) / MovePitch())) + 1;
+      const double dt = (t1 - t0) / m;
+      for (int k = 1; k <= m; ++k) {
+        double p[3];
+        EvalNurbsPoint(i, k == m ? t1 : t0 + k * dt, p);
+        for (int a = 0; a < 3; ++a) b.words[a] = p[a];
+        TransformBlockPoints();
+        if (first) {
+          for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+          first = false;
+        } else {
+          gPreviousToolPosition = gControlPoint;
+        }
+        for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+        PlaceToolOnStock();
+        if (!CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data())) {
+          outcome = BLOCK_END_RUN;
+          break;
+        }
+      }
+    }
+  }
+  b.motion = MOTION_RAPID;
+  return outcome;
+}
+
+int ProcessBlock(HWND hwnd) {
+  NcBlock& b = gNcBlock;
+  const NcReaderState& r = gNcReader;
+  if (r.errorCode > 0) {
+    gRunStopped = 1;
+    return BLOCK_END_RUN;
+  }
+  if (!r.programStarted || b.skip) return BLOCK_NEXT;
+  if (b.toolChange != 0) ChangeToolForBlock(hwnd);
+  if (b.gCode == 92) return BLOCK_NEXT;
+  TransformBlockPoints();
+  if (gMessagePumpOn) PumpMessages();
+  for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
+  const double* mv = b.moveVector;
+  const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+  gPureZMove = straight && mv[0] == 0.0 && mv[1] == 0.0 ? 1 : 0;
+  if (IsArc(b.motion) && b.arcLength == 0.0) return BLOCK_NEXT;
+  for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+  if (gDefineSettings.pathResult && !gBatchMode) {
+    HPEN* pens = gGdi.pathPens[PATH_PEN_CUT];
+    DrawCurrentBlockPath(pens[PATH_STYLE_SOLID], pens[PATH_STYLE_DOT], pens[PATH_STYLE_DASHDOT]);
+  }
+  if (b.motion >= 4) return b.motion == MOTION_NURBS ? CutNurbsCurve() : BLOCK_NEXT;
+  const double length = straight ? std::sqrt(mv[0] * mv[0] + mv[1] * mv[1] + mv[2] * mv[2])
+                                 : std::sqrt(b.arcLength * b.arcLength + mv[gPlaneAxes.normal] * mv[gPlaneAxes.normal]);
+  if (length < MinMoveLength()) return BLOCK_NEXT;
+  const SimulatorArcTypes& t = gSimulatorArcTypes;
+  const int h = gPlaneAxes.normal;
+  const bool whole =
+      straight ? std::fabs(b.end[0] - b.start[0]) > WHOLE_MOVE_MIN_XY || std::fabs(b.end[1] - b.start[1]) > WHOLE_MOVE_MIN_XY
+               : t.arcWhole == 1 && (h == 2 || t.arcOtherPlanes == 1) && (b.start[h] == b.end[h] || t.arcHelical == 1);
+  if (!whole) return CutInSteps(length);
+  for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+  return CutWork(b.motion, b.start, b.end) ? BLOCK_NEXT : BLOCK_END_RUN;
+}
+
+// The start up to the block loop; 0 when the module cancelled it.
+int StartSimulatorRun(HWND hwnd) {
+  SimulatorPlugin& m = Module();
+  BeginFreshRun(hwnd);  // the log of a command-line run, the one-run flags
+  if (m.parameter != nullptr) {
+    gPluginResult = 1;
+    m.parameter(&gPluginResult);
+    if (gPluginResult == 0) return 0;
+  }
+  gSimulatorArcTypes = SimulatorArcTypes{};
+  if (m.pathType != nullptr)
+    m.pathType(&gSimulatorArcTypes.arcWhole, &gSimulatorArcTypes.arcOtherPlanes, &gSimulatorArcTypes.arcHelical);
+  SaveStockBackup();
+  SetWaitCursor();
+  StockGrid& g = gStockGrid;
+  double max[3] = {g.maxX, g.maxY, g.topZ}, origin[3] = {g.originX, g.originY, g.bottomZ}, pitch = g.pitch;
+  int nx = g.nx, ny = g.ny;
+  gPluginResult = 0;
+  m.getWork(max, origin, &pitch, &nx, &ny, g.heights, g.paint, g.cutLineNumbers, &gPluginResult);
+  if (gPluginResult == 0) return 0;
+  if (m.start != nullptr) {
+    gPluginResult = 1;
+    m.start(&gPluginResult);
+    if (gPluginResult == 0) {
+      if (m.end != nullptr) m.end();
+      return 0;
+    }
+  }
+  HandToolToModule(true);
+  ResetInterpreterState();
+  RecordRunStart();
+  if (gGridLayerSwitches.shareMode) gSyncDisplayCounter = 0;
+  return 1;
+}
+
+bool AnyHeightDiffers() {
+  const StockGrid& g = gStockGrid;
+  for (int k = 1; k < g.nodeCount; ++k)
+    if (g.heights[k] != g.heights[0]) return true;
+  return false;
+}
+
+void EndSimulatorRun(HWND hwnd) {
+  SimulatorPlugin& m = Module();
+  if (m.end != nullptr) m.end();
+  CloseRunNcSource();
+  if (AnyHeightDiffers()) gStockGrid.state = STOCK_STATE_CUT;
+  NcReaderState& r = gNcReader;
+  const bool alarm = gPluginResult < 0;
+  if (alarm || r.errorCode > 0) {
+    gContact.toolNo = gCurrentToolNo;
+    for (int a = 0; a < 3; ++a) gContact.position[a] = gControlPoint[a];
+    gContact.minRadius = gContact.minRadiusHeight = gContact.maxRadius = gContact.maxRadiusHeight = 0.0;
+    gControlPoint = gRunStartPoint;
+    for (int a = 0; a < 3; ++a) gWorkOrigin[a] = gRunStartWorkOrigin[a];
+  } else if (gContact.toolNo > 0) {
+    gContact.toolNo = -1;
+    RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
+  }
+  gRunEndCode = 0;
+  gRunMode = 0;
+  // Checked after the tool went back: a program without its start character
+  // cut nothing, so the control point stays where it is.
+  if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;
+  if (alarm) ShowAlarm(hwnd, gRunLogMode, gNcFilePath, -gPluginResult);
+  if (r.errorCode > 0) {
+    gCutHighlight = CUT_HIGHLIGHT_NONE;
+    RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
+    if (gDefineSettings.sound) PlaySystemSoundAndWait("SystemHand");
+    gRunEndCode = 100 + r.errorCode;
+    ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
+  }
+  if (!gBatchMode) {
+    BeginMainPaint(hwnd);
+    DrawStopModeCells();
+    DrawNcLineCell();
+    DrawControlPointCells(1);
+    EndMainPaint(hwnd);
+    RepaintStockView(hwnd);
+  }
+  SetModeCursor();
+}
+
+}  // namespace
+
+void HandleSimulatorRunCommand(HWND window, int slot) {
+  if (slot < 0 || slot >= PLUGIN_SLOTS || !IsRunCommandAccepted(CMD_SIMULATOR_BASE + slot)) return;
+  gSimulatorPluginIndex = slot;
+  if (gStockGrid.state == STOCK_STATE_NONE || gStockGrid.heights == nullptr || !IsSimulatorSlotLoaded(slot)) return;
+  SimulatorPlugin& m = Module();
+  if (m.getWork == nullptr || m.cutWork == nullptr) return;
+  if (!StartSimulatorRun(window)) {
+    gRunMode = 0;
+    return;
+  }
+  gRunMode = RUN_MODE_CUT_AND_SHOW;
+  gPluginResult = 1;
+  if (OpenRunNcSource(window)) {
+    BringMainWindowForward(window);
+    while (gNcReader.readState < NC_READ_END) {
+      FetchNextNcBlock();
+      if (ProcessBlock(window) == BLOCK_END_RUN) break;
+    }
+  }
+  EndSimulatorRun(window);
+}
+
+void ResetSimulatorEngineGlobals() {
+  gSimulatorArcTypes = SimulatorArcTypes{};
+}

@@ -1,7 +1,0 @@
-// The command bar, a modeless dialog beside the view whose buttons act as the
-// view keys of the main window.
-#pragma once
-#include "platform/window/window_types.h"
-
-constexpr int IDD_COMMAND_BAR = 226;
-intptr_t CommandMenuDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

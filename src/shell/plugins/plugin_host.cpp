@@ -1,0 +1,309 @@
+#include "shell/plugins/plugin_host.h"
+
+#include <algorithm>
+
+#include "definitions/plugin_tables.h"
+#include "definitions/settings.h"
+#include "definitions/settings_reader.h"
+#include "platform/os/file_system.h"
+#include "platform/os/modules.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/plugins/plugin_menu_items.h"
+
+// The loader's own state, besides the tables it fills.
+std::string gPluginFolder;
+int gModifierSlotByModule[4] = {};
+std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
+std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
+
+void ResetPluginHostGlobals() {
+  ResetPluginTables();
+  gPluginFolder.clear();
+  for (int &slot : gModifierSlotByModule) slot = 0;
+  gModifierPluginLoaded = {};
+  gSimulatorPluginLoaded = {};
+}
+
+namespace {
+
+// Entries are looked up in the spelling the probe was found in: plain or with a
+// leading underscore.
+struct Lookup {
+  ModuleHandle module;
+  std::string prefix;
+
+  template <class Fn>
+  void operator()(const char *name, Fn &out) const {
+    out = reinterpret_cast<Fn>(GetModuleSymbol(module, (prefix + name).c_str()));
+  }
+  bool Has(const char *name) const { return GetModuleSymbol(module, (prefix + name).c_str()); }
+};
+
+// The first probe found plain decides, then the first found with the underscore.
+bool Probe(ModuleHandle module, std::initializer_list<const char *> probes, Lookup &lookup) {
+  for (const char *prefix : {"", "_"}) {
+    lookup = Lookup{module, prefix};
+    for (const char *probe : probes)
+      if (lookup.Has(probe)) return true;
+  }
+  return false;
+}
+
+void Fill(ReaderPlugin &t, const Lookup &at) {
+  at("VKREADSUFFIX", t.suffix);
+  at("VKREADINIT", t.init);
+  at("VKREADKIND", t.kind);
+  at("VKREADPATHCOLOR", t.pathColor);
+  at("VKREADTOTALBLOCK", t.totalBlock);
+  at("VKREADOPEN", t.open);
+  at("VKREADTOOL", t.tool);
+  at("VKREADTOOLLEN", t.toolLen);
+  at("VKREADARBOR", t.arbor);
+  at("VKREADSTARTPOINT", t.startPoint);
+  at("VKREADPATH", t.path);
+  at("VKREADCLOSE", t.close);
+  at("VKREADFREE", t.free);
+}
+bool Accepted(const ReaderPlugin &t) { return t.kind && t.path; }
+
+void Fill(SimulatorPlugin &t, const Lookup &at) {
+  at("VKSIMMENUITEM", t.menuItem);
+  at("VKSIMINIT", t.init);
+  at("VKSIMPARAMETER", t.parameter);
+  at("VKSIMPATHTYPE", t.pathType);
+  at("VKSIMGETWORK", t.getWork);
+  at("VKSIMSTART", t.start);
+  at("VKSIMGETTOOL", t.getTool);
+  at("VKSIMGETTOOLLEN", t.getToolLen);
+  at("VKSIMGETARBOR", t.getArbor);
+  at("VKSIMCUTWORK", t.cutWork);
+  at("VKSIMEND", t.end);
+  at("VKSIMFREE", t.free);
+}
+bool Accepted(const SimulatorPlugin &t) { return t.getWork && t.cutWork; }
+
+void Fill(LoaderPlugin &t, const Lookup &at) {
+  at("VKLOADSUFFIX", t.suffix);
+  at("VKLOADINIT", t.init);
+  at("VKLOADKIND", t.kind);
+  at("VKLOADPARAMETER", t.parameter);
+  at("VKLOADSTARTPOINT", t.startPoint);
+  at("VKLOADGETWORKSIZE", t.getWorkSize);
+  at("VKLOADLOADWORK", t.loadWork);
+  at("VKLOADFREE", t.free);
+}
+bool Accepted(const LoaderPlugin &t) { return t.kind && t.getWorkSize && t.loadWork; }
+
+void Fill(ModifierPlugin &t, const Lookup &at) {
+  at("VKMODMENUITEM", t.menuItem);
+  at("VKMODINIT", t.init);
+  at("VKMODPARAMETER", t.parameter);
+  at("VKMODGETBASICMODEL", t.getBasicModel);
+  at("VKMODMODWORK", t.modWork);
+  at("VKMODFREE", t.free);
+}
+bool Accepted(const ModifierPlugin &t) { return t.modWork != nullptr; }
+
+void Fill(SaverPlugin &t, const Lookup &at) {
+  at("VKSAVESUFFIX", t.suffix);
+  at("VKSAVEINIT", t.init);
+  at("VKSAVEKIND", t.kind);
+  at("VKSAVEPARAMETER", t.parameter);
+  at("VKSAVEGETBASICMODEL", t.getBasicModel);
+  at("VKSAVEGETSAVELEVEL", t.getSaveLevel);
+  at("VKSAVESAVEWORK", t.saveWork);
+  at("VKSAVEFREE", t.free);
+}
+bool Accepted(const SaverPlugin &t) { return t.kind && t.saveWork; }
+
+// Tries base, base1, base2, base3 into dense slots; stops once every slot is taken,
+// so a later name is tried only when an earlier module was not accepted. A module
+// that is not accepted is released at once.
+template <class Table>
+void LoadKind(const char *base, const char *probe, std::array<Table, PLUGIN_SLOTS> &slots, int &count,
+              int *slotByModule = nullptr) {
+  static const char *const kNumbers[] = {"", "1", "2", "3"};
+  slots = {};
+  count = 0;
+  for (int n = 0; n < 4 && count < PLUGIN_SLOTS; ++n) {
+    ModuleHandle module = LoadModule(PluginModulePath(std::string(base) + kNumbers[n]));
+    if (!module) continue;
+    Lookup lookup{module, ""};
+    Table table;
+    if (Probe(module, {probe}, lookup)) {
+      table.module = module;
+      Fill(table, lookup);
+    }
+    if (!table.module || !Accepted(table)) {
+      FreeModule(module);
+      continue;
+    }
+    slots[count] = table;
+    if (slotByModule) slotByModule[n] = count + 1;
+    ++count;
+  }
+}
+
+void Fill(NcComPlugin &t, const Lookup &at) {
+  at("VKNCCOMTOOL", t.tool);
+  at("VKNCCOMTOOLF", t.toolF);
+  at("VKNCCOMINIT", t.init);
+  at("VKNCCOMTOOLLEN", t.toolLen);
+  at("VKNCCOMTOOLLENF", t.toolLenF);
+  at("VKNCCOMARBOR", t.arbor);
+  at("VKNCCOMARBORF", t.arborF);
+  at("VKNCCOMFREE", t.free);
+}
+
+void Fill(EditorPlugin &t, const Lookup &at) {
+  at("VKEDITORFINDWINDOW", t.findWindow);
+  at("VKEDITOREXECPROGRAM", t.execProgram);
+  at("VKEDITOREXECOPTION", t.execOption);
+  at("VKEDITORTOP", t.top);
+  at("VKEDITORDOWN", t.down);
+  at("VKEDITORDOWN2", t.down2);
+  at("VKEDITORJUMP", t.jump);
+  at("VKEDITORJUMP2", t.jump2);
+  at("VKEDITOREXIT", t.exit);
+}
+
+void Fill(SyncPlugin &t, const Lookup &at) {
+  at("VKSYNCINIT", t.init);
+  at("VKSYNCGETNAME", t.getName);
+  at("VKSYNCGET", t.get);
+  at("VKSYNCPUT", t.put);
+  at("VKSYNCFREE", t.free);
+}
+
+// A single-instance kind: the module is used when one of its probes is exported.
+template <class Table>
+void LoadSingle(const char *name, std::initializer_list<const char *> probes, Table &table) {
+  table = Table{};
+  ModuleHandle module = LoadModule(PluginModulePath(name));
+  if (!module) return;
+  Lookup lookup{module, ""};
+  if (!Probe(module, probes, lookup)) {
+    FreeModule(module);
+    return;
+  }
+  table.module = module;
+  Fill(table, lookup);
+}
+
+// A suffix list from a module: at most PLUGIN_SUFFIX_MAX characters, whatever the
+// module left in the buffer.
+template <class Table>
+void AskSuffixes(Table &t) {
+  char buffer[PLUGIN_SUFFIX_MAX + 1] = {};
+  if (t.suffix) t.suffix(buffer);
+  buffer[PLUGIN_SUFFIX_MAX] = '\0';
+  t.suffixes = buffer;
+}
+
+void AskPathColours(ReaderPlugin &t) {
+  if (!t.pathColor) return;
+  int count = 0;
+  std::array<COLORREF, READER_PATH_COLOURS> colours{};
+  t.pathColor(&count, colours.data());
+  t.pathColorCount = std::clamp(count, 0, READER_PATH_COLOURS);
+  t.pathColors = colours;
+}
+
+template <class Table>
+bool SlotLoaded(const std::array<Table, PLUGIN_SLOTS> &slots, int count, int slot) {
+  return slot >= 0 && slot < count && slot < PLUGIN_SLOTS && slots[slot].module != nullptr;
+}
+
+template <class Table>
+void CallFree(const std::array<Table, PLUGIN_SLOTS> &slots, int count) {
+  for (int i = 0; i < count && i < PLUGIN_SLOTS; ++i)
+    if (slots[i].module && slots[i].free) slots[i].free();
+}
+
+template <class Table>
+void Unload(std::array<Table, PLUGIN_SLOTS> &slots, int &count) {
+  for (int i = 0; i < count && i < PLUGIN_SLOTS; ++i) FreeModule(slots[i].module);
+  slots = {};
+  count = 0;
+}
+
+}  // namespace
+
+std::string PluginModulePath(const std::string &moduleName) {
+  std::string folder = gPluginFolder.empty() ? GetProgramDirectory() : gPluginFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + moduleName + ".so";
+}
+
+void LoadPlugins() {
+  UnloadPlugins();  // a second load does not leave the first one's modules open
+  LoadKind("vkread", "VKREADSUFFIX", gReaderPlugins, gReaderPluginCount);
+  LoadKind("vksim", "VKSIMMENUITEM", gSimulatorPlugins, gSimulatorPluginCount);
+  LoadKind("vkload", "VKLOADSUFFIX", gLoaderPlugins, gLoaderPluginCount);
+  LoadKind("vkmod", "VKMODMENUITEM", gModifierPlugins, gModifierPluginCount, gModifierSlotByModule);
+  LoadKind("vksave", "VKSAVESUFFIX", gSaverPlugins, gSaverPluginCount);
+  LoadSingle("vknccom", {"VKNCCOMTOOL", "VKNCCOMTOOLF"}, gNcComPlugin);
+  LoadSingle("vkeditor", {"VKEDITORFINDWINDOW"}, gEditorPlugin);
+  LoadSingle("vksync", {"VKSYNCGET", "VKSYNCPUT"}, gSyncPlugin);
+  for (int i = 0; i < gReaderPluginCount; ++i) {
+    AskSuffixes(gReaderPlugins[i]);
+    AskPathColours(gReaderPlugins[i]);
+  }
+  for (int i = 0; i < gLoaderPluginCount; ++i) AskSuffixes(gLoaderPlugins[i]);
+  for (int i = 0; i < gSaverPluginCount; ++i) AskSuffixes(gSaverPlugins[i]);
+}
+
+void CallPluginFree() {
+  CallFree(gReaderPlugins, gReaderPluginCount);
+  CallFree(gSimulatorPlugins, gSimulatorPluginCount);
+  CallFree(gLoaderPlugins, gLoaderPluginCount);
+  CallFree(gModifierPlugins, gModifierPluginCount);
+  CallFree(gSaverPlugins, gSaverPluginCount);
+  if (gNcComPlugin.module && gNcComPlugin.free) gNcComPlugin.free();
+  if (gSyncPlugin.module && gSyncPlugin.free) gSyncPlugin.free();
+}
+
+void UnloadPlugins() {
+  Unload(gReaderPlugins, gReaderPluginCount);
+  Unload(gSimulatorPlugins, gSimulatorPluginCount);
+  Unload(gLoaderPlugins, gLoaderPluginCount);
+  Unload(gModifierPlugins, gModifierPluginCount);
+  Unload(gSaverPlugins, gSaverPluginCount);
+  FreeModule(gNcComPlugin.module);
+  gNcComPlugin = NcComPlugin{};
+  FreeModule(gEditorPlugin.module);
+  gEditorPlugin = EditorPlugin{};
+  FreeModule(gSyncPlugin.module);
+  gSyncPlugin = SyncPlugin{};
+  gReaderPluginIndex = -1;
+  for (int &slot : gModifierSlotByModule) slot = 0;
+  gModifierPluginLoaded = {};
+  gSimulatorPluginLoaded = {};
+}
+
+void ResetEditorPlugin() {
+  FreeModule(gEditorPlugin.module);
+  gEditorPlugin = EditorPlugin{};
+  gExecEditorSettings.execOption = IniText("ExecEditor", "EXEC_OPTION", "%1", 256);
+}
+
+int MatchesReaderSuffix(int slot, const std::string &name) {
+  return SlotLoaded(gReaderPlugins, gReaderPluginCount, slot) &&
+         MatchesSuffixList(gReaderPlugins[slot].module, name, gReaderPlugins[slot].suffixes);
+}
+int MatchesLoaderSuffix(int slot, const std::string &name) {
+  return SlotLoaded(gLoaderPlugins, gLoaderPluginCount, slot) &&
+         MatchesSuffixList(gLoaderPlugins[slot].module, name, gLoaderPlugins[slot].suffixes);
+}
+int MatchesSaverSuffix(int slot, const std::string &name) {
+  return SlotLoaded(gSaverPlugins, gSaverPluginCount, slot) &&
+         MatchesSuffixList(gSaverPlugins[slot].module, name, gSaverPlugins[slot].suffixes);
+}
+
+int FindReaderPluginForFile(const std::string &name) {
+  for (int slot = 0; slot < gReaderPluginCount; ++slot)
+    if (MatchesReaderSuffix(slot, name)) return slot;
+  return -1;
+}
+
+int IsSimulatorSlotLoaded(int slot) { return SlotLoaded(gSimulatorPlugins, gSimulatorPluginCount, slot); }

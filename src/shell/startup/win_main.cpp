@@ -1,0 +1,240 @@
+#include "shell/startup/win_main.h"
+
+#include "resources/tool_display_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "definitions/controller_table.h"
+#include "definitions/machine_table.h"
+#include "definitions/settings.h"
+#include "definitions/tool_table.h"
+#include "kernel/cut_pool.h"
+#include "kernel/stock_grid.h"
+#include "nc/nc_program_store.h"
+#include "platform/os/system_info.h"
+#include "platform/window/accelerators.h"
+#include "platform/window/message_box.h"
+#include "platform/window/window.h"
+#include "resources/main_resources.h"
+#include "run/program_modes.h"
+#include "shell/main_window.h"
+#include "shell/outside/sounds.h"
+#include "shell/plugins/plugin_host.h"
+#include "shell/startup/command_line.h"
+#include "shell/startup/command_line_requests.h"
+#include "shell/startup/os_version.h"
+#include "shell/startup/service_install.h"
+#include "stock/recorded_points.h"
+#include "view/gdi_resources.h"
+
+HINSTANCE gInstance = nullptr;
+std::string gWindowClassName;
+int gProgramBitness = 0;
+int gIdealProcessor = -1;
+int gWheelSupport = WHEEL_NONE;
+int gWheelScrollLines = 0;
+UINT gLegacyWheelMessage = static_cast<UINT>(-1);
+int gVistaOrLater = 0;
+int gDesktopComposition = 0;
+SharedMemory gSyncSharedMemory;
+std::vector<std::string> gLifecycleTrace;
+
+void TraceLifecycle(const char* step) { gLifecycleTrace.emplace_back(step); }
+
+int GetProgramBitness() { return static_cast<int>(sizeof(void*) * 8); }
+
+void SetUiIdealProcessor() {
+  if (gIdealProcessor < 0 || gProcessorCount <= 1 || gProcessorCount <= gIdealProcessor) return;
+  // Linux has no preferred-processor hint short of pinning the thread, which
+  // would forbid the scheduler to move it; the request is accepted and left there.
+}
+
+void ProbeDesktopComposition(int* vistaOrLater, int* composition) {
+  *vistaOrLater = 0;
+  *composition = 0;
+  const int c = gOsCode;
+  if ((c >= 40 && c <= 99) || (c >= 140 && c <= 199) || (c >= 240 && c <= 299)) *vistaOrLater = 1;
+  // There is no compositing library to ask; the frame offsets stay those of a
+  // plain frame.
+}
+
+uint8_t* SyncStateMap() {
+  if (gSyncSettings.syncMode != SYNC_MODE_SYNC || gSyncSharedMemory.size != SYNC_STATE_BYTES) return nullptr;
+  return static_cast<uint8_t*>(gSyncSharedMemory.data);
+}
+
+uint8_t* SyncPositionMap() {
+  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE || gSyncSharedMemory.size != SYNC_POSITION_BYTES) return nullptr;
+  return static_cast<uint8_t*>(gSyncSharedMemory.data);
+}
+
+int OpenSyncSharedMemory() {
+  const uint8_t mode = gSyncSettings.syncMode;
+  if (mode != SYNC_MODE_SYNC && mode != SYNC_MODE_MAPFILE) return 1;
+  const std::size_t size = mode == SYNC_MODE_SYNC ? SYNC_STATE_BYTES : SYNC_POSITION_BYTES;
+  if (OpenSharedMemory(gSyncSettings.shareName, size, &gSyncSharedMemory)) {
+    // Lock-step starts from all slots running and no request; the hand-over
+    // record belongs to the partner as much as to us and is left as found.
+    if (mode == SYNC_MODE_SYNC) std::memset(gSyncSharedMemory.data, 0, size);
+    return 1;
+  }
+  const std::string name = mode == SYNC_MODE_SYNC ? "SYNC" : "MAPFILE";
+  const std::string share = "\"" + gSyncSettings.shareName + "\"";
+  const std::string text =
+      gLanguageEnglish || gBatchMode
+          ? "The shared memory " + share + " of SYNC MODE " + name + " cannot be created. SYNC MODE is off."
+          : "SYNC MODE " + name + " の共有メモリ " + share + " を作成できません。SYNC MODE なしで動作します。";
+  if (gBatchMode) std::fprintf(stderr, "veskal: %s\n", text.c_str());
+  else MessageBox(nullptr, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  gSyncSettings.syncMode = SYNC_MODE_NONE;
+  return 0;
+}
+
+void CloseSyncSharedMemory() { CloseSharedMemory(&gSyncSharedMemory); }
+
+namespace {
+
+void SetUpWheel() {
+  const UINT support = RegisterWindowMessage("MSH_WHEELSUPPORT_MSG");
+  HWND driver = FindWindow("MouseZ", "Magellan MSWHEEL");
+  if (support != 0 && driver != nullptr) {
+    SendMessage(driver, support, 0, 0);
+    gLegacyWheelMessage = RegisterWindowMessage("MSWHEEL_ROLLMSG");
+    gWheelScrollLines = 3;
+    gWheelSupport = WHEEL_LEGACY;
+    return;
+  }
+  // Every pointer of a Linux desktop delivers wheel steps; three lines a notch
+  // is what desktops default to.
+  gWheelScrollLines = 3;
+  gWheelSupport = WHEEL_SYSTEM;
+}
+
+int RunMessageLoop() {
+  TraceLifecycle("MessageLoop");
+  HACCEL table = CreateAcceleratorTable(AcceleratorResource(IDA_MAIN));
+  MSG msg{};
+  int quitCode = 0;
+  for (;;) {
+    const int got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      quitCode = static_cast<int>(msg.wParam);
+      // Headless, a loop with nothing left to come ends here with the window
+      // still open: close it, so its own shut-down runs as after a real close.
+      if (IsWindow(gMainWindow)) {
+        DestroyWindow(gMainWindow);
+        continue;
+      }
+      break;
+    }
+    if (!TranslateAccelerator(msg.hwnd, table, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  DestroyAcceleratorTable(table);
+  return quitCode;
+}
+
+void ShutDown() {
+  TraceLifecycle("CloseSyncSharedMemory");
+  CloseSyncSharedMemory();
+  TraceLifecycle("FreeWorkerArrays");
+  FreeWorkerArrays();
+  TraceLifecycle("FreeReplaceTable");
+  FreeReplaceTable();
+  TraceLifecycle("DeleteGdiResources");
+  DeleteGdiResources();
+  TraceLifecycle("FreeToolArrays");
+  FreeToolArrays();
+  TraceLifecycle("FreeStockGrid");
+  FreeStockGrid();
+  TraceLifecycle("FreeBasicModelGrid");
+  FreeBasicModelGrid();
+  TraceLifecycle("FreeRecordedPoints");
+  FreeRecordedPoints();
+  TraceLifecycle("FreeThemeLibrary");
+  FreeThemeLibrary();
+  TraceLifecycle("FreeSounds");
+  FreeSounds();
+  TraceLifecycle("FreeNcFileIndex");
+  FreeNcFileIndex();
+  TraceLifecycle("FreeCheckChars");
+  std::string().swap(gController.allowedChars);
+  TraceLifecycle("UnloadPlugins");
+  UnloadPlugins();
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& commandLine, int showState) {
+  InstallShellServices();
+  TraceLifecycle("GetProgramBitness");
+  gProgramBitness = GetProgramBitness();
+  TraceLifecycle("DetectOsVersion");
+  DetectOsVersion(&gOsCode, &gOsBuildNumber, gOsText, gServicePackText);
+  TraceLifecycle("LoadPlugins");
+  LoadPlugins();
+  gNcSubprograms.fileTime = 0;
+  TraceLifecycle("WheelSetUp");
+  SetUpWheel();
+  gBasicModelPath.clear();
+  gStockFilePath.clear();
+  TraceLifecycle("ParseCommandLine");
+  ParseCommandLine(commandLine);
+  TraceLifecycle("GetProcessorCount");
+  gProcessorCount = GetProcessorCount();
+  SetUiIdealProcessor();
+  TraceLifecycle("ReadSettings");
+  ReadSettings();
+  TraceLifecycle("ReadToolTable");
+  ReadToolTable();
+  TraceLifecycle("ReadControllerTable");
+  ReadControllerTable();
+  TraceLifecycle("ReadMachineTable");
+  ReadMachineTable();
+  TraceLifecycle("LoadSounds");
+  LoadSounds();
+  TraceLifecycle("CreateGdiResources");
+  CreateGdiResources(instance);
+  TraceLifecycle("ProbeDesktopComposition");
+  ProbeDesktopComposition(&gVistaOrLater, &gDesktopComposition);
+  TraceLifecycle("AllocWorkerArrays");
+  AllocWorkerArrays();
+  TraceLifecycle("AllocRecordedPoints");
+  AllocRecordedPoints();
+  TraceLifecycle("OpenSyncSharedMemory");
+  OpenSyncSharedMemory();
+  char className[11];
+  LoadResourceString(IDS_APP_CLASS, className, sizeof className);
+  gWindowClassName = className;
+  RegisterToolDisplayDialog();  // the tool display window is made from its template by number
+  TraceLifecycle("RegisterMainWindowClass");
+  RegisterMainWindowClass(instance);
+  TraceLifecycle("CreateMainWindow");
+  if (!CreateMainWindow(instance, showState)) {
+    // Nothing else is released on this road, but a shared name left behind
+    // would outlive the process and greet the next instance with stale slots.
+    CloseSyncSharedMemory();
+    return 0;
+  }
+  const int quitCode = RunMessageLoop();
+  ShutDown();
+  return gExitCode == -1 ? -1 : quitCode;
+}
+
+void ResetWinMainGlobals() {
+  CloseSyncSharedMemory();
+  gInstance = nullptr;
+  gWindowClassName.clear();
+  gProgramBitness = 0;
+  gIdealProcessor = -1;
+  gWheelSupport = WHEEL_NONE;
+  gWheelScrollLines = 0;
+  gLegacyWheelMessage = static_cast<UINT>(-1);
+  gVistaOrLater = 0;
+  gDesktopComposition = 0;
+  gExitCode = 0;
+  gLifecycleTrace.clear();
+}

@@ -1,0 +1,60 @@
+// The fast engine: which moves are swept whole, which are stepped and with how
+// many steps, and its end codes.
+#include "run/run_test_support.h"
+
+TEST_F(RunTest, FastEngineSweepsWhatHasAClosedFormAndStepsTheRest) {
+  struct Case {
+    const char* name;
+    int type;
+    const char* move;  // from (1, 5, -1)
+    int sweeps, minCuts, maxCuts;
+  };
+  const Case cases[] = {
+      {"planar line, flat", TOOL_FLAT, "G1 X8. F100.\n", 1, 0, 0},
+      {"sloped line, flat", TOOL_FLAT, "G1 X4. Z-2. F100.\n", 0, 4, 4},  // trunc(3.162 + 0.99)
+      {"sloped line, ball", TOOL_BALL, "G1 X4. Z-2. F100.\n", 1, 0, 0},
+      {"plunge", TOOL_FLAT, "G1 Z-3. F100.\n", 0, 1, 1},
+      {"helix", TOOL_FLAT, "G2 X5. Y5. Z-2. I2. J0. F100.\n", 0, 7, 7},  // trunc(6.36 + 0.99)
+      {"plane arc", TOOL_FLAT, "G2 X5. Y5. I2. J0. F100.\n", 1, 0, 7},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    PutTool(1, c.type, 2.0f);
+    Program(std::string("G90 G17 G1 X1. Y5. Z-1. F100.\n") + c.move, {1.0, 5.0, -1.0});
+    Run(CMD_FAST_CUT_AND_SHOW);
+    EXPECT_EQ(gRunCounters.sweepCalls, c.sweeps) << c.name;
+    EXPECT_GE(gRunCounters.cutCalls, c.minCuts) << c.name;
+    EXPECT_LE(gRunCounters.cutCalls, c.maxCuts) << c.name;
+    EXPECT_EQ(gRunEndCode, 0) << c.name;
+    EXPECT_EQ(gFastEngine, 0) << c.name;
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << c.name;
+  }
+}
+
+TEST_F(RunTest, FastEngineCutsTheStockAndEndsWithItsOwnCodes) {
+  struct Case {
+    const char* program;
+    int limit;
+    int code;
+  };
+  const Case cases[] = {
+      {"G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\n", 0, ALARM_NONE},
+      {"G90 G0 X2. Y5. Z-1.\n", 0, ALARM_G00_INTERFERENCE},
+      // A LIMIT tool never raises an overload in the fast engine.
+      {"G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\n", 1, ALARM_NONE},
+  };
+  for (const Case& c : cases) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    gToolTable.limits[1] = ToolLimitRecord{};
+    if (c.limit) gToolTable.limits[1] = ToolLimitRecord{LIMIT_KIND_LIMIT, {0.001f, 0.001f, 0.001f, 0.001f}};
+    Program(c.program, {2.0, 5.0, 1.0});
+    Run(CMD_FAST_SKIP_CUT);
+    EXPECT_EQ(gRunEndCode, c.code) << c.program;
+    EXPECT_EQ(gFastEngine, 0);
+  }
+  EXPECT_FLOAT_EQ(Height(10, 10), -1.0f);
+  EXPECT_FLOAT_EQ(Height(10, 14), 0.0f);
+}
