@@ -21,7 +21,6 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
@@ -120,7 +119,6 @@ void BM_CutAtToolPosition(benchmark::State& state) {
         gControlPoint = {x, y, kTop - depth};
         gToolPointOnStock = gControlPoint;
         const StockGrid& g = gStockGrid;
-        FillCutInputs();
         CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, kPitch, g.cellArea,
                           RUN_MODE_REAL_CUT, k + 1, step, step, 0);
         visits += footprints[k];

@@ -15,7 +15,6 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
@@ -90,7 +89,7 @@ void BM_FindMaxStockHeightAlongSegment(benchmark::State& state) {
     MakeWavyStock();
     SelectPot(1, Ball(10));
     const double p1[3] = {10, 30, 0}, p2[3] = {50, 30, 0};  // 81 samples
-    for (auto _ : state) benchmark::DoNotOptimize(FindMaxStockHeightAlongSegment(p1, p2, gWorkOrigin));
+    for (auto _ : state) benchmark::DoNotOptimize(FindMaxStockHeightAlongSegment(p1, p2));
     FreeStockGrid();
 }
 
@@ -119,7 +118,6 @@ void BM_CutRadiusMillPosition(benchmark::State& state) {
         gControlPoint = {x, 30, 9};
         gToolPointOnStock = gControlPoint;
         const StockGrid& g = gStockGrid;
-        FillCutInputs();
         CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, kPitch, g.cellArea,
                           RUN_MODE_REAL_CUT, 2, step, 0, 0);
         x += step;

@@ -27,7 +27,6 @@
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
 #include "nc/nc_state.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
@@ -130,7 +129,6 @@ void CutStepByStep(const std::vector<Point>& points) {
         gPreviousToolPosition = q;
         gControlPoint = p;
         gToolPointOnStock = p;
-        FillCutInputs();
         CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, kPitch, g.cellArea,
                           RUN_MODE_CUT_AND_SHOW, static_cast<int>(n), p[0] - q[0], p[1] - q[1], p[2] - q[2]);
     }
@@ -167,7 +165,6 @@ void BM_SweepVersusSteps(benchmark::State& state) {
     for (auto _ : state) {
         std::copy(fresh.begin(), fresh.end(), g.heights);
         const auto t0 = Clock::now();
-        FillCutInputs();
         SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, kPitch, RUN_MODE_CUT_AND_SHOW);
         const auto t1 = Clock::now();
         if (!gCutResult.materialRemoved) state.SkipWithError("the sweep cut nothing");

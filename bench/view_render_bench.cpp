@@ -13,7 +13,6 @@
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
 #include "platform/window/window.h"
-#include "run/cut_inputs.h"
 #include "shell/neighbour_services.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
@@ -113,7 +112,6 @@ void CutBall(double x, double y) {
   const double radius = 5.0;
   const int i0 = static_cast<int>((x - radius) / kPitch), i1 = static_cast<int>((x + radius) / kPitch) + 1;
   const int j0 = static_cast<int>((y - radius) / kPitch), j1 = static_cast<int>((y + radius) / kPitch) + 1;
-  FillCutContext();
   for (int j = j0; j <= j1; ++j) {
     for (int i = i0; i <= i1; ++i) {
       const double dx = i * kPitch - x, dy = j * kPitch - y, r2 = dx * dx + dy * dy;

@@ -9,6 +9,7 @@
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 
 namespace {
 
@@ -238,6 +239,12 @@ int SweepVerticalBallArc(SweepMove& m) {
 
 }  // namespace
 
+void NormaliseArcRadiusSign() {
+    TakeCutInputs();
+    NormaliseArcRadiusSign(gCutMove);
+    ReturnCutArcSign();
+}
+
 void NormaliseArcRadiusSign(CutMove& b) {
     if (!(b.startRadius < 0)) return;
     b.startRadius = -b.startRadius;
@@ -249,8 +256,9 @@ void NormaliseArcRadiusSign(CutMove& b) {
 }
 
 int SweepArcMove(SweepMove& m) {
-    // In the record handed in, so that the caller can keep the sign in its block.
+    // In the record handed in, and given back: the block keeps that form.
     NormaliseArcRadiusSign(gCutMove);
+    ReturnCutArcSign();
     m.move = gCutMove;
     if (m.move.motion != CUT_MOTION_CW_ARC && m.move.motion != CUT_MOTION_CCW_ARC) return -1;
     // The arc's plane and sense are read in program axes; under another grid

@@ -1,8 +1,9 @@
 // What the cutters know of the move being cut, of the run and of the view.
-// The run fills these two records before it cuts (the interpreter's block and
-// reader state into gCutMove, the run's flags and positions and the view's
-// pick and lattice into gCutContext), so the kernel reads nothing of the
-// folders above it.
+// The run fills these two records as each cut or query begins, through the
+// service it installs (kernel/cut_services.h): the interpreter's block and
+// reader state into gCutMove, the run's flags and positions and the view's pick
+// and lattice into gCutContext. So the kernel reads nothing of the folders
+// above it.
 #pragma once
 #include <cstdint>
 
@@ -34,6 +35,7 @@ struct CutContext {
     int batchMode = 0;      // unattended: nothing is drawn or watched
     int fastEngine = 0;     // the fast run loop: plain pen codes, no clearance test
     int optimisingRun = 0;  // the optimised-NC output run
+    int runMode = 0;        // the run's RunMode, for the queries that stand still in the path-only modes
     double workOrigin[3] = {};
     double toolPointOnStock[3] = {};      // the control point less the stock origin in X and Y
     double controlPoint[3] = {};          // the commanded tool position

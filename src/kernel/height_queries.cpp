@@ -9,6 +9,8 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
 #include "kernel/run_mode.h"
@@ -155,7 +157,9 @@ double FindMaxStockHeightUnderTool(const double* point) {
     return W;
 }
 
-double FindMaxStockHeightAlongSegment(const double* p1, const double* p2, const double* workOrigin) {
+double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
     const StockGrid& g = gStockGrid;
     double g1x, g1y, g2x, g2y;
     ToGridFrame(p1, workOrigin, g1x, g1y);
@@ -197,7 +201,9 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2, const 
     return HighestNodeIn(box);
 }
 
-double HighestNodeNearSegment(const double* p1, const double* p2, const double* workOrigin) {
+double HighestNodeNearSegment(const double* p1, const double* p2) {
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
     if (!GridReady()) return STOCK_HEIGHT_NONE;
     const StockGrid& g = gStockGrid;
     const ToolProfile& p = gToolProfile;
@@ -218,9 +224,10 @@ double HighestNodeNearSegment(const double* p1, const double* p2, const double* 
     return HighestNodeIn(box);
 }
 
-int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out, const double* workOrigin,
-                         int runMode) {
-    if (!GridReady() || runMode > RUN_MODE_CUT_AND_SHOW) return 0;
+int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out) {
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
+    if (!GridReady() || gCutContext.runMode > RUN_MODE_CUT_AND_SHOW) return 0;
     const StockGrid& g = gStockGrid;
     const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis),
               up = AxisIndex(gAxisMapping.gridHeightAxis);

@@ -13,27 +13,25 @@ constexpr double STOCK_HEIGHT_NONE = -9999999.0;
 // A 32-bit float value.
 double FindMaxStockHeightUnderTool(const double* point);
 
-// The same along the XY segment p1-p2 (program frame), sampled at the moving
+// The same along the XY segment p1-p2 (program frame, taken to the grid's by
+// the work origin the cut services give), sampled at the moving
 // pitch when the segment is parallel to an axis (or a point); for a diagonal
 // segment the highest node of the box widened by the footprint radius, or the
-// higher end point's z when the box misses the grid. workOrigin: the work
-// origin in force, which takes the program frame to the grid's.
-double FindMaxStockHeightAlongSegment(const double* p1, const double* p2, const double* workOrigin);
+// higher end point's z when the box misses the grid.
+double FindMaxStockHeightAlongSegment(const double* p1, const double* p2);
 
 // The highest node within reach of the current tool (cutting part, holder and
 // attachment) anywhere along the segment p1-p2 (program frame, the plane axes
 // of the grid), so that a move whose tip stays above it cannot meet the stock;
 // STOCK_HEIGHT_NONE when that reach misses the grid, +infinity when searching
-// it would visit more nodes than stepping the move. workOrigin: the work
-// origin in force.
-double HighestNodeNearSegment(const double* p1, const double* p2, const double* workOrigin);
+// it would visit more nodes than stepping the move.
+double HighestNodeNearSegment(const double* p1, const double* p2);
 
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that
 // stands strictly above z (program frame); 0 when there is none, without a
-// stock, and in the path-only run modes (runMode, a RunMode).
-int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out, const double* workOrigin,
-                         int runMode);
+// stock, and in the path-only run modes.
+int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out);
 
 // The radius the tool-shaped queries search within, from the profile and the
 // ARBOR CHECK level.

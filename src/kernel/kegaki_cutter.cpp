@@ -90,7 +90,7 @@ void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLin
             if (idx == context.watchedNode && (!context.heightTest || context.watchedHeight == h))
                 gCutResult.watchedNodeCut = 1;
             heights[idx] = target;
-            if (runMode != RUN_MODE_CUT_AND_SHOW) ReprojectNode(i, j, idx, target);
+            if (runMode != RUN_MODE_CUT_AND_SHOW) ReprojectCutNode(i, j, idx, target);
         }
     }
     gCutResult.removedVolume = volume;

@@ -9,6 +9,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/envelope_row.h"
 #include "kernel/per_position_cutter.h"
@@ -83,7 +84,19 @@ void RecordContact(double r2, double envelopeZ, double tipZ) {
     for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
 }
 
+int32_t CurrentCutLineNumber() {
+    TakeCutInputs();
+    return gCutMove.cutLineNumber;
+}
+
+void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
+
 void ReprojectNode(int i, int j, int idx, double z) {
+    TakeCutInputs();
+    ReprojectCutNode(i, j, idx, z);
+}
+
+void ReprojectCutNode(int i, int j, int idx, double z) {
     const CutContext& c = gCutContext;
     if (c.batchMode || c.projectNode == nullptr) return;
     ReprojectInto(gDirtyRect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,

@@ -25,13 +25,23 @@ enum ToolCheckLevel : int { TOOL_CHECK_NO = 0, TOOL_CHECK_OUTPUT = 1, TOOL_CHECK
 // each of its eight neighbours that exists.
 void MarkNodeNeighbourhood(int idx, int i, int j);
 
+// Writes the NC number of the block being cut into one cut-line entry.
+void StoreCutLineNumber(int32_t& entry);
+
+// The NC number StoreCutLineNumber writes: the reader's block count at the
+// main level, the line in the current file in a sub-program; negated for a
+// block replayed by the look-ahead (as the run's cut services give it).
+int32_t CurrentCutLineNumber();
+
 // Records a contact at squared radius r2 with the envelope at envelopeZ over a
 // tip at tipZ in gContact.
 void RecordContact(double r2, double envelopeZ, double tipZ);
 
 // Projects the node (coords[i], coords[j], z) into its screen point with the
-// view's projection in gCutContext and grows gDirtyRect; nothing in batch mode.
+// view's projection and grows gDirtyRect; nothing in batch mode.
 void ReprojectNode(int i, int j, int idx, double z);
+// The same within a cut, with the context the cut has taken.
+void ReprojectCutNode(int i, int j, int idx, double z);
 
 // What one band of rows found, combined into the shared records after the
 // bands have finished, in band order, so that the outcome equals that of one

@@ -6,6 +6,7 @@
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
@@ -92,7 +93,9 @@ void SetCutStepParams(int runMode, int leftHalf, int rightHalf, int firstColumn,
     s.lengthLimitZ = lengthLimitZ;
 }
 
-int ComputeSweepCode(double dx, double dy, double dz) {
+namespace {
+
+int SweepCodeOfMove(double dx, double dy, double dz) {
     const int motion = gCutMove.motion;
     if (motion != CUT_MOTION_RAPID && motion != CUT_MOTION_LINEAR) return SWEEP_NONE;
     if (dz != 0) return SWEEP_NONE;
@@ -101,6 +104,13 @@ int ComputeSweepCode(double dx, double dy, double dz) {
     if (dx > 0) return SWEEP_X_POS;
     if (dx < 0) return SWEEP_X_NEG;
     return dy > 0 ? SWEEP_Y_POS : SWEEP_Y_NEG;
+}
+
+}  // namespace
+
+int ComputeSweepCode(double dx, double dy, double dz) {
+    TakeCutInputs();
+    return SweepCodeOfMove(dx, dy, dz);
 }
 
 int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
@@ -175,7 +185,8 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
 
 void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
                        double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz) {
-    const int sweep = ComputeSweepCode(dx, dy, dz);
+    TakeCutInputs();
+    const int sweep = SweepCodeOfMove(dx, dy, dz);
     const int type = gCurrentTool.tool.type;
     if (type == TOOL_KEGAKI) {
         if (gCutMove.motion != CUT_MOTION_RAPID)

@@ -44,7 +44,8 @@ void SetCutStepParams(int runMode, int leftHalf, int rightHalf, int firstColumn,
                       int centreColumnPlus1, int clearanceTest, const double* toolPoint, double cornerCentreZ,
                       int sweepCode, float lengthLimitZ);
 
-// Cuts one position. dx, dy, dz: the step's displacement; stepIndex counts the
+// Cuts one position of the block being cut, taking its inputs through the
+// cut services. dx, dy, dz: the step's displacement; stepIndex counts the
 // steps of the move from 1. The outcome is in gCutResult, gContact,
 // gToolRequirement, gDirtyRect, the layers and gStockGrid.state.
 void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
@@ -68,7 +69,7 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
 int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
                           double dx, double dy, int& colLo, int& colHi, int& rowLo, int& rowHi);
 
-// The sweep code of a step of the move in gCutMove.
+// The sweep code of a step of the block being cut.
 int ComputeSweepCode(double dx, double dy, double dz);
 
 // The footprint radius of a position with its tip at tip: the widest holder

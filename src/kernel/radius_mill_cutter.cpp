@@ -144,7 +144,7 @@ void RadiusMillRun::CutNode(int i, int j, int idx, double dx, double dy, double 
     }
     if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) res.watchedNodeCut = 1;
     heights[idx] = zf;
-    if (R.reproject) ReprojectNode(i, j, idx, zf);
+    if (R.reproject) ReprojectCutNode(i, j, idx, zf);
 }
 
 // One half-row. Inside the ring the envelope falls from the flat face to the

@@ -9,6 +9,7 @@
 #include "kernel/arc_sweep.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/run_mode.h"
@@ -36,7 +37,7 @@ bool SweepClampRange(int& lo, int& hi, int n) {
 void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks) {
     if (!m.batch && idx == m.watchedNode && (!m.heightTest || m.watchedHeight == h)) gCutResult.watchedNodeCut = 1;
     m.heights[idx] = z;
-    if (m.reproject) ReprojectNode(i, j, idx, z);
+    if (m.reproject) ReprojectCutNode(i, j, idx, z);
     m.paint[idx] = m.penCode;
     if (m.cutLines != nullptr) m.cutLines[idx] = m.cutLineValue;
     if (m.radiusOffsetMarks) MarkNodeNeighbourhood(idx, i, j);
@@ -386,6 +387,7 @@ bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]
 
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode) {
+    TakeCutInputs();
     SweepMove m;
     CutResult& c = gCutResult;
     c.arborHit = c.taperHit = c.lengthHit = c.chipHit = c.attachmentHit = 0;

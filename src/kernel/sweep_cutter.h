@@ -8,9 +8,9 @@
 #include "kernel/node_update.h"
 #include "kernel/tool_envelope.h"
 
-// Sweeps the move in gCutMove (the caller has made its start the previous
-// position and its end the control point, and filled gCutContext). An arc's
-// negative start radius is made positive in gCutMove (see SweepArcMove). The layers and sizes are those of
+// Sweeps the move of the block being cut, as the cut services give it (the
+// caller has made its start the previous position and its end the control
+// point). An arc's negative start radius is made positive (see SweepArcMove). The layers and sizes are those of
 // gStockGrid; runMode is the run's RunMode. Returns 0 when the move was swept
 // (also when nothing was cut), -1 when an arc cannot be swept: nothing has
 // been cut and the caller cuts it position by position. After a sweep the

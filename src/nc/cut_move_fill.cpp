@@ -7,7 +7,7 @@
 static_assert(int{CUT_MOTION_RAPID} == int{MOTION_RAPID} && int{CUT_MOTION_LINEAR} == int{MOTION_LINEAR} &&
               int{CUT_MOTION_CW_ARC} == int{MOTION_CW_ARC} && int{CUT_MOTION_CCW_ARC} == int{MOTION_CCW_ARC});
 
-int32_t CurrentCutLineNumber() {
+int32_t BlockCutLineNumber() {
   const int level = gNcReader.level;
   int32_t value;
   if (level <= 0 || level >= NC_LEVEL_COUNT)
@@ -16,8 +16,6 @@ int32_t CurrentCutLineNumber() {
     value = gNcReader.levelLine[level];
   return gNcBlock.replayed ? -value : value;
 }
-
-void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
 
 void FillCutMove() {
   const NcBlock& b = gNcBlock;
@@ -38,7 +36,7 @@ void FillCutMove() {
   m.startRadius = b.startRadius;
   m.endRadius = b.endRadius;
   m.arcAngle = b.arcAngle;
-  m.cutLineNumber = CurrentCutLineNumber();
+  m.cutLineNumber = BlockCutLineNumber();
 }
 
 void TakeBackCutMoveArc() {

@@ -6,10 +6,7 @@
 // The NC number of the block being cut: the reader's block count at the main
 // level, the line in the current file in a sub-program; negated for a block
 // replayed by the look-ahead.
-int32_t CurrentCutLineNumber();
-
-// Writes CurrentCutLineNumber into one cut-line entry.
-void StoreCutLineNumber(int32_t& entry);
+int32_t BlockCutLineNumber();
 
 // Copies gNcBlock, the plane and the cut line number into gCutMove.
 void FillCutMove();

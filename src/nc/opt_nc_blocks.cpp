@@ -83,7 +83,7 @@ bool EscapeHeight(int32_t* z) {
     *z = Increments(w.pendingStart[2]);
     return true;
   }
-  const double highest = FindMaxStockHeightAlongSegment(w.pendingStart, w.pendingEnd, gWorkOrigin);
+  const double highest = FindMaxStockHeightAlongSegment(w.pendingStart, w.pendingEnd);
   if (highest == STOCK_HEIGHT_NONE) return false;
   // The query answers in the grid frame: back to the program frame of the Z words.
   const double programZ = highest - gWorkOrigin[2] + gCurrentTool.shift + gOptimizeSettings.escapeHeight;

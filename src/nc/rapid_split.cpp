@@ -113,7 +113,7 @@ void SplitWorstCase(const double s[3], const double e[3], const double d[3], int
                     double (*points)[3]) {
   if (d[2] != 0.0) Append(count, points, s[0], s[1], e[2]);
   double node[2];
-  if (FindStockAboveHeight(s, e, e[2], node, gWorkOrigin, gRunMode)) {
+  if (FindStockAboveHeight(s, e, e[2], node)) {
     Append(count, points, node[0], node[1], e[2]);
     Append(count, points, e[0], e[1], e[2]);
   } else if (d[0] == 0.0 || d[1] == 0.0) {

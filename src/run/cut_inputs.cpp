@@ -1,6 +1,7 @@
 #include "run/cut_inputs.h"
 
 #include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "nc/cut_move_fill.h"
 #include "nc/nc_state.h"
 #include "run/program_modes.h"
@@ -13,6 +14,7 @@ void FillCutContext() {
   c.batchMode = gBatchMode;
   c.fastEngine = gFastEngine;
   c.optimisingRun = gOptimisingRun;
+  c.runMode = gRunMode;
   for (int k = 0; k < 3; ++k) {
     c.workOrigin[k] = gWorkOrigin[k];
     c.toolPointOnStock[k] = gToolPointOnStock[k];
@@ -30,3 +32,15 @@ void FillCutInputs() {
   FillCutMove();
   FillCutContext();
 }
+
+void InstallCutServices() {
+  CutServices services;
+  services.takeInputs = FillCutInputs;
+  services.returnArcSign = TakeBackCutMoveArc;
+  SetCutServices(services);
+}
+
+namespace {
+// The cutters have their inputs from the start, before the shell installs its services.
+const bool kCutServicesInstalled = (InstallCutServices(), true);
+}  // namespace

@@ -1,4 +1,4 @@
-// The run's side of what the cutters need: before each cut the run copies
+// The run's side of what the cutters need: as each cut begins the run copies
 // the block, its flags and positions and the view's pick and lattice into the
 // kernel's records, so the kernel reads only what it is handed.
 #pragma once
@@ -9,3 +9,7 @@ void FillCutContext();
 
 // FillCutMove and FillCutContext: everything a cut reads, taken now.
 void FillCutInputs();
+
+// Installs FillCutInputs and the arc-sign hand-back as the kernel's cut
+// services (also done once as the program loads).
+void InstallCutServices();

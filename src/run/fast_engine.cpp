@@ -10,12 +10,10 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
-#include "nc/cut_move_fill.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_hold.h"
@@ -67,9 +65,7 @@ int SweepWholeMove(HWND hwnd) {
     gControlPoint[a] = b.end[a];
   }
   if (gMessagePumpOn) PumpMessages();
-  FillCutInputs();
   const int result = SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, gRunMode);
-  TakeBackCutMoveArc();
   ++gRunCounters.sweepCalls;
   if (result == -1) return -1;
   if (gCutResult.materialRemoved) g.state = STOCK_STATE_CUT;

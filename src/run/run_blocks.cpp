@@ -192,7 +192,7 @@ int ProcessNcBlock(HWND hwnd) {
   const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
   // One tall node far off must not make every move below it a stepped one.
   const bool above = reachable && ((tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ) ||
-                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end, gWorkOrigin)));
+                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end)));
   if ((gPureZMove && mv[2] > 0.0) || above) {
     PassOverMove();
     return BLOCK_NEXT;

@@ -19,7 +19,6 @@
 #include "nc/run_logs.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
@@ -86,7 +85,6 @@ void CutHere(int k, double dx, double dy, double dz) {
   if (gMessagePumpOn) PumpMessages();
   const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
   if (gRunMode != RUN_MODE_CUT_AND_SHOW && !gBatchMode) DrawControlPointCells(k);
-  FillCutInputs();
   CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
                     stepIndex, dx, dy, dz);
   ++gRunCounters.cutCalls;

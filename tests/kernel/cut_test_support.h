@@ -20,7 +20,6 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "run/cut_inputs.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
@@ -104,7 +103,6 @@ inline void CutAt(double x, double y, double z, double dx = 0, double dy = 0, do
     gControlPoint = {x, y, z};
     gToolPointOnStock = {x - gStockGrid.originX, y - gStockGrid.originY, z};
     const StockGrid& g = gStockGrid;
-    FillCutInputs();
     CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, runMode,
                       stepIndex, dx, dy, dz);
 }

@@ -51,26 +51,26 @@ TEST_F(HeightQueryTest, ToolClearanceMovesTheEnvelopeInward) {
 
 TEST_F(HeightQueryTest, SampledSegmentKeepsTheSentinelOffTheGrid) {
     const double off1[3] = {-40, -40, 3}, off2[3] = {-40, -30, 3};
-    EXPECT_EQ(FindMaxStockHeightAlongSegment(off1, off2, gWorkOrigin), STOCK_HEIGHT_NONE);
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(off1, off2), STOCK_HEIGHT_NONE);
     const double point[3] = {-40, -40, 3};
-    EXPECT_EQ(FindMaxStockHeightAlongSegment(point, point, gWorkOrigin), STOCK_HEIGHT_NONE);
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(point, point), STOCK_HEIGHT_NONE);
 
     // Along X past the tall node, and a segment ending 3 short of it.
     const double a1[3] = {0, 10, 50}, a2[3] = {20, 10, 50};
-    EXPECT_DOUBLE_EQ(FindMaxStockHeightAlongSegment(a1, a2, gWorkOrigin), 8.0);
+    EXPECT_DOUBLE_EQ(FindMaxStockHeightAlongSegment(a1, a2), 8.0);
     const double b1[3] = {0, 10, 50}, b2[3] = {7, 10, 50};
-    EXPECT_NEAR(FindMaxStockHeightAlongSegment(b1, b2, gWorkOrigin), 7.0, 1e-5);
+    EXPECT_NEAR(FindMaxStockHeightAlongSegment(b1, b2), 7.0, 1e-5);
 }
 
 TEST_F(HeightQueryTest, DiagonalSegmentTakesTheHighestNodeOfItsBox) {
     const double a1[3] = {2, 3, -1}, a2[3] = {6, 7, 4};
-    EXPECT_EQ(FindMaxStockHeightAlongSegment(a1, a2, gWorkOrigin), 8.0);  // the box widened by 5 holds (10, 10)
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(a1, a2), 8.0);  // the box widened by 5 holds (10, 10)
     const double b1[3] = {-40, -40, -1}, b2[3] = {-30, -35, 4.2};
-    EXPECT_EQ(FindMaxStockHeightAlongSegment(b1, b2, gWorkOrigin), static_cast<float>(4.2));
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(b1, b2), static_cast<float>(4.2));
 
     Select(2, PlainTool(TOOL_FLAT, 0.2f, 1));
     const double c1[3] = {3.3, 3.3, 0}, c2[3] = {3.6, 3.6, 0};
-    EXPECT_EQ(FindMaxStockHeightAlongSegment(c1, c2, gWorkOrigin), STOCK_HEIGHT_NONE);  // between grid lines
+    EXPECT_EQ(FindMaxStockHeightAlongSegment(c1, c2), STOCK_HEIGHT_NONE);  // between grid lines
 }
 
 TEST_F(HeightQueryTest, StockAboveHeightScansRowsThenColumnsInTheProgramFrame) {
@@ -88,21 +88,21 @@ TEST_F(HeightQueryTest, StockAboveHeightScansRowsThenColumnsInTheProgramFrame) {
     // Program X = grid column + 10, program Y = grid row - 10.
     const double p1[3] = {20, 0, 0}, p2[3] = {10, -10, 0};
     double out[2] = {0, 0};
-    ASSERT_EQ(FindStockAboveHeight(p1, p2, 2.0, out, gWorkOrigin, gRunMode), 1);
+    ASSERT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 1);
     EXPECT_DOUBLE_EQ(out[0], 15.0);
     EXPECT_DOUBLE_EQ(out[1], -7.0);
-    ASSERT_EQ(FindStockAboveHeight(p1, p2, 6.0, out, gWorkOrigin, gRunMode), 1);  // (5, 3) no longer counts
+    ASSERT_EQ(FindStockAboveHeight(p1, p2, 6.0, out), 1);  // (5, 3) no longer counts
     EXPECT_DOUBLE_EQ(out[0], 17.0);
     EXPECT_DOUBLE_EQ(out[1], -7.0);
-    EXPECT_EQ(FindStockAboveHeight(p1, p2, 7.0, out, gWorkOrigin, gRunMode), 0);
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 7.0, out), 0);
 
     const double q1[3] = {11, -8.5, 0}, q2[3] = {11.5, -8.2, 0};  // between rows: no node
-    EXPECT_EQ(FindStockAboveHeight(q1, q2, -100, out, gWorkOrigin, gRunMode), 0);
+    EXPECT_EQ(FindStockAboveHeight(q1, q2, -100, out), 0);
     gRunMode = RUN_MODE_TOOL_TIP_PATH;
-    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out, gWorkOrigin, gRunMode), 0);
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 0);
     gRunMode = RUN_MODE_REAL_CUT;
     gStockGrid.state = STOCK_STATE_NONE;
-    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out, gWorkOrigin, gRunMode), 0);
+    EXPECT_EQ(FindStockAboveHeight(p1, p2, 2.0, out), 0);
 }
 
 // A flat end mill of radius 5 under a holder of radius 20 whose first step

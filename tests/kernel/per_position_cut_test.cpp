@@ -5,7 +5,6 @@
 
 #include "cut_test_support.h"
 #include "kernel/node_update.h"
-#include "nc/cut_move_fill.h"
 #include "view/stock_pick.h"
 
 namespace {
@@ -248,7 +247,6 @@ TEST(SweepAndFootprint, SweepCodes) {
     for (const auto& c : cases) {
         gNcBlock.motion = c.motion;
         gNcModal.plane = c.plane;
-        FillCutMove();
         EXPECT_EQ(ComputeSweepCode(c.dx, c.dy, c.dz), c.code);
     }
 }

@@ -13,7 +13,6 @@
 #include "kernel/node_update.h"
 #include "kernel/sweep_cutter.h"
 #include "kernel/tool_envelope.h"
-#include "nc/cut_move_fill.h"
 
 namespace sweeptest {
 
@@ -77,10 +76,7 @@ inline Path SetArc(int planeCode, int motion, const std::array<double, 3>& centr
 
 inline int Sweep(int runMode = RUN_MODE_SKIP_CUT) {
     const StockGrid& g = gStockGrid;
-    FillCutInputs();
-    const int result = SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, runMode);
-    TakeBackCutMoveArc();
-    return result;
+    return SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, runMode);
 }
 
 // The lowest envelope over the path for a node, and whether the move's start

@@ -2,7 +2,6 @@
 #include <random>
 
 #include "kernel/node_update.h"
-#include "run/cut_inputs.h"
 #include "view/redraw.h"
 #include "view/render_test_view.h"
 
@@ -14,7 +13,6 @@ class PartialRedraw : public RenderTest {
   // paints them, and reprojects them as the cutting kernel does.
   void Cut(double cx, double cy, double radius, double tipZ, uint8_t paint) {
     StockGrid& g = gStockGrid;
-    FillCutContext();
     for (int j = 0; j <= g.maxJ; ++j) {
       for (int i = 0; i <= g.maxI; ++i) {
         const double dx = i * g.pitch - cx, dy = j * g.pitch - cy, r2 = dx * dx + dy * dy;

@@ -3,6 +3,7 @@
 #include "nc/editor_services.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
+#include "run/cut_inputs.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 
@@ -30,4 +31,5 @@ void InstallShellServices() {
   hooks.jump = JumpEditor;
   hooks.launch = LaunchEditor;
   SetLineEditorHooks(hooks);
+  InstallCutServices();
 }
