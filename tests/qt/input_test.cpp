@@ -1,6 +1,7 @@
 // Qt's keys and pointer as the program's messages: the key codes of the layout
 // characters, and what one key press or wheel turn posts to the window.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include "desktop_start.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
 
@@ -124,6 +127,30 @@ TEST_F(QtInputTest, APressIsAClientPointWithItsButtonFlags) {
   EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), 40);
   EXPECT_TRUE(GetKeyState(VK_RBUTTON) & 0x8000);
   QTest::mouseRelease(canvas_.get(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtInputTest, TheClipboardTakesTheProgramsTextAndImage) {
+  ASSERT_TRUE(OpenClipboard(hwnd_));
+  EmptyClipboard();
+  SetClipboardText("X12.5 Y-3 切削");
+  CloseClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "X12.5 Y-3 切削");
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 3, 2);
+  Image* pixels = BitmapImage(bitmap);
+  ASSERT_NE(pixels, nullptr);
+  pixels->pixels.assign(6, 0x00FF8000u);
+  pixels->pixels[4] = 0x000000FFu;
+  ASSERT_TRUE(OpenClipboard(hwnd_));
+  SetClipboardBitmap(bitmap);
+  CloseClipboard();
+  const QImage shown = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(shown.size(), QSize(3, 2));
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFF8000u);
+  EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 // run pumps.
 #include "platform/qt/qt_windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
-#include <chrono>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_menus.h"
