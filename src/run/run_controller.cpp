@@ -34,6 +34,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
 #include "run/run_hold_state.h"
@@ -397,10 +398,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
       } else {
         // No line came: the input or a sub-program ended, or a character was
         // refused. The block in hand is the last one, already simulated.
-        if (gNcReader.errorCode > 0) {
-          gRunStopped = 1;
-          return BLOCK_END_RUN;
-        }
+        if (EndRunOnNcError()) return BLOCK_END_RUN;
         continue;
       }
     } else {
