@@ -10,10 +10,10 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
@@ -46,7 +46,7 @@ const WatchNotice kNotices[DEF_FILE_COUNT] = {
 };
 
 void ShowNotice(HWND owner, const char* english, const char* japanese) {
-  MessageBox(owner, gLanguageEnglish ? english : japanese, "VESKAL2000", MB_OK | MB_TOPMOST);
+  NotifyUser(owner, gLanguageEnglish ? english : japanese, "VESKAL2000", MB_OK | MB_TOPMOST);
 }
 
 std::string WithoutTrailingSeparator(std::string folder) {

@@ -5,9 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
-#include "platform/window/message_box.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
     file = OpenFileStream(path, mode);
   }
   if (!file && report) {
-    MessageBox(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyUser(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
   }
   return file;
 }

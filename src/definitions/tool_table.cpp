@@ -17,10 +17,9 @@
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/os/text_file.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
@@ -45,6 +44,10 @@ uint64_t BytesPerPot() {
   return sizeof(uint8_t) + sizeof(ToolRecord) + sizeof(ToolLengthRecord) + sizeof(ArborRecord) +
          sizeof(OptFeedTable) + sizeof(ToolLimitRecord) + sizeof(float) + sizeof(int);
 }
+
+// The highest pot number whose table stays within kMaxToolTableBytes; a larger
+// MAX MAGAZINE is refused before any arithmetic can overflow on it.
+int64_t LargestMagazine() { return static_cast<int64_t>(kMaxToolTableBytes / BytesPerPot()) - 1; }
 
 bool SizeToolArrays(int potCount) {
   if (static_cast<uint64_t>(potCount) * BytesPerPot() > kMaxToolTableBytes) return false;
@@ -74,9 +77,11 @@ bool SizeToolArrays(int potCount) {
 int AllocToolArrays() {
   ToolTable& t = gToolTable;
   if (t.maxMagazine < 1) t.maxMagazine = kDefaultMaxMagazine;
-  const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
-  if (SizeToolArrays(wanted)) return 1;
-  MessageBox(gMainWindow, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  if (t.maxMagazine <= LargestMagazine()) {
+    const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
+    if (SizeToolArrays(wanted)) return 1;
+  }
+  NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
   if (SizeToolArrays(kMinToolPots + 1)) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 
 #include "definitions/axis_mapping.h"
@@ -28,6 +29,29 @@ bool IndexRange(double a, double b, double inversePitch, int n, int& first, int&
     first = lo < 0 ? 0 : static_cast<int>(lo);
     last = hi >= n ? n - 1 : static_cast<int>(hi);
     return true;
+}
+
+// The nodes of the box around the grid-frame segment (x1, y1)-(x2, y2) widened by
+// radius; false when it misses the grid.
+struct NodeBox {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+
+bool FootprintBox(double x1, double y1, double x2, double y2, double radius, NodeBox& box) {
+    const StockGrid& g = gStockGrid;
+    const double inverse = 1.0 / g.pitch;
+    return IndexRange(std::min(x1, x2) - radius, std::max(x1, x2) + radius, inverse, g.nx, box.firstColumn,
+                      box.lastColumn) &&
+           IndexRange(std::min(y1, y2) - radius, std::max(y1, y2) + radius, inverse, g.ny, box.firstRow, box.lastRow);
+}
+
+double HighestNodeIn(const NodeBox& box) {
+    const StockGrid& g = gStockGrid;
+    double highest = STOCK_HEIGHT_NONE;
+    for (int j = box.firstRow; j <= box.lastRow; ++j)
+        for (int i = box.firstColumn; i <= box.lastColumn; ++i)
+            highest = std::max(highest, double(g.heights[i + j * g.nx]));
+    return highest;
 }
 
 void ToGridFrame(const double* p, double& gx, double& gy) {
@@ -187,16 +211,30 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
 
     const double e = static_cast<float>(std::max(p1[2], p2[2]));
     if (!GridReady()) return e;
-    const double R = QueryFootprintRadius();
-    const double inverse = 1.0 / g.pitch;
-    int firstColumn, lastColumn, firstRow, lastRow;
-    if (!IndexRange(std::min(g1x, g2x) - R, std::max(g1x, g2x) + R, inverse, g.nx, firstColumn, lastColumn) ||
-        !IndexRange(std::min(g1y, g2y) - R, std::max(g1y, g2y) + R, inverse, g.ny, firstRow, lastRow))
-        return e;
-    double highest = STOCK_HEIGHT_NONE;
-    for (int j = firstRow; j <= lastRow; ++j)
-        for (int i = firstColumn; i <= lastColumn; ++i) highest = std::max(highest, double(g.heights[i + j * g.nx]));
-    return highest;
+    NodeBox box;
+    if (!FootprintBox(g1x, g1y, g2x, g2y, QueryFootprintRadius(), box)) return e;
+    return HighestNodeIn(box);
+}
+
+double HighestNodeNearSegment(const double* p1, const double* p2) {
+    if (!GridReady()) return STOCK_HEIGHT_NONE;
+    const StockGrid& g = gStockGrid;
+    const ToolProfile& p = gToolProfile;
+    double g1x, g1y, g2x, g2y;
+    ToGridFrame(p1, g1x, g1y);
+    ToGridFrame(p2, g2x, g2y);
+    // Every part of the tool, holder and attachment, and a node's width more.
+    const double R = std::max({QueryFootprintRadius(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
+    NodeBox box;
+    if (!FootprintBox(g1x, g1y, g2x, g2y, R, box)) return STOCK_HEIGHT_NONE;
+    // Not more nodes than stepping the move would visit: else the search could
+    // cost more than it saves.
+    const double pitch = gDefineSettings.movingPitch > 0 ? gDefineSettings.movingPitch : g.pitch;
+    const double side = 2.0 * R / g.pitch + 1.0;
+    const double visited = (std::hypot(g2x - g1x, g2y - g1y, p2[2] - p1[2]) / pitch + 1.0) * side * side;
+    const double nodes = (box.lastColumn - box.firstColumn + 1.0) * (box.lastRow - box.firstRow + 1.0);
+    if (nodes > visited) return std::numeric_limits<double>::infinity();
+    return HighestNodeIn(box);
 }
 
 int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out) {

@@ -19,6 +19,13 @@ double FindMaxStockHeightUnderTool(const double* point);
 // higher end point's z when the box misses the grid.
 double FindMaxStockHeightAlongSegment(const double* p1, const double* p2);
 
+// The highest node within reach of the current tool (cutting part, holder and
+// attachment) anywhere along the segment p1-p2 (program frame, the plane axes
+// of the grid), so that a move whose tip stays above it cannot meet the stock;
+// STOCK_HEIGHT_NONE when that reach misses the grid, +infinity when searching
+// it would visit more nodes than stepping the move.
+double HighestNodeNearSegment(const double* p1, const double* p2);
+
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that
 // stands strictly above z (program frame); 0 when there is none, without a

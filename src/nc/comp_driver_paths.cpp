@@ -165,19 +165,24 @@ void FetchCompensatedBlock() {
   if (!IsPlaneMove()) {
     if (!CollectIfToolAxis()) return;
     for (;;) {
-      if (!ReadNextNcLine()) return;
+      if (!ReadNextNcLine()) {
+        if (gNcReader.errorCode != NC_ERROR_NONE) return;
+        // The end of a sub-program file: the caller's next line follows.
+        if (gNcReader.readState == NC_READ_ACTIVE) continue;
+        return HandOutHeldBlockAtEnd();
+      }
       if (BuiltInRecordEnd()) {
+        if (gNcReader.level == 0) return HandOutHeldBlockAtEnd();
         if (la.compState == kCancelRequested && gController.onlyG40 == ONLY_G40_OFFSET) {
           HandOutBeforeCancel();
           return;
         }
-        if (gNcReader.level > 0) continue;
-        EndProgramAtRecord();
-        return;
+        continue;
       }
       InterpretNcBlock(gNcReader.lineText);
       TakeBlockNumber();
-      if (gNcReader.errorCode != NC_ERROR_NONE || gNcReader.readState != NC_READ_ACTIVE) return;
+      if (gNcReader.errorCode != NC_ERROR_NONE) return;
+      if (gNcReader.readState != NC_READ_ACTIVE) return HandOutHeldBlockAtEnd();
       if (gNcModal.g52Block) {
         ComputeCutterCompOffset(la.compState == kCancelRequested ? COMP_OFFSET_CANCEL : COMP_OFFSET_NORMAL);
         SavePreviousBlock();
@@ -209,6 +214,15 @@ void FetchCompensatedBlock() {
     for (int a = 0; a < 3; ++a) p.points[0][a] = la.offsetPrevious.previousWords[a];
     p.pointCount = 1;
   }
+  MarkArc();
+}
+
+void HandOutHeldBlockAtEnd() {
+  PrepareCancelAtHeldBlockEnd();
+  RestoreLookAheadBlock();
+  gNcBlock.moveGiven = 1;
+  gNcLookAhead.compState = kCancelRequested;
+  gNcReader.readState = NC_READ_DRAINING;
   MarkArc();
 }
 

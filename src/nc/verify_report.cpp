@@ -17,11 +17,12 @@
 #include "kernel/removed_volume.h"
 #include "nc/check_pass.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "shell/outside/shell_open.h"
+#include "platform/os/text_file.h"
 
 namespace {
 
@@ -298,10 +299,11 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
                               gOutputDataSettings.verifyDir, 0, window, gLanguageEnglish);
   if (!report) {
     // Unattended work never waits on this box: it goes to the batch log.
-    ShowBoxOrLog(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
   if (FileStream form = OpenTemplate()) {
+    SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
     while (std::fgets(line, sizeof line, form.get())) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.

@@ -13,6 +13,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
+#include "kernel/height_queries.h"
 #include "kernel/stock_grid.h"
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
@@ -182,8 +183,10 @@ int ProcessNcBlock(HWND hwnd) {
   const int h = gAxisMapping.gridHeightAxis;
   const double lift = gWorkOrigin[h] - gCurrentTool.shift;
   const double tipStart = b.start[h] + lift, tipEnd = b.end[h] + lift;
-  const bool above = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h) &&
-                     tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ;
+  const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
+  // One tall node far off must not make every move below it a stepped one.
+  const bool above = reachable && ((tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ) ||
+                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end)));
   if ((gPureZMove && mv[2] > 0.0) || above) {
     PassOverMove();
     return BLOCK_NEXT;

@@ -210,6 +210,26 @@ bool ReadBlockNumbers(int32_t* out, size_t count) {
   return true;
 }
 
+// Every height of the file and its bottom decode to finite values: a stock with
+// an infinite or undefined height is a damaged file, never a stock to run.
+bool HeightsAreFinite(std::FILE* stream, const DmfHeader& h, uint64_t heights, uint64_t trailerAt) {
+  const int intHeights = h.unit != 0.0;
+  const float unit = static_cast<float>(h.unit);
+  if (std::fseek(stream, DMF_DATA_OFFSET, SEEK_SET) != 0) return false;
+  std::vector<uint8_t> bytes(4 * std::min<uint64_t>(heights, kWordBlock));
+  for (uint64_t start = 0; start < heights; start += kWordBlock) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kWordBlock, heights - start));
+    if (std::fread(bytes.data(), 4, n, stream) != n) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (!std::isfinite(DecodeDmfHeight(&bytes[4 * k], intHeights, unit))) return false;
+  }
+  uint8_t trailer[DMF_TRAILER_BYTES];
+  if (trailerAt > static_cast<uint64_t>(LONG_MAX) || std::fseek(stream, static_cast<long>(trailerAt), SEEK_SET) != 0 ||
+      std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer)
+    return false;
+  return std::isfinite(DecodeDmfHeight(trailer + 8, intHeights, unit));
+}
+
 int ReadHeaderInto(double origin[3], int* nx, int* ny, bool replacePlacement) {
   if (!gDmfFile) return 0;
   DmfHeader header;
@@ -271,6 +291,8 @@ int ReadCheckedDmfHeader(std::FILE* stream, DmfHeader& h) {
   const uint64_t needed = DMF_DATA_OFFSET + dataBytes + DMF_TRAILER_BYTES;
   struct stat info;
   if (fstat(fileno(stream), &info) != 0 || static_cast<uint64_t>(info.st_size) < needed) return 0;
+  if (!HeightsAreFinite(stream, h, h.layout == DMF_LAYOUT_UNIFORM ? 1 : nodes, DMF_DATA_OFFSET + dataBytes))
+    return 0;
   return std::fseek(stream, DMF_HEADER_BYTES, SEEK_SET) == 0 ? 1 : 0;
 }
 

@@ -87,7 +87,8 @@ int DmfUnitIsUsable(double unit);
 
 // Reads the 156 bytes in front of the data from the start of the stream and
 // checks that the header describes a grid this system can hold and that the
-// stream is as long as the header implies. 1 with header filled, else 0. The
+// stream is as long as the header implies, and that every height and the bottom
+// are finite numbers. 1 with header filled, else 0. The
 // stream is left at the end of the header's first 124 bytes.
 int ReadCheckedDmfHeader(std::FILE* stream, DmfHeader& header);
 

@@ -34,14 +34,29 @@ bool PutBytes(std::FILE* f, const void* data, size_t size) {
   return std::fwrite(data, 1, size, f) == size;
 }
 
+// The stream being written is a text-mode file: every line feed of its text
+// goes out as carriage return and line feed.
+std::FILE* gTextModeStream = nullptr;
+
+bool PutTextBytes(std::FILE* f, const char* text, size_t size) {
+  if (f != gTextModeStream) return PutBytes(f, text, size);
+  std::string lines;
+  lines.reserve(size + 8);
+  for (size_t k = 0; k < size; ++k) {
+    if (text[k] == '\n') lines += '\r';
+    lines += text[k];
+  }
+  return PutBytes(f, lines.data(), lines.size());
+}
+
 template <class... Args>
 bool PutText(std::FILE* f, const char* format, Args... args) {
   char line[512];
   const int n = CFormat(line, sizeof line, format, args...);
   if (n < 0) return false;
-  if (static_cast<size_t>(n) < sizeof line) return PutBytes(f, line, static_cast<size_t>(n));
+  if (static_cast<size_t>(n) < sizeof line) return PutTextBytes(f, line, static_cast<size_t>(n));
   const std::string longer = CFormatString(format, args...);
-  return PutBytes(f, longer.data(), longer.size());
+  return PutTextBytes(f, longer.data(), longer.size());
 }
 
 bool PutWord(std::FILE* f, uint32_t word, bool swapped) {
@@ -284,9 +299,10 @@ bool WriteElevationGridContents(std::FILE* f) {
 }
 
 // Writes through a sibling file that replaces path only once it is complete and
-// on the disk; the replaced file's permissions carry over.
+// on the disk; the replaced file's permissions carry over. textMode: lines end
+// in carriage return and line feed.
 template <class Contents>
-int ReplaceFileWith(const std::string& path, Contents contents) {
+int ReplaceFileWith(const std::string& path, Contents contents, bool textMode = false) {
   const StockGrid& g = gStockGrid;
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.nx < 2 || g.ny < 2) return 0;
   // A file the user protected stays as it is, though renaming over it would work.
@@ -303,11 +319,13 @@ int ReplaceFileWith(const std::string& path, Contents contents) {
   struct stat old;
   const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   bool ok;
+  gTextModeStream = textMode ? f : nullptr;
   try {
     ok = contents(f);
   } catch (const std::bad_alloc&) {
     ok = false;
   }
+  gTextModeStream = nullptr;
   ok = ok && std::fflush(f) == 0 && !std::ferror(f) && fsync(fileno(f)) == 0;
   if (ok && replacing) fchmod(fileno(f), old.st_mode & 07777);
   ok = std::fclose(f) == 0 && ok;
@@ -330,7 +348,9 @@ int WriteGridAsStlOrVrml(const std::string& path, int kind) {
   return ReplaceFileWith(path, [&](std::FILE* f) { return WriteMeshContents(kind, f, path); });
 }
 
-int WriteStockAsElevationGrid(const std::string& path) { return ReplaceFileWith(path, WriteElevationGridContents); }
+int WriteStockAsElevationGrid(const std::string& path) {
+  return ReplaceFileWith(path, WriteElevationGridContents, true);
+}
 
 void SetMeshWriteFailureAt(int n) {
   gWritesFailing = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <vector>
 
@@ -36,6 +37,14 @@ bool AllFinite(const double* p, int n) {
   return true;
 }
 
+// Vertex values become 32-bit float heights of the grid: one beyond the float
+// range would be an infinite height there.
+bool AllFitFloats(const double* p, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(p[k]) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  return true;
+}
+
 int ReadAscii(std::FILE* f, const StlReadCallbacks& cb) {
   char line[256];
   StlTriangle t;
@@ -56,7 +65,7 @@ int ReadAscii(std::FILE* f, const StlReadCallbacks& cb) {
     } else if (StartsWithWord(p, "vertex")) {
       double v[3];
       ParseStlNumbers(p + std::min<size_t>(6, std::strlen(p)), v);
-      if (!AllFinite(v, 3)) return STL_READ_BAD_DATA;
+      if (!AllFitFloats(v, 3)) return STL_READ_BAD_DATA;
       if (cb.onVertex) cb.onVertex(v);
       if (vertices < 3) std::memcpy(t.v[vertices], v, sizeof v);
       ++vertices;
@@ -100,7 +109,7 @@ int ReadBinary(std::FILE* f, int kind, const StlReadCallbacks& cb) {
         std::memcpy(&value, &words[k], 4);
         (k < 3 ? t.normal[k] : t.v[(k - 3) / 3][(k - 3) % 3]) = value;
       }
-      if (!AllFinite(&t.v[0][0], 9)) return STL_READ_BAD_DATA;
+      if (!AllFitFloats(&t.v[0][0], 9)) return STL_READ_BAD_DATA;
       if (!AllFinite(t.normal, 3)) t.normal[0] = t.normal[1] = t.normal[2] = 0.0;
       if (cb.onVertex)
         for (const double* p : t.v) cb.onVertex(p);

@@ -3,9 +3,9 @@
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "shell/outside/sounds.h"
 #include "view/axis_triad.h"
@@ -166,7 +166,7 @@ int AskDetailDisplay(HWND hwnd) {
       if (gBatchMode) return 0;  // nothing is drawn unattended
       const char* text = gLanguageEnglish ? "Detail Display?" : "精度を上げても良いですか？";
       const char* caption = gLanguageEnglish ? "Skip Displaying" : "現在表示が間引かれています";
-      return MessageBox(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES ? 1 : 0;
+      return NotifyUser(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES ? 1 : 0;
     }
     default: return 1;
   }

@@ -366,13 +366,24 @@ TEST_F(ToolTableTest, AllocToolArraysSizesAndRefuses) {
   EXPECT_EQ(Tool(3).defined, 1);
   EXPECT_EQ(Tool(4).defined, 0);  // beyond MAX MAGAZINE: the reading ends there
 
-  gToolTable.maxMagazine = 2000000000;
-  FreeToolArrays();
-  EXPECT_EQ(AllocToolArrays(), 1);
-  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Memory over!");
-  EXPECT_EQ(gToolTable.maxMagazine, 11);
-  EXPECT_EQ(gToolTable.potCount, 12);
+}
+
+// A magazine too large to allocate, up to the largest int (where one more pot
+// would overflow), is refused with a box and shrinks to the tool strip's pots.
+TEST_F(ToolTableTest, AllocToolArraysRefusesAbsurdMagazines) {
+  gBatchMode = 0;  // the box of an interactive start
+  for (const int magazine : {2000000000, 2147483646, 2147483647}) {
+    SCOPED_TRACE(magazine);
+    ResetMessageBoxes();
+    gToolTable.maxMagazine = magazine;
+    FreeToolArrays();
+    EXPECT_EQ(AllocToolArrays(), 1);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Memory over!");
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "MAX MAGAZINE");
+    EXPECT_EQ(gToolTable.maxMagazine, 11);
+    EXPECT_EQ(gToolTable.potCount, 12);
+  }
 }
 
 TEST(ToolGeometryHelpers, Values) {

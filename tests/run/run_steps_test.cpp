@@ -148,3 +148,44 @@ TEST_F(RunTest, PathModesCutNothingAndLeaveTheToolAtTheStart) {
     EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << id;
   }
 }
+
+// One tall node far from the path makes no move below it a stepped one: each
+// move is stepped just as often as on the same stock without that node, in
+// the normal and the fast engine, unless the tool can reach the node.
+TEST_F(RunTest, AFarTallNodeStepsNoMoreMovesThanWithoutIt) {
+  struct Case {
+    const char* move;
+    std::array<double, 3> start;
+    bool nearNode;  // the tool passes by the tall node at (10, 10)
+  };
+  const Case cases[] = {
+      {"G1 Z2. F100.\n", {1.0, 5.0, 10000.0}, false},  // the descent from the stock's top
+      {"G0 X8.\n", {1.0, 1.0, 0.5}, false},
+      {"G1 X8. Y2. Z-1. F100.\n", {1.0, 1.0, 0.5}, false},
+      {"G0 X9.5\n", {3.0, 9.5, 0.5}, true},
+      {"G1 Z2. F100.\n", {9.5, 9.5, 30.0}, true},
+  };
+  for (const UINT command : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      int64_t calls[2];
+      for (const bool tall : {false, true}) {
+        MakeStock(21, 21, 0.5, 0.0);
+        if (tall) {
+          gStockGrid.heights[20 + 20 * 21] = 10000.0f;
+          gStockGrid.topZ = 10000.0;
+        }
+        ResetRunControllerGlobals();
+        Program("G90 G1 X" + std::to_string(c.start[0]) + " Y" + std::to_string(c.start[1]) + " Z" +
+                    std::to_string(c.start[2]) + " F100.\n" + c.move,
+                c.start);
+        Run(command);
+        calls[tall] = gRunCounters.cutCalls + gRunCounters.sweepCalls;
+        EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+      }
+      if (c.nearNode)
+        EXPECT_GT(calls[1], calls[0]) << c.move << " in command " << command;
+      else
+        EXPECT_EQ(calls[1], calls[0]) << c.move << " in command " << command;
+    }
+  }
+}

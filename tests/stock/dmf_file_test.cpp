@@ -301,6 +301,58 @@ TEST_F(DmfFileTest, MalformedHeadersAreRefusedAndThePreviousStockStays) {
   EXPECT_EQ(gStockGrid.heights[3], 4.0f);
 }
 
+// A height or bottom that is not a finite number makes the file a damaged one:
+// refused with the loader's message, and the previous stock stays.
+TEST_F(DmfFileTest, NonFiniteHeightsAreRefusedAndThePreviousStockStays) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    int layout;
+    double unit;
+    int level;
+    int badNode;       // -1: none
+    uint32_t badBits;  // the node's stored word
+    float bottom;
+    int loads;
+  };
+  auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return b;
+  };
+  const Case cases[] = {
+      {"infinite node", 0, 0.0, 0, 5, bits(inf), 0.0f, 0},
+      {"minus infinite last node", 0, 0.0, 1, 15, bits(-inf), 0.0f, 0},
+      {"NaN node", 0, 0.0, 5, 0, bits(nan), 0.0f, 0},
+      {"uniform infinite", 1, 0.0, 1, 0, bits(inf), 0.0f, 0},
+      {"NaN bottom", 0, 0.0, 0, -1, 0, nan, 0},
+      {"int count beyond the float range", 0, 1e30, 0, 3, 2000000000u, 0.0f, 0},
+      {"paint bytes that would be NaN as heights", 0, 0.0, 1, -1, 0, 0.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStockTestState();
+    MakeBlock(3, 3, 1.0, 5.0, 5.0, 0.0, 9.0);
+    DmfBytes file;
+    file.Header(4, 4, 1.0, c.unit, c.level, c.layout, 0.0, 0.0);
+    const int nodes = c.layout == 1 ? 1 : 16;
+    for (int k = 0; k < nodes; ++k) k == c.badNode ? file.U32(c.badBits) : file.U32(c.unit != 0.0 ? 1u : bits(1.0f));
+    const int extra = c.level == 0 ? 0 : c.level == 1 ? 1 : 5;
+    for (int k = 0; k < nodes * extra; ++k) file.U8(0xFF);
+    file.Trailer();
+    c.unit != 0.0 ? file.I32(0) : file.F32(c.bottom);
+    WriteFileBytes(folder.File("bad.dmf"), file.bytes);
+    EXPECT_EQ(LoadDmfStock(folder.File("bad.dmf")), c.loads);
+    if (c.loads) continue;
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Data Destroyed!");
+    EXPECT_EQ(gStockGrid.nx, 3);
+    EXPECT_EQ(gStockGrid.heights[8], 9.0f);
+    EXPECT_FALSE(gDmfFile);
+  }
+}
+
 TEST_F(DmfFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   MakeSmallCutStock();
   const std::string path = folder.File("keep.dmf");

@@ -208,12 +208,16 @@ TEST_F(MeshExportTest, ElevationGridListsTheLastRowFirst) {
   gColors[COLOR_WORK] = 0x00FFFFFF;
   const std::string path = folder.File("points.wrl");
   ASSERT_EQ(WriteStockAsElevationGrid(path), 1);
+  // A text file: every line ends in carriage return and line feed.
   const std::string expected =
-      "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
-      "   diffuseColor 1.000000 1.000000 1.000000\n  }\n }\n geometry ElevationGrid {\n"
-      "  xDimension 2\n  zDimension 2\n  xSpacing 0.500000\n  zSpacing 0.500000\n  height[\n"
-      "  3.000000,\n  4.000000,\n  1.000000,\n  2.000000\n  ]\n }\n}\n";
+      "#VRML V2.0 utf8\r\nShape {\r\n appearance Appearance {\r\n  material Material {\r\n"
+      "   diffuseColor 1.000000 1.000000 1.000000\r\n  }\r\n }\r\n geometry ElevationGrid {\r\n"
+      "  xDimension 2\r\n  zDimension 2\r\n  xSpacing 0.500000\r\n  zSpacing 0.500000\r\n  height[\r\n"
+      "  3.000000,\r\n  4.000000,\r\n  1.000000,\r\n  2.000000\r\n  ]\r\n }\r\n}\r\n";
   EXPECT_EQ(ReadText(path), expected);
+  // The facet file written next keeps its bare line feeds.
+  ASSERT_EQ(WriteGridAsStlOrVrml(path, SAVE_KIND_VRML_FACET), 1);
+  EXPECT_EQ(ReadText(path).find('\r'), std::string::npos);
 }
 
 TEST_F(MeshExportTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {

@@ -188,6 +188,12 @@ TEST_F(StlImportTest, APlaneFarOutsideItsTriangleGivesTheBottom) {
   }
 }
 
+// One facet of a text STL with the three vertices as given.
+static std::string TextFacet(const char* a, const char* b, const char* c) {
+  return std::string("solid s\n facet normal 0 0 1\n  outer loop\n   vertex ") + a + "\n   vertex " + b +
+         "\n   vertex " + c + "\n  endloop\n endfacet\nendsolid s\n";
+}
+
 TEST_F(StlImportTest, BadMeshesLeaveTheStockAsItWas) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Facet withNan{{0, 0, 1}, {{{0, 0, 0}, {1, 0, nan}, {0, 1, 0}}}};
@@ -203,6 +209,10 @@ TEST_F(StlImportTest, BadMeshesLeaveTheStockAsItWas) {
        "Data error"},
       {"an infinite text vertex", kMeshFixtures + "infinite_vertex.stl", STOCK_FILE_STL_ASCII, "Data Destroyed!",
        "Data error"},
+      {"a text vertex below the float range", WriteText("low.stl", TextFacet("0 0 0", "1 0 -1e308", "0 1 0")),
+       STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
+      {"a text vertex just beyond the float range", WriteText("high.stl", TextFacet("0 0 0", "3.41e38 0 0", "0 1 0")),
+       STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
       {"a count beyond the file", Write("short.dme", BinaryStl(Square(0, 0, 1, 1, 1), false, 3)), STOCK_FILE_DME,
        "Data Destroyed!", "Data error"},
       {"no triangles", Write("empty.stl", std::vector<uint8_t>(84, 0)), STOCK_FILE_STL_BINARY, "Data Destroyed!",

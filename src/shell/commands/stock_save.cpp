@@ -31,14 +31,24 @@
 
 namespace {
 
+void ReportWriteError(HWND hwnd) { StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION); }
+
 int SaveDmf(HWND hwnd, const std::string& path) {
   const int result = WriteDmfFile(path);
   if (result == -9)
     StockBox(hwnd, "Please close some applications and try again!", "Please close some applications and try again!",
              "Resource Over!", MB_OK | MB_ICONEXCLAMATION);
   else if (result != 1)
-    StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION);
+    ReportWriteError(hwnd);
   return result == 1 ? 1 : 0;
+}
+
+// An STL or VRML file of kind; a save that wrote nothing says so as the grid
+// file's save does.
+int SaveMesh(HWND hwnd, const std::string& path, int kind) {
+  const int written = kind == SAVE_KIND_VRML_POINTS ? WriteStockAsElevationGrid(path) : WriteGridAsStlOrVrml(path, kind);
+  if (written != 1) ReportWriteError(hwnd);
+  return written == 1 ? 1 : 0;
 }
 
 // The saver plug-in of slot; interactive saves say why nothing was written.
@@ -71,8 +81,7 @@ int SaveWithPlugin(HWND hwnd, int slot, const std::string& path, int interactive
 
 int WriteByKind(HWND hwnd, int kind, const std::string& path, int interactive) {
   if (kind == SAVE_KIND_DMF) return SaveDmf(hwnd, path);
-  if (kind == SAVE_KIND_VRML_POINTS) return WriteStockAsElevationGrid(path);
-  if (kind >= SAVE_KIND_STL_TEXT && kind <= SAVE_KIND_VRML_FACET) return WriteGridAsStlOrVrml(path, kind);
+  if (kind >= SAVE_KIND_STL_TEXT && kind <= SAVE_KIND_VRML_POINTS) return SaveMesh(hwnd, path, kind);
   if (kind >= SAVE_KIND_PLUGIN_0) return SaveWithPlugin(hwnd, kind - SAVE_KIND_PLUGIN_0, path, interactive);
   return 0;
 }
@@ -116,12 +125,9 @@ int SaveStockFile(const std::string& path, int kind) {
   std::string target = path;
   if (target.find('/') == std::string::npos) JoinPath(gDmfDataSettings.dmfDir, path, target);
   int written = 0;
-  if (EndsWithNoCase(target, ".STL")) {
+  if (EndsWithNoCase(target, ".STL") || EndsWithNoCase(target, ".WRL")) {
     gStockSaveKind = kind;
-    written = WriteGridAsStlOrVrml(target, kind);
-  } else if (EndsWithNoCase(target, ".WRL")) {
-    gStockSaveKind = kind;
-    written = kind == SAVE_KIND_VRML_POINTS ? WriteStockAsElevationGrid(target) : WriteGridAsStlOrVrml(target, kind);
+    written = SaveMesh(gMainWindow, target, kind);
   } else if (kind >= SAVE_KIND_PLUGIN_0) {
     written = SaveWithPlugin(gMainWindow, kind - SAVE_KIND_PLUGIN_0, target, 0);
   } else {
