@@ -18,7 +18,7 @@
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/main_caption.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/info_panel.h"
 #include "view/redraw.h"

@@ -14,7 +14,7 @@
 #include "run/program_modes.h"
 #include "shell/main_window.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;
