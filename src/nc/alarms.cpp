@@ -11,7 +11,7 @@
 #include "nc/run_logs.h"
 #include "run/program_modes.h"
 #include "shell/main_window.h"
-#include "shell/outside/shell_open.h"
+#include "shell/outside/shell_open_services.h"
 
 FileStream gAlarmLogFile;
 

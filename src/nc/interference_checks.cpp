@@ -13,7 +13,7 @@
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "shell/main_window.h"
-#include "shell/outside/shell_open.h"
+#include "shell/outside/shell_open_services.h"
 #include "shell/outside/sound_services.h"
 #include "view/tool_display.h"
 

@@ -20,9 +20,9 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
-#include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 #include "platform/os/text_file.h"
+#include "run/program_modes.h"
+#include "shell/outside/shell_open_services.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/shell_open.h"
+#include "shell/outside/shell_open_services.h"
 #include "shell/outside/sound_services.h"
 #include "shell/startup/instance_sync.h"
 #include "view/axis_triad.h"
