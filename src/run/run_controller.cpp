@@ -21,6 +21,7 @@
 #include "kernel/stock_grid.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
+#include "nc/editor_services.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_program_store.h"
@@ -44,7 +45,6 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/editor_bridge.h"
 #include "shell/startup/instance_sync.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
@@ -249,7 +249,7 @@ void CloseRunNcSource() {
 }
 
 void ResumeHeldRun(HWND hwnd) {
-  if (gEditorLinked) JumpEditorToLine(gEditorKind, gNcReader.shownLineNo, 0);
+  if (LineEditorLinked()) JumpLineEditor(gNcReader.shownLineNo);
   if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) EnableMenusAfterPause(hwnd, gMainMenu);
 }
 
