@@ -1,6 +1,5 @@
-// The sounds every subsystem may ask for: the slots of the sound table and the
-// system's own event sounds. The shell's sound units play them; callers test
-// the SOUND setting first.
+// The sounds the lower subsystems and the run play: the slots of the sound
+// table (shell/outside/sounds.h loads it) and the system's own event sounds.
 #pragma once
 #include <string>
 

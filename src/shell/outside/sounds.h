@@ -1,5 +1,5 @@
 // The sound table: twenty WAV images kept in memory, played by slot (the
-// playing itself is in sound_services.h, which every subsystem may call).
+// slots and the playing are in sound_services.h, which the lower subsystems use).
 #pragma once
 #include <array>
 #include <cstdint>
