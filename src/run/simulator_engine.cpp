@@ -112,8 +112,8 @@ int CutWorkCurvePoint(HWND hwnd, int, int, bool, double) { return CutWorkStep(hw
 
 int CutInSteps(HWND hwnd, double length) {
   const NcBlock& b = gNcBlock;
-  int n = static_cast<int>(length / MovePitch() + 0.99);
-  if (n <= 0 || gPureZMove) n = 1;
+  // The fast engine's count (a pure Z move is one step whatever its length).
+  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
   StepForm form;
   form.count = n;
   form.singlePrecision = true;
