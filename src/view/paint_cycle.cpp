@@ -120,7 +120,8 @@ void CreateBackBuffer(HWND hwnd) {
   gCanvas.backBitmap = CreateCompatibleBitmap(windowDc, gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
   SelectObject(gCanvas.backDc, gCanvas.backBitmap);
   ReleaseDC(hwnd, windowDc);
-  FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
+  // Batch mode draws nothing, so the buffer stays as it came, untouched.
+  if (!gBatchMode) FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
 }
 
 void DeleteBackBuffer() {
