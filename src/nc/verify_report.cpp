@@ -20,8 +20,8 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
+#include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 
 namespace {
 
@@ -302,6 +302,7 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     return;
   }
   if (FileStream form = OpenTemplate()) {
+    SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
     while (std::fgets(line, sizeof line, form.get())) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.
@@ -313,5 +314,5 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     WriteFixedReport(report.get());
   }
   report.reset();
-  if (!doNotOpen) ShellOpenFile(window, path);
+  if (!doNotOpen) OpenFileForUser(window, path);
 }

@@ -7,7 +7,7 @@
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
 #include "run/program_modes.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
