@@ -46,7 +46,11 @@ void EndProgramAtRecord() {
 // sub-program file is passed over, as everywhere in the driver.
 bool InterpretNextLine() {
   for (;;) {
-    if (!ReadNextNcLine()) return false;
+    if (!ReadNextNcLine()) {
+      // The end of a sub-program file: the caller's next line follows.
+      if (gNcReader.errorCode == NC_ERROR_NONE && gNcReader.readState == NC_READ_ACTIVE) continue;
+      return false;
+    }
     if (!BuiltInRecordEnd()) break;
     if (gNcReader.level == 0) {
       EndProgramAtRecord();
@@ -136,7 +140,11 @@ void StartCutterCompInDriver() {
   // The element after it; tool-axis moves between them wait in the axis list.
   bool cancel = false;
   for (;;) {
-    if (!InterpretNextLine()) return;
+    if (!InterpretNextLine()) {
+      // The input ended with the start-up block held: it is handed out.
+      if (gNcReader.errorCode == NC_ERROR_NONE && gNcReader.readState != NC_READ_ACTIVE) HandOutHeldBlockAtEnd();
+      return;
+    }
     cancel = cancel || la.compState != kCompensating;
     if (IsPlaneMove()) break;
     if (!CollectIfToolAxis()) return;

@@ -273,6 +273,12 @@ void RunActive() {
   QueueCurrentLine();
 }
 
+// Compensation holds a plane block (the start-up block, or the newest one).
+bool HoldsBlock() {
+  const int32_t state = gNcLookAhead.compState;
+  return state == COMP_STATE_STARTING || state == COMP_STATE_ACTIVE;
+}
+
 // The input ended while a plane block is held: the joining moves into it
 // and the block itself come out now, its cancel move back to its programmed
 // end next, and the tool-axis moves read after it once compensation is off.
@@ -468,7 +474,7 @@ int FetchNextNcBlockPreRead() {
     return 1;
   }
   if (!ReadNextNcLine()) {
-    if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && la.compState == COMP_STATE_ACTIVE)
+    if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && HoldsBlock())
       HandOutHeldBlockAtEndPreRead();
     return 1;
   }
@@ -477,7 +483,7 @@ int FetchNextNcBlockPreRead() {
     if (la.showingBuffered) return 1;
   }
   if (BuiltInRecordEnd()) {
-    if (la.compState == COMP_STATE_ACTIVE && r.level == 0) {
+    if (HoldsBlock() && r.level == 0) {
       HandOutHeldBlockAtEndPreRead();
       return 1;
     }
@@ -503,12 +509,11 @@ int FetchNextNcBlockPreRead() {
       TakeRequestedLine(la.compState == COMP_STATE_OFF);
       break;
     case COMP_STATE_STARTING:
-      RunStarting();
-      break;
     case COMP_STATE_ACTIVE:
-      RunActive();
+      if (la.compState == COMP_STATE_STARTING) RunStarting();
+      else RunActive();
       // M02/M30 of a program in memory end the input as well.
-      if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && la.compState == COMP_STATE_ACTIVE)
+      if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && HoldsBlock())
         HandOutHeldBlockAtEndPreRead();
       break;
     default:  // cancelled by a line without a plane move

@@ -12,8 +12,8 @@
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 #include "nc/notify_services.h"
-#include "run/program_modes.h"
 #include "platform/os/text_file.h"
+#include "run/program_modes.h"
 
 NcSubprogramTable gNcSubprograms;
 

@@ -20,9 +20,8 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
-#include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 #include "platform/os/text_file.h"
+#include "run/program_modes.h"
 
 namespace {
 
@@ -315,5 +314,5 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     WriteFixedReport(report.get());
   }
   report.reset();
-  if (!doNotOpen) ShellOpenFile(window, path);
+  if (!doNotOpen) OpenFileForUser(window, path);
 }

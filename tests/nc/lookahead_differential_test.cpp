@@ -113,6 +113,9 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G00 X0 Y0 Z-1.\nG01 G42 D1 X10. F100.\nG03 X20. Y10. R10.\nZ10.\n",
       "%\nG00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nG40\nG00 Z10.\n%\nX99.\n",
       "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nM98 <SUBEND>\nG00 Z10.\n",
+      "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nG40\nG00 Z10.\nM30\n",
+      "G00 X0 Y0 Z-1.\nG41 D1\nG01 Z-2. F100.\nG00 Z10.\n",
+      "R:G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nG40\nG00 Z10.\n",
       // a full circle starts compensation
       "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG02 I10.\nG01 X0 Y-10.\nG40 X-10. Y-10.\n",
       "G00 X0 Y0\nG41 D1\nG02 I10. F100.\nG01 Y-10.\nG40 X-10. Y-10.\n",
