@@ -135,13 +135,13 @@ template <bool Lines>
 
 [[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
                                                   int& hi) {
-    int a = count, b = -1;
-    for (int k = 0; k < count; ++k) {
-        const bool above = heights[first + k] > t;
-        a = above && k < a ? k : a;
-        b = above ? k : b;
-    }
-    if (b < 0) return false;
+    // From each end to the first node above: most half-rows have one near
+    // both ends, or none.
+    int a = 0;
+    while (a < count && !(heights[first + a] > t)) ++a;
+    if (a == count) return false;
+    int b = count - 1;
+    while (!(heights[first + b] > t)) --b;
     lo = first + a;
     hi = first + b;
     return true;
