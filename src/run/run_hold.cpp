@@ -305,9 +305,9 @@ void RunEndSequence(HWND hwnd) {
       BuildCutDataFilePath(dataPath);
       CloseOptNcOutputs();
       if (!gRunLogMode) {
-        if (gOptimizeSettings.optNc == 2) LaunchLineEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
+        if (gOptimizeSettings.optNc == 2) LaunchOutsideEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
         if (gOptimizeSettings.cutData == 2 || gOptimizeSettings.cutData == 4)
-          LaunchLineEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
+          LaunchOutsideEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
       }
     }
     const int entries = gLimitLogFile.count;
