@@ -221,6 +221,7 @@ TEST_F(VerifyReport, AReportOntoAFullDiskLeavesNothingIncompleteAndSaysSo) {
   // Appended to earlier reports on a disk that takes only four more bytes.
   gBatchMode = 0;
   gOutputDataSettings.createModeVerify = 1;  // APPEND
+  std::filesystem::remove(File("verify.txt"));
   WriteWholeFile(File("verify.txt"), "earlier\n");
   struct rlimit kept;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
