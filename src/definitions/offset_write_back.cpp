@@ -11,10 +11,12 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
+#include "definitions/file_helpers.h"
 #include "definitions/line_grammar.h"
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
 #include "platform/os/c_locale_numbers.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -128,6 +130,7 @@ int RewriteControllerFile(Rewrite rewrite, Append append) {
   std::vector<std::string> lines;
   bool lastTerminated = true;
   if (entry.path.empty() || !ReadAllLines(entry.path, lines, lastTerminated)) return 0;
+  if (RefuseProtectedFile(gMainWindow, entry.path)) return 0;
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string replacement;
