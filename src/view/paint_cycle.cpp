@@ -8,6 +8,7 @@
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "shell/outside/sounds.h"
+#include "stock/difference.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -27,6 +28,7 @@ MainViewPainters DefaultPainters() {
   p.computeShadeIndex = ComputeShadeIndex;
   p.drawStockSolid = DrawStockSolid;
   p.drawStockBox = DrawStockBox;
+  p.drawDifferenceLines = DrawDifferenceLinesForDisplay;
   p.drawTool = DrawToolAtControlPoint;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;

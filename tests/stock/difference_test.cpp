@@ -10,12 +10,14 @@
 #include "platform/canvas/image.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/difference.h"
+#include "stock/difference_state.h"
 #include "stock/dmf_bytes.h"
 #include "stock/reference_model.h"
 #include "stock/stock_services.h"
 #include "stock/surface_offset.h"
 #include "stock_test_support.h"
 #include "view/gdi_resources.h"
+#include "view/paint_cycle.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
@@ -166,6 +168,49 @@ TEST_F(DifferenceTest, DeviationWithoutAHeldModelReadsTheBasicModelFile) {
   EXPECT_FLOAT_EQ(dz, 3.0f);
   EXPECT_NEAR(dist, std::sqrt(1.25f), 1e-6);
   EXPECT_EQ(std::vector<double>(nearest, nearest + 3), (std::vector<double>{2, 1, 2.5}));
+}
+
+// With DIFFERENCE MODE ALWAYS a full render calls the paint cycle's difference
+// painter: the program's own painter draws the lines the keys chose.
+TEST_F(DifferenceTest, ThePaintCyclesPainterDrawsTheChosenLines) {
+  ResetPaintCycleGlobals();
+  ResetViewCameraGlobals();
+  gView.centre = {1.0, 1.0, 0.0};
+  gView.originX = gView.originY = 50.5;
+  gView.scale = 10.0;
+  UpdateViewTransform();
+  gDrawLattice.minCol = gDrawLattice.minRow = 0;
+  gDrawLattice.maxCol = gDrawLattice.maxRow = 2;
+  gGdi.plusPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  gGdi.minusPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  const float N = BASIC_MODEL_NO_HEIGHT;
+  Make(3, {3, 0, 0, 0, 0, 0, 0, 0, -3}, {0, 0, N, 0, 0, 0, N, 0, 0});
+  struct Case {
+    int display;
+    bool plus, minus;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}, Case{3, false, true}}) {
+    gDifferenceDisplay = c.display;
+    Image image;
+    ResizeImage(image, 100, 100, 0);
+    HDC dc = CreateDcOnImage(&image);
+    ASSERT_NE(gMainViewPainters.drawDifferenceLines, nullptr);
+    gMainViewPainters.drawDifferenceLines(dc);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+        blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
+      }
+    EXPECT_EQ(red > 0, c.plus) << c.display;
+    EXPECT_EQ(blue > 0, c.minus) << c.display;
+    DeleteDC(dc);
+  }
+  gDifferenceDisplay = 0;
+  DeleteObject(gGdi.plusPen);
+  DeleteObject(gGdi.minusPen);
+  gGdi.plusPen = gGdi.minusPen = nullptr;
+  ResetViewCameraGlobals();
 }
 
 TEST_F(DifferenceTest, LinesAreDrawnOnlyOnTheChosenSide) {
