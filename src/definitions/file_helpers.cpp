@@ -5,9 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
-#include "platform/window/message_box.h"
 
 namespace {
 
@@ -60,14 +60,14 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
     file = OpenFileStream(path, mode);
   }
   if (!file && report) {
-    MessageBox(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyUser(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
   }
   return file;
 }
 
 int RefuseProtectedFile(HWND owner, const std::string& path) {
   if (!IsProtectedFile(path)) return 0;
-  MessageBox(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  NotifyUser(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
   return 1;
 }
 

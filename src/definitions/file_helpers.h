@@ -34,7 +34,8 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
 
 // A file the user may not write is not replaced by a write-back: 1 after the
 // "Write Error" box (captioned "Disk Over?") the stock saves show, owned by
-// owner; 0 when path may be written or does not exist.
+// owner (nullptr: the main window); 0 when path may be written or does not
+// exist.
 int RefuseProtectedFile(HWND owner, const std::string& path);
 
 // out = name when folder is empty, else folder + "/" (none added when the folder

@@ -16,16 +16,19 @@
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
 #include "platform/os/c_locale_numbers.h"
-#include "shell/main_window.h"
 
 namespace {
 
 constexpr int kToolEntryLast = TOOL_OFFSET_COUNT - 1;  // 999
 constexpr int kWorkEntryLast = WORK_OFFSET_COUNT - 1;  // 200
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The file's lines without their line ends (CR LF read as LF), and whether the
-// last one had its line end.
-bool ReadAllLines(const std::string& path, std::vector<std::string>& lines, bool& lastTerminated) {
+// last one had its line end. A byte-order mark in front of the first line is
+// no part of it: it goes to mark, to be written back in front of the file.
+bool ReadAllLines(const std::string& path, std::vector<std::string>& lines, bool& lastTerminated,
+                  std::string& mark) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::string text;
@@ -36,7 +39,12 @@ bool ReadAllLines(const std::string& path, std::vector<std::string>& lines, bool
   std::fclose(file);
   if (failed) return false;
   lines.clear();
+  mark.clear();
   size_t at = 0;
+  if (text.compare(0, 3, kByteOrderMark) == 0) {
+    mark = kByteOrderMark;
+    at = 3;
+  }
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     const bool terminated = end != std::string::npos;
@@ -129,9 +137,9 @@ int RewriteControllerFile(Rewrite rewrite, Append append) {
   DefinitionFile& entry = gDefinitionFiles[DEF_FILE_CTL];
   std::vector<std::string> lines;
   bool lastTerminated = true;
-  if (entry.path.empty() || !ReadAllLines(entry.path, lines, lastTerminated)) return 0;
-  if (RefuseProtectedFile(gMainWindow, entry.path)) return 0;
   std::string text;
+  if (entry.path.empty() || !ReadAllLines(entry.path, lines, lastTerminated, text)) return 0;
+  if (RefuseProtectedFile(nullptr, entry.path)) return 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string replacement;
     if (rewrite(lines[i], replacement)) {

@@ -20,6 +20,7 @@ int gNcComEnabled = 1;
 EditorPlugin gEditorPlugin;
 SyncPlugin gSyncPlugin;
 int gSyncCellsEnabled = 1;
+int gPluginResult = 0;
 
 
 ReaderPlugin *ActiveReaderPlugin() {
@@ -52,4 +53,5 @@ void ResetPluginTables() {
   gEditorPlugin = EditorPlugin{};
   gSyncPlugin = SyncPlugin{};
   gSyncCellsEnabled = 1;
+  gPluginResult = 0;
 }

@@ -29,6 +29,7 @@ extern int gNcComEnabled;        // the NC-communication module is consulted
 extern EditorPlugin gEditorPlugin;
 extern SyncPlugin gSyncPlugin;
 extern int gSyncCellsEnabled;    // GET and PUT cells shown and answering
+extern int gPluginResult;        // result word of the plug-ins' PARAMETER, GETWORK, START, CUTWORK
 
 // The counts say how many modules were accepted into the dense slots; a module
 // whose INIT refused leaves its slot with a null module, offered nowhere.

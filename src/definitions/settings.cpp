@@ -11,7 +11,6 @@
 #include "definitions/file_helpers.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/line_grammar.h"
-#include "definitions/plugin_tables.h"
 #include "definitions/settings_reader.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
@@ -19,10 +18,9 @@
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
+#include "shell/outside/editor_plugin_services.h"
 #include "shell/startup/command_line_requests.h"
-#include "view/info_panel.h"
-#include "view/view_camera.h"
+#include "view/settings_view_services.h"
 
 std::string gStartDirectory;
 std::string gIniPath;
@@ -248,17 +246,8 @@ void ReadExecEditor() {
   ExecEditorSettings& e = gExecEditorSettings;
   const char* S = "ExecEditor";
   e.execProgram = IniText(S, "EXEC_PROGRAM", "notepad");
-  char text[256];
-  if (gEditorPlugin.execProgram) {
-    std::snprintf(text, sizeof text, "%s", e.execProgram.c_str());
-    gEditorPlugin.execProgram(text);
-    gEditorKind = EDITOR_KIND_PLUGIN;
-  }
   e.execOption = IniText(S, "EXEC_OPTION", "%1");
-  if (gEditorPlugin.execOption) {
-    std::snprintf(text, sizeof text, "%s", e.execOption.c_str());
-    gEditorPlugin.execOption(text);
-  }
+  PassEditorSettingsToPlugin(e.execProgram, e.execOption);
   e.execMacroNo = IniInt(S, "EXEC_MACRO_NO", "-1");
   e.execMacroName = IniText(S, "EXEC_MACRO_NAME", "DUVEDUVUDO.MAC");
   if (Word(IniText(S, "SELECT OPEN", "NO"), "YES")) e.selectOpen = 1;
@@ -323,10 +312,9 @@ void ApplyCommandLineColorFile() {
 
 void ReadSettings() {
   LocateFiles();
-  gView.perspective = 1;
+  ResetViewForSettingsRead();
   gExecEditorSettings.selectOpen = 0;
   gExecEditorSettings.closeEnd = 0;
-  gInfoPanelState.ncCellMode = 0;
   SetDefaultInfoPanelLayout();
 
   ReadTableFolders();

@@ -14,7 +14,7 @@
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/startup/command_line_requests.h"
-#include "view/view_camera.h"
+#include "view/settings_view_services.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ void ReadLightVector() {
     if (v[1] < 0) azimuth = 360 - azimuth;
     polar = std::asin(Clamp1(r)) * kRadToDeg;
   }
-  gLight.direction = {v[0], v[1], v[2]};
-  gLight.azimuth = azimuth;
-  gLight.polar = polar;
+  SetViewLight(v, azimuth, polar);
 }
 
 // Six numbers "x1,y1,z1,x2,y2,z2"; a box with fewer is refused and the area stays off.
@@ -276,7 +274,7 @@ void ReadDefineSettingsFirst() {
   d.stopKey = Word(stop, "SPACE") ? 32 : Word(stop, "PAUSE") ? 19 : 17;
   const std::string escape = IniText(S, "ESCAPE KEY", "ESC");
   d.escapeKey = Word(escape, "BREAK") ? 3 : Word(escape, "PAUSE") ? 19 : 27;
-  if (Word(IniText(S, "PERSPECTIVE", "ON"), "OFF")) gView.perspective = 0;
+  if (Word(IniText(S, "PERSPECTIVE", "ON"), "OFF")) TurnViewPerspectiveOff();
   if (Word(IniText(S, "DISCOLORATION MODE", "OFF"), "ON")) d.discolorationMode = 1;
   d.discolorationUpper = IniFloat(S, "DISCOLORATION UPPER LEVEL", "0.0");
   d.discolorationLower = IniFloat(S, "DISCOLORATION LOWER LEVEL", "0.0");
@@ -286,8 +284,8 @@ void ReadDefineSettingsFirst() {
 
 void ReadDefineSettingsSecond() {
   DefineSettings& d = gDefineSettings;
-  gView.azimuth = gView.homeAzimuth = IniFloat(S, "ANGLE-A", "315.0");
-  gView.tilt = gView.homeTilt = IniFloat(S, "ANGLE-B", "45.0");
+  const float azimuth = IniFloat(S, "ANGLE-A", "315.0");
+  SetHomeViewAngles(azimuth, IniFloat(S, "ANGLE-B", "45.0"));
   d.expandRate = IniDouble(S, "EXPAND RATE", "5.0");
   // A magazine without pots cannot hold the tool strip's tools: keep the default.
   const int magazine = IniInt(S, "MAX MAGAZINE", "200");

@@ -17,10 +17,9 @@
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/os/text_file.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 #include "view/tool_figure.h"
@@ -82,7 +81,7 @@ int AllocToolArrays() {
     const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
     if (SizeToolArrays(wanted)) return 1;
   }
-  MessageBox(gMainWindow, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
   if (SizeToolArrays(kMinToolPots + 1)) return 1;

@@ -7,11 +7,9 @@
 #include "kernel/cut_results.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "nc/run_logs.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
-#include "shell/outside/shell_open.h"
 
 FileStream gAlarmLogFile;
 
@@ -57,6 +55,8 @@ AlarmText PlainAlarmText(int code) {
       return {"Too many moves, points or knots in one block!", "1ブロックの移動・点・ノットが多すぎます!"};
     case ALARM_NURBS_DEFINITION:
       return {"NURBS Error - fewer control points than the order!", "NURBSエラー - 制御点が階数より少ない!"};
+    case ALARM_INCH_UNITS:
+      return {"G20 - Inch programs are not supported!", "G20 - インチ指令のプログラムには対応していません!"};
     default: return {nullptr, nullptr};
   }
 }
@@ -71,6 +71,15 @@ std::string Printf(const char* format, ...) {
   return buffer;
 }
 
+// The column and character of the line's error before the text.
+std::string AtColumn(const NcReaderState& r, const char* text) {
+  return Printf("%d\"%c\" - %s", r.errorColumn, r.errorChar, text);
+}
+
+std::string AtColumnJapanese(const NcReaderState& r, const char* text) {
+  return Printf("%d文字目\"%c\" - %s", r.errorColumn, r.errorChar, text);
+}
+
 }  // namespace
 
 std::string FormatAlarmMessage(int code, int logForm) {
@@ -83,11 +92,15 @@ std::string FormatAlarmMessage(int code, int logForm) {
       return english ? "Start Code(" + eor + ") is not Fonud !" : "開始コード(" + eor + ")が見つかりません!";
     }
     case ALARM_INVALID_CHARACTER:
-      return english ? Printf("%d\"%c\" - Invalid Character!", r.errorColumn, r.errorChar)
-                     : Printf("%d文字目\"%c\" - 不正文字検出!", r.errorColumn, r.errorChar);
+      return english ? AtColumn(r, "Invalid Character!") : AtColumnJapanese(r, "不正文字検出!");
     case ALARM_DOUBLE_DECIMAL_POINT:
       return english ? Printf("%dth - Double decimal points!", r.errorColumn)
                      : Printf("%d文字目 - 小数点重複!", r.errorColumn);
+    case ALARM_INVALID_WORD:
+      return english ? AtColumn(r, "Invalid Word!") : AtColumnJapanese(r, "不正ワード検出!");
+    case ALARM_SUBPROGRAM_NOT_FOUND:
+      return english ? Printf("Sub Program(%s) is Not Found !", r.errorName)
+                     : Printf("サブプログラム(%s)が見つかりません!", r.errorName);
     case ALARM_REVERSE_ARC:
       // The log line already starts with the line number.
       if (logForm) return english ? "Over Offset - Reverse Arc!" : "過剰オフセット - 円弧が反転!";
@@ -109,7 +122,7 @@ int OutputAlarmText(HWND window, int logMode, const std::string& boxText, const 
     std::fprintf(gLogFile.get(), "(%d) - ", gNcReader.lineNo);
     return std::fputs(message.c_str(), gLogFile.get()) >= 0 ? 1 : 0;
   }
-  return ShowBoxOrLog(window, boxText, message, MB_OK | MB_TOPMOST);
+  return NotifyUser(window, boxText, message, MB_OK | MB_TOPMOST);
 }
 
 int ShowAlarm(HWND window, int logMode, const std::string& boxText, int code) {
@@ -122,7 +135,7 @@ void CloseAlarmLog() {
   gController.radiusOffsetAlarmSeen = 0;
   if (!gAlarmLogFile) return;
   gAlarmLogFile.reset();
-  if (!gBatchMode && gController.radiusOffsetLog == RADIUS_OFFSET_LOG_OPEN) ShellOpenFile(gMainWindow, "alarm.txt");
+  if (!gBatchMode && gController.radiusOffsetLog == RADIUS_OFFSET_LOG_OPEN) OpenFileForUser(nullptr, "alarm.txt");
 }
 
 void ClearRunAlarmState() {

@@ -28,6 +28,9 @@ enum AlarmCode : int {
   ALARM_REVERSE_ARC = 106,
   ALARM_TABLE_LIMIT = 107,
   ALARM_NURBS_DEFINITION = 108,
+  ALARM_INVALID_WORD = 109,
+  ALARM_SUBPROGRAM_NOT_FOUND = 110,
+  ALARM_INCH_UNITS = 111,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC

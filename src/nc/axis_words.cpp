@@ -9,7 +9,6 @@
 #include "kernel/cutting_profile.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "run/run_positions.h"
 
 namespace {
 

@@ -331,6 +331,9 @@ void FetchNextNcBlock() {
   if (p.splitCount > 0) return HandOutSplitSegment();
   // With PRE READ the look-ahead hands out what compensation holds.
   if (gController.preRead != 0 && FetchNextNcBlockPreRead()) return;
+  // At the end of the input a held block's cancel move comes before the
+  // tool-axis moves read after it.
+  if (gNcLookAhead.compState == 2 && gController.preRead == 0 && r.readState == NC_READ_DRAINING) return FinishCompensationCancel();
   if (p.axisMoveCount > 0) return HandOutAxisMove();
   if (p.pointCount > 0) return HandOutPendingPoint();
   b.replayed = 0;
@@ -351,6 +354,7 @@ void FetchNextNcBlock() {
     if (!r.programStarted) {
       if (begins) {
         r.programStarted = 1;
+        r.startLineNo = r.lineNo;
         b.skip = 1;
       }
       return;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
@@ -20,6 +21,7 @@
 #include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
+#include "platform/os/text_file.h"
 
 bool IsNormalDialect() { return gController.dialect == DIALECT_STANDARD; }
 bool IsOspDialect() { return gController.dialect == DIALECT_OSP; }
@@ -83,11 +85,41 @@ void CancelCutterCompensation() {
   }
 }
 
+// The digits after the decimal point of the G number at start, "" when it
+// has none or only zeros (G01.0 is G01).
+std::string GCodeFraction(const char* line, int32_t start, int32_t end) {
+  int32_t i = start;
+  while (i < end && line[i] != '.') ++i;
+  std::string digits;
+  for (++i; i < end && line[i] >= '0' && line[i] <= '9'; ++i) digits += line[i];
+  return digits.find_first_not_of('0') == std::string::npos ? std::string() : digits;
+}
+
+// The decimal G codes the interpreter knows: G06.2, G50.1, G51.1, G54.1.
+bool IsKnownDecimalGCode(int32_t g, const std::string& fraction) {
+  return (g == 6 && fraction == "2") || ((g == 50 || g == 51 || g == 54) && fraction == "1");
+}
+
+// Inch programs cannot be run: the controller definition has no unit for
+// them, and read as millimetres every position would be wrong.
+void RaiseInchUnitsError(NcLineWords& w) {
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_INCH_UNITS;
+  w.ended = 1;
+}
+
 void ReadGWord(NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
   ++w.cursor;
+  const int32_t start = w.cursor;
   ParseIntWord(w.cursor, w.line, b.gCode);
+  // Any other decimal G code (G90.1, G91.1 ...) is an unknown code, passed
+  // over, never the code of its integer part.
+  const std::string fraction = GCodeFraction(w.line, start, w.cursor);
+  if (!fraction.empty() && !IsKnownDecimalGCode(b.gCode, fraction)) {
+    b.gCode = NC_UNKNOWN_G_CODE;
+    return;
+  }
   if (IsOspDialect()) {
     if (b.gCode == 274) b.gCode = 224;
     if (b.gCode == 283) b.gCode = 233;
@@ -112,6 +144,7 @@ void ReadGWord(NcLineWords& w) {
     case 10: if (normal && gController.offsetMemoryType != 0) m.g10Pending = 1; break;
     case 15: case 16: if (IsOspDialect()) m.ospCoordMode = g == 15 ? 2 : 1; break;
     case 17: case 18: case 19: m.plane = g; SetPlaneAxes(); break;
+    case 20: RaiseInchUnitsError(w); break;
     case 27: m.refReturn = 3; break;
     case 28: m.refReturn = 1; m.refPointIndex = 0; break;
     case 29: m.refReturn = 2; break;
@@ -332,6 +365,48 @@ void ReadComment(NcLineWords& w) {
   SkipComment(w.cursor, w.line);
 }
 
+// An O word that opens a statement of a dialect of named or numbered
+// sub-routines and control flow ("o100 sub", "O<probe> call [1]", "o10 while
+// [...]"): none of it is read here.
+bool IsOWordStatement(const char* at) {
+  static const char* const kKeywords[] = {"sub", "endsub", "call", "return", "if", "elseif", "else",
+                                          "endif", "while", "endwhile", "do", "repeat", "endrepeat",
+                                          "break", "continue"};
+  const char* p = at + 1;
+  if (*p == '<') {
+    p = std::strchr(p, '>');
+    if (p == nullptr) return false;
+    ++p;
+  } else {
+    if (!(*p >= '0' && *p <= '9')) return false;
+    while (*p >= '0' && *p <= '9') ++p;
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  for (const char* word : kKeywords) {
+    const std::size_t n = std::strlen(word);
+    if (AsciiCompareNoCase(p, word, n) != 0) continue;
+    const char after = p[n];
+    if (!((after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z'))) return true;
+  }
+  return false;
+}
+
+void RaiseInvalidWord(NcLineWords& w) {
+  NcReaderState& r = gNcReader;
+  if (r.errorCode == NC_ERROR_NONE) {
+    r.errorCode = NC_ERROR_INVALID_WORD;
+    r.errorColumn = w.cursor + 1;
+    r.errorChar = w.line[w.cursor];
+  }
+  w.ended = 1;
+}
+
+void ReadOWord(NcLineWords& w) {
+  if (IsOWordStatement(w.line + w.cursor)) return RaiseInvalidWord(w);
+  ++w.cursor;
+  ParseIntWord(w.cursor, w.line, gNcBlock.oWord);
+}
+
 int AxisOfLetter(const char* letters, char c) {
   for (int a = 0; a < 3; ++a)
     if (letters[a] == c) return a;
@@ -357,7 +432,10 @@ void ReadWord(NcLineWords& w) {
     case 'D': return ReadDWord(w);
     case 'H': return ReadHWord(w);
     case 'F': return ReadFWord(w);
-    case 'O': ++w.cursor; return ParseIntWord(w.cursor, w.line, gNcBlock.oWord);
+    case 'O': return ReadOWord(w);
+    case 'o':
+      if (IsOWordStatement(w.line + w.cursor)) return RaiseInvalidWord(w);
+      break;
     case 'S': return ReadSWord(w);
     case 'N': return ReadNWord(w);
     case '(': return ReadComment(w);
@@ -420,7 +498,9 @@ void InterpretNcBlock(const char* line) {
   NcLineWords w{};
   w.line = line;
   w.length = static_cast<int32_t>(std::strlen(line));
-  while (!w.ended && w.cursor < w.length - 1) ReadWord(w);
+  // A word that cannot be read ends the line: what follows it is unknown.
+  while (!w.ended && w.cursor < w.length - 1 && gNcReader.errorCode != NC_ERROR_INVALID_WORD) ReadWord(w);
+  if (gNcReader.errorCode == NC_ERROR_INVALID_WORD) return;
   FinishLine(w);
 }
 

@@ -46,7 +46,11 @@ void EndProgramAtRecord() {
 // sub-program file is passed over, as everywhere in the driver.
 bool InterpretNextLine() {
   for (;;) {
-    if (!ReadNextNcLine()) return false;
+    if (!ReadNextNcLine()) {
+      // The end of a sub-program file: the caller's next line follows.
+      if (gNcReader.errorCode == NC_ERROR_NONE && gNcReader.readState == NC_READ_ACTIVE) continue;
+      return false;
+    }
     if (!BuiltInRecordEnd()) break;
     if (gNcReader.level == 0) {
       EndProgramAtRecord();
@@ -136,7 +140,11 @@ void StartCutterCompInDriver() {
   // The element after it; tool-axis moves between them wait in the axis list.
   bool cancel = false;
   for (;;) {
-    if (!InterpretNextLine()) return;
+    if (!InterpretNextLine()) {
+      // The input ended with the start-up block held: it is handed out.
+      if (gNcReader.errorCode == NC_ERROR_NONE && gNcReader.readState != NC_READ_ACTIVE) HandOutHeldBlockAtEnd();
+      return;
+    }
     cancel = cancel || la.compState != kCompensating;
     if (IsPlaneMove()) break;
     if (!CollectIfToolAxis()) return;
@@ -165,19 +173,24 @@ void FetchCompensatedBlock() {
   if (!IsPlaneMove()) {
     if (!CollectIfToolAxis()) return;
     for (;;) {
-      if (!ReadNextNcLine()) return;
+      if (!ReadNextNcLine()) {
+        if (gNcReader.errorCode != NC_ERROR_NONE) return;
+        // The end of a sub-program file: the caller's next line follows.
+        if (gNcReader.readState == NC_READ_ACTIVE) continue;
+        return HandOutHeldBlockAtEnd();
+      }
       if (BuiltInRecordEnd()) {
+        if (gNcReader.level == 0) return HandOutHeldBlockAtEnd();
         if (la.compState == kCancelRequested && gController.onlyG40 == ONLY_G40_OFFSET) {
           HandOutBeforeCancel();
           return;
         }
-        if (gNcReader.level > 0) continue;
-        EndProgramAtRecord();
-        return;
+        continue;
       }
       InterpretNcBlock(gNcReader.lineText);
       TakeBlockNumber();
-      if (gNcReader.errorCode != NC_ERROR_NONE || gNcReader.readState != NC_READ_ACTIVE) return;
+      if (gNcReader.errorCode != NC_ERROR_NONE) return;
+      if (gNcReader.readState != NC_READ_ACTIVE) return HandOutHeldBlockAtEnd();
       if (gNcModal.g52Block) {
         ComputeCutterCompOffset(la.compState == kCancelRequested ? COMP_OFFSET_CANCEL : COMP_OFFSET_NORMAL);
         SavePreviousBlock();
@@ -209,6 +222,15 @@ void FetchCompensatedBlock() {
     for (int a = 0; a < 3; ++a) p.points[0][a] = la.offsetPrevious.previousWords[a];
     p.pointCount = 1;
   }
+  MarkArc();
+}
+
+void HandOutHeldBlockAtEnd() {
+  PrepareCancelAtHeldBlockEnd();
+  RestoreLookAheadBlock();
+  gNcBlock.moveGiven = 1;
+  gNcLookAhead.compState = kCancelRequested;
+  gNcReader.readState = NC_READ_DRAINING;
   MarkArc();
 }
 

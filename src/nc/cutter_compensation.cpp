@@ -116,6 +116,18 @@ void RestorePreviousModal() {
   GiveExtent(gNcBlock, la.offsetPrevious);
 }
 
+void PrepareCancelAtHeldBlockEnd() {
+  NcBlock& b = gNcBlock;
+  RestorePreviousBlock();
+  // A block that does not move, standing at the held block's end: its cancel
+  // element runs from the offset end straight back to the programmed end.
+  Copy3(b.previousWords, b.words);
+  if (b.motion != MOTION_RAPID) b.motion = MOTION_LINEAR;
+  b.arcLength = b.arcAngle = 0.0;
+  ComputeCutterCompOffset(COMP_OFFSET_CANCEL);
+  SavePreviousBlock();
+}
+
 void RaiseRadiusInterferenceAlarm() {
   ControllerSettings& c = gController;
   if (c.radiusOffsetLog != 0) {

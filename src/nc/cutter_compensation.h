@@ -19,6 +19,12 @@ void RestorePreviousBlock();
 // offsetPrevious: the newest block on its own offset element.
 void RestorePreviousModal();
 
+// The program ended while compensation held its newest plane block: the
+// cancel element is computed at that block's own programmed end, so that
+// older/offsetOlder become the held block on its offset element and
+// previous/offsetPrevious the cancel move back to its programmed end.
+void PrepareCancelAtHeldBlockEnd();
+
 // A gap between two offset elements: the record "INTERFERENCE IN RADIUS" in
 // "alarm.txt" under CHECK RADIUS OFFSET LIST or OPEN (the file and its header
 // are made by the run's first record), and the radius-offset alarm flag.
@@ -35,6 +41,11 @@ void FetchCompensatedBlock();
 // Compensation state 2 when the call began (no line was read): hands out the
 // cancel move and ends compensation.
 void FinishCompensationCancel();
+
+// The input ended (end of file, end of record, M02/M30) while compensating:
+// hands out the held block now; its cancel move follows, then the tool-axis
+// moves read after it, then the program ends.
+void HandOutHeldBlockAtEnd();
 
 // The joining of older/offsetOlder to previous/offsetPrevious at an inside
 // corner or a straight continuation: gNcBlock becomes the older block on its

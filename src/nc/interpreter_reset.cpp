@@ -108,6 +108,7 @@ int ResetInterpreterState() {
   ClearLookAheadForRun();
 
   r.programStarted = gController.eorChar == ' ' || gReaderPluginIndex >= 0 ? 1 : 0;
+  r.startLineNo = r.linesAfterStart = 0;
 
   for (int a = 0; a < 3; ++a) {
     gPreviousToolPosition[a] = gControlPoint[a];

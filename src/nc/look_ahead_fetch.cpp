@@ -11,12 +11,12 @@
 #include "nc/canned_cycles.h"
 #include "nc/comp_geometry.h"
 #include "nc/cutter_compensation.h"
+#include "nc/editor_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ void RunStarting() {
     la.restoreRawFirst = 1;
   }
   ShowFromSecondLine();
-  if (gRunMode > 0 && gEditorLinked) FollowLineInEditor(gEditorKind, la.lineNumbers[0]);
+  if (gRunMode > 0 && LineEditorLinked()) FollowLineEditor(la.lineNumbers[0]);
   QueueCurrentLine();
 }
 
@@ -271,6 +271,28 @@ void RunActive() {
   MarkArc();
   ShowFromSecondLine();
   QueueCurrentLine();
+}
+
+// Compensation holds a plane block (the start-up block, or the newest one).
+bool HoldsBlock() {
+  const int32_t state = gNcLookAhead.compState;
+  return state == COMP_STATE_STARTING || state == COMP_STATE_ACTIVE;
+}
+
+// The input ended while a plane block is held: the joining moves into it
+// and the block itself come out now, its cancel move back to its programmed
+// end next, and the tool-axis moves read after it once compensation is off.
+void HandOutHeldBlockAtEndPreRead() {
+  NcLookAhead& la = gNcLookAhead;
+  PrepareCancelAtHeldBlockEnd();
+  if (la.buildCount > 0) SwapSegmentQueue();
+  HandOutQueuedOrOlder();
+  MarkArc();
+  la.compState = COMP_STATE_ENDING;
+  la.cancelPending = 0;
+  la.axisMovesReleasable = 0;
+  gNcReader.readState = NC_READ_DRAINING;
+  ShowFromSecondLine();
 }
 
 void EndCompensation() {
@@ -436,10 +458,6 @@ int FetchNextNcBlockPreRead() {
   }
   b.replayed = 0;
   b.moveGiven = 0;
-  if (r.readState == NC_READ_DRAINING) {
-    r.readState = NC_READ_END;
-    return 1;
-  }
   if (la.compState == COMP_STATE_ENDING) {
     RestorePreviousModal();
     bool moved = b.arcLength != 0.0;
@@ -451,12 +469,24 @@ int FetchNextNcBlockPreRead() {
     if (BuiltInRecordEnd() && r.level == 0) r.readState = NC_READ_DRAINING;
     return 1;
   }
-  if (!ReadNextNcLine()) return 1;
+  if (r.readState == NC_READ_DRAINING) {
+    r.readState = NC_READ_END;
+    return 1;
+  }
+  if (!ReadNextNcLine()) {
+    if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && HoldsBlock())
+      HandOutHeldBlockAtEndPreRead();
+    return 1;
+  }
   if (la.showingBuffered && la.shownIndex <= la.lineCount - 1) {
     AdvanceBufferedLine();
     if (la.showingBuffered) return 1;
   }
   if (BuiltInRecordEnd()) {
+    if (HoldsBlock() && r.level == 0) {
+      HandOutHeldBlockAtEndPreRead();
+      return 1;
+    }
     if (la.compState == COMP_STATE_ACTIVE && la.cancelPending && gController.onlyG40 == ONLY_G40_OFFSET) {
       // The G40 block, still as interpreted, is the cancel element.
       HandOutBeforeEnding(true);
@@ -479,10 +509,12 @@ int FetchNextNcBlockPreRead() {
       TakeRequestedLine(la.compState == COMP_STATE_OFF);
       break;
     case COMP_STATE_STARTING:
-      RunStarting();
-      break;
     case COMP_STATE_ACTIVE:
-      RunActive();
+      if (la.compState == COMP_STATE_STARTING) RunStarting();
+      else RunActive();
+      // M02/M30 of a program in memory end the input as well.
+      if (r.errorCode == NC_ERROR_NONE && r.readState != NC_READ_ACTIVE && HoldsBlock())
+        HandOutHeldBlockAtEndPreRead();
       break;
     default:  // cancelled by a line without a plane move
       EndCompensation();

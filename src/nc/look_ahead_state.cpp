@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "nc/editor_services.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
 
 NcLookAhead gNcLookAhead;
 
@@ -22,8 +22,7 @@ void AdvanceBufferedLine() {
     la.showingBuffered = 0;
     la.lineCount = 1;
   }
-  if (gRunMode > 0 && gEditorLinked && la.shownIndex > 0)
-    FollowLineInEditor(gEditorKind, la.lineNumbers[la.shownIndex]);
+  if (gRunMode > 0 && LineEditorLinked() && la.shownIndex > 0) FollowLineEditor(la.lineNumbers[la.shownIndex]);
 }
 
 void ClearLookAheadForRun() {

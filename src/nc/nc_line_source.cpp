@@ -6,23 +6,37 @@
 #include "definitions/controller_table.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "nc/subprogram_calls.h"
+#include "platform/os/text_file.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
 #include "view/progress.h"
 
 namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool IsBlankLine(const char* line) {
+  for (; *line != '\0'; ++line)
+    if (*line != ' ' && *line != '\t' && *line != '\r' && *line != '\n') return false;
+  return true;
+}
+
 // The end of the main file or of the plug-in's records.
 int EndOfInput() {
+  NcReaderState& r = gNcReader;
+  // The start character is expected before the program, not as the end of
+  // a file that holds nothing after it: such a program never started.
+  if (gReaderPluginIndex < 0 && gController.eorChar != ' ' && r.programStarted && !r.linesAfterStart &&
+      r.startLineNo > 1)
+    r.programStarted = 0;
   gNcModal.incremental = 0;
   const bool pending = gNcPendingMoves.pointCount > 0 || gNcLookAhead.lineCount != 0;
   gNcReader.readState = pending ? NC_READ_DRAINING : NC_READ_END;
@@ -39,18 +53,20 @@ void CloseLevelAtEnd() {
   r.level = level - 1;
 }
 
-bool EditorFollows() { return gRunMode > 0 && gEditorLinked != 0; }
+bool EditorFollows() { return gRunMode > 0 && LineEditorLinked() != 0; }
 
 // Level 0: the next piece of the main file. 0 at its end.
 int ReadMainFilePiece() {
   NcReaderState& r = gNcReader;
   if (!r.mainFile) return 0;
+  if (r.lineNo == 0) SkipByteOrderMark(r.mainFile.get());
   const int32_t n = ReadNcLinePiece(r.mainFile.get(), r.lineText);
   if (n == 0) return 0;
+  if (r.programStarted && !IsBlankLine(r.lineText)) r.linesAfterStart = 1;
   ++r.lineNo;
   if (gNcLookAhead.compState == COMP_STATE_OFF) ++r.blockNo;
   if (EditorFollows() && (gController.preRead == 0 || gNcLookAhead.lineCount == 0))
-    FollowLineInEditor(gEditorKind, r.lineNo);
+    FollowLineEditor(r.lineNo);
   r.lineLength = n;
   if (gDefineSettings.progressBar) AddProgress(n);
   return 1;
@@ -77,11 +93,11 @@ int ReadMemoryPiece() {
   r.shownLineNo = r.levelLine[level];
   if (gNcLookAhead.compState == COMP_STATE_OFF) ++r.blockNo;
   r.lineLength = static_cast<int32_t>(kept + 1);
-  if (EditorFollows() && gEditorJumpSupported) {
+  if (EditorFollows() && LineEditorJumps()) {
     if (r.levelOffset[level] == 0)
-      JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+      JumpLineEditor(r.shownLineNo);
     else
-      FollowLineInEditor(gEditorKind, r.shownLineNo);
+      FollowLineEditor(r.shownLineNo);
   }
   r.levelOffset[level] += static_cast<int32_t>(stored + 1);
   return 1;
@@ -92,6 +108,7 @@ int ReadLevelFilePiece() {
   NcReaderState& r = gNcReader;
   const int32_t level = r.level;
   if (!r.levelFile[level]) return 0;
+  if (r.levelLine[level] == 0) SkipByteOrderMark(r.levelFile[level].get());
   const int32_t n = ReadNcLinePiece(r.levelFile[level].get(), r.lineText);
   if (n == 0) return 0;
   ++r.levelLine[level];
@@ -119,6 +136,7 @@ bool Contains(const char* text, const char* needle) { return std::strstr(text, n
 
 // The last M number of the line, passing over comments; -1 when none.
 int32_t LastMNumber(const char* line) {
+  const QuietWordErrors quiet;  // the interpreter reports the line's words
   const int32_t length = static_cast<int32_t>(std::strlen(line));
   int32_t last = -1;
   int32_t i = 0;
@@ -334,11 +352,13 @@ int ReadNextNcLine() {
       if (!ReadMainFilePiece()) return EndOfInput();
     } else if (r.levelInMemory[r.level]) {
       if (!ReadMemoryPiece()) {
+        if (RestartLevelForRepeat()) continue;
         CloseLevelAtEnd();
         return 0;
       }
       fromMemory = true;
     } else if (!ReadLevelFilePiece()) {
+      if (RestartLevelForRepeat()) continue;
       CloseLevelAtEnd();
       return 0;
     }

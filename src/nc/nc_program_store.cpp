@@ -11,9 +11,9 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "platform/window/message_box.h"
+#include "nc/notify_services.h"
+#include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 
 NcSubprogramTable gNcSubprograms;
 
@@ -46,11 +46,11 @@ void ReportIndexFull() {
   if (gNcSubprograms.overflowReported) return;
   gNcSubprograms.overflowReported = 1;
   if (gLanguageEnglish)
-    MessageBox(gMainWindow, "More than 1000 sub-programs: only the first 1000 are indexed.",
-               "NC program", MB_OK | MB_ICONWARNING);
+    NotifyUser(nullptr, "More than 1000 sub-programs: only the first 1000 are indexed.", "NC program",
+               MB_OK | MB_ICONWARNING);
   else
-    MessageBox(gMainWindow, "サブプログラムが1000を超えています。最初の1000個だけを登録します。",
-               "NCプログラム", MB_OK | MB_ICONWARNING);
+    NotifyUser(nullptr, "サブプログラムが1000を超えています。最初の1000個だけを登録します。", "NCプログラム",
+               MB_OK | MB_ICONWARNING);
 }
 
 void CompleteEntry(const IndexScan& scan) {
@@ -76,7 +76,10 @@ void ScanPiece(IndexScan& scan, const char* piece, int32_t length, int32_t offse
     // The number reader stops at the piece's zero.
     int32_t cursor = at + 1;
     int32_t o = 0;
-    ParseIntWord(cursor, piece, o);
+    {
+      const QuietWordErrors quiet;  // the run reports the line when it reads it
+      ParseIntWord(cursor, piece, o);
+    }
     scan = {SCAN_INSIDE, o, offset, lineNo - 1};
   } else if (c == 'M' && rest >= 2) {
     if ((next[0] == '3' && next[1] == '0') || (next[0] == '0' && next[1] == '2')) {
@@ -135,6 +138,7 @@ void LoadNcFileIndex() {
   if (info.lastWriteTime == t.fileTime && t.fileTime != 0) return;
   FileStream file = OpenFileStream(gNcFilePath, "rb");
   if (!file) return;
+  SkipByteOrderMark(file.get());
 
   t.fileTime = info.lastWriteTime;
   t.text.clear();

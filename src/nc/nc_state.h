@@ -38,7 +38,13 @@ enum : int32_t {
   NC_ERROR_REVERSE_ARC = 6,           // offset arc reverses under radius compensation
   NC_ERROR_TABLE_LIMIT = 7,           // a block asks for more moves, points or knots than fit
   NC_ERROR_NURBS_DEFINITION = 8,      // a NURBS with fewer control points than its order
+  NC_ERROR_INVALID_WORD = 9,          // an address followed by no number the dialect reads
+  NC_ERROR_SUBPROGRAM_NOT_FOUND = 10, // a called sub-program is neither stored nor a file
+  NC_ERROR_INCH_UNITS = 11,           // G20: inch programs cannot be run
 };
+
+// gCode of a decimal G code the interpreter does not know (G91.1): no code.
+constexpr int32_t NC_UNKNOWN_G_CODE = -1;
 
 // Check modes of gNcReader.checkMode.
 enum : int32_t {
@@ -197,8 +203,11 @@ struct NcReaderState {
   int32_t readState;       // NC_READ_*
   int32_t programStarted;  // the EOR start character was read
   int32_t errorCode;       // NC_ERROR_*
-  int32_t errorColumn;     // 1-based column of the bad character or second point
-  char errorChar;
+  int32_t errorColumn;     // 1-based column of the bad character, second point or word
+  char errorChar;          // the bad character, or the letter of an invalid word
+  char errorName[NC_SUBPROGRAM_NAME_CAPACITY];  // the sub-program a call did not find
+  int32_t startLineNo;     // the main-program line that began the record
+  int32_t linesAfterStart; // a line that is not blank followed the record's start
   int32_t lineNo;          // lines read from the main program
   int32_t totalLines;
   int32_t pluginBlockNo;
@@ -213,6 +222,7 @@ struct NcReaderState {
   int32_t levelInMemory[NC_LEVEL_COUNT];
   int32_t levelSubprogram[NC_LEVEL_COUNT];
   int32_t levelOffset[NC_LEVEL_COUNT];
+  int32_t levelRepeats[NC_LEVEL_COUNT];  // runs of the level still to come after this one
   char levelName[NC_MAX_LEVEL][NC_SUBPROGRAM_NAME_CAPACITY];  // [L] names the program of level L + 1
   char ncFolder[NC_FOLDER_CAPACITY];                      // with its trailing "/"
   char subprogramPath[NC_SUBPROGRAM_PATH_CAPACITY];

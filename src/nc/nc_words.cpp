@@ -75,6 +75,40 @@ double ConvertDecimal(const NumberText& t) {
   return negative ? -v : v;
 }
 
+// What may stand after an address letter: nothing (the letter alone reads
+// 0), or blanks, a sign and digits with a decimal point, followed only by
+// blanks and the block-end marks. Variables, expressions and names ("#1",
+// "#<safe>", "[.5*SQRT[2]]", "<name>") are no number of any dialect read here.
+bool IsReadableNumberText(const NumberText& t) {
+  int32_t i = 0;
+  while (i < t.length && IsLeadingBlank(t.text[i])) ++i;
+  if (i >= t.length) return true;
+  const char first = t.text[i];
+  if (first == ';' || first == '/' || first == '%') return true;
+  if (first == '+' || first == '-') ++i;
+  bool digits = false;
+  for (; i < t.length && ((t.text[i] >= '0' && t.text[i] <= '9') || t.text[i] == '.'); ++i) digits = true;
+  if (!digits) return false;
+  for (; i < t.length; ++i)
+    if (std::strchr("#[]*=", t.text[i]) != nullptr) return false;
+  return true;
+}
+
+// The NC error of a word the readers cannot take, at the column of its letter.
+void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
+  NcReaderState& r = gNcReader;
+  if (r.errorCode != NC_ERROR_NONE || IsReadableNumberText(t)) return;
+  r.errorCode = NC_ERROR_INVALID_WORD;
+  r.errorColumn = cursor;
+  r.errorChar = cursor > 0 ? line[cursor - 1] : line[0];
+}
+
+NumberText ReadNumberText(int32_t cursor, const char* line) {
+  const NumberText t = FindNumberText(cursor, line);
+  CheckNumberText(t, cursor, line);
+  return t;
+}
+
 // Tool names compare with ASCII case folding only: other bytes (UTF-8 or
 // Shift-JIS names) must match exactly, whatever the process locale.
 bool EqualIgnoringCase(const char* a, const char* b, int32_t length) {
@@ -91,7 +125,7 @@ bool EqualIgnoringCase(const char* a, const char* b, int32_t length) {
 
 void ParseIntWord(int32_t& cursor, const char* line, int32_t& value) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   value = ConvertInteger(t);
   // A letter with no number at all: the rest of the line is not read.
   cursor = t.wordEnd == cursor ? static_cast<int32_t>(std::strlen(line)) : t.wordEnd;
@@ -99,14 +133,14 @@ void ParseIntWord(int32_t& cursor, const char* line, int32_t& value) {
 
 void ParseRealWord(int32_t& cursor, const char* line, double& value) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   value = ConvertDecimal(t);
   cursor = t.wordEnd;
 }
 
 void ParseCoordinateWord(int32_t& cursor, const char* line, double& value) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   if (gNcReader.decimalStyle != DECIMAL_STYLE_NORMAL)
     gNcReader.decimalStyle = t.hasPoint ? DECIMAL_STYLE_LAST_DECIMAL : DECIMAL_STYLE_LAST_INTEGER;
   const double v = ConvertDecimal(t);
@@ -118,21 +152,21 @@ void ParseCoordinateWord(int32_t& cursor, const char* line, double& value) {
 
 void ParseMilliWord(int32_t& cursor, const char* line, double& value) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   const double v = ConvertDecimal(t);
   value = t.hasPoint ? v : v * 0.001;
 }
 
 void ParseMilliWordByMode(int32_t& cursor, const char* line, double& value) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   const double v = ConvertDecimal(t);
   value = t.hasPoint || gNcReader.decimalStyle == DECIMAL_STYLE_NORMAL ? v : v * 0.001;
 }
 
 void ParseWordDivided(int32_t& cursor, const char* line, double& value, int32_t divisor) {
   cursor = ClampCursor(cursor, line);
-  const NumberText t = FindNumberText(cursor, line);
+  const NumberText t = ReadNumberText(cursor, line);
   const double v = ConvertDecimal(t);
   value = t.hasPoint ? v : v / static_cast<double>(divisor);
 }
@@ -171,6 +205,15 @@ void ParseNumberedParameterWord(int32_t& cursor, const char* line) {
     default:
       break;
   }
+}
+
+QuietWordErrors::QuietWordErrors()
+    : code_(gNcReader.errorCode), column_(gNcReader.errorColumn), character_(gNcReader.errorChar) {}
+
+QuietWordErrors::~QuietWordErrors() {
+  gNcReader.errorCode = code_;
+  gNcReader.errorColumn = column_;
+  gNcReader.errorChar = character_;
 }
 
 void SkipComment(int32_t& cursor, const char* line) {

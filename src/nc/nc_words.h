@@ -5,11 +5,27 @@
 // The number ends at the first letter, "(" or line feed at or after the cursor
 // (or at the end of the line); of that text at most NC_NUMBER_TEXT_MAX characters
 // are read, a longer text is cut there. Texts with a decimal point anywhere in
-// them are taken as written; a text that holds no number reads as 0.
+// them are taken as written; a text that holds no number reads as 0. A text
+// that is no number at all (a variable, an expression, a name) sets the NC
+// error of an invalid word with the column of its letter.
 #pragma once
 #include <cstdint>
 
 constexpr int NC_NUMBER_TEXT_MAX = 79;
+
+// Keeps the NC error as it was for its lifetime: for scans of a line that
+// read words without interpreting it (the stop check, the program store).
+class QuietWordErrors {
+ public:
+  QuietWordErrors();
+  ~QuietWordErrors();
+  QuietWordErrors(const QuietWordErrors&) = delete;
+  QuietWordErrors& operator=(const QuietWordErrors&) = delete;
+
+ private:
+  int32_t code_, column_;
+  char character_;
+};
 
 // Integer word (G, M, T, D, H, N, O, S, L, K, P numbers): blanks, sign, digits;
 // "01.1" reads 1. Values beyond 32 bits are held at the int32 limits. The cursor

@@ -13,14 +13,13 @@
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
+#include "nc/editor_services.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
-#include "shell/main_window.h"
-#include "shell/outside/editor_bridge.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;
@@ -55,7 +54,7 @@ FileStream OpenOutput(const std::string& path, int ok, const char* mode) {
   FileStream file = ok ? OpenFileStream(path, mode) : FileStream{};
   if (!file && !gRunLogMode) {
     // The run goes on without this output; the user learns why it is missing.
-    OpenFileForWrite(0, path, "", 1, gMainWindow, gLanguageEnglish);
+    OpenFileForWrite(0, path, "", 1, nullptr, gLanguageEnglish);
   }
   return file;
 }
@@ -66,7 +65,7 @@ void CloseOutput(FileStream& file, std::string& path) {
   const bool failed = std::ferror(file.get()) != 0;
   const bool closeFailed = std::fclose(file.release()) != 0;
   if (!failed && !closeFailed) return;
-  if (!gRunLogMode) MessageBox(gMainWindow, "Write Error", path, MB_OK | MB_ICONSTOP | MB_TOPMOST);
+  NotifyUser(nullptr, "Write Error", path, MB_OK | MB_ICONSTOP | MB_TOPMOST);
   DeleteFile(path);
   path.clear();
 }
@@ -284,9 +283,9 @@ void OpenOptNcOutputsInEditors(HWND window) {
   if (gRunLogMode) return;
   const OptimizeSettings& o = gOptimizeSettings;
   const OptNcWriter& w = gOptNcWriter;
-  if (o.optNc == 2 && !w.optNcPath.empty()) LaunchEditor(window, gExecEditorSettings.execProgram, w.optNcPath);
+  if (o.optNc == 2 && !w.optNcPath.empty()) LaunchLineEditor(window, gExecEditorSettings.execProgram, w.optNcPath);
   if ((o.cutData == 2 || o.cutData == 4) && !w.cutDataPath.empty())
-    LaunchEditor(window, gExecEditorSettings.monEditor, w.cutDataPath);
+    LaunchLineEditor(window, gExecEditorSettings.monEditor, w.cutDataPath);
 }
 
 void ResetOptNcWriterGlobals() {

@@ -7,6 +7,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
@@ -14,11 +15,10 @@
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_bridge.h"
 
 namespace {
 
-bool EditorJumps() { return gRunMode > 0 && gEditorLinked && gEditorJumpSupported; }
+bool EditorJumps() { return gRunMode > 0 && LineEditorLinked() && LineEditorJumps(); }
 
 // Stores name[0..length) as the name of the program the level in force calls.
 bool SetLevelName(const char* name, std::size_t length) {
@@ -40,7 +40,63 @@ bool StartsWithNoCase(const char* text, const char* word) {
          std::strlen(text) >= std::strlen(word);
 }
 
+// The NC error of a call whose sub-program is neither in the program store
+// nor a file: it names the sub-program (the name last looked for).
+void ReportMissingSubprogram() {
+  NcReaderState& r = gNcReader;
+  if (r.errorCode != NC_ERROR_NONE || r.level < 0 || r.level >= NC_MAX_LEVEL) return;
+  r.errorCode = NC_ERROR_SUBPROGRAM_NOT_FOUND;
+  std::snprintf(r.errorName, sizeof r.errorName, "%s", r.levelName[r.level]);
+}
+
+constexpr int32_t kMaxCallRepeats = 9999;
+
+// How often a call runs: an L word after the call on its line, else an L
+// read before it in the block; 1 to 9999.
+int32_t CallRepeatCount(const NcLineWords& w) {
+  int32_t count = gNcModal.cycleRepeat;
+  for (int32_t j = w.cursor; j < w.length; ++j) {
+    if (w.line[j] == '(') {
+      SkipComment(j, w.line);
+      --j;
+      continue;
+    }
+    if (w.line[j] != 'L') continue;
+    int32_t cursor = j + 1;
+    ParseIntWord(cursor, w.line, count);
+    break;
+  }
+  return count < 1 ? 1 : count > kMaxCallRepeats ? kMaxCallRepeats : count;
+}
+
+// The level just opened runs count times in all.
+void SetCallRepeats(int32_t count) { gNcReader.levelRepeats[gNcReader.level] = count - 1; }
+
+// The file O<o>, or O<oooo> for numbers below 1000, as the next file level.
+bool OpenNumberedFileLevel(int32_t o) {
+  if (SetLevelNumberName("O%d", o) && OpenSubprogramFileLevel()) return true;
+  return o >= 0 && o < 1000 && SetLevelNumberName("O%04d", o) && OpenSubprogramFileLevel();
+}
+
 }  // namespace
+
+int RestartLevelForRepeat() {
+  NcReaderState& r = gNcReader;
+  const int32_t level = r.level;
+  if (level < 1 || level > NC_MAX_LEVEL || r.levelRepeats[level] <= 0) return 0;
+  if (r.levelInMemory[level]) {
+    const int32_t k = r.levelSubprogram[level];
+    if (k < 0 || k >= gNcSubprograms.count) return 0;
+    r.levelOffset[level] = 0;
+    r.levelLine[level] = gNcSubprograms.firstLines[k];
+  } else {
+    if (!r.levelFile[level] || std::fseek(r.levelFile[level].get(), 0, SEEK_SET) != 0) return 0;
+    r.levelLine[level] = 0;
+  }
+  --r.levelRepeats[level];
+  SetInterferenceLastLoggedLine(r.levelLine[level]);
+  return 1;
+}
 
 int OpenSubprogramFileLevel() {
   NcReaderState& r = gNcReader;
@@ -55,6 +111,7 @@ int OpenSubprogramFileLevel() {
   if (!file) return 0;
   r.levelFile[level + 1].reset(file.release());
   r.levelInMemory[level + 1] = 0;
+  r.levelRepeats[level + 1] = 0;
   SetInterferenceLastLoggedLine(0);
   r.levelLine[level + 1] = 0;
   r.level = level + 1;
@@ -72,6 +129,7 @@ int OpenSubprogramMemoryLevel(int32_t o) {
   SetInterferenceLastLoggedLine(first);
   r.levelLine[level + 1] = first;
   r.levelInMemory[level + 1] = 1;
+  r.levelRepeats[level + 1] = 0;
   r.levelSubprogram[level + 1] = k;
   r.levelOffset[level + 1] = 0;
   r.level = level + 1;
@@ -85,7 +143,11 @@ void CallNamedSubprogram(NcLineWords& w) {
   const char* close = static_cast<const char*>(
       std::memchr(name, '>', static_cast<std::size_t>(w.length - w.cursor)));
   if (close == nullptr) return;
-  if (SetLevelName(name, static_cast<std::size_t>(close - name))) OpenSubprogramFileLevel();
+  if (!SetLevelName(name, static_cast<std::size_t>(close - name))) return;
+  NcLineWords after = w;
+  after.cursor = static_cast<int32_t>(close - w.line) + 1;
+  if (OpenSubprogramFileLevel()) SetCallRepeats(CallRepeatCount(after));
+  else ReportMissingSubprogram();
 }
 
 void CallSubprogramByNumber(NcLineWords& w) {
@@ -93,13 +155,17 @@ void CallSubprogramByNumber(NcLineWords& w) {
   ParseIntWord(w.cursor, w.line, w.offsetNumber);
   const int32_t o = w.offsetNumber;
   w.ended = 1;
+  const int32_t count = CallRepeatCount(w);
+  // M98 takes the stored sub-program, else the file of that number.
   if (gNcBlock.mCode == 98) {
-    OpenSubprogramMemoryLevel(o);
+    if (gNcReader.level >= NC_MAX_LEVEL) return;
+    if (OpenSubprogramMemoryLevel(o) || OpenNumberedFileLevel(o)) SetCallRepeats(count);
+    else ReportMissingSubprogram();
     return;
   }
   if (m.cycleCode != 80 || m.lastCycleCode != 80 || gNcReader.level >= NC_MAX_LEVEL) return;
-  if (SetLevelNumberName("O%d", o) && OpenSubprogramFileLevel()) return;
-  if (o >= 0 && o < 1000 && SetLevelNumberName("O%04d", o)) OpenSubprogramFileLevel();
+  if (OpenNumberedFileLevel(o)) SetCallRepeats(count);
+  else ReportMissingSubprogram();
 }
 
 int TryOspCall(NcLineWords& w) {
@@ -117,12 +183,13 @@ int TryOspCall(NcLineWords& w) {
   if (!gController.runTypeMemory) {
     // The rest of the line from the O, without its line feed, names the file.
     const std::size_t length = static_cast<std::size_t>(w.length - 1 - j);
-    if (SetLevelName(w.line + j, length)) OpenSubprogramFileLevel();
+    if (SetLevelName(w.line + j, length) && !OpenSubprogramFileLevel()) ReportMissingSubprogram();
   } else {
     int32_t cursor = j + 1;
     int32_t o = 0;
     ParseIntWord(cursor, w.line, o);
-    OpenSubprogramMemoryLevel(o);
+    if (!OpenSubprogramMemoryLevel(o) && SetLevelNumberName(o >= 0 && o < 1000 ? "O%04d" : "O%d", o))
+      ReportMissingSubprogram();
   }
   return 1;
 }
@@ -132,12 +199,14 @@ void ReturnFromSubprogram(NcLineWords& w) {
   w.ended = 1;
   const int32_t level = r.level;
   if (level < 1 || level > NC_MAX_LEVEL) return;
+  // A call with a repeat count runs its sub-program again from the top.
+  if (RestartLevelForRepeat()) return;
   if (level - 1 == 0) {
     r.shownLineNo = r.lineNo;
-    if (EditorJumps()) JumpEditorToLine(gEditorKind, r.lineNo, 0);
+    if (EditorJumps()) JumpLineEditor(r.lineNo);
   } else {
     r.shownLineNo = r.levelLine[level - 1];
-    if (r.levelInMemory[level - 1] && EditorJumps()) JumpEditorToLine(gEditorKind, r.shownLineNo, 0);
+    if (r.levelInMemory[level - 1] && EditorJumps()) JumpLineEditor(r.shownLineNo);
   }
   r.level = level - 1;
   if (!r.levelInMemory[level]) r.levelFile[level].reset();

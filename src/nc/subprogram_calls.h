@@ -5,7 +5,9 @@
 //
 // Sub-program files are looked up in the NC program's folder by the name as
 // written, then by a name differing only in letter case. Names are at most
-// NC_SUBPROGRAM_NAME_CAPACITY - 1 characters; a longer name calls nothing.
+// NC_SUBPROGRAM_NAME_CAPACITY - 1 characters; a longer name calls nothing. A
+// call whose sub-program is found neither in the program store nor as a file
+// is the NC error naming it. An L word on the call's line repeats it.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +20,7 @@ int OpenSubprogramFileLevel();
 // Opens the stored sub-program O o as the next level (RUN TYPE MEMORY); 1 when
 // the store holds it and the nesting allows it.
 int OpenSubprogramMemoryLevel(int32_t o);
+
+// A level ending (M99, or the end of its file or stored text) that was called
+// with repeats to come starts again from its first line; 1 when it did.
+int RestartLevelForRepeat();

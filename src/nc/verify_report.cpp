@@ -20,11 +20,11 @@
 #include "kernel/removed_volume.h"
 #include "nc/check_pass.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
-#include "platform/window/message_box.h"
+#include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 
 namespace {
 
@@ -301,13 +301,14 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
                               gOutputDataSettings.verifyDir, 0, window, gLanguageEnglish);
   if (!report) {
     // Unattended work never waits on this box: it goes to the batch log.
-    ShowBoxOrLog(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
   // What an appended report had before this one, to go back to when it fails.
   struct stat before;
   const off_t keptBytes = fstat(fileno(report.get()), &before) == 0 ? before.st_size : 0;
   if (FileStream form = OpenTemplate()) {
+    SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
     while (std::fgets(line, sizeof line, form.get())) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.
@@ -325,8 +326,8 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
   if (std::fclose(stream) != 0 || !written) {
     // A report the disk did not take is no report: nothing incomplete stays.
     if (!cutOff) DeleteFile(path);
-    ShowBoxOrLog(window, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+    NotifyUser(window, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     return;
   }
-  if (!doNotOpen) ShellOpenFile(window, path);
+  if (!doNotOpen) OpenFileForUser(window, path);
 }

@@ -1,6 +1,5 @@
 #include "resources/basis_point_dialog.h"
 
-#include "shell/input/basis_point_popup.h"
 
 namespace {
 ControlSpec Text(int id, const char* ja, const char* en, int x, int y, int w) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/window/dialog.h"
 
+constexpr int IDD_BASIS_POINT_POPUP = 225;
 constexpr int IDC_BP_HEADING = 1192;
 constexpr int IDC_BP_VERDICT = 1049;
 constexpr int IDC_BP_X_LABEL = 1189;

@@ -1,6 +1,5 @@
 #include "resources/command_bar_dialog.h"
 
-#include "shell/input/command_bar.h"
 
 namespace {
 const char* const kCaptions[COMMAND_BAR_BUTTON_COUNT] = {

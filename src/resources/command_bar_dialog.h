@@ -4,6 +4,7 @@
 
 #include "platform/window/dialog.h"
 
+constexpr int IDD_COMMAND_BAR = 226;
 constexpr int COMMAND_BAR_BUTTON_COUNT = 20;
 // Button ids from the top, in the order of their captions, and the key each sends.
 constexpr std::array<int, COMMAND_BAR_BUTTON_COUNT> kCommandBarButtonIds = {

@@ -1,6 +1,6 @@
 #include "resources/main_menu.h"
 
-#include "shell/command_ids.h"
+#include "resources/command_ids.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "resources/stock_dialogs.h"
 
 #include "platform/window/message_box.h"
-#include "shell/dialogs/stock_dialogs.h"
 
 namespace {
 ControlSpec Label(int id, const char* ja, const char* en, int x, int y, int w) {

@@ -1,6 +1,5 @@
 #include "resources/tool_display_dialog.h"
 
-#include "view/tool_display.h"
 
 namespace {
 ControlSpec Button(int id, const char* ja, const char* en, int x) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/window/dialog.h"
 
+constexpr int IDD_TOOL_DISPLAY = 214;
 constexpr int IDC_TOOL_EDITOR = 1015;
 constexpr int IDC_TOOL_FIRST = 1016;
 constexpr int IDC_TOOL_CHANGE = 1017;

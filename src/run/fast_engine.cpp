@@ -21,7 +21,6 @@
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
-#include "shell/startup/command_line_requests.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"

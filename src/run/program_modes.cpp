@@ -17,6 +17,12 @@ int gToolUsedSinceLine = 0;
 int gProcessorCount = 1;
 int gOsCode = OS_CODE_LINUX;
 std::string gNcFilePath;
+int gMessagePumpOn = 0;
+int gCommandLineRun = 0;
+int gSuppressResultOpen = 0;
+int gSuppressLogOpen = 0;
+int gExitCodeOnStop = 0;
+int gExitCode = 0;
 RequirementFile gRequirementFile;
 
 void ResetProgramModes() {
@@ -37,5 +43,11 @@ void ResetProgramModes() {
   gProcessorCount = 1;
   gOsCode = OS_CODE_LINUX;
   gNcFilePath.clear();
+  gMessagePumpOn = 0;
+  gCommandLineRun = 0;
+  gSuppressResultOpen = 0;
+  gSuppressLogOpen = 0;
+  gExitCodeOnStop = 0;
+  gExitCode = 0;
   gRequirementFile.reset();
 }

@@ -62,6 +62,16 @@ extern int gToolUsedSinceLine;
 extern int gProcessorCount;
 extern int gOsCode;
 extern std::string gNcFilePath;
+// Outside batch mode the run lets the message pump take a message now and then.
+extern int gMessagePumpOn;
+
+// What the command line asked of the run (batch mode).
+extern int gCommandLineRun;      // the -X request, 0..7; 0 at every fresh start
+extern int gSuppressResultOpen;  // result files are not opened with the shell
+extern int gSuppressLogOpen;     // the run's logs are not opened with the shell
+extern int gExitCodeOnStop;      // -X5..-X7: the escape key sets the exit code
+// -1 when a command-line run that saves and exits was ended by the escape key.
+extern int gExitCode;
 
 // The requirement result file of a run; closed when reset or replaced.
 struct RequirementFileCloser {

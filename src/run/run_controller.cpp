@@ -44,7 +44,6 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/startup/command_line_requests.h"
 #include "shell/startup/instance_sync.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"

@@ -3,9 +3,11 @@
 std::array<double, 3> gControlPoint{};
 std::array<double, 3> gPreviousToolPosition{};
 std::array<double, 3> gToolPointOnStock{};
+std::array<double, 3> gSavedControlPoint{};
 
 void ResetRunPositions() {
   gControlPoint = {};
   gPreviousToolPosition = {};
   gToolPointOnStock = {};
+  gSavedControlPoint = {};
 }

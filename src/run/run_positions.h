@@ -8,5 +8,8 @@ extern std::array<double, 3> gControlPoint;
 extern std::array<double, 3> gPreviousToolPosition;
 // gControlPoint less the stock origin in X and Y, set before each cut.
 extern std::array<double, 3> gToolPointOnStock;
+// The second tool position that the I key exchanges with gControlPoint; the
+// escape key keeps the position where it stopped a run here.
+extern std::array<double, 3> gSavedControlPoint;
 
 void ResetRunPositions();

@@ -26,8 +26,6 @@
 #include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "shell/outside/sounds.h"
-#include "shell/startup/command_line_requests.h"
-#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"

@@ -11,7 +11,7 @@ struct SimulatorArcTypes {
 };
 extern SimulatorArcTypes gSimulatorArcTypes;
 // The result word of PARAMETER, GETWORK, START and the last CUTWORK is
-// gPluginResult of shell/commands/stock_commands.h.
+// gPluginResult of definitions/plugin_tables.h.
 
 // The handler of 32941 + slot (declared for the dispatcher in
 // shell/dispatch_services.h): HandleSimulatorRunCommand(window, slot).

@@ -22,7 +22,6 @@ HMENU gModePopupMenu = nullptr;
 FrameMetrics gFrame;
 int gFontHeight = 0;
 std::string gNcOutputName;
-int gMessagePumpOn = 0;
 int gResizeRedrawPending = 0;
 uint32_t gLastResizeTick = 0;
 int gDroppedFilePending = 0;

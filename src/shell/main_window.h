@@ -44,7 +44,6 @@ extern HMENU gModePopupMenu;
 extern FrameMetrics gFrame;
 extern int gFontHeight;              // 0: WM_CREATE derives it
 extern std::string gNcOutputName;
-extern int gMessagePumpOn;
 extern int gResizeRedrawPending;
 extern uint32_t gLastResizeTick;
 extern int gDroppedFilePending;      // a command sent for a dropped file takes its path as given

@@ -21,6 +21,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/print_setup.h"
@@ -269,9 +270,11 @@ void OnMainSize(HWND hwnd, WPARAM wParam, LPARAM /*lParam*/) {
       if (gDefineSettings.progressBar) ShowProgressWindow(hwnd);
     }
   }
+  // In batch mode nobody watches the window come up: the start-up actions run
+  // as soon as the message loop takes the timer, with no wait before them.
   if (gBatchMode && gStartupActionsPending) {
     gStartupActionsPending = 0;
-    gStartupTimerId = SetTimer(hwnd, TIMER_STARTUP, 100, nullptr);
+    gStartupTimerId = SetTimer(hwnd, TIMER_STARTUP, 0, nullptr);
   }
 }
 

@@ -6,9 +6,9 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "platform/window/menu.h"
+#include "resources/command_ids.h"
 #include "resources/main_menu.h"
 #include "run/program_modes.h"
-#include "shell/command_ids.h"
 #include "shell/plugins/plugin_menu_items.h"
 #include "shell/startup/command_line_requests.h"
 

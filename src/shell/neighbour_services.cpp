@@ -16,6 +16,7 @@
 #include "shell/outside/system_sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/startup/command_line_requests.h"
+#include "shell/startup/service_install.h"
 #include "stock/stock_services.h"
 #include "view/view_services.h"
 
@@ -37,4 +38,5 @@ void ResetNeighbourServices() {
   ResetViewServices();
   ResetStockServices();
   ResetStockCommandGlobals();
+  InstallShellServices();
 }

@@ -1,14 +1,12 @@
 #include "stock/stock_messages.h"
 
-#include "nc/run_logs.h"
-#include "platform/window/message_box.h"
+#include "nc/notify_services.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;
   // In unattended work the message becomes a line of the batch log.
-  ShowBoxOrLog(gMainWindow, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  NotifyUser(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
 void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }

@@ -3,12 +3,11 @@
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
+#include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
-#include "shell/outside/sounds.h"
-#include "stock/difference.h"
+#include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -28,7 +27,6 @@ MainViewPainters DefaultPainters() {
   p.computeShadeIndex = ComputeShadeIndex;
   p.drawStockSolid = DrawStockSolid;
   p.drawStockBox = DrawStockBox;
-  p.drawDifferenceLines = DrawDifferenceLinesForDisplay;
   p.drawTool = DrawToolAtControlPoint;
   p.drawAxisTriad = DrawViewAxisTriad;
   p.playStartSound = PlayStartSound;
@@ -122,7 +120,8 @@ void CreateBackBuffer(HWND hwnd) {
   gCanvas.backBitmap = CreateCompatibleBitmap(windowDc, gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
   SelectObject(gCanvas.backDc, gCanvas.backBitmap);
   ReleaseDC(hwnd, windowDc);
-  FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
+  // Batch mode draws nothing, so the buffer stays as it came, untouched.
+  if (!gBatchMode) FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
 }
 
 void DeleteBackBuffer() {
@@ -168,7 +167,7 @@ int AskDetailDisplay(HWND hwnd) {
       if (gBatchMode) return 0;  // nothing is drawn unattended
       const char* text = gLanguageEnglish ? "Detail Display?" : "精度を上げても良いですか？";
       const char* caption = gLanguageEnglish ? "Skip Displaying" : "現在表示が間引かれています";
-      return MessageBox(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES ? 1 : 0;
+      return NotifyUser(hwnd, text, caption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES ? 1 : 0;
     }
     default: return 1;
   }

@@ -6,9 +6,9 @@
 
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
+#include "nc/notify_services.h"
 #include "platform/canvas/gdi_objects.h"
 #include "platform/window/dialog.h"
-#include "platform/window/message_box.h"
 #include "run/program_modes.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/startup/command_line_requests.h"
@@ -261,7 +261,7 @@ intptr_t DifferencePaintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           GetDlgItemText(dialog, IDC_DIFF_PEN_NUMBER, text, sizeof text);
           const int pen = std::atoi(text);
           if (w.colorMode > 0 && (pen < 1 || pen > 7)) {
-            MessageBox(dialog, "Pen No = 1-7", "Warning", MB_OK | MB_TOPMOST);
+            NotifyUser(dialog, "Pen No = 1-7", "Warning", MB_OK | MB_TOPMOST);
             return 1;
           }
           d.differencePen = w.colorMode > 0 ? pen : 0;

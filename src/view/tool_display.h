@@ -41,7 +41,6 @@ extern int gToolDialogRepaint;
 void FormatToolTypeName(const ToolRecord& tool, std::string& out);
 
 // The tool display window, a modeless dialog.
-constexpr int IDD_TOOL_DISPLAY = 214;
 intptr_t ToolDisplayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The pot strip cell k (0..10) shows: gNextToolNo + k - 5 wrapped once into 1..highestPot.

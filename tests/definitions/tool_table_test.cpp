@@ -371,6 +371,7 @@ TEST_F(ToolTableTest, AllocToolArraysSizesAndRefuses) {
 // A magazine too large to allocate, up to the largest int (where one more pot
 // would overflow), is refused with a box and shrinks to the tool strip's pots.
 TEST_F(ToolTableTest, AllocToolArraysRefusesAbsurdMagazines) {
+  gBatchMode = 0;  // the box of an interactive start
   for (const int magazine : {2000000000, 2147483646, 2147483647}) {
     SCOPED_TRACE(magazine);
     ResetMessageBoxes();

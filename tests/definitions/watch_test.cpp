@@ -50,7 +50,7 @@ class WatchTest : public ::testing::Test {
     ResetDefinitionFileGlobals();
     ResetMessageBoxes();
     gLanguageEnglish = 1;
-    gBatchMode = 1;
+    gBatchMode = 0;  // the notices are boxes
     ASSERT_EQ(AllocToolArrays(), 1);
     gStartDirectory = folder.Path("");
     gDefinitionFiles[DEF_FILE_TTL].path = folder.Write("atc.ttl", "MAGAZINE 1 BALL 10, 40\n");

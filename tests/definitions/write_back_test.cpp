@@ -309,6 +309,17 @@ TEST_F(OffsetWriteBackTest, HRewriteLeavesDLinesAndStampsTheNewTime) {
   EXPECT_EQ(gDefinitionFiles[DEF_FILE_CTL].lastWrite, now);
 }
 
+// A controller file that begins with a byte-order mark is read from its
+// first line on, and its rewrite keeps the mark and replaces that line
+// instead of adding a second entry for it.
+TEST_F(OffsetWriteBackTest, AByteOrderMarkStaysInFrontAndTheFirstLineIsRewritten) {
+  Load("\xEF\xBB\xBFMEMORY D01= 4.000000\nUNIT 1000\n");
+  ASSERT_EQ(gToolOffsets.dRadius[1], 4.0f);
+  gToolOffsets.dRadius[1] = 5.0f;
+  ASSERT_EQ(WriteToolOffsetsToCtl(OFFSET_WRITE_D), 1);
+  EXPECT_EQ(Text(), "\xEF\xBB\xBFMEMORY D01= 5.000000 0.000000\nUNIT 1000\n");
+}
+
 TEST_F(OffsetWriteBackTest, WorkOffsetAppendExactBytesInTwoDialects) {
   const struct {
     const char* dialectLine;

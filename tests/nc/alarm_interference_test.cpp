@@ -3,6 +3,7 @@
 
 #include "alarm_test_support.h"
 #include "nc/block_interpreter.h"
+#include "run/program_modes.h"
 
 namespace {
 

@@ -39,6 +39,13 @@ TEST_F(AlarmMessages, EveryCodeShowsItsTextInBoxAndLogForm) {
       {105, 0, 0, 0, 0, "7文字目 - 小数点重複!", "7文字目 - 小数点重複!"},
       {106, 1, 0, 0, 0, "Over Offset - Reverse Arc!(12Line)", "Over Offset - Reverse Arc!"},
       {106, 0, 0, 0, 0, "過剰オフセット - 円弧が反転!(12行目)", "過剰オフセット - 円弧が反転!"},
+      {109, 1, 0, 0, 0, "7\"$\" - Invalid Word!", "7\"$\" - Invalid Word!"},
+      {109, 0, 0, 0, 0, "7文字目\"$\" - 不正ワード検出!", "7文字目\"$\" - 不正ワード検出!"},
+      {110, 1, 0, 0, 0, "Sub Program(O1000) is Not Found !", "Sub Program(O1000) is Not Found !"},
+      {110, 0, 0, 0, 0, "サブプログラム(O1000)が見つかりません!", "サブプログラム(O1000)が見つかりません!"},
+      {111, 1, 0, 0, 0, "G20 - Inch programs are not supported!", "G20 - Inch programs are not supported!"},
+      {111, 0, 0, 0, 0, "G20 - インチ指令のプログラムには対応していません!",
+       "G20 - インチ指令のプログラムには対応していません!"},
   };
   for (const AlarmCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " english " << c.english);
@@ -51,6 +58,7 @@ TEST_F(AlarmMessages, EveryCodeShowsItsTextInBoxAndLogForm) {
     gNcReader.lineNo = 12;
     gNcReader.errorColumn = 7;
     gNcReader.errorChar = '$';
+    std::snprintf(gNcReader.errorName, sizeof gNcReader.errorName, "O1000");
 
     ShowAlarm(nullptr, 0, "/nc/part.nc", c.code);
     ASSERT_EQ(RecordedMessageBoxes().size(), 1u);

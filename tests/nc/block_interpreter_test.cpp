@@ -208,3 +208,96 @@ TEST_F(BlockInterpreter, ReadNextMotionBlockStopsAtAMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// An address followed by a variable, an expression or a name is the NC error
+// of an invalid word at its letter, never a word of 0; the number forms the
+// dialects write stay readable.
+TEST_F(BlockInterpreter, WordsThatAreNoNumberAreAnInvalidWord) {
+  struct Case {
+    const char* line;
+    int error;
+    int column;
+    char letter;
+  } cases[] = {
+      {"G0 Z#<safe>", NC_ERROR_INVALID_WORD, 4, 'Z'},
+      {"G01 X#100 F100.", NC_ERROR_INVALID_WORD, 5, 'X'},
+      {"G02 X1. Y1. R[.5*SQRT[2]]", NC_ERROR_INVALID_WORD, 13, 'R'},
+      {"G01 X[#1+2.] F100.", NC_ERROR_INVALID_WORD, 5, 'X'},
+      {"G01 X1.+#2 F100.", NC_ERROR_INVALID_WORD, 5, 'X'},
+      {"F#<feed>", NC_ERROR_INVALID_WORD, 1, 'F'},
+      {"o100 sub", NC_ERROR_INVALID_WORD, 1, 'o'},
+      {"o100 call [1.] [2.]", NC_ERROR_INVALID_WORD, 1, 'o'},
+      {"O<probe> sub", NC_ERROR_INVALID_WORD, 1, 'O'},
+      {"N20 o110 while [#1 LT 3]", NC_ERROR_INVALID_WORD, 5, 'o'},
+      // readable forms
+      {"G01 X-.5 Y+2 Z10. F100.", NC_ERROR_NONE, 0, 0},
+      {"G01 X10.;", NC_ERROR_NONE, 0, 0},
+      {"G01 X 10. Y 5.", NC_ERROR_NONE, 0, 0},
+      {"GX10.", NC_ERROR_NONE, 0, 0},
+      {"M03 S1000;", NC_ERROR_NONE, 0, 0},
+      {"O1000 (main)", NC_ERROR_NONE, 0, 0},
+      {"#100=5.", NC_ERROR_NONE, 0, 0},
+      {"G01 X1. /M08", NC_ERROR_NONE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ResetInterpreterState();
+    Interpret(c.line);
+    EXPECT_EQ(gNcReader.errorCode, c.error) << c.line;
+    if (c.error == NC_ERROR_NONE) continue;
+    EXPECT_EQ(gNcReader.errorColumn, c.column) << c.line;
+    EXPECT_EQ(gNcReader.errorChar, c.letter) << c.line;
+  }
+}
+
+TEST_F(BlockInterpreter, HeidenhainSemicolonAfterANumberStaysReadable) {
+  gController.dialect = DIALECT_HEIDENHAIN;
+  ResetInterpreterState();
+  Interpret("G01 X10. ; MOVE");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
+  EXPECT_DOUBLE_EQ(gNcBlock.words[0], 10.0);
+}
+
+// A decimal G code the interpreter does not define is passed over as an
+// unknown code; the ones it defines keep their meaning.
+TEST_F(BlockInterpreter, UnknownDecimalGCodesAreNotTheirIntegerPart) {
+  struct Case {
+    const char* lines[2];
+    int incremental;
+    int gCode;
+  } cases[] = {
+      {{"G90", "G91.1"}, 0, NC_UNKNOWN_G_CODE},
+      {{"G91", "G90.1"}, 1, NC_UNKNOWN_G_CODE},
+      {{"G90", "G91.0"}, 1, 91},
+      {{"G90", "G91.1 G91"}, 1, 91},
+      {{"G90", "G50.1 X0"}, 0, 501},
+      {{"G90", "G51.1 X0"}, 0, 511},
+  };
+  for (const Case& c : cases) {
+    ResetInterpreterState();
+    Run({c.lines[0], c.lines[1]});
+    EXPECT_EQ(gNcModal.incremental, c.incremental) << c.lines[1];
+    EXPECT_EQ(gNcBlock.gCode, c.gCode) << c.lines[1];
+    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE) << c.lines[1];
+  }
+  // G54.1 P2 still selects the additional work offset 2.
+  ResetInterpreterState();
+  Interpret("G54.1 P2");
+  EXPECT_EQ(gNcModal.workOffsetIndex, 8);
+  // G17.1 is no plane selection.
+  ResetInterpreterState();
+  Interpret("G18");
+  Interpret("G17.1");
+  EXPECT_EQ(gNcModal.plane, 18);
+}
+
+TEST_F(BlockInterpreter, InchUnitsAreAnNcError) {
+  ResetInterpreterState();
+  Interpret("G21 G90");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
+  Interpret("G20 G90");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_INCH_UNITS);
+}
+
+}  // namespace

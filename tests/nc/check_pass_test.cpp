@@ -360,3 +360,33 @@ TEST_F(CheckPass, TheInterpreterMarksTheCodesItReadsDuringAPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start character where the controller expects it: a byte-order mark in
+// front of it is no part of the first line, and a start character that only
+// closes the file is reported as a missing one.
+TEST_F(CheckPass, TheStartCodeAfterAByteOrderMarkOrOnlyAtTheEnd) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int error;
+    double g00Length;
+  } cases[] = {
+      {"mark before the start", "\xEF\xBB\xBF%\nG00 X10.\nM30\n%\n", NC_ERROR_NONE, 10.0},
+      {"start on the last line only", "G00 X10.\nM30\n%\n", NC_ERROR_NO_START_CODE, 0.0},
+      {"mark, start on the last line only", "\xEF\xBB\xBFG00 X10.\nM30\n%\n\n", NC_ERROR_NO_START_CODE, 0.0},
+      {"lines before the start", "O1000\n%\nG00 X10.\nM30\n%\n", NC_ERROR_NONE, 10.0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    WriteWholeFile(File("part.nc"), c.text);
+    gNcFilePath = File("part.nc");
+    gController.eorChar = '%';
+    CheckNcData(nullptr);
+    EXPECT_EQ(gNcReader.errorCode, c.error) << c.name;
+    EXPECT_EQ(gNcStats.g00Length, c.g00Length) << c.name;
+  }
+}
+
+}  // namespace

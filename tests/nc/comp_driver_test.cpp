@@ -142,3 +142,57 @@ TEST_F(CompDriver, MoreToolAxisMovesThanTheListHoldsAreAnNcError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last cut of a contour followed by a G40 without motion and only
+// tool-axis moves before the end, as CAM post-processors end a contour: the
+// held cut and its cancel move come out before the retract, with and
+// without PRE READ.
+TEST_F(CompDriver, LastCutBeforeToolAxisRetractIsHandedOut) {
+  // The moves as the run loop simulates them: with PRE READ the blocks the
+  // look-ahead holds are not simulated.
+  auto LoopMoves = [] {
+    std::string out;
+    for (int i = 0; i < 200 && gNcReader.readState < NC_READ_END; ++i) {
+      FetchNextNcBlock();
+      if (gController.preRead != 0 && gNcReader.errorCode == 0 && IsBlockHeldByLookAhead()) continue;
+      const std::string move = FetchMoveAsTaken();
+      if (gNcReader.errorCode != 0) return out + "error " + std::to_string(gNcReader.errorCode);
+      if (!move.empty()) out += move + "|";
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* moves;
+  } cases[] = {
+      {"G40 then retract", "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nX-10.\nG40\nG00 Z10.\nM30\n",
+       "G0 0.000 0.000 -1.000|G1 8.000 0.000 -1.000|G1 8.000 8.000 -1.000|G1 -10.000 8.000 -1.000|G1 -10.000 10.000 -1.000|"
+       "G0 -10.000 10.000 10.000|"},
+      {"retract then G40", "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nX-10.\nG00 Z10.\nG40\nM30\n",
+       "G0 0.000 0.000 -1.000|G1 8.000 0.000 -1.000|G1 8.000 8.000 -1.000|G1 -10.000 8.000 -1.000|G1 -10.000 10.000 -1.000|"
+       "G0 -10.000 10.000 10.000|"},
+      {"two retracts", "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nX-10.\nG40\nG00 Z10.\nZ50.\nM30\n",
+       "G0 0.000 0.000 -1.000|G1 8.000 0.000 -1.000|G1 8.000 8.000 -1.000|G1 -10.000 8.000 -1.000|G1 -10.000 10.000 -1.000|"
+       "G0 -10.000 10.000 10.000|G0 -10.000 10.000 50.000|"},
+      {"only the start-up cut", "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nG40\nG00 Z10.\nM30\n",
+       "G0 0.000 0.000 -1.000|G1 10.000 2.000 -1.000|G1 10.000 0.000 -1.000|G0 10.000 0.000 10.000|"},
+      {"end of a sub-program", "G00 X0 Y0 Z-1.\nM98 <SUBEND>\nG00 Z10.\nM30\n",
+       "G0 0.000 0.000 -1.000|G1 8.000 0.000 -1.000|G1 8.000 8.000 -1.000|G1 -10.000 8.000 -1.000|G1 -10.000 10.000 -1.000|"
+       "G0 -10.000 10.000 10.000|"},
+  };
+  for (int preRead : {0, 10}) {
+    for (const Case& c : cases) {
+      SetUp();
+      gController.preRead = preRead;
+      WriteFile("SUBEND", "G01 G41 D1 X10. F100.\nY10.\nX-10.\nG40\nM99\n");
+      Run(c.program);
+      EXPECT_EQ(LoopMoves(), c.moves) << c.name << " pre read " << preRead;
+      EXPECT_EQ(gNcLookAhead.compState, COMP_STATE_OFF) << c.name << " pre read " << preRead;
+    }
+  }
+}
+
+}  // namespace

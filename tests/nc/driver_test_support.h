@@ -40,6 +40,11 @@ class DriverTest : public NcTest {
   // none (skipped, no line, an error).
   static std::string FetchMove() {
     FetchNextNcBlock();
+    return FetchMoveAsTaken();
+  }
+
+  // The move the fetch just made, as the run loop would take it.
+  static std::string FetchMoveAsTaken() {
     NcBlock& b = gNcBlock;
     if (gNcReader.errorCode != 0 || !gNcReader.programStarted || b.skip) return "";
     // The fetch that finds the input ended hands out nothing.

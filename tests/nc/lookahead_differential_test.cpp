@@ -56,6 +56,7 @@ class LookAheadDifferential : public DriverTest {
       ResetInterpreterState();
     }
     WriteFile("SUB", "G01 X20.\nY20.\nX0\nY0\nM99\n");
+    WriteFile("SUBEND", "G01 X20.\nY20.\nX0\nG40\nM99\n");
     Run(program);
     return LoopMoves();
   }
@@ -105,6 +106,16 @@ TEST_F(LookAheadDifferential, SameMovesWithAndWithoutPreRead) {
       "G00 X-10. Y-10.\nG41 D1\nG40 G01 X0 Y0 F100.\nX20.\n",
       "%\nG00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nY20.\nG40 X30. Y30.\n%\nX99.\n",
       "%\nG00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nX20.\nY20.\nG40\nX30. Y30.\n%\nX99.\n",
+      // the program ends with the last cut held: G40 without motion and
+      // tool-axis retracts, in either order, at the end of a sub-program too
+      "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nX-10.\nG40\nG00 Z10.\nM30\n",
+      "G00 X0 Y0 Z-1.\nG01 G42 D1 X10. F100.\nY10.\nX-10.\nG00 Z10.\nG40\nZ50.\n",
+      "G00 X0 Y0 Z-1.\nG01 G42 D1 X10. F100.\nG03 X20. Y10. R10.\nZ10.\n",
+      "%\nG00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nG40\nG00 Z10.\n%\nX99.\n",
+      "G00 X-10. Y-10.\nG01 G41 D1 X0 Y0 F100.\nM98 <SUBEND>\nG00 Z10.\n",
+      "G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nG40\nG00 Z10.\nM30\n",
+      "G00 X0 Y0 Z-1.\nG41 D1\nG01 Z-2. F100.\nG00 Z10.\n",
+      "R:G00 X0 Y0 Z-1.\nG01 G41 D1 X10. F100.\nY10.\nG40\nG00 Z10.\n",
       // a full circle starts compensation
       "G00 X-10. Y0\nG01 G41 D1 X0 Y0 F100.\nG02 I10.\nG01 X0 Y-10.\nG40 X-10. Y-10.\n",
       "G00 X0 Y0\nG41 D1\nG02 I10. F100.\nG01 Y-10.\nG40 X-10. Y-10.\n",

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "nc_test_support.h"
@@ -76,6 +79,39 @@ TEST_F(ProgramStore, TheFirstThousandSubprogramsAreIndexedAndTheRestSaidOnce) {
   EXPECT_EQ(FindSubprogramIndex(1000), 999);
   EXPECT_EQ(FindSubprogramIndex(1001), -1);
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+}
+
+// Unattended, the limit is a line of veskal.log instead of a box nobody sees.
+TEST_F(ProgramStore, TheThousandLimitReachesTheBoxOrTheBatchLog) {
+  struct Case {
+    int batch, runLog;
+  };
+  const std::string said = "More than 1000 sub-programs: only the first 1000 are indexed.";
+  std::string text = "M30\n";
+  for (int o = 1; o <= 1001; ++o) text += "O" + std::to_string(o) + "\nM99\n";
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+    SCOPED_TRACE(c.batch * 10 + c.runLog);
+    ResetMessageBoxes();
+    gLanguageEnglish = 1;
+    gBatchMode = c.batch;
+    gRunLogMode = c.runLog;
+    gOutputDataSettings.logDir = Folder() + "logs";
+    const std::string log = gOutputDataSettings.logDir + "/veskal.log";
+    std::remove(log.c_str());
+    Load(text);
+    std::ifstream in(log, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (c.batch || c.runLog) {
+      EXPECT_TRUE(RecordedMessageBoxes().empty());
+      EXPECT_NE(logged.find("：[NC program] " + said + "\n"), std::string::npos) << logged;
+    } else {
+      ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+      EXPECT_EQ(RecordedMessageBoxes()[0].text, said);
+      EXPECT_EQ(RecordedMessageBoxes()[0].caption, "NC program");
+      EXPECT_EQ(RecordedMessageBoxes()[0].type, MB_OK | MB_ICONWARNING);
+      EXPECT_EQ(logged, "");
+    }
+  }
 }
 
 TEST_F(ProgramStore, StoredLinesComeBackAsPiecesAfterOneReplacement) {

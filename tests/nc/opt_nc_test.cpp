@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -393,6 +394,7 @@ TEST_F(OptNcTest, OpenSettingsHandTheFinishedFilesToTheirEditors) {
 }
 
 TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
+  gBatchMode = 0;  // reported in a box
   gNcDataSettings.ncDir = dir_ + "/missing/";
   OpenOptNcOutputs();
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
@@ -403,6 +405,7 @@ TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
 
 TEST_F(OptNcTest, OutputCutShortByAFullDiskIsReportedAndRemoved) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  gBatchMode = 0;  // reported in a box
   fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
   gOptimizeSettings.optNc = 2;
   OpenOptNcOutputs();
@@ -413,6 +416,23 @@ TEST_F(OptNcTest, OutputCutShortByAFullDiskIsReportedAndRemoved) {
   EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
   OpenOptNcOutputsInEditors(nullptr);
   EXPECT_TRUE(gEditorRequests.empty());
+}
+
+// Unattended, the removed output is said in veskal.log rather than nowhere.
+TEST_F(OptNcTest, OutputCutShortInUnattendedWorkIsALineOfTheBatchLog) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
+  gOptimizeSettings.optNc = 2;
+  gRunLogMode = 1;
+  gOutputDataSettings.logDir = dir_;
+  OpenOptNcOutputs();
+  for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+  CloseOptNcOutputs();
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
+  std::ifstream in(dir_ + "/veskal.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("：[" + dir_ + "/OPTNC.NC] Write Error\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(SubprogramCalls, NumberedFileCallsTryTheFourDigitName) {
   EXPECT_EQ(ReadAll(), "M198 P12|X12|M99|M198 P7|X7|#M198 P8|X0|");
 }
 
-TEST_F(SubprogramCalls, MemoryCallsOnlyWithRunTypeMemory) {
+TEST_F(SubprogramCalls, M98TakesTheStoreWithRunTypeMemoryElseTheFile) {
   gController.runTypeMemory = 1;
   gNcFilePath = WriteFile("main.nc", "M98 P1234\nM30\nO1234\nX1\nM99\n");
   LoadNcFileIndex();
@@ -35,11 +35,14 @@ TEST_F(SubprogramCalls, MemoryCallsOnlyWithRunTypeMemory) {
   EXPECT_STREQ(gNcReader.levelName[0], "O1234");
   EXPECT_EQ(gNcReader.levelLine[1], 2);
 
+  // Without the store M98 P takes the sub-program's file, as M198 does:
+  // a call that runs nothing would leave the program silently wrong.
   gNcReader.level = 0;
-  gController.runTypeMemory = 0;  // M98 P calls nothing from files
+  gController.runTypeMemory = 0;
   WriteFile("O1234", "X9\n");
   Interpret("M98 P1234");
-  EXPECT_EQ(gNcReader.level, 0);
+  EXPECT_EQ(gNcReader.level, 1);
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
 }
 
 TEST_F(SubprogramCalls, AFifthNestedCallIsPassedOver) {
@@ -174,6 +177,71 @@ TEST_F(SubprogramCalls, NamesLongerThanTheNameTableCallNothing) {
   WriteFile("O" + name40, "X41\n");
   OpenMain(WriteFile("osp.nc", "CALL O" + name40 + "\nY2\n"));
   EXPECT_EQ(ReadAll(), "CALL O" + name40 + "|Y2|");
+}
+
+}  // namespace
+
+namespace {
+
+// A call runs its sub-program as often as its L word asks, from a file or
+// from the program store, ended by M99 or by the end of its file.
+TEST_F(SubprogramCalls, RepeatCountsRunTheSubprogramThatOften) {
+  WriteFile("O1000", "X1\nM99\n");
+  WriteFile("SUBZ", "Z1\n");
+  struct Case {
+    int memory;
+    const char* program;
+    const char* lines;
+  } cases[] = {
+      {0, "M98 P1000 L3\nX0\n", "M98 P1000 L3|X1|M99|X1|M99|X1|M99|X0|"},
+      {0, "M198 P1000 L2 (twice)\nX0\n", "M198 P1000 L2 (twice)|X1|M99|X1|M99|X0|"},
+      {0, "M98 L2 P1000\nX0\n", "M98 L2 P1000|X1|M99|X1|M99|X0|"},
+      {0, "M98 <SUBZ> L2\nX0\n", "M98 <SUBZ> L2|Z1|Z1|#X0|"},
+      {0, "M98 P1000\nX0\n", "M98 P1000|X1|M99|X0|"},
+      {0, "M98 P1000 L0\nX0\n", "M98 P1000 L0|X1|M99|X0|"},
+      {1, "M98 P2000 L2\nX0\nM30\nO2000\nY5\nM99\n", "M98 P2000 L2|O2000|Y5|M99|O2000|Y5|M99|X0|M30|"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gController.runTypeMemory = c.memory;
+    gNcFilePath = WriteFile("main.nc", c.program);
+    if (c.memory) LoadNcFileIndex();
+    OpenMain(gNcFilePath);
+    EXPECT_EQ(ReadAll(), c.lines) << c.program;
+    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE) << c.program;
+  }
+}
+
+// A call whose sub-program is neither stored nor a file is the NC error that
+// names it, not a call of nothing.
+TEST_F(SubprogramCalls, ACallOfAMissingSubprogramIsAnNcErrorNamingIt) {
+  struct Case {
+    int memory;
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {0, "M98 P1000", "O1000"},
+      {1, "M98 P1000", "O1000"},
+      {0, "M198 P12345", "O12345"},
+      {0, "M98 <NOSUCH>", "NOSUCH"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gController.runTypeMemory = c.memory;
+    Interpret(c.line);
+    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_SUBPROGRAM_NOT_FOUND) << c.line;
+    EXPECT_STREQ(gNcReader.errorName, c.name) << c.line;
+    EXPECT_EQ(gNcReader.level, 0) << c.line;
+  }
+}
+
+// A byte-order mark in front of the first line of the main program or of a
+// sub-program file is no part of the line.
+TEST_F(SubprogramCalls, AByteOrderMarkStartsNoLine) {
+  WriteFile("SUBB", "\xEF\xBB\xBFX1\nX2\n");
+  OpenMain(WriteFile("main.nc", "\xEF\xBB\xBFM98 <SUBB> L2\nX0\n"));
+  EXPECT_EQ(ReadAll(), "M98 <SUBB> L2|X1|X2|X1|X2|#X0|");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
 }
 
 }  // namespace

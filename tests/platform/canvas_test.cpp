@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/image.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 
@@ -48,6 +51,28 @@ struct Selected {
   }
 };
 }  // namespace
+
+// Images come zeroed or filled, resize to fresh content, and copies own
+// their pixels.
+TEST(CanvasImages, ResizeFillsAndCopiesAreIndependent) {
+  Image a;
+  ResizeImage(a, 3, 2, 0x123456u);
+  EXPECT_EQ(std::count(a.pixels.begin(), a.pixels.end(), 0x123456u), 6);
+  ResizeImage(a, 4, 4);  // a resize to black leaves nothing of the old picture
+  EXPECT_EQ(a.pixels.size(), 16u);
+  EXPECT_EQ(std::count(a.pixels.begin(), a.pixels.end(), 0u), 16);
+  a.pixels[5] = 7;
+  Image b = a;
+  EXPECT_EQ(b.pixels, a.pixels);
+  b.pixels[5] = 8;
+  EXPECT_EQ(a.pixels[5], 7u);
+  EXPECT_FALSE(b.pixels == a.pixels);
+  Image c = std::move(b);
+  EXPECT_EQ(c.pixels[5], 8u);
+  ResizeImage(c, -1, 5);
+  EXPECT_TRUE(c.pixels.empty());
+  EXPECT_EQ(c.pixels, Image{}.pixels);
+}
 
 TEST(CanvasLines, EndPointsAreExcludedAndJointsDrawnOnce) {
   struct Case {

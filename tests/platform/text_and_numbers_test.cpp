@@ -41,6 +41,40 @@ TEST(TextFile, PiecesKeepTheLineFeed) {
   std::fclose(f);
 }
 
+// A UTF-8 byte-order mark in front of the first line is no part of it; the
+// same bytes later in the file, or a partial mark, are text.
+TEST(TextFile, AByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {bom + "NAME = A\n" + bom + "B\n", "NAME = A", "\xEF\xBB\xBF" "B"},
+      {"\xEF\xBBX\nY\n", "\xEF\xBBX", "Y"},
+      {"AB\nC\n", "AB", "C"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* f = FileWith(c.bytes);
+    std::string line;
+    ASSERT_EQ(ReadTextLine(f, line), 1);
+    EXPECT_EQ(line, c.first);
+    ASSERT_EQ(ReadTextLine(f, line), 1);
+    EXPECT_EQ(line, c.second);
+    std::rewind(f);
+    char buffer[64];
+    ASSERT_EQ(ReadLinePiece(f, buffer, sizeof buffer), 1);
+    EXPECT_EQ(std::string(buffer), std::string(c.first) + "\n");
+    std::fclose(f);
+  }
+  // A file of two bytes only keeps them.
+  std::FILE* f = FileWith("\xEF\xBB");
+  std::string line;
+  ASSERT_EQ(ReadTextLine(f, line), 1);
+  EXPECT_EQ(line, "\xEF\xBB");
+  std::fclose(f);
+}
+
 TEST(CLocaleNumbers, ReadAndWrite) {
   struct Case {
     const char* text;

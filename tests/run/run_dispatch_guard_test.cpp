@@ -1,8 +1,8 @@
 // Commands that reach the window through the message pump while a run works:
 // only those that change what is shown may act.
+#include "resources/command_ids.h"
 #include "run/run_test_support.h"
 #include "shell/command_dispatcher.h"
-#include "shell/command_ids.h"
 
 TEST_F(RunTest, WhileARunWorksOnlyDisplayCommandsAct) {
   struct Case {

@@ -1,6 +1,8 @@
 // The end of a run: the end code and its priority, where the tool is left,
 // and the process exit code of the escape key.
 #include "run/run_test_support.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 
 TEST_F(RunTest, EndCodeTable) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "run/run_test_support.h"
+#include "run/program_modes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "dispatch_test_support.h"
 #include "nc/check_pass.h"
 #include "platform/window/dialog.h"
+#include "resources/command_ids.h"
 #include "run/run_positions.h"
-#include "shell/command_ids.h"
 #include "shell/dialogs/file_dialog_requests.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/menus.h"
@@ -14,6 +14,7 @@
 #include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/view_drag_state.h"
+#include "run/program_modes.h"
 
 namespace {
 

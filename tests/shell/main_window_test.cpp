@@ -7,6 +7,7 @@
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
+#include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_caption.h"

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "dispatch_test_support.h"
-#include "shell/command_ids.h"
+#include "resources/command_ids.h"
 #include "shell/menus.h"
 #include "shell/plugins/plugin_menu_items.h"
 

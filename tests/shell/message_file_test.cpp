@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "dispatch_test_support.h"
-#include "shell/command_ids.h"
+#include "resources/command_ids.h"
 
 namespace {
 

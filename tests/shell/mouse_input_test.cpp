@@ -3,10 +3,10 @@
 #include "definitions/controller_table.h"
 #include "key_input_support.h"
 #include "platform/os/clock.h"
+#include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "run/run_hold_state.h"
 #include "run/run_positions.h"
-#include "shell/command_ids.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
 

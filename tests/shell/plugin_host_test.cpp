@@ -12,8 +12,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/modules.h"
 #include "platform/window/menu.h"
+#include "resources/command_ids.h"
 #include "resources/main_menu.h"
-#include "shell/command_ids.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/plugins/plugin_menu_items.h"
 

@@ -3,6 +3,7 @@
 
 #include "shell/dialogs/stock_dialogs.h"
 #include "stock_cmd_support.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "stock/recorded_points.h"
 #include "stock/stock_file_kinds.h"
 #include "stock_cmd_support.h"
+#include "run/program_modes.h"
+#include "run/run_positions.h"
 
 namespace {
 

@@ -1,7 +1,26 @@
 #include "platform/os/text_file.h"
 
+void SkipByteOrderMark(std::FILE* file) {
+  const long start = std::ftell(file);
+  unsigned char head[3] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, file);
+  if (n == sizeof head && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return;
+  if (start >= 0 && std::fseek(file, start, SEEK_SET) == 0) return;
+  // A stream that cannot seek back keeps what was read for the next read.
+  for (std::size_t k = n; k > 0; --k) std::ungetc(head[k - 1], file);
+}
+
+namespace {
+
+void SkipByteOrderMarkAtStart(std::FILE* file) {
+  if (std::ftell(file) == 0) SkipByteOrderMark(file);
+}
+
+}  // namespace
+
 int ReadLinePiece(std::FILE* file, char* buffer, int size) {
   if (size <= 0) return 0;
+  SkipByteOrderMarkAtStart(file);
   int n = 0;
   while (n < size - 1) {
     int c = std::getc(file);
@@ -20,6 +39,7 @@ int ReadLinePiece(std::FILE* file, char* buffer, int size) {
 
 int ReadTextLine(std::FILE* file, std::string& line) {
   line.clear();
+  SkipByteOrderMarkAtStart(file);
   int c = std::getc(file);
   if (c == EOF) return 0;
   while (c != EOF && c != '\n') {

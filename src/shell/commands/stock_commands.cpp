@@ -33,6 +33,8 @@
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/view_camera.h"
+#include "run/run_positions.h"
+#include "definitions/plugin_tables.h"
 
 std::string gStockTitle;
 int gStockFileKind = 0;
@@ -41,8 +43,6 @@ int gStockFileOpened = 0;
 int gBasicModelPathFixed = 0;
 int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
-std::array<double, 3> gSavedControlPoint{};
-int gPluginResult = 0;
 int gDifferenceDisplay = 0;  // declared in stock/difference_state.h
 PrintSetupRecord gPrintSetup;
 

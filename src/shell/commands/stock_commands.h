@@ -13,7 +13,7 @@
 
 #include "platform/window/printing.h"
 #include "platform/window/window_types.h"
-#include "shell/command_ids.h"
+#include "resources/command_ids.h"
 #include "stock/difference_state.h"  // gDifferenceDisplay: which difference lines the paint draws
 
 // The file the current stock came from (gStockFilePath), the save name
@@ -33,9 +33,6 @@ struct LoaderStartPoint {
   double point[3] = {};
 };
 extern LoaderStartPoint gLoaderStartPoint;
-// The second tool position that the I key exchanges with gControlPoint.
-extern std::array<double, 3> gSavedControlPoint;
-extern int gPluginResult;       // result word of the plug-ins' PARAMETER entries
 
 struct PrintSetupRecord {
   PRINTDLG dialog{};

@@ -37,6 +37,7 @@
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
+#include "definitions/plugin_tables.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "view/paint_cycle.h"
 #include "view/png_capture.h"
 #include "view/view_camera.h"
+#include "definitions/plugin_tables.h"
 
 namespace {
 

@@ -5,21 +5,8 @@
 #include <cstdint>
 
 #include "platform/window/window_types.h"
+#include "resources/stock_dialogs.h"
 #include "view/paint_dialogs.h"
-
-enum StockDialogId : int {
-  IDD_REVERSE_STOCK = 159,
-  IDD_DEFINE_TWO_POINTS = 148,
-  IDD_OFFSET_STOCK = 201,
-  IDD_XYZ_CUT = 216,
-  IDD_REMOVED_VOLUME = 220,
-  IDD_ROTATE_MIRROR = 223,
-  IDD_MOVE_STOCK = 224,
-  IDD_ROTARY_AXIS = 235,
-  IDD_MERGE_STOCK = 273,
-  IDD_THIN_STOCK = 274,
-  IDD_DEFINE_ORIGIN_POINT = 275,
-};
 
 // Per axis X, Y, Z of the definition about the work origin.
 struct OriginBoxSpec {

@@ -2,8 +2,8 @@
 // is held near the work-origin mark of the view.
 #pragma once
 #include "platform/window/window_types.h"
+#include "resources/basis_point_dialog.h"
 
-constexpr int IDD_BASIS_POINT_POPUP = 225;
 intptr_t BasisPointInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The popup's window while it is shown, else nullptr.

@@ -2,6 +2,6 @@
 // view keys of the main window.
 #pragma once
 #include "platform/window/window_types.h"
+#include "resources/command_bar_dialog.h"
 
-constexpr int IDD_COMMAND_BAR = 226;
 intptr_t CommandMenuDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,7 @@
 #include "nc/nc_state.h"
 #include "platform/os/processes.h"
 #include "run/program_modes.h"
+#include "shell/outside/editor_plugin_services.h"
 #include "shell/plugins/plugin_host.h"
 #include "view/info_panel.h"
 #include "view/progress.h"
@@ -194,6 +195,20 @@ int FollowLineInEditor(int kind, int line) {
     return 1;
   }
   return 0;
+}
+
+void PassEditorSettingsToPlugin(const std::string& program, const std::string& option) {
+  // The entries take writable buffers of the settings' length.
+  char text[256];
+  if (gEditorPlugin.execProgram) {
+    std::snprintf(text, sizeof text, "%s", program.c_str());
+    gEditorPlugin.execProgram(text);
+    gEditorKind = EDITOR_KIND_PLUGIN;
+  }
+  if (gEditorPlugin.execOption) {
+    std::snprintf(text, sizeof text, "%s", option.c_str());
+    gEditorPlugin.execOption(text);
+  }
 }
 
 void ReleaseEditor(int kind) {

@@ -5,8 +5,8 @@
 #include "platform/os/modules.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "resources/command_ids.h"
 #include "resources/main_menu.h"
-#include "shell/command_ids.h"
 #include "shell/plugins/plugin_host.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "shell/startup/command_line_requests.h"
+#include "run/program_modes.h"
 
 std::string gIniFileName = "veskal.ini";
 int gIniFileGiven = 0;
@@ -16,14 +17,10 @@ std::string gMergeFilePath;
 std::string gStockSaveName;
 int gCommandLineSaveKind = 0;
 int gCommandLineNcFile = 0;
-int gCommandLineRun = 0;
 int gCommandLineReport = 0;
 int gReportAfterRun = 0;
 int gCommandLineFastEngine = 0;
 int gCommandLineSimulatorSlot = 0;
-int gSuppressResultOpen = 0;
-int gSuppressLogOpen = 0;
-int gExitCodeOnStop = 0;
 BatchEditRequests gBatchEdit;
 int gStartupActionsPending = 0;
 int gWindowRectGiven = 0;

@@ -43,14 +43,10 @@ extern std::string gMergeFilePath;
 extern std::string gStockSaveName;
 extern int gCommandLineSaveKind;
 extern int gCommandLineNcFile;
-extern int gCommandLineRun;             // 0..7
 extern int gCommandLineReport;          // 0, 1, 5 or 6
 extern int gReportAfterRun;
 extern int gCommandLineFastEngine;
 extern int gCommandLineSimulatorSlot;   // slot + 1, 0 none
-extern int gSuppressResultOpen;
-extern int gSuppressLogOpen;            // the run's logs are not opened with the shell
-extern int gExitCodeOnStop;
 extern BatchEditRequests gBatchEdit;
 extern int gStartupActionsPending;
 extern int gWindowRectGiven;

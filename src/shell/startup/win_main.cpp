@@ -24,6 +24,7 @@
 #include "shell/startup/command_line.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/os_version.h"
+#include "shell/startup/service_install.h"
 #include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
 
@@ -36,7 +37,6 @@ int gWheelScrollLines = 0;
 UINT gLegacyWheelMessage = static_cast<UINT>(-1);
 int gVistaOrLater = 0;
 int gDesktopComposition = 0;
-int gExitCode = 0;
 SharedMemory gSyncSharedMemory;
 std::vector<std::string> gLifecycleTrace;
 
@@ -169,6 +169,7 @@ void ShutDown() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& commandLine, int showState) {
+  InstallShellServices();
   TraceLifecycle("GetProgramBitness");
   gProgramBitness = GetProgramBitness();
   TraceLifecycle("DetectOsVersion");

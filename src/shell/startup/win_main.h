@@ -21,8 +21,6 @@ extern int gWheelScrollLines;          // lines per wheel notch, 0 without wheel
 extern UINT gLegacyWheelMessage;       // registered message of the legacy wheel driver
 extern int gVistaOrLater;
 extern int gDesktopComposition;
-// -1 when a command-line run that saves and exits was ended by the escape key.
-extern int gExitCode;
 
 // The records of the [Sync] modes: 9 bytes of lock-step slots and control byte
 // (SYNC), or the 120-byte hand-over record of a partner program (MAPFILE).
