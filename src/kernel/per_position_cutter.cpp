@@ -1,6 +1,7 @@
 #include "kernel/per_position_cutter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
@@ -8,6 +9,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/height_queries.h"
 #include "kernel/node_update.h"
 #include "kernel/radius_mill_cutter.h"
 #include "kernel/stock_grid.h"
@@ -51,7 +53,7 @@ double HolderFootprintRadius(double tip, double topZ) {
 }
 
 double FootprintRadius(double tip, int clearanceTest) {
-    const double holder = HolderFootprintRadius(tip, gStockGrid.topZ);
+    const double holder = HolderFootprintRadius(tip, MoveReachTop());
     if (holder > 0) return holder;
     const ToolProfile& p = gToolProfile;
     if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return clearanceTest ? p.toolClearanceRadius : p.cuttingRadius;
@@ -154,7 +156,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
     float lengthLimitZ = 0;
     if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
         lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
-    if (tip > gStockGrid.topZ) return;
+    if (tip > MoveReachTop()) return;
 
     const int clearanceTest =
         gOptimisingRun ||
@@ -191,6 +193,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
 void ResetPerPositionCutterGlobals() {
     gCutGridParams = CutGridParams{};
     gCutStepParams = CutStepParams{};
+    SetMoveReachTop(std::numeric_limits<double>::infinity());
 }
 
 double ComputeCutFootprintRadius(double tip, int clearanceTest) { return FootprintRadius(tip, clearanceTest); }
