@@ -3,6 +3,7 @@
 #include "nc/editor_services.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
+#include "run/cut_inputs.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 #include "shell/outside/shell_open.h"
@@ -43,5 +44,6 @@ void InstallShellServices() {
   hooks.launch = LaunchEditor;
   SetLineEditorHooks(hooks);
   InstallWatchFollow();
+  InstallCutServices();
   gMainViewPainters.drawDifferenceLines = DrawDifferenceLinesForDisplay;
 }
