@@ -4,7 +4,8 @@
 # folder per target, outside the source tree); the seed corpus in
 # tests/fuzz/corpus/<target>/ is only read. A target that finds a fault leaves
 # its input as work-dir/<target>-crash-... (or -timeout-, -oom-, -leak-) and
-# makes the script end with status 1.
+# makes the script end with status 1. tests/fuzz/dict/<target>.dict, where
+# there is one, gives libFuzzer the words of the target's format.
 #
 #   scripts/fuzz.sh <build-dir> <work-dir> <seconds> [target ...]
 set -uo pipefail
@@ -24,9 +25,12 @@ for t in "${targets[@]}"; do
   program="$build/tests/fuzz/fuzz_$t"
   mkdir -p "$work/$t"
   log="$work/$t.log"
+  dict="$source_dir/tests/fuzz/dict/$t.dict"
+  options=()
+  [ -f "$dict" ] && options+=(-dict="$dict")
   # -timeout: an input running longer than this counts as a hang.
   "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$work/$t-" "$work/$t" "$source_dir/tests/fuzz/corpus/$t" >"$log" 2>&1
+    -artifact_prefix="$work/$t-" "${options[@]}" "$work/$t" "$source_dir/tests/fuzz/corpus/$t" >"$log" 2>&1
   rc=$?
   done_line=$(grep -E '^#[0-9]+' "$log" | tail -1)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$done_line")

@@ -2,11 +2,16 @@
 // example job's tools, controller and machine: first the check pass, then a
 // cutting run on a small block (20 x 20 x 10 from the origin, top at Z0), so
 // that the cutting kernel, the cycles, compensation and the arcs run as well.
+// The part after a "====" line, when there is one, is the controller
+// definition in place of the example's, so that its dialects are tried too.
 #include <cctype>
 #include <cstring>
+#include <string>
 
-#include "fuzz_world.h"
+#include "definitions/controller_table.h"
+#include "definitions/definition_files.h"
 #include "definitions/settings.h"
+#include "fuzz_world.h"
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/check_pass.h"
@@ -25,7 +30,9 @@ namespace {
 // programs only go through the check pass: no X, Y, Z, I, J, K or R word
 // above 1000 mm (the example controller reads numbers without a point in
 // micrometres) starts a cutting run.
-bool HasHugeCoordinate(const uint8_t* data, std::size_t size) {
+bool HasHugeCoordinate(const std::string& program) {
+  const auto* data = reinterpret_cast<const unsigned char*>(program.data());
+  const std::size_t size = program.size();
   char address = 0;
   for (std::size_t i = 0; i < size;) {
     const int c = std::toupper(data[i]);
@@ -65,13 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   gStockGrid.pitch = 0.5;
   gDefineSettings.movingPitch = 0.5;
   ReadExampleDefinitions();
-  gNcFilePath = WriteFuzzFile("fuzz.nc", data, size);
+  std::string program, controller;
+  SplitFuzzInput(data, size, program, controller);
+  if (!controller.empty()) {
+    gDefinitionFiles[DEF_FILE_CTL].path = WriteFuzzFile("fuzz.ctl", controller);
+    ReadControllerTable();
+  }
+  gNcFilePath = WriteFuzzFile("fuzz.nc", program);
   gNcSubprograms.fileTime = 0;
   gNcReader.checkMode = CHECK_MODE_DATA;
   CheckNcData(nullptr);
   gNcReader.checkMode = CHECK_MODE_NONE;
   FreeNcFileIndex();
-  if (HasHugeCoordinate(data, size)) return 0;
+  if (HasHugeCoordinate(program)) return 0;
   if (!DefineStockBox(0.0, 0.0, -10.0, 20.0, 20.0, 0.0)) return 0;
   CutRun();
   FreeNcFileIndex();
