@@ -467,7 +467,7 @@ struct BandCut {
         // but a cut depends on a node: without the clearance test, whose
         // contact every node of the footprint may record, and where no node
         // within the flute limit ends the half-row.
-        wide = !gNodeByNodeOnly && !R.clearanceTest && !R.oval && p.bottomSlope == 0 &&
+        wide = R.wideLoop && !gNodeByNodeOnly && !R.clearanceTest && !R.oval && p.bottomSlope == 0 &&
                (p.cornerCentreOffset == 0 || !R.hollowCorner || p.cornerLimitSq <= p.bottomLimitSq) &&
                (p.fluteLimitSq <= p.arborLimitSq || R.attachmentCheck);
         if (wide) {
