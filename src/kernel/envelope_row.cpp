@@ -7,6 +7,16 @@
 
 // Built with -fno-math-errno (see CMakeLists.txt): sqrt then needs no error
 // path and turns into the wide instruction; its results are the same.
+
+// One copy per instruction set, chosen at load time. clang 14 (the fuzz
+// build's compiler) names the chooser of such a function differently from
+// its callers in other files, so that build has the one default copy.
+#if defined(__clang__) && __clang_major__ < 15
+#define WIDE_CLONES
+#else
+#define WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+
 namespace {
 
 template <int Distance>
@@ -98,7 +108,7 @@ inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords
 
 }  // namespace
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) unsigned LowerRowToEnvelope(
+WIDE_CLONES unsigned LowerRowToEnvelope(
     const PlainCutPaint& q, const double* coords, const float* zf, float* heights, uint8_t* paint, int first,
     int count, uint8_t* codes) {
     uint8_t* bits = codes + count;
@@ -107,7 +117,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) unsigned LowerRowTo
     return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, codes, bits);
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) EnvelopeRowResult CuttingEnvelopeRow(
+WIDE_CLONES EnvelopeRowResult CuttingEnvelopeRow(
     const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, int distance, int outward,
     float* zf) {
     EnvelopeRowResult result;
@@ -135,7 +145,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) EnvelopeRowResult C
     return result;
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) bool FindNodesAbove(const float* heights, int first,
+WIDE_CLONES bool FindNodesAbove(const float* heights, int first,
                                                                                  int count, float t, int& lo,
                                                                                  int& hi) {
     int a = count, b = -1;
