@@ -2,6 +2,7 @@
 // transforms, the optimiser's machine words, the moves that are not cut, and
 // the choice between stepping, sweeping and a NURBS curve.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "definitions/axis_mapping.h"
@@ -18,19 +19,18 @@
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/block_transforms.h"
-#include "nc/interference_checks.h"
 #include "nc/look_ahead_fetch.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
 #include "platform/window/window.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
@@ -133,10 +133,8 @@ void PassOverMove() {
 int ProcessNcBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
-  if (r.errorCode > 0) {
-    gRunStopped = 1;
-    return BLOCK_END_RUN;
-  }
+  SetMoveReachTop(std::numeric_limits<double>::infinity());  // until this block's move says more
+  if (EndRunOnNcError()) return BLOCK_END_RUN;
   gCutResult.cutDirectionSummary = -1;
   if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
@@ -164,10 +162,7 @@ int ProcessNcBlock(HWND hwnd) {
 
   if (!gFastEngine) gToolUsedSinceLine = 1;
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-  if (r.errorCode > 0) {
-    gRunStopped = 1;
-    return BLOCK_END_RUN;
-  }
+  if (EndRunOnNcError()) return BLOCK_END_RUN;
 
   if (gRunMode == RUN_MODE_TOOL_TIP_PATH || gRunMode == RUN_MODE_COMMAND_POINT_PATH) {
     DrawBlockPath(gRunMode == RUN_MODE_TOOL_TIP_PATH ? PATH_PEN_TOP : PATH_PEN_CONTROL);
@@ -181,7 +176,7 @@ int ProcessNcBlock(HWND hwnd) {
   gPeakFilter = PeakFilter{};
   if (b.motion >= 4) {
     if (b.motion == MOTION_NURBS) return CutNurbsBlock(hwnd);
-    if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+    LogPendingInterference();
     return BLOCK_NEXT;
   }
   if (gDefineSettings.ignoreG00 && b.motion == MOTION_RAPID) return BLOCK_NEXT;
@@ -190,9 +185,11 @@ int ProcessNcBlock(HWND hwnd) {
   const double lift = gWorkOrigin[h] - gCurrentTool.shift;
   const double tipStart = b.start[h] + lift, tipEnd = b.end[h] + lift;
   const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
+  const bool aboveTop = tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ;
   // One tall node far off must not make every move below it a stepped one.
-  const bool above = reachable && ((tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ) ||
-                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end)));
+  SetMoveReachTop(reachable && straight && !aboveTop ? HighestNodeNearSegment(b.start, b.end)
+                                                     : std::numeric_limits<double>::infinity());
+  const bool above = reachable && (aboveTop || std::min(tipStart, tipEnd) > MoveReachTop());
   if ((gPureZMove && mv[2] > 0.0) || above) {
     PassOverMove();
     return BLOCK_NEXT;

@@ -1,13 +1,14 @@
-// Opening a finished file (a log, a report, a result) with its associated
-// program.
+// Opening a finished file with its associated program (the call is in
+// shell_open_services.h), and what was asked, for tests.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "platform/window/window_types.h"
+#include "shell/outside/shell_open_services.h"
 
-int ShellOpenFile(HWND owner, const std::string& path);
-
-extern std::vector<std::string> gShellOpenRequests;   // paths asked for, in order
+extern std::vector<std::string> gShellOpenRequests;
+// Set by the desktop start: requests also start the associated program (never in
+// batch mode). Off, they are only recorded.
+extern int gShellOpenLaunches;   // paths asked for, in order
 
 void ResetShellOpenRequests();

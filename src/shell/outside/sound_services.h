@@ -1,6 +1,7 @@
-// The sounds the lower subsystems and the run play, by slot of the sound
-// table (shell/outside/sounds.h loads it).
+// The sounds the lower subsystems and the run play: the slots of the sound
+// table (shell/outside/sounds.h loads it) and the system's own event sounds.
 #pragma once
+#include <string>
 
 enum SoundSlot {
   SOUND_AIR_CUT = 0,
@@ -33,3 +34,6 @@ void PlaySoundLoop(int slot);   // repeats it until the next sound or a stop
 void PlaySoundToEnd(int slot);  // returns when it has finished
 void StopSound();               // stops whatever plays
 void PurgeSound();              // drops what plays before a tool-change sound
+
+// Plays the named system sound ("SystemHand", ...) and returns when it ends.
+void PlaySystemSoundAndWait(const std::string& name);
