@@ -49,6 +49,9 @@ bool PutTextBytes(std::FILE* f, const char* text, size_t size) {
   return PutBytes(f, lines.data(), lines.size());
 }
 
+// A fixed text, written as it stands.
+bool PutText(std::FILE* f, const char* text) { return PutTextBytes(f, text, std::strlen(text)); }
+
 template <class... Args>
 bool PutText(std::FILE* f, const char* format, Args... args) {
   char line[512];

@@ -24,13 +24,23 @@
 
 namespace {
 
-// A run steps every move along its whole length at the moving pitch, also
-// where the tool cannot reach the stock, so a coordinate of many kilometres
-// keeps a run busy for hours (a known fault, being mended). Until then such
-// programs only go through the check pass: no X, Y, Z, I, J, K or R word
-// above 1000 mm (the example controller reads numbers without a point in
-// micrometres) starts a cutting run.
-bool HasHugeCoordinate(const std::string& program) {
+// A run passes over the steps of a line where the tool cannot reach the
+// stock's rectangle or stays above its top, so a line that leaves the stock
+// for many kilometres in X or Y costs only its steps near the stock. Still
+// stepped along their whole length are: a descent far below the top inside the
+// rectangle, and every arc (G02, G03, the corner arcs of cutter compensation)
+// and NURBS curve (G06.2); a plane rotation (G68) can turn an X or Y move into
+// a descent. A program with a Z, I, J, K or R word above 1000 mm (heights,
+// centres, radii, scale factors, cycle planes and counts; the example
+// controller reads numbers without a point in micrometres), or with such an X
+// or Y word where the check pass saw one of those codes, therefore goes
+// through the check pass only.
+bool MayTurnOrCurve() {
+  const uint8_t* used = gNcStats.gUsed;
+  return used[2] || used[3] || used[6] || used[41] || used[42] || used[68];
+}
+
+bool HasHugeWord(const std::string& program, const char* letters) {
   const auto* data = reinterpret_cast<const unsigned char*>(program.data());
   const std::size_t size = program.size();
   char address = 0;
@@ -44,7 +54,7 @@ bool HasHugeCoordinate(const std::string& program) {
     std::size_t digits = 0;
     for (; i < size && std::isdigit(data[i]); ++i) ++digits;
     const bool point = i < size && data[i] == '.';
-    if (address != 0 && std::strchr("XYZIJKR", address) && digits > (point ? 3u : 6u)) return true;
+    if (address != 0 && std::strchr(letters, address) && digits > (point ? 3u : 6u)) return true;
     address = 0;
   }
   return false;
@@ -84,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckNcData(nullptr);
   gNcReader.checkMode = CHECK_MODE_NONE;
   FreeNcFileIndex();
-  if (HasHugeCoordinate(program)) return 0;
+  if (HasHugeWord(program, MayTurnOrCurve() ? "XYZIJKR" : "ZIJKR")) return 0;
   if (!DefineStockBox(0.0, 0.0, -10.0, 20.0, 20.0, 0.0)) return 0;
   CutRun();
   FreeNcFileIndex();
