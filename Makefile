@@ -3,8 +3,12 @@ JOBS ?= $(shell nproc)
 BUILD_TEST  := build/test
 BUILD_REL   := build/release
 BUILD_BENCH := build/bench
+BUILD_FUZZ  := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_WORK   ?= /tmp/veskal-fuzz-work
+FUZZ_TARGETS ?=
 
-.PHONY: all deps test bench demo clean
+.PHONY: all deps test bench demo fuzz clean
 
 all: deps
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF
@@ -22,6 +26,16 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF -DVESKAL_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# The fuzz targets with clang and libFuzzer, each run for FUZZ_SECONDS; new
+# coverage is kept in FUZZ_WORK, outside the tree. Not part of `make test`.
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+	  -DVESKAL_TESTS=OFF -DVESKAL_SANITIZE=ON -DVESKAL_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	bash scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_WORK) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 demo: all
 	bash scripts/demo.sh $(BUILD_REL)/veskal

@@ -3,15 +3,25 @@
 // 0.1 mm grid by the normal engine without workers and on 8 bands, and by the
 // fast engine. The program is generated once per process by the shared
 // generator, or taken from VESKAL_WAVY_NC when that names a file.
+//
+// Each engine's best time is also given as a ratio to the reference loop
+// (reference_envelope.h: the plain vectorised envelope loop over the same path
+// and grid, on one thread), measured in the same process: x_reference. Its
+// ref_dev_um is the largest height difference from the reference's grid, which
+// shows that both did the same cut.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
@@ -22,10 +32,13 @@
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
+#include "reference_envelope.h"
 
 namespace {
 
 constexpr double kPitch = 0.1;
+constexpr int kNodes = 1001;  // 100 mm at 0.1 mm
+constexpr double kBallRadius = 3.0;
 
 const std::string& WavyProgram() {
   static std::string path;
@@ -60,7 +73,7 @@ void SetUpWorld(int bands) {
   gToolTable.pens[1] = 1;
   StockGrid& g = gStockGrid;
   if (g.allocated) return;
-  g.nx = g.ny = 1001;
+  g.nx = g.ny = kNodes;
   g.pitch = kPitch;
   g.cellArea = kPitch * kPitch;
   g.originX = g.originY = 0.0;
@@ -92,32 +105,95 @@ void Report(benchmark::State& state) {
   state.counters["end_code"] = gRunEndCode;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reference loop's grid and its best time so far.
+struct ReferenceRun {
+  std::vector<FeedPoint> points;
+  std::vector<float> heights;
+  double bestSeconds = std::numeric_limits<double>::infinity();
+};
+
+ReferenceRun& Reference() {
+  static ReferenceRun run;
+  return run;
+}
+
+// One run of the reference loop on a fresh block; its time, parsing left out.
+double TimeReferenceOnce() {
+  ReferenceRun& ref = Reference();
+  if (ref.points.empty()) ref.points = ReadFeedPoints(WavyProgram());
+  ref.heights.assign(static_cast<size_t>(kNodes) * kNodes, 0.0f);
+  const auto start = std::chrono::steady_clock::now();
+  CutBallEnvelope(ref.heights.data(), kNodes, kNodes, 0.0, 0.0, kPitch, kBallRadius, ref.points);
+  const double seconds = SecondsSince(start);
+  ref.bestSeconds = std::min(ref.bestSeconds, seconds);
+  return seconds;
+}
+
+// The best of three when the reference's own benchmark has not run.
+double ReferenceSeconds() {
+  if (!std::isfinite(Reference().bestSeconds))
+    for (int k = 0; k < 3; ++k) TimeReferenceOnce();
+  return Reference().bestSeconds;
+}
+
+// The largest height difference between the stock and the reference, in um.
+double DeviationFromReference() {
+  const std::vector<float>& ref = Reference().heights;
+  double worst = 0.0;
+  for (size_t k = 0; k < ref.size(); ++k)
+    worst = std::max(worst, std::abs(static_cast<double>(gStockGrid.heights[k]) - ref[k]));
+  return worst * 1000.0;
+}
+
+void BM_WavyReference(benchmark::State& state) {
+  if (WavyProgram().empty()) {
+    state.SkipWithError("the wavy program could not be generated");
+    return;
+  }
+  for (auto _ : state) state.SetIterationTime(TimeReferenceOnce());
+  state.counters["feed_points"] = static_cast<double>(Reference().points.size());
+  state.counters["best_ms"] = Reference().bestSeconds * 1000.0;
+}
+
 void RunWavy(benchmark::State& state, int bands, UINT command) {
   const std::string& program = WavyProgram();
   if (program.empty()) {
     state.SkipWithError("the wavy program could not be generated");
     return;
   }
+  const double reference = ReferenceSeconds();
   SetUpWorld(bands);
   gNcFilePath = program;
+  double best = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
-    state.PauseTiming();
     FreshStock();
     gRunCounters = RunCounters{};
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     if (command >= CMD_FAST_SKIP_CUT) RunFastCommand(nullptr, command);
     else RunNcCommand(nullptr, command);
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    best = std::min(best, seconds);
   }
   Report(state);
+  state.counters["best_ms"] = best * 1000.0;
+  state.counters["x_reference"] = best / reference;
+  state.counters["ref_dev_um"] = DeviationFromReference();
 }
 
 void BM_WavyNormalNoWorkers(benchmark::State& state) { RunWavy(state, 0, CMD_RUN_CUT_AND_SHOW); }
 void BM_WavyNormal8Bands(benchmark::State& state) { RunWavy(state, 8, CMD_RUN_CUT_AND_SHOW); }
 void BM_WavyFast(benchmark::State& state) { RunWavy(state, 0, CMD_FAST_CUT_AND_SHOW); }
 
-BENCHMARK(BM_WavyNormalNoWorkers)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WavyNormal8Bands)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WavyFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Best of three each; the times are the runs' own (set up and fresh stock left out).
+BENCHMARK(BM_WavyReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_WavyNormalNoWorkers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_WavyNormal8Bands)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_WavyFast)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

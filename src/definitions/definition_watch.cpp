@@ -5,26 +5,18 @@
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
 #include "definitions/machine_table.h"
-#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
-#include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "run/run_positions.h"
-#include "shell/main_caption.h"
-#include "shell/outside/sounds.h"
-#include "view/axis_triad.h"
-#include "view/info_panel.h"
-#include "view/redraw.h"
-#include "view/tool_display.h"
 
 namespace {
+
+DefinitionWatchHooks gWatchHooks;
 
 struct WatchNotice {
   const char* changedEnglish;
@@ -68,25 +60,6 @@ bool HasChanged(const DefinitionFile& entry) {
   return now != entry.lastWrite;
 }
 
-void PlayWatchSound(int slot) {
-  if (!gDefineSettings.sound) return;
-  PlaySoundOnce(slot);
-  Sleep(0);
-}
-
-void RepaintToolDisplay() {
-  if (gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
-}
-
-// The tool picture follows the new definition at once.
-void RedrawTool(HWND owner) {
-  if (gStockGrid.state == STOCK_STATE_NONE || !gDefineSettings.toolDisplay || gBatchMode) return;
-  HDC dc = GetDC(owner);
-  RedrawToolAt(dc, dc, gControlPoint.data());
-  DrawViewAxisTriad(dc);
-  ReleaseDC(owner, dc);
-}
-
 // 1 when the caller is to reload the file: it changed. A file not found at its
 // last read gets its one notice here and is no longer watched.
 bool CheckEntry(HWND owner, int index) {
@@ -110,34 +83,26 @@ void ReloadChangedDefinitionFiles(HWND owner) {
   if (!InStartDirectory()) return;
   gDefinitionWatchGuard = 2;
 
+  const DefinitionWatchHooks& follow = gWatchHooks;
   if (CheckEntry(owner, DEF_FILE_TTL)) {
     ReadToolTable();
-    UpdateMainCaption(owner);
-    PlayWatchSound(SOUND_TOOL_CHANGE);
-    RepaintToolDisplay();
-    RedrawTool(owner);
+    if (follow.toolsReloaded) follow.toolsReloaded(owner, 1);
   }
   if (CheckEntry(owner, DEF_FILE_ATL)) {
     ReadToolTable();
-    UpdateMainCaption(owner);
-    PlayWatchSound(SOUND_TOOL_CHANGE);
-    RepaintToolDisplay();
+    if (follow.toolsReloaded) follow.toolsReloaded(owner, 0);
   }
   if (CheckEntry(owner, DEF_FILE_CTL)) {
     ReadControllerTable();
-    PlayWatchSound(SOUND_WORK_SET);
-    InvalidateRect(owner, nullptr, 1);
-    UpdateWindow(owner);
+    if (follow.controllerReloaded) follow.controllerReloaded(owner);
   }
   if (CheckEntry(owner, DEF_FILE_MTL)) {
     ReadMachineTable();
     SelectTool(gCurrentToolNo, 1, 0.0);
     SelectTool(gCurrentToolNo, 0, gStockGrid.pitch);
-    if (gSyncPlugin.module != nullptr && !gBatchMode) DrawInfoPanel();
-    UpdateMainCaption(owner);
-    PlayWatchSound(SOUND_WORK_SET);
-    RepaintToolDisplay();
-    RedrawTool(owner);
+    if (follow.machineReloaded) follow.machineReloaded(owner);
   }
   gDefinitionWatchGuard = 1;
 }
+
+void SetDefinitionWatchHooks(const DefinitionWatchHooks& hooks) { gWatchHooks = hooks; }

@@ -13,3 +13,17 @@
 // under the run; the change is found after the run), or when the current folder
 // is not the start-up folder.
 void ReloadChangedDefinitionFiles(HWND owner);
+
+// How the windows follow a reload; the shell installs it. Without it a reload
+// changes the records only.
+struct DefinitionWatchHooks {
+  // After the tool table (toolPicture 1) or the arbor file (0): the caption,
+  // the sound, the tool display and, with toolPicture, the tool drawn anew.
+  void (*toolsReloaded)(HWND owner, int toolPicture) = nullptr;
+  // After the controller definition: the sound and the window redrawn.
+  void (*controllerReloaded)(HWND owner) = nullptr;
+  // After the machine definition (the tool already selected anew): the panel of
+  // the sync plug-in, the caption, the sound, the tool display and the tool.
+  void (*machineReloaded)(HWND owner) = nullptr;
+};
+void SetDefinitionWatchHooks(const DefinitionWatchHooks& hooks);

@@ -28,6 +28,10 @@ ReaderPlugin *ActiveReaderPlugin() {
   return &gReaderPlugins[gReaderPluginIndex];
 }
 
+int IsSimulatorSlotLoaded(int slot) {
+  return slot >= 0 && slot < gSimulatorPluginCount && slot < PLUGIN_SLOTS && gSimulatorPlugins[slot].module != nullptr;
+}
+
 void ResetStockPluginTables() {
   gLoaderPlugins = {};
   gLoaderPluginCount = 0;

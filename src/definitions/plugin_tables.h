@@ -35,6 +35,8 @@ extern int gPluginResult;        // result word of the plug-ins' PARAMETER, GETW
 // whose INIT refused leaves its slot with a null module, offered nowhere.
 // The reader for the selected NC file, or nullptr for the built-in reader.
 ReaderPlugin *ActiveReaderPlugin();
+// 1 when simulator slot (0..2) holds an accepted module.
+int IsSimulatorSlotLoaded(int slot);
 
 // Empties every table (slots, counts, staged offsets, the single modules).
 void ResetPluginTables();

@@ -8,7 +8,8 @@
 #include "kernel/arc_extents.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ inline double PseudoAngle(double u, double w) {
 // The XY arc: per row the annulus r - R .. r + R and the end cap, in runs that
 // start on the circle so that the envelope rises along each run.
 int SweepXyArc(SweepMove& m) {
-    const NcBlock& b = gNcBlock;
+    const CutMove& b = m.move;
     const StockGrid& g = gStockGrid;
     // A helix has no closed form here.
     if (m.z0 != m.z1) return -1;
@@ -57,7 +58,7 @@ int SweepXyArc(SweepMove& m) {
         lo[k] = std::min(lo[k], b.end[k] - m.R);
         hi[k] = std::max(hi[k], b.end[k] + m.R);
     }
-    const double offX = gWorkOrigin[0] - g.originX, offY = gWorkOrigin[1] - g.originY;
+    const double offX = m.workOrigin[0] - g.originX, offY = m.workOrigin[1] - g.originY;
     int iLo = SweepFirstIndex(lo[0] + offX, m.p, m.nx), iHi = SweepLastIndex(hi[0] + offX, m.p, m.nx);
     int jLo = SweepFirstIndex(lo[1] + offY, m.p, m.ny), jHi = SweepLastIndex(hi[1] + offY, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return 0;
@@ -68,7 +69,7 @@ int SweepXyArc(SweepMove& m) {
     // A node's angle from the start in the direction of travel, and where the
     // arc ends and where the gap behind it turns from the end's side to the
     // start's, all as pseudo-angles.
-    const double sense = b.motion == MOTION_CW_ARC ? -1 : 1;
+    const double sense = b.motion == CUT_MOTION_CW_ARC ? -1 : 1;
     const double angle = b.arcAngle;
     const bool fullCircle = angle >= kTwoPi;
     const double arcEnd = PseudoAngle(std::cos(angle), std::sin(angle));
@@ -147,11 +148,11 @@ int SweepXyArc(SweepMove& m) {
 // runs monotonically along the plane's horizontal axis: per line of nodes
 // across the plane, the ball's section sweeps a band between two end circles.
 int SweepVerticalBallArc(SweepMove& m) {
-    const NcBlock& b = gNcBlock;
+    const CutMove& b = m.move;
     const StockGrid& g = gStockGrid;
     const ToolProfile& p = m.shape.p;
     const double Rc = p.cuttingRadius, cch = p.cornerCentreHeight;
-    const int normal = gPlaneAxes.normal;
+    const int normal = b.planeNormal;
     const int H = normal == 1 ? 0 : 1;  // the plane's horizontal axis
     const double r = b.startRadius;
     // Only a ball whose arc stays in its plane has the closed form below.
@@ -163,10 +164,10 @@ int SweepVerticalBallArc(SweepMove& m) {
         return -1;
 
     double lo[3], hi[3];
-    ComputeArcExtents(gPlaneAxes.first, gPlaneAxes.second, normal, b.motion, b.start, b.end, b.centre, r, b.arcAngle,
+    ComputeArcExtents(b.planeFirst, b.planeSecond, normal, b.motion, b.start, b.end, b.centre, r, b.arcAngle,
                       lo, hi);
-    const double off[3] = {gWorkOrigin[0] - g.originX, gWorkOrigin[1] - g.originY,
-                           gWorkOrigin[2] - gCurrentTool.shift};
+    const double off[3] = {m.workOrigin[0] - g.originX, m.workOrigin[1] - g.originY,
+                           m.workOrigin[2] - gCurrentTool.shift};
     if (lo[2] + off[2] > g.topZ && hi[2] + off[2] > g.topZ) return 0;
     int iLo = SweepFirstIndex(lo[0] + off[0] - Rc, m.p, m.nx), iHi = SweepLastIndex(hi[0] + off[0] + Rc, m.p, m.nx);
     int jLo = SweepFirstIndex(lo[1] + off[1] - Rc, m.p, m.ny), jHi = SweepLastIndex(hi[1] + off[1] + Rc, m.p, m.ny);
@@ -176,7 +177,7 @@ int SweepVerticalBallArc(SweepMove& m) {
     // along the horizontal axis (then it has no closed form here).
     const bool rising = lo[H] == b.start[H] && hi[H] == b.end[H];
     const bool falling = lo[H] == b.end[H] && hi[H] == b.start[H];
-    const bool ccw = b.motion == MOTION_CCW_ARC, cw = b.motion == MOTION_CW_ARC;
+    const bool ccw = b.motion == CUT_MOTION_CCW_ARC, cw = b.motion == CUT_MOTION_CW_ARC;
     // In the ZX plane the angle runs from Z toward X, in the YZ plane from Y toward Z.
     const bool aboveWhenRising = normal == 1 ? ccw : cw;
     const bool aboveWhenFalling = normal == 1 ? cw : ccw;
@@ -239,7 +240,12 @@ int SweepVerticalBallArc(SweepMove& m) {
 }  // namespace
 
 void NormaliseArcRadiusSign() {
-    NcBlock& b = gNcBlock;
+    TakeCutInputs();
+    NormaliseArcRadiusSign(gCutMove);
+    ReturnCutArcSign();
+}
+
+void NormaliseArcRadiusSign(CutMove& b) {
     if (!(b.startRadius < 0)) return;
     b.startRadius = -b.startRadius;
     b.endRadius = -b.endRadius;
@@ -250,11 +256,14 @@ void NormaliseArcRadiusSign() {
 }
 
 int SweepArcMove(SweepMove& m) {
-    NormaliseArcRadiusSign();
-    if (gNcBlock.motion != MOTION_CW_ARC && gNcBlock.motion != MOTION_CCW_ARC) return -1;
+    // In the record handed in, and given back: the block keeps that form.
+    NormaliseArcRadiusSign(gCutMove);
+    ReturnCutArcSign();
+    m.move = gCutMove;
+    if (m.move.motion != CUT_MOTION_CW_ARC && m.move.motion != CUT_MOTION_CCW_ARC) return -1;
     // The arc's plane and sense are read in program axes; under another grid
     // mapping they would need re-expressing, so such arcs are cut step by step.
     if (!IdentityGridAxes()) return -1;
-    if (gPlaneAxes.normal == 2) return SweepXyArc(m);
+    if (m.move.planeNormal == 2) return SweepXyArc(m);
     return SweepVerticalBallArc(m);
 }

@@ -4,12 +4,15 @@
 
 #include "kernel/sweep_cutter.h"
 
-// Sweeps the arc of gNcBlock with the move's set-up (start, end, footprint).
-// A negative startRadius is first made positive, the radii and directions of
-// gNcBlock negated with it. Returns 0, or -1 (nothing cut) for an arc the
+// Sweeps the arc of gCutMove with the move's set-up (start, end, footprint).
+// A negative startRadius is first made positive in gCutMove, its radii and
+// directions negated with it, and given back to the run's block; m.move takes
+// that form. Returns 0, or -1 (nothing cut) for an arc the
 // caller must cut position by position.
 int SweepArcMove(SweepMove& m);
 
-// The sign rule alone: a negative startRadius made positive in gNcBlock,
-// together with endRadius and both directions (the same geometric arc).
+// The sign rule alone: a negative startRadius made positive, together with
+// endRadius and both directions (the same geometric arc).
+void NormaliseArcRadiusSign(CutMove& move);
+// The same for the block being cut, through the cut services.
 void NormaliseArcRadiusSign();

@@ -9,11 +9,12 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
 
 namespace {
 
@@ -54,33 +55,15 @@ double HighestNodeIn(const NodeBox& box) {
     return highest;
 }
 
-void ToGridFrame(const double* p, double& gx, double& gy) {
+void ToGridFrame(const double* p, const double* workOrigin, double& gx, double& gy) {
     const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
-    gx = p[col] + gWorkOrigin[col] - gStockGrid.originX;
-    gy = p[row] + gWorkOrigin[row] - gStockGrid.originY;
+    gx = p[col] + workOrigin[col] - gStockGrid.originX;
+    gy = p[row] + workOrigin[row] - gStockGrid.originY;
 }
 
 bool GridReady() {
     const StockGrid& g = gStockGrid;
     return g.state != STOCK_STATE_NONE && g.heights != nullptr && g.nx > 0 && g.ny > 0 && g.pitch > 0;
-}
-
-// The tool part of the node rule for the envelope zones, with the tip set per node.
-void TakeToolPart(NodeRule& R) {
-    const CurrentTool& ct = gCurrentTool;
-    R.p = gToolProfile;
-    R.oval = ct.tool.type == TOOL_OVAL;
-    R.hollowCorner = ct.tool.cornerRadius <= 0;
-    R.length2 = ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH2A;
-    R.length3 = ct.length.kind == LENGTH_KIND_LENGTH3 || ct.length.kind == LENGTH_KIND_LENGTH3A;
-    R.l2 = ct.length.neckLength;
-    R.l3 = ct.length.taperLength;
-    R.arborDefined = ct.arbor.defined != 0;
-    R.arborKind = ct.arbor.kind;
-    R.arborCount = ArborStepCountOf(ct.arbor.stepCount);
-    for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
-    R.attachmentCheck = ct.attachmentCheck != 0;
-    R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
 }
 
 // The shank as the requirement output sees it: flat out to the pitch-grown radii.
@@ -166,7 +149,7 @@ double FindMaxStockHeightUnderTool(const double* point) {
     const int centrePlus1 = rightHalf ? static_cast<int>(std::max(c + 1, 0.0)) : 0;
 
     NodeRule rule;
-    TakeToolPart(rule);
+    PrepareToolShape(rule);  // the tip is set per node
     for (int j = firstRow; j <= lastRow; ++j) {
         if (leftHalf) DropOnHalfRow(rule, j, centre, firstColumn, -1, x, y, W);
         if (rightHalf) DropOnHalfRow(rule, j, centrePlus1, lastColumn, 1, x, y, W);
@@ -175,10 +158,12 @@ double FindMaxStockHeightUnderTool(const double* point) {
 }
 
 double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
     const StockGrid& g = gStockGrid;
     double g1x, g1y, g2x, g2y;
-    ToGridFrame(p1, g1x, g1y);
-    ToGridFrame(p2, g2x, g2y);
+    ToGridFrame(p1, workOrigin, g1x, g1y);
+    ToGridFrame(p2, workOrigin, g2x, g2y);
     const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
 
     if (p1[col] == p2[col] || p1[row] == p2[row]) {
@@ -217,12 +202,14 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
 }
 
 double HighestNodeNearSegment(const double* p1, const double* p2) {
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
     if (!GridReady()) return STOCK_HEIGHT_NONE;
     const StockGrid& g = gStockGrid;
     const ToolProfile& p = gToolProfile;
     double g1x, g1y, g2x, g2y;
-    ToGridFrame(p1, g1x, g1y);
-    ToGridFrame(p2, g2x, g2y);
+    ToGridFrame(p1, workOrigin, g1x, g1y);
+    ToGridFrame(p2, workOrigin, g2x, g2y);
     // Every part of the tool, holder and attachment, and a node's width more.
     const double R = std::max({QueryFootprintRadius(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
     NodeBox box;
@@ -238,14 +225,16 @@ double HighestNodeNearSegment(const double* p1, const double* p2) {
 }
 
 int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out) {
-    if (!GridReady() || gRunMode > RUN_MODE_CUT_AND_SHOW) return 0;
+    TakeCutInputs();
+    const double* workOrigin = gCutContext.workOrigin;
+    if (!GridReady() || gCutContext.runMode > RUN_MODE_CUT_AND_SHOW) return 0;
     const StockGrid& g = gStockGrid;
     const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis),
               up = AxisIndex(gAxisMapping.gridHeightAxis);
-    const double t = z + gWorkOrigin[up] - gCurrentTool.shift;
+    const double t = z + workOrigin[up] - gCurrentTool.shift;
     double g1x, g1y, g2x, g2y;
-    ToGridFrame(p1, g1x, g1y);
-    ToGridFrame(p2, g2x, g2y);
+    ToGridFrame(p1, workOrigin, g1x, g1y);
+    ToGridFrame(p2, workOrigin, g2x, g2y);
     const double inverse = 1.0 / g.pitch;
     int firstColumn, lastColumn, firstRow, lastRow;
     if (!IndexRange(std::min(g1x, g2x), std::max(g1x, g2x), inverse, g.nx, firstColumn, lastColumn) ||
@@ -254,8 +243,8 @@ int FindStockAboveHeight(const double* p1, const double* p2, double z, double* o
     for (int j = firstRow; j <= lastRow; ++j) {
         for (int i = firstColumn; i <= lastColumn; ++i) {
             if (!(g.heights[i + j * g.nx] > t)) continue;
-            out[0] = g.originX - gWorkOrigin[col] + g.coords[i];
-            out[1] = g.originY - gWorkOrigin[row] + g.coords[j];
+            out[0] = g.originX - workOrigin[col] + g.coords[i];
+            out[1] = g.originY - workOrigin[row] + g.coords[j];
             return 1;
         }
     }

@@ -13,7 +13,8 @@ constexpr double STOCK_HEIGHT_NONE = -9999999.0;
 // A 32-bit float value.
 double FindMaxStockHeightUnderTool(const double* point);
 
-// The same along the XY segment p1-p2 (program frame), sampled at the moving
+// The same along the XY segment p1-p2 (program frame, taken to the grid's by
+// the work origin the cut services give), sampled at the moving
 // pitch when the segment is parallel to an axis (or a point); for a diagonal
 // segment the highest node of the box widened by the footprint radius, or the
 // higher end point's z when the box misses the grid.

@@ -5,15 +5,14 @@
 
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/radius_mill_cutter.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
-#include "view/stock_pick.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ const float* ReferenceLayer(const float* heights) {
 }  // namespace
 
 void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int runMode, int stepIndex) {
-    if (gNcBlock.motion == MOTION_RAPID || !(gNcBlock.feed < gDefineSettings.rapidFeedrate)) return;
+    if (gCutMove.motion == CUT_MOTION_RAPID || !(gCutMove.feed < gDefineSettings.rapidFeedrate)) return;
     gCutResult.removedVolume = 0;
     gCutResult.removedMoment = 0;
     if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
@@ -51,7 +50,8 @@ void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLin
 
     const bool penkiOnly = ct.pen == 0 && depth == 0;
     const bool hasCutLines = StockGridHasCutLineNumbers() && cutLineNumbers != nullptr;
-    const bool batch = gBatchMode != 0;
+    const CutContext& context = gCutContext;
+    const bool batch = context.batchMode != 0;
     float volume = 0;
     for (int j = firstRow; j <= lastRow; ++j) {
         const double rowWeight = (j == 0 || j == g.maxJ) ? g.cellArea * 0.5 : g.cellArea;
@@ -72,11 +72,11 @@ void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLin
             uint8_t& byte = paint[idx];
             if (penkiOnly)
                 byte |= PAINT_PENKI;
-            else if (gFastEngine)
+            else if (context.fastEngine)
                 byte = ct.penCode;
             else
                 byte = static_cast<uint8_t>((byte & 0xB0) | ct.penCode);
-            if (hasCutLines) StoreCutLineNumber(cutLineNumbers[idx]);
+            if (hasCutLines) cutLineNumbers[idx] = gCutMove.cutLineNumber;
             gStockGrid.state = STOCK_STATE_CUT;
 
             float v = static_cast<float>(static_cast<double>(h - target) * rowWeight);
@@ -87,10 +87,10 @@ void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLin
                 heights[idx] = target;
                 continue;
             }
-            const StockPick& pick = gStockPick;
-            if (idx == pick.watchedNode && (!pick.heightTest || pick.watchedHeight == h)) gCutResult.watchedNodeCut = 1;
+            if (idx == context.watchedNode && (!context.heightTest || context.watchedHeight == h))
+                gCutResult.watchedNodeCut = 1;
             heights[idx] = target;
-            if (runMode != RUN_MODE_CUT_AND_SHOW) ReprojectNode(i, j, idx, target);
+            if (runMode != RUN_MODE_CUT_AND_SHOW) ReprojectCutNode(i, j, idx, target);
         }
     }
     gCutResult.removedVolume = volume;

@@ -8,14 +8,13 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/envelope_row.h"
 #include "kernel/per_position_cutter.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
-#include "run/run_positions.h"
-#include "view/stock_pick.h"
-#include "view/view_camera.h"
 
 namespace {
 
@@ -26,11 +25,11 @@ bool OnCoarseLattice(int i, int j, int maxI, int maxJ, int step) {
 // Screen point of a lowered node; the rectangle grows by the new point, and on
 // the coarse display lattice also by the old one, which the drawn picture used.
 void ReprojectInto(DirtyRect& rect, int i, int j, int idx, double z, int16_t* screenXY, const double* coords,
-                   int nodeCount, int maxI, int maxJ, int latticeStep) {
+                   int nodeCount, int maxI, int maxJ, int latticeStep, ProjectNodeFn project) {
     int16_t* sx = screenXY + idx;
     int16_t* sy = screenXY + nodeCount + idx;
     if (OnCoarseLattice(i, j, maxI, maxJ, latticeStep)) GrowDirtyRect(rect, *sx, *sy);
-    ProjectPointShort(coords[i], coords[j], z, sx, sy);
+    project(coords[i], coords[j], z, sx, sy);
     GrowDirtyRect(rect, *sx, *sy);
 }
 
@@ -56,6 +55,7 @@ void RecordContactInto(CutBandResults& b, double r2, double envelopeZ, double ti
 }  // namespace
 
 NodeRule gNodeRule;
+int gNodeByNodeOnly = 0;
 RowSums gRowSums;
 
 void MarkNodeNeighbourhood(int idx, int i, int j) {
@@ -77,30 +77,30 @@ void MarkNodeNeighbourhood(int idx, int i, int j) {
     }
 }
 
-int32_t CurrentCutLineNumber() {
-    const int level = gNcReader.level;
-    int32_t value;
-    if (level <= 0 || level >= NC_LEVEL_COUNT)
-        value = gNcReader.blockNo;
-    else
-        value = gNcReader.levelLine[level];
-    return gNcBlock.replayed ? -value : value;
-}
-
-void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
-
 void RecordContact(double r2, double envelopeZ, double tipZ) {
     gContact.toolNo = gCurrentToolNo;
     TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, gContact.minRadius, gContact.minRadiusHeight,
                       gContact.maxRadius, gContact.maxRadiusHeight);
-    for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+    for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
 }
 
+int32_t CurrentCutLineNumber() {
+    TakeCutInputs();
+    return gCutMove.cutLineNumber;
+}
+
+void StoreCutLineNumber(int32_t& entry) { entry = CurrentCutLineNumber(); }
+
 void ReprojectNode(int i, int j, int idx, double z) {
-    if (gBatchMode) return;
-    const int step = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    TakeCutInputs();
+    ReprojectCutNode(i, j, idx, z);
+}
+
+void ReprojectCutNode(int i, int j, int idx, double z) {
+    const CutContext& c = gCutContext;
+    if (c.batchMode || c.projectNode == nullptr) return;
     ReprojectInto(gDirtyRect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,
-                  gStockGrid.maxI, gStockGrid.maxJ, step);
+                  gStockGrid.maxI, gStockGrid.maxJ, c.latticeStep < 1 ? 1 : c.latticeStep, c.projectNode);
 }
 
 void PrepareToolShape(NodeRule& R) {
@@ -128,6 +128,8 @@ void PrepareNodeRule() {
     const CutStepParams& s = gCutStepParams;
     const DefineSettings& d = gDefineSettings;
     const CurrentTool& ct = gCurrentTool;
+    const CutMove& move = gCutMove;
+    const CutContext& c = gCutContext;
 
     R.heights = g.heights;
     R.paint = g.paint;
@@ -162,24 +164,25 @@ void PrepareNodeRule() {
     R.heightCheck = d.heightCheck;
     R.chipCheck = d.chipWidthCheck;
     R.rapidInterference = (d.interferenceLevel == 1 || d.interferenceLevel == 2) &&
-                          (gNcBlock.motion == MOTION_RAPID || gNcBlock.feed >= d.rapidFeedrate);
+                          (move.motion == CUT_MOTION_RAPID || move.feed >= d.rapidFeedrate);
     R.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
-    R.optimising = gOptimisingRun != 0;
+    R.optimising = c.optimisingRun != 0;
     R.volumeWanted = R.optimising || (IsToolPot(gCurrentToolNo) && gToolTable.limits[gCurrentToolNo].kind != 0);
     R.torque = gOptimizeSettings.vValue == 1;
     R.peak = gPeakFilter;
-    R.fast = gFastEngine != 0;
-    R.batch = gBatchMode != 0;
-    R.reproject = !R.batch && s.runMode != RUN_MODE_CUT_AND_SHOW && R.screenXY != nullptr;
-    R.vertical = gPreviousToolPosition[0] == gControlPoint[0] && gPreviousToolPosition[1] == gControlPoint[1];
-    R.crossX = gControlPoint[0] - gPreviousToolPosition[0];
-    R.crossY = gControlPoint[1] - gPreviousToolPosition[1];
+    R.fast = c.fastEngine != 0;
+    R.batch = c.batchMode != 0;
+    R.project = c.projectNode;
+    R.reproject = !R.batch && s.runMode != RUN_MODE_CUT_AND_SHOW && R.screenXY != nullptr && R.project != nullptr;
+    R.vertical = c.previousToolPosition[0] == c.controlPoint[0] && c.previousToolPosition[1] == c.controlPoint[1];
+    R.crossX = c.controlPoint[0] - c.previousToolPosition[0];
+    R.crossY = c.controlPoint[1] - c.previousToolPosition[1];
     R.penCode = ct.penCode;
-    R.cutLineValue = CurrentCutLineNumber();
-    R.watchedNode = gStockPick.watchedNode;
-    R.watchedHeight = gStockPick.watchedHeight;
-    R.heightTest = gStockPick.heightTest != 0;
-    R.latticeStep = gDrawLattice.step < 1 ? 1 : gDrawLattice.step;
+    R.cutLineValue = move.cutLineNumber;
+    R.watchedNode = c.watchedNode;
+    R.watchedHeight = c.watchedHeight;
+    R.heightTest = c.heightTest != 0;
+    R.latticeStep = c.latticeStep < 1 ? 1 : c.latticeStep;
     R.shankRequirement = R.arborLevel == ARBOR_CHECK_OUTPUT && (R.length2 || R.length3);
 }
 
@@ -218,7 +221,7 @@ void MergeBandResults(const CutBandResults& b) {
                           gContact.maxRadius, gContact.maxRadiusHeight);
         TakeContactRadius(b.maxRadius, b.maxRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
                           gContact.maxRadius, gContact.maxRadiusHeight);
-        for (int k = 0; k < 3; ++k) gContact.position[k] = gControlPoint[k];
+        for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
     }
     // Only maxima change while several bands run; a single band may also end
     // the taper requirement (lt -1), which then stays.
@@ -424,27 +427,85 @@ double ShankEnvelopeHeight(const NodeRule& R, double r2, double r) { return Shan
 
 bool ArborEnvelopeHeight(const NodeRule& R, double r2, double r, double& z) { return ArborEnvelope(R, r2, r, z); }
 
-void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
-    ResetBandResults(out);
-    const NodeRule R = gNodeRule;
-    const ToolProfile& p = R.p;
-    ToolRequirement req = out.requirement;
-    float* const heights = R.heights;
-    uint8_t* const paint = R.paint;
-    uint8_t* const markPaint = R.markPaint;
-    const double* const coords = R.coords;
-    const int nx = R.nx;
+namespace {
 
-    // Kept in registers while the rows are cut: the paint stores could alias
-    // anything reached through a pointer.
+// One band of rows at one position: the node rule, the band's results and the
+// running state the rows share. Kept in one record so that the node-by-node
+// half-row and the wide one cut each node with the same code.
+struct BandCut {
+    const NodeRule R;  // the band's own copy: the hot loop reads nothing shared
+    const ToolProfile& p = R.p;
+    CutBandResults& out;
+    const int firstRow, lastRow;
+    ToolRequirement req;
+    // Kept here rather than in `out` while the rows are cut: the paint stores
+    // could alias anything reached through a pointer.
     int lastCode = -1, firstCode = -1, removed = 0;
     unsigned codeMask = 0;
+    // The row being cut.
+    int j = 0, rowBase = 0;
+    double dy = 0, dy2 = 0, rowWeight = 0;
+    float rowVolume = 0, rowMoment = 0;
+    // The wide loop's envelope heights and cut codes of one half-row.
+    std::vector<float>& zfRow;
+    std::vector<uint8_t>& codeRow;
+    EnvelopeRowShape shape;
+    PlainCutPaint plainPaint;
+    bool wide = false;   // the envelope of the cutting part taken a row at a time
+    bool plain = false;  // and a cut node needs nothing but its height, paint and line
 
-    // Marks on rows of other bands wait until every band has finished.
-    auto mark = [&](int idx, int i, int j) {
+    BandCut(CutBandResults& results, int first, int last)
+        : R(gNodeRule),
+          out(results),
+          firstRow(first),
+          lastRow(last),
+          req(results.requirement),
+          zfRow(results.envelopeScratch),
+          codeRow(results.codeScratch) {
+        // The wide loop covers the cutting part's common shapes where nothing
+        // but a cut depends on a node: without the clearance test, whose
+        // contact every node of the footprint may record, and where no node
+        // within the flute limit ends the half-row.
+        wide = !gNodeByNodeOnly && !R.clearanceTest && !R.oval && p.bottomSlope == 0 &&
+               (p.cornerCentreOffset == 0 || !R.hollowCorner || p.cornerLimitSq <= p.bottomLimitSq) &&
+               (p.fluteLimitSq <= p.arborLimitSq || R.attachmentCheck);
+        if (wide) {
+            shape.toolX = R.toolX;
+            shape.tip = R.tip;
+            shape.cornerCentreZ = R.cornerCentreZ;
+            shape.bottomLimitSq = p.bottomLimitSq;
+            shape.cornerLimitSq = p.cornerLimitSq;
+            shape.fluteLimitSq = p.fluteLimitSq;
+            shape.cornerRadius = p.cornerRadius;
+            shape.cornerRadiusSq = p.cornerRadiusSq;
+            shape.cornerCentreOffset = p.cornerCentreOffset;
+            shape.sideSlope = p.sideSlope;
+            shape.sideOffset = p.sideOffset;
+            if (static_cast<int>(zfRow.size()) < R.maxI + 1) zfRow.resize(R.maxI + 1);
+        }
+        // No mark, check, volume or view update: the cut is a masked store.
+        plain = wide && !R.radiusOffsetMarks && !R.rapidInterference &&
+                !(R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) && R.heightCheck == TOOL_CHECK_NO &&
+                !R.volumeWanted && !R.reproject;
+        if (plain) {
+            if (static_cast<int>(codeRow.size()) < 2 * (R.maxI + 1)) codeRow.resize(2 * (R.maxI + 1));
+            plainPaint.toolX = R.toolX;
+            plainPaint.crossX = R.crossX;
+            plainPaint.crossY = R.crossY;
+            plainPaint.vertical = R.vertical;
+            plainPaint.penOnly = R.fast;
+            plainPaint.penCode = R.penCode;
+            plainPaint.cutLineValue = R.cutLineValue;
+        }
+    }
+
+    // Marks a node and its neighbours; marks on rows of other bands wait
+    // until every band has finished.
+    void Mark(int idx, int i) {
+        const int nx = R.nx;
         auto one = [&](int node, int row) {
             if (row >= firstRow && row <= lastRow)
-                markPaint[node] |= PAINT_PENKI;
+                R.markPaint[node] |= PAINT_PENKI;
             else
                 out.foreignMarks.push_back(node);
         };
@@ -461,188 +522,299 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
             if (j > 0) one(idx + 1 - nx, j - 1);
             if (j < R.maxJ) one(idx + 1 + nx, j + 1);
         }
-    };
+    }
 
-    for (int j = firstRow; j <= lastRow; ++j) {
-        const double rowWeight = (j == 0 || j == R.maxJ) ? R.cellArea * 0.5 : R.cellArea;
-        const double dy = R.toolY - coords[j];
-        const double dy2 = dy * dy;
-        const int rowBase = j * nx;
-        float rowVolume = 0, rowMoment = 0;
-        int rowAcross = 0;  // 2: only the distance across a Y sweep counts
-        if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
+    // Lowers node idx = rowBase + i from h to zf (zf < h): paint, cut line,
+    // the checks of its zone, the volume, the view. r is sqrt(r2) once known.
+    void CutNode(int i, int idx, double dx, double r2, double& r, Zone zone, float zf, float h) {
+        auto radius = [&]() {
+            if (r < 0) r = std::sqrt(r2);
+            return r;
+        };
+        uint8_t& byte = R.paint[idx];
+        if (R.fast) {
+            byte = R.penCode;
+        } else {
+            int code;
+            byte = DirectionalPaintByte(R, byte, dx, dy, code);
+            lastCode = code;
+            if (firstCode < 0) firstCode = code;
+            codeMask |= 1u << code;
+        }
+        if (j == firstRow) out.firstRowCuts.push_back(idx);
+        if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
+        removed = 1;
+        if (R.radiusOffsetMarks) Mark(idx, i);
 
-        auto halfRow = [&](int iFrom, int iTo, int step, int across) {
-            float zPrev = R.tipF;
-            for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
-                const int idx = rowBase + i;
-                const double dx = R.toolX - coords[i];
-                const double r2 = across == 1 ? dy2 : across == 2 ? dx * dx : dx * dx + dy2;
-                const float h = heights[idx];
-                double r = -1;
-                auto radius = [&]() {
-                    if (r < 0) r = std::sqrt(r2);
-                    return r;
-                };
-
-                if (R.clearanceTest) {
-                    const double d = across == 1 ? std::fabs(dy) : across == 2 ? std::fabs(dx) : radius();
-                    const double s = d - p.toolClearance;
-                    const double sp = s > 0 ? s : 0;
-                    const double q = sp * sp;
-                    if (q <= p.fluteLimitSq) {
-                        const float zc = static_cast<float>(CuttingEnvelope(R, q, [sp] { return sp; }));
-                        if (h > zc) {
-                            out.contact = CONTACT_TOUCHING;
-                            RecordContactInto(out, r2, zc, R.tip);
-                        } else if (R.optimising && h > zc - 0.1) {
-                            out.contact = CONTACT_NEAR;
-                            RecordContactInto(out, r2, zc, R.tip);
-                        }
-                    }
-                }
-
-                if (h <= zPrev && !(R.shankRequirement && r2 > p.fluteLimitSq && r2 <= p.shankLimitSq &&
-                                    req.lt != -1.0))
-                    continue;
-                if (r2 > p.arborLimitSq && !R.attachmentCheck) break;
-
-                Zone zone;
-                double z;
-                if (r2 <= p.fluteLimitSq) {
-                    zone = ZONE_CUTTING;
-                    z = CuttingEnvelope(R, r2, radius);
-                } else if (r2 <= p.shankLimitSq) {
-                    zone = ZONE_SHANK;
-                    z = ShankEnvelope(R, r2, radius());
-                } else if (R.arborDefined && r2 <= p.arborLimitSq) {
-                    zone = ZONE_ARBOR;
-                    if (!ArborEnvelope(R, r2, radius(), z)) continue;
-                } else {
-                    zone = ZONE_ATTACHMENT;
-                    if (!AttachmentEnvelope(R, std::fabs(dx), std::fabs(dy), z)) continue;
-                }
-                const float zf = static_cast<float>(z);
-                zPrev = zf;
-
-                if (zone != ZONE_CUTTING) {
-                    if (R.arborLevel == ARBOR_CHECK_NO) continue;
-                    if (R.arborLevel == ARBOR_CHECK_OUTPUT) {
-                        if (zone == ZONE_SHANK) {
-                            if (R.shankRequirement) zPrev = ShankRequirement(R, req, z, r2, radius(), h);
-                        } else if (R.arborDefined) {
-                            const float zr = static_cast<float>(z + req.requiredLength - p.arborStepHeight[1]);
-                            if (zr < h) req.requiredLength += h - zr;
-                        }
-                        continue;
-                    }
-                }
-                if (!(zf < h)) continue;
-
-                uint8_t& byte = paint[idx];
-                if (R.fast) {
-                    byte = R.penCode;
-                } else {
-                    int code;
-                    uint8_t bits;
-                    if (R.vertical) {
-                        code = CUT_DIR_VERTICAL;
-                        bits = PAINT_VERTICAL_CUT;
-                    } else {
-                        const double cross = R.crossX * dy - R.crossY * dx;
-                        if (cross < 0) {
-                            code = CUT_DIR_UP;
-                            bits = PAINT_UP_CUT;
-                        } else if (cross > 0) {
-                            code = CUT_DIR_DOWN;
-                            bits = PAINT_DOWN_CUT;
-                        } else {
-                            code = CUT_DIR_NONE;
-                            bits = 0;
-                        }
-                    }
-                    lastCode = code;
-                    if (firstCode < 0) firstCode = code;
-                    codeMask |= 1u << code;
-                    byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
-                }
-                if (j == firstRow) out.firstRowCuts.push_back(idx);
-                if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
-                removed = 1;
-                if (R.radiusOffsetMarks) mark(idx, i, j);
-
-                if (zone == ZONE_CUTTING) {
-                    if (R.rapidInterference) {
-                        out.marked = 1;
-                        mark(idx, i, j);
-                        RecordContactInto(out, r2, zf, R.tip);
-                    } else if (R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) {
-                        if (R.chipCheck == TOOL_CHECK_OUTPUT) {
-                            req.requiredTipWidth = std::max(req.requiredTipWidth, R.halfDiameter - radius());
-                        } else if (r2 < p.chipLimitSq) {
-                            mark(idx, i, j);
-                            out.chipHit = 1;
-                            out.marked = 1;
-                            RecordContactInto(out, r2, zf, R.tip);
-                        }
-                    }
-                    if (R.heightCheck == TOOL_CHECK_OUTPUT) {
-                        req.requiredHeight = std::max(req.requiredHeight, h - R.tip);
-                    } else if (R.heightCheck >= TOOL_CHECK_YES && h > R.lengthLimitZ) {
-                        mark(idx, i, j);
-                        out.lengthHit = 1;
-                        out.marked = 1;
-                        RecordContactInto(out, r2, zf, R.tip);
-                    }
-                } else if (R.arborLevel == ARBOR_CHECK_CUT) {
-                    byte |= PAINT_PENKI;
-                } else {
-                    mark(idx, i, j);
-                    if (r2 > p.arborLimitSq)
-                        out.attachmentHit = 1;
-                    else if (r2 > p.shankLimitSq)
-                        out.arborHit = 1;
-                    else
-                        out.taperHit = 1;
+        if (zone == ZONE_CUTTING) {
+            if (R.rapidInterference) {
+                out.marked = 1;
+                Mark(idx, i);
+                RecordContactInto(out, r2, zf, R.tip);
+            } else if (R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) {
+                if (R.chipCheck == TOOL_CHECK_OUTPUT) {
+                    req.requiredTipWidth = std::max(req.requiredTipWidth, R.halfDiameter - radius());
+                } else if (r2 < p.chipLimitSq) {
+                    Mark(idx, i);
+                    out.chipHit = 1;
                     out.marked = 1;
                     RecordContactInto(out, r2, zf, R.tip);
                 }
-
-                if (R.volumeWanted) {
-                    float v = static_cast<float>(static_cast<double>(h - zf) * rowWeight);
-                    if (i == 0 || i == R.maxI) v *= 0.5f;
-                    if (R.peak.active && h - zf > R.peak.depthThreshold &&
-                        p.cuttingRadius - radius() < R.peak.edgeDistance)
-                        v = static_cast<float>(v * R.peak.factor);
-                    rowVolume += v;
-                    if (R.torque) rowMoment += static_cast<float>(radius() * v);
-                }
-
-                if (R.batch) {
-                    heights[idx] = zf;
-                } else {
-                    if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) out.watchedNodeCut = 1;
-                    heights[idx] = zf;
-                    if (R.reproject)
-                        ReprojectInto(out.dirty, i, j, idx, zf, R.screenXY, coords, R.nodeCount, R.maxI, R.maxJ,
-                                      R.latticeStep);
-                }
             }
-        };
+            if (R.heightCheck == TOOL_CHECK_OUTPUT) {
+                req.requiredHeight = std::max(req.requiredHeight, h - R.tip);
+            } else if (R.heightCheck >= TOOL_CHECK_YES && h > R.lengthLimitZ) {
+                Mark(idx, i);
+                out.lengthHit = 1;
+                out.marked = 1;
+                RecordContactInto(out, r2, zf, R.tip);
+            }
+        } else if (R.arborLevel == ARBOR_CHECK_CUT) {
+            byte |= PAINT_PENKI;
+        } else {
+            Mark(idx, i);
+            if (r2 > p.arborLimitSq)
+                out.attachmentHit = 1;
+            else if (r2 > p.shankLimitSq)
+                out.arborHit = 1;
+            else
+                out.taperHit = 1;
+            out.marked = 1;
+            RecordContactInto(out, r2, zf, R.tip);
+        }
 
-        if (R.leftHalf) halfRow(R.centreColumn, R.firstColumn, -1, rowAcross ? rowAcross : R.sweep == SWEEP_X_POS);
-        if (R.rightHalf)
-            halfRow(R.centreColumnPlus1, R.lastColumn, 1, rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG);
         if (R.volumeWanted) {
-            gRowSums.volume[j] = rowVolume;
-            gRowSums.moment[j] = rowMoment;
+            float v = static_cast<float>(static_cast<double>(h - zf) * rowWeight);
+            if (i == 0 || i == R.maxI) v *= 0.5f;
+            if (R.peak.active && h - zf > R.peak.depthThreshold && p.cuttingRadius - radius() < R.peak.edgeDistance)
+                v = static_cast<float>(v * R.peak.factor);
+            rowVolume += v;
+            if (R.torque) rowMoment += static_cast<float>(radius() * v);
+        }
+
+        if (R.batch) {
+            R.heights[idx] = zf;
+        } else {
+            if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) out.watchedNodeCut = 1;
+            R.heights[idx] = zf;
+            if (R.reproject)
+                ReprojectInto(out.dirty, i, j, idx, zf, R.screenXY, R.coords, R.nodeCount, R.maxI, R.maxJ,
+                              R.latticeStep, R.project);
         }
     }
-    out.requirement = req;
-    out.lastCutDirection = lastCode;
-    out.firstCutDirection = firstCode;
-    out.cutDirectionMask = codeMask;
-    out.materialRemoved = removed;
+
+    double DistanceSq(double dx, int across) const { return across == 1 ? dy2 : across == 2 ? dx * dx : dx * dx + dy2; }
+
+    // The node rule node by node, from iFrom outward to iTo; zPrev is the
+    // envelope of the last node looked at (the tip at the centre). A node no
+    // higher than it is passed over: the envelope only rises outward.
+    void ScalarHalfRow(int iFrom, int iTo, int step, int across, float zPrev) {
+        float* const heights = R.heights;
+        for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
+            const int idx = rowBase + i;
+            const double dx = R.toolX - R.coords[i];
+            const double r2 = DistanceSq(dx, across);
+            const float h = heights[idx];
+            double r = -1;
+            auto radius = [&]() {
+                if (r < 0) r = std::sqrt(r2);
+                return r;
+            };
+
+            if (R.clearanceTest) {
+                const double d = across == 1 ? std::fabs(dy) : across == 2 ? std::fabs(dx) : radius();
+                const double s = d - p.toolClearance;
+                const double sp = s > 0 ? s : 0;
+                const double q = sp * sp;
+                if (q <= p.fluteLimitSq) {
+                    const float zc = static_cast<float>(CuttingEnvelope(R, q, [sp] { return sp; }));
+                    if (h > zc) {
+                        out.contact = CONTACT_TOUCHING;
+                        RecordContactInto(out, r2, zc, R.tip);
+                    } else if (R.optimising && h > zc - 0.1) {
+                        out.contact = CONTACT_NEAR;
+                        RecordContactInto(out, r2, zc, R.tip);
+                    }
+                }
+            }
+
+            if (h <= zPrev &&
+                !(R.shankRequirement && r2 > p.fluteLimitSq && r2 <= p.shankLimitSq && req.lt != -1.0))
+                continue;
+            if (r2 > p.arborLimitSq && !R.attachmentCheck) break;
+
+            Zone zone;
+            double z;
+            if (r2 <= p.fluteLimitSq) {
+                zone = ZONE_CUTTING;
+                z = CuttingEnvelope(R, r2, radius);
+            } else if (r2 <= p.shankLimitSq) {
+                zone = ZONE_SHANK;
+                z = ShankEnvelope(R, r2, radius());
+            } else if (R.arborDefined && r2 <= p.arborLimitSq) {
+                zone = ZONE_ARBOR;
+                if (!ArborEnvelope(R, r2, radius(), z)) continue;
+            } else {
+                zone = ZONE_ATTACHMENT;
+                if (!AttachmentEnvelope(R, std::fabs(dx), std::fabs(dy), z)) continue;
+            }
+            const float zf = static_cast<float>(z);
+            zPrev = zf;
+
+            if (zone != ZONE_CUTTING) {
+                if (R.arborLevel == ARBOR_CHECK_NO) continue;
+                if (R.arborLevel == ARBOR_CHECK_OUTPUT) {
+                    if (zone == ZONE_SHANK) {
+                        if (R.shankRequirement) zPrev = ShankRequirement(R, req, z, r2, radius(), h);
+                    } else if (R.arborDefined) {
+                        const float zr = static_cast<float>(z + req.requiredLength - p.arborStepHeight[1]);
+                        if (zr < h) req.requiredLength += h - zr;
+                    }
+                    continue;
+                }
+            }
+            if (!(zf < h)) continue;
+            CutNode(i, rowBase + i, dx, r2, r, zone, zf, h);
+        }
+    }
+
+    // The half-row with the cutting part's envelope of all its nodes taken
+    // at once. Where those heights rise outward from the tip, passing over a
+    // node no higher than the last envelope changes nothing, so the nodes
+    // below their envelope are exactly those the node rule cuts; where they
+    // do not, the node rule cuts the half-row itself. Beyond the flute limit
+    // the node rule goes on with the envelope it would have reached.
+    void WideHalfRow(int iFrom, int iTo, int step, int across) {
+        const int rangeLo = step > 0 ? iFrom : iTo, rangeHi = step > 0 ? iTo : iFrom;
+        if (rangeHi < rangeLo) return;
+        // Only nodes above the tip can be cut, and only they move the envelope
+        // the node rule has reached; the others are passed over.
+        int lo, hi;
+        if (!FindNodesAbove(R.heights + rowBase, rangeLo, rangeHi - rangeLo + 1, R.tipF, lo, hi)) {
+            if (R.shankRequirement) ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
+            return;
+        }
+        const int count = hi - lo + 1;
+        float* const zf = zfRow.data();
+        const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
+        const EnvelopeRowResult found = CuttingEnvelopeRow(shape, R.coords, lo, count, dy2, distance, step, zf);
+        if (!found.rising) {
+            ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
+            return;
+        }
+        const int start = step > 0 ? lo : hi;  // the run's node nearest the centre
+        const int n = found.inFlute;
+        const int next = start + n * step;  // the first node past the run's part within the flute limit
+        const bool beyond = R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo);
+        if (plain) {
+            PlainHalfRow(start, step, lo, n);
+            if (beyond) ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, lo, n));
+            return;
+        }
+        float* const heights = R.heights;
+        // The heights before the cuts, for the envelope the node rule reaches.
+        float zPrev = R.tipF;
+        for (int k = 0; k < n; ++k) {
+            const int i = start + k * step;
+            const int idx = rowBase + i;
+            const float h = heights[idx];
+            const float z = zf[i - lo];
+            if (beyond && h > zPrev) zPrev = z;
+            if (!(z < h)) continue;
+            const double dx = R.toolX - R.coords[i];
+            double r = -1;
+            CutNode(i, idx, dx, DistanceSq(dx, across), r, ZONE_CUTTING, z, h);
+        }
+        // Without a check of the holder, nothing beyond the flute limit has
+        // an effect.
+        if (beyond) ScalarHalfRow(next, iTo, step, across, zPrev);
+    }
+
+    // The envelope the node rule has reached after the first n nodes of the
+    // half-row: that of the last node it did not pass over. Read after the
+    // cuts, a cut node stands at its envelope, which decides as its old
+    // height did.
+    float ReachedEnvelope(int iFrom, int step, int lo, int n) const {
+        const float* zf = zfRow.data();
+        float zPrev = R.tipF;
+        for (int k = 0; k < n; ++k) {
+            const int i = iFrom + k * step;
+            if (R.heights[rowBase + i] > zPrev) zPrev = zf[i - lo];
+        }
+        return zPrev;
+    }
+
+    // The first n nodes of the half-row cut as one masked store; the codes
+    // give the band's first and last cut direction in the node rule's order.
+    void PlainHalfRow(int iFrom, int step, int lo, int n) {
+        if (n <= 0) return;
+        const int first = step > 0 ? iFrom : iFrom - (n - 1);
+        const float* zf = zfRow.data() + (first - lo);
+        if (!R.batch && R.watchedNode >= rowBase + first && R.watchedNode < rowBase + first + n) {
+            const float h = R.heights[R.watchedNode];
+            if (zf[R.watchedNode - rowBase - first] < h && (!R.heightTest || R.watchedHeight == h))
+                out.watchedNodeCut = 1;
+        }
+        plainPaint.dy = dy;
+        plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
+        uint8_t* codes = codeRow.data();
+        const unsigned seen = LowerRowToEnvelope(plainPaint, R.coords, zf, R.heights + rowBase, R.paint + rowBase,
+                                                 first, n, codes);
+        if (seen == 0) return;
+        removed = 1;
+        // In the node rule's order: outward from the centre.
+        auto at = [&](int k) { return step > 0 ? k : n - 1 - k; };
+        if (j == firstRow) {
+            for (int k = 0; k < n; ++k)
+                if (codes[at(k)] != CUT_DIR_NOT_CUT) out.firstRowCuts.push_back(rowBase + first + at(k));
+        }
+        if (R.fast) return;
+        int k = 0;
+        while (codes[at(k)] == CUT_DIR_NOT_CUT) ++k;
+        if (firstCode < 0) firstCode = codes[at(k)];
+        k = n - 1;
+        while (codes[at(k)] == CUT_DIR_NOT_CUT) --k;
+        lastCode = codes[at(k)];
+        codeMask |= seen;
+    }
+
+    void CutRows() {
+        for (j = firstRow; j <= lastRow; ++j) {
+            rowWeight = (j == 0 || j == R.maxJ) ? R.cellArea * 0.5 : R.cellArea;
+            dy = R.toolY - R.coords[j];
+            dy2 = dy * dy;
+            rowBase = j * R.nx;
+            rowVolume = rowMoment = 0;
+            int rowAcross = 0;  // 2: only the distance across a Y sweep counts
+            if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
+            const int leftAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_POS;
+            const int rightAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG;
+            if (wide) {
+                if (R.leftHalf) WideHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross);
+                if (R.rightHalf) WideHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross);
+            } else {
+                if (R.leftHalf) ScalarHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross, R.tipF);
+                if (R.rightHalf) ScalarHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross, R.tipF);
+            }
+            if (R.volumeWanted) {
+                gRowSums.volume[j] = rowVolume;
+                gRowSums.moment[j] = rowMoment;
+            }
+        }
+        out.requirement = req;
+        out.lastCutDirection = lastCode;
+        out.firstCutDirection = firstCode;
+        out.cutDirectionMask = codeMask;
+        out.materialRemoved = removed;
+    }
+};
+
+}  // namespace
+
+void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
+    ResetBandResults(out);
+    BandCut band(out, firstRow, lastRow);
+    band.CutRows();
 }
 
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/cut_context.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/stock_grid.h"
 
 // Check levels as the kernel reads them from the settings.
 enum ArborCheckLevel : int {
@@ -28,16 +30,18 @@ void StoreCutLineNumber(int32_t& entry);
 
 // The NC number StoreCutLineNumber writes: the reader's block count at the
 // main level, the line in the current file in a sub-program; negated for a
-// block replayed by the look-ahead.
+// block replayed by the look-ahead (as the run's cut services give it).
 int32_t CurrentCutLineNumber();
 
 // Records a contact at squared radius r2 with the envelope at envelopeZ over a
 // tip at tipZ in gContact.
 void RecordContact(double r2, double envelopeZ, double tipZ);
 
-// Projects the node (coords[i], coords[j], z) into its screen point and grows
-// gDirtyRect; nothing in batch mode.
+// Projects the node (coords[i], coords[j], z) into its screen point with the
+// view's projection and grows gDirtyRect; nothing in batch mode.
 void ReprojectNode(int i, int j, int idx, double z);
+// The same within a cut, with the context the cut has taken.
+void ReprojectCutNode(int i, int j, int idx, double z);
 
 // What one band of rows found, combined into the shared records after the
 // bands have finished, in band order, so that the outcome equals that of one
@@ -58,10 +62,13 @@ struct CutBandResults {
     DirtyRect dirty;
     std::vector<int> foreignMarks;   // penki marks on rows outside the band
     std::vector<int> firstRowCuts;   // nodes of the band's first row that were cut
+    std::vector<float> envelopeScratch;  // the band's envelope heights of one half-row
+    std::vector<uint8_t> codeScratch;    // and the cut directions of its nodes
 };
 
 // Everything the node updates of one position read, taken from the parameter
-// blocks, the profile, the settings and the run's flags before the bands start.
+// blocks, the profile, the settings, the move and the run's context before the
+// bands start.
 // Each band works on its own copy, so the hot loop reads nothing shared.
 struct NodeRule {
     float* heights = nullptr;
@@ -102,10 +109,15 @@ struct NodeRule {
     float watchedHeight = 0;
     bool heightTest = true;
     int latticeStep = 1;
+    ProjectNodeFn project = nullptr;
     PeakFilter peak;
 };
 
 extern NodeRule gNodeRule;
+
+// 1: every half-row is cut by the node-by-node rule alone, without the wide
+// loop of the common case (which gives the same results; tests compare them).
+extern int gNodeByNodeOnly;
 
 // Takes the snapshot of the position published in gCutStepParams.
 void PrepareNodeRule();
@@ -113,6 +125,31 @@ void PrepareNodeRule();
 // Fills the tool-shape part of R (profile, corner kind, lengths, arbor,
 // attachment) from the current tool; PrepareNodeRule does this too.
 void PrepareToolShape(NodeRule& R);
+
+// The paint byte of a node the normal run cuts: the pen code with the bits of
+// the direction the step crosses the node in (dx, dy: the tool point less the
+// node), the top bit of the old byte kept; code is that direction's CUT_DIR_*.
+// The fast engine paints the plain pen code instead.
+inline uint8_t DirectionalPaintByte(const NodeRule& R, uint8_t old, double dx, double dy, int& code) {
+    uint8_t bits;
+    if (R.vertical) {
+        code = CUT_DIR_VERTICAL;
+        bits = PAINT_VERTICAL_CUT;
+    } else {
+        const double cross = R.crossX * dy - R.crossY * dx;
+        if (cross < 0) {
+            code = CUT_DIR_UP;
+            bits = PAINT_UP_CUT;
+        } else if (cross > 0) {
+            code = CUT_DIR_DOWN;
+            bits = PAINT_DOWN_CUT;
+        } else {
+            code = CUT_DIR_NONE;
+            bits = 0;
+        }
+    }
+    return static_cast<uint8_t>((old & 0x80) | bits | R.penCode);
+}
 
 // The zone heights of the tool shape in R, over its tip and corner-centre
 // heights (R.tip, R.cornerCentreZ), at squared radial distance r2; r is the

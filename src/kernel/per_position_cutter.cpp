@@ -5,15 +5,15 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
 #include "kernel/radius_mill_cutter.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
-#include "run/run_positions.h"
 
 CutGridParams gCutGridParams;
 CutStepParams gCutStepParams;
@@ -93,15 +93,24 @@ void SetCutStepParams(int runMode, int leftHalf, int rightHalf, int firstColumn,
     s.lengthLimitZ = lengthLimitZ;
 }
 
-int ComputeSweepCode(double dx, double dy, double dz) {
-    const int motion = gNcBlock.motion;
-    if (motion != MOTION_RAPID && motion != MOTION_LINEAR) return SWEEP_NONE;
+namespace {
+
+int SweepCodeOfMove(double dx, double dy, double dz) {
+    const int motion = gCutMove.motion;
+    if (motion != CUT_MOTION_RAPID && motion != CUT_MOTION_LINEAR) return SWEEP_NONE;
     if (dz != 0) return SWEEP_NONE;
-    if (gNcModal.plane != 17 && gNcModal.plane != -17) return SWEEP_NONE;
+    if (gCutMove.plane != 17 && gCutMove.plane != -17) return SWEEP_NONE;
     if ((dx != 0) == (dy != 0)) return SWEEP_NONE;
     if (dx > 0) return SWEEP_X_POS;
     if (dx < 0) return SWEEP_X_NEG;
     return dy > 0 ? SWEEP_Y_POS : SWEEP_Y_NEG;
+}
+
+}  // namespace
+
+int ComputeSweepCode(double dx, double dy, double dz) {
+    TakeCutInputs();
+    return SweepCodeOfMove(dx, dy, dz);
 }
 
 int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
@@ -125,48 +134,40 @@ int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, 
     return 1;
 }
 
-void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
-                       double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz) {
-    const int sweep = ComputeSweepCode(dx, dy, dz);
-    const int type = gCurrentTool.tool.type;
-    if (type == TOOL_KEGAKI) {
-        if (gNcBlock.motion != MOTION_RAPID)
-            EngraveKegakiAtToolPosition(heights, paint, cutLineNumbers, runMode, stepIndex);
-        return;
-    }
-    if (type == TOOL_RADIUS) {
-        CutRadiusMillAtToolPosition(heights, paint, cutLineNumbers, nx, ny, maxI, maxJ, pitch, cellArea, runMode,
-                                    stepIndex, sweep, dx, dy);
-        return;
-    }
+void ComputeGridToolPoint(double* point) {
+    const AxisMapping& axes = gAxisMapping;
+    const CutContext& c = gCutContext;
+    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
+              up = AxisIndex(axes.gridHeightAxis);
+    point[0] = c.toolPointOnStock[col] + c.workOrigin[col];
+    point[1] = c.toolPointOnStock[row] + c.workOrigin[row];
+    point[2] = c.toolPointOnStock[up] + c.workOrigin[up] - gCurrentTool.shift;
+}
 
+int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double dy, int nx, int ny, int maxI,
+                       int maxJ, double pitch, int& firstRow, int& lastRow) {
     ClearCutResultForPosition();
     if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
 
-    const AxisMapping& axes = gAxisMapping;
-    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
-              up = AxisIndex(axes.gridHeightAxis);
-    gToolPoint[0] = gToolPointOnStock[col] + gWorkOrigin[col];
-    gToolPoint[1] = gToolPointOnStock[row] + gWorkOrigin[row];
-    gToolPoint[2] = gToolPointOnStock[up] + gWorkOrigin[up] - gCurrentTool.shift;
+    ComputeGridToolPoint(gToolPoint);
     const double tip = gToolPoint[2];
-
     float lengthLimitZ = 0;
     if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
         lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
-    if (tip > gStockGrid.topZ) return;
+    if (tip > gStockGrid.topZ) return 0;
 
     const int clearanceTest =
-        gOptimisingRun ||
-        (gNcBlock.motion == MOTION_RAPID && !gFastEngine && gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
+        gCutContext.optimisingRun || (gCutMove.motion == CUT_MOTION_RAPID && !gCutContext.fastEngine &&
+                                      gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
     const double radius = FootprintRadius(tip, clearanceTest);
 
     int colLo, colHi, rowLo, rowHi;
-    if (!ComputeFootprintRange(gToolPoint, radius, pitch, nx, ny, sweep, dx, dy, colLo, colHi, rowLo, rowHi)) return;
+    if (!ComputeFootprintRange(gToolPoint, radius, pitch, nx, ny, sweep, dx, dy, colLo, colHi, rowLo, rowHi))
+        return 0;
     const int firstColumn = colLo < 0 ? 0 : colLo;
     const int lastColumn = colHi >= nx ? maxI : colHi;
-    const int firstRow = rowLo < 0 ? 0 : rowLo;
-    const int lastRow = rowHi >= ny ? maxJ : rowHi;
+    firstRow = rowLo < 0 ? 0 : rowLo;
+    lastRow = rowHi >= ny ? maxJ : rowHi;
     const double c = std::trunc(gToolPoint[0] / pitch);
     int leftHalf = 0, rightHalf = 0, centreColumn = 0, centreColumnPlus1 = 0;
     if (c >= 0) {
@@ -179,10 +180,31 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
     }
     SetCutStepParams(runMode, leftHalf, rightHalf, firstColumn, lastColumn, centreColumn, centreColumnPlus1,
                      clearanceTest, gToolPoint, tip + gToolProfile.cornerCentreHeight, sweep, lengthLimitZ);
+    return 1;
+}
+
+void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
+                       double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz) {
+    TakeCutInputs();
+    const int sweep = SweepCodeOfMove(dx, dy, dz);
+    const int type = gCurrentTool.tool.type;
+    if (type == TOOL_KEGAKI) {
+        if (gCutMove.motion != CUT_MOTION_RAPID)
+            EngraveKegakiAtToolPosition(heights, paint, cutLineNumbers, runMode, stepIndex);
+        return;
+    }
+    if (type == TOOL_RADIUS) {
+        CutRadiusMillAtToolPosition(heights, paint, cutLineNumbers, nx, ny, maxI, maxJ, pitch, cellArea, runMode,
+                                    stepIndex, sweep, dx, dy);
+        return;
+    }
+
+    int firstRow, lastRow;
+    if (!PrepareCutPosition(runMode, stepIndex, sweep, dx, dy, nx, ny, maxI, maxJ, pitch, firstRow, lastRow)) return;
 
     // The needed lengths of ARBOR CHECK OUTPUT grow node by node and steer
     // which later nodes are looked at, so those positions are cut in one band.
-    const int useBands = !gFastEngine && gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT;
+    const int useBands = !gCutContext.fastEngine && gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT;
     CutRowsInBands(firstRow, lastRow, useBands);
 
     if (gCutResult.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;

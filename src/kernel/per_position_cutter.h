@@ -44,11 +44,24 @@ void SetCutStepParams(int runMode, int leftHalf, int rightHalf, int firstColumn,
                       int centreColumnPlus1, int clearanceTest, const double* toolPoint, double cornerCentreZ,
                       int sweepCode, float lengthLimitZ);
 
-// Cuts one position. dx, dy, dz: the step's displacement; stepIndex counts the
+// Cuts one position of the block being cut, taking its inputs through the
+// cut services. dx, dy, dz: the step's displacement; stepIndex counts the
 // steps of the move from 1. The outcome is in gCutResult, gContact,
 // gToolRequirement, gDirtyRect, the layers and gStockGrid.state.
 void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
                        double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz);
+
+// The tool point of the position in the grid frame: column, row and tip
+// height (the stock-relative control point plus the work origin on the grid's
+// axes, less the tool's shift on the height axis).
+void ComputeGridToolPoint(double* point);
+
+// What every tool but the kegaki does first at a position: clears the
+// position's results, starts the dirty rectangle, finds the tool point, the
+// footprint and its rows, and publishes them in gCutStepParams. 0 when the
+// tool stands above the stock or the footprint misses the grid.
+int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double dy, int nx, int ny, int maxI,
+                       int maxJ, double pitch, int& firstRow, int& lastRow);
 
 // The grid index range of the footprint; 1 and the range, or 0 when it misses
 // the grid. The indices are kept within -1..n so that a point far off the
@@ -56,7 +69,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
 int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
                           double dx, double dy, int& colLo, int& colHi, int& rowLo, int& rowHi);
 
-// The sweep code of a step of the current move.
+// The sweep code of a step of the block being cut.
 int ComputeSweepCode(double dx, double dy, double dz);
 
 // The footprint radius of a position with its tip at tip: the widest holder

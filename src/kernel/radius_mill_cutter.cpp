@@ -12,16 +12,8 @@
 #include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
-#include "run/run_positions.h"
 
 namespace {
-
-// The tool point of the position, valid while it is being cut.
-double gRadiusMillToolPoint[3];
-
-int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
 
 enum Zone { ZONE_CUTTING, ZONE_SHANK, ZONE_ARBOR, ZONE_ATTACHMENT };
 
@@ -86,18 +78,9 @@ void RadiusMillRun::CutNode(int i, int j, int idx, double dx, double dy, double 
         byte = R.penCode;
     } else {
         int code;
-        uint8_t bits;
-        if (R.vertical) {
-            code = CUT_DIR_VERTICAL;
-            bits = PAINT_VERTICAL_CUT;
-        } else {
-            const double cross = R.crossX * dy - R.crossY * dx;
-            code = cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
-            bits = cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
-        }
+        byte = DirectionalPaintByte(R, byte, dx, dy, code);
         res.lastCutDirection = code;
         res.cutDirectionSummary = CombineCutDirectionSummary(res.cutDirectionSummary, code);
-        byte = static_cast<uint8_t>((byte & 0x80) | bits | R.penCode);
     }
     if (R.cutLines != nullptr) R.cutLines[idx] = R.cutLineValue;
     res.materialRemoved = 1;
@@ -161,7 +144,7 @@ void RadiusMillRun::CutNode(int i, int j, int idx, double dx, double dy, double 
     }
     if (idx == R.watchedNode && (!R.heightTest || R.watchedHeight == h)) res.watchedNodeCut = 1;
     heights[idx] = zf;
-    if (R.reproject) ReprojectNode(i, j, idx, zf);
+    if (R.reproject) ReprojectCutNode(i, j, idx, zf);
 }
 
 // One half-row. Inside the ring the envelope falls from the flat face to the
@@ -241,52 +224,13 @@ void RadiusMillRun::HalfRow(int j, int iFrom, int iTo, int step, bool trailingX,
 
 }  // namespace
 
-void ComputeGridToolPoint(double* point) {
-    const AxisMapping& axes = gAxisMapping;
-    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
-              up = AxisIndex(axes.gridHeightAxis);
-    point[0] = gToolPointOnStock[col] + gWorkOrigin[col];
-    point[1] = gToolPointOnStock[row] + gWorkOrigin[row];
-    point[2] = gToolPointOnStock[up] + gWorkOrigin[up] - gCurrentTool.shift;
-}
-
 void CutRadiusMillAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI,
                                  int maxJ, double pitch, double cellArea, int runMode, int stepIndex, int sweepCode,
                                  double stepDx, double stepDy) {
-    ClearCutResultForPosition();
-    if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
-
-    double* point = gRadiusMillToolPoint;
-    ComputeGridToolPoint(point);
-    const double tip = point[2];
-    float lengthLimitZ = 0;
-    if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
-        lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
-    if (tip > gStockGrid.topZ) return;
-
-    const int clearanceTest =
-        gOptimisingRun ||
-        (gNcBlock.motion == MOTION_RAPID && !gFastEngine && gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
-    const double radius = ComputeCutFootprintRadius(tip, clearanceTest);
-    int colLo, colHi, rowLo, rowHi;
-    if (!ComputeFootprintRange(point, radius, pitch, nx, ny, sweepCode, stepDx, stepDy, colLo, colHi, rowLo, rowHi))
+    int firstRow, lastRow;
+    if (!PrepareCutPosition(runMode, stepIndex, sweepCode, stepDx, stepDy, nx, ny, maxI, maxJ, pitch, firstRow,
+                            lastRow))
         return;
-    const int firstColumn = colLo < 0 ? 0 : colLo;
-    const int lastColumn = colHi >= nx ? maxI : colHi;
-    const int firstRow = rowLo < 0 ? 0 : rowLo;
-    const int lastRow = rowHi >= ny ? maxJ : rowHi;
-    const double c = std::trunc(point[0] / pitch);
-    int leftHalf = 0, rightHalf = 0, centreColumn = 0, centreColumnPlus1 = 0;
-    if (c >= 0) {
-        leftHalf = 1;
-        centreColumn = c < maxI ? static_cast<int>(c) : maxI;
-    }
-    if (c + 1 <= maxI) {
-        rightHalf = 1;
-        centreColumnPlus1 = c + 1 > 0 ? static_cast<int>(c + 1) : 0;
-    }
-    SetCutStepParams(runMode, leftHalf, rightHalf, firstColumn, lastColumn, centreColumn, centreColumnPlus1,
-                     clearanceTest, point, tip + gToolProfile.cornerCentreHeight, sweepCode, lengthLimitZ);
     PrepareNodeRule();
     NodeRule& R = gNodeRule;
     // The layers and sizes of this call, not those of the run's grid block.
@@ -304,10 +248,11 @@ void CutRadiusMillAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLin
         const double rowWeight = (j == 0 || j == maxJ) ? cellArea * 0.5 : cellArea;
         const double dy = R.toolY - R.coords[j];
         const bool rowAcross = (sweepCode == SWEEP_Y_POS && dy >= 0) || (sweepCode == SWEEP_Y_NEG && dy <= 0);
-        if (leftHalf) run.HalfRow(j, centreColumn, firstColumn, -1, !rowAcross && sweepCode == SWEEP_X_POS, rowAcross,
-                                  rowWeight);
-        if (rightHalf)
-            run.HalfRow(j, centreColumnPlus1, lastColumn, 1, !rowAcross && sweepCode == SWEEP_X_NEG, rowAcross,
+        if (R.leftHalf)
+            run.HalfRow(j, R.centreColumn, R.firstColumn, -1, !rowAcross && sweepCode == SWEEP_X_POS, rowAcross,
+                        rowWeight);
+        if (R.rightHalf)
+            run.HalfRow(j, R.centreColumnPlus1, R.lastColumn, 1, !rowAcross && sweepCode == SWEEP_X_NEG, rowAcross,
                         rowWeight);
     }
     if (R.volumeWanted) {

@@ -13,8 +13,3 @@
 void CutRadiusMillAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI,
                                  int maxJ, double pitch, double cellArea, int runMode, int stepIndex, int sweepCode,
                                  double stepDx, double stepDy);
-
-// The tool point of the position in the grid frame: column, row and tip
-// height (the stock-relative control point plus the work origin on the grid's
-// axes, less the tool's shift on the height axis).
-void ComputeGridToolPoint(double* point);

@@ -8,12 +8,12 @@
 #include "definitions/settings.h"
 #include "kernel/arc_sweep.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
-#include "nc/nc_state.h"
-#include "run/program_modes.h"
-#include "view/stock_pick.h"
 
 int SweepFirstIndex(double b, double p, int n) {
     const double v = std::ceil(b / p);
@@ -37,7 +37,7 @@ bool SweepClampRange(int& lo, int& hi, int n) {
 void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks) {
     if (!m.batch && idx == m.watchedNode && (!m.heightTest || m.watchedHeight == h)) gCutResult.watchedNodeCut = 1;
     m.heights[idx] = z;
-    if (m.reproject) ReprojectNode(i, j, idx, z);
+    if (m.reproject) ReprojectCutNode(i, j, idx, z);
     m.paint[idx] = m.penCode;
     if (m.cutLines != nullptr) m.cutLines[idx] = m.cutLineValue;
     if (m.radiusOffsetMarks) MarkNodeNeighbourhood(idx, i, j);
@@ -387,6 +387,8 @@ bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]
 
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode) {
+    TakeCutInputs();
+    SweepMove m;
     CutResult& c = gCutResult;
     c.arborHit = c.taperHit = c.lengthHit = c.chipHit = c.attachmentHit = 0;
     c.materialRemoved = 0;
@@ -394,11 +396,14 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     c.removedMoment = 0;
 
     const StockGrid& g = gStockGrid;
-    const NcBlock& b = gNcBlock;
+    const CutContext& context = gCutContext;
+    m.move = gCutMove;
+    const CutMove& b = m.move;
+    const double* origin = context.workOrigin;
+    for (int k = 0; k < 3; ++k) m.workOrigin[k] = origin[k];
     const AxisMapping& axes = gAxisMapping;
     const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
               up = AxisIndex(axes.gridHeightAxis);
-    SweepMove m;
     m.heights = heights;
     m.paint = paint;
     m.cutLines = g.cutLineNumbers;
@@ -410,18 +415,18 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     m.p = pitch;
     m.runMode = runMode;
     const double shift = gCurrentTool.shift;
-    m.x0 = b.start[col] + gWorkOrigin[col] - g.originX;
-    m.y0 = b.start[row] + gWorkOrigin[row] - g.originY;
-    m.z0 = b.start[up] + gWorkOrigin[up] - shift;
-    m.x1 = b.end[col] + gWorkOrigin[col] - g.originX;
-    m.y1 = b.end[row] + gWorkOrigin[row] - g.originY;
-    m.z1 = b.end[up] + gWorkOrigin[up] - shift;
+    m.x0 = b.start[col] + origin[col] - g.originX;
+    m.y0 = b.start[row] + origin[row] - g.originY;
+    m.z0 = b.start[up] + origin[up] - shift;
+    m.x1 = b.end[col] + origin[col] - g.originX;
+    m.y1 = b.end[row] + origin[row] - g.originY;
+    m.z1 = b.end[up] + origin[up] - shift;
 
     if (runMode == RUN_MODE_SKIP_CUT) ResetDirtyRect();
 
     // A move that is not a number anywhere, a grid the layers do not cover, or
     // a tool without a cutting radius: nothing to cut.
-    if (!Finite3(b.start) || !Finite3(b.end) || !Finite3(gWorkOrigin) || heights == nullptr || paint == nullptr ||
+    if (!Finite3(b.start) || !Finite3(b.end) || !Finite3(origin) || heights == nullptr || paint == nullptr ||
         m.coords == nullptr || nx < 1 || ny < 1 || nx > g.nx || ny > g.ny || !(pitch > 0))
         return 0;
     PrepareToolShape(m.shape);
@@ -429,22 +434,22 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     if (!(p.cuttingRadius > 0)) return 0;
     m.zc = m.z0 + p.cornerCentreHeight;
 
-    const bool line = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
-    const bool planar = m.z0 == m.z1 && (line || gPlaneAxes.normal == 2);
+    const bool line = b.motion == CUT_MOTION_RAPID || b.motion == CUT_MOTION_LINEAR;
+    const bool planar = m.z0 == m.z1 && (line || b.planeNormal == 2);
     m.R = planar ? PlanarFootprintRadius(m.z0) : 0;
     m.rr = m.R * m.R;
 
     const DefineSettings& d = gDefineSettings;
-    m.batch = gBatchMode != 0;
-    m.reproject = !m.batch && runMode == RUN_MODE_SKIP_CUT && g.screenXY != nullptr;
+    m.batch = context.batchMode != 0;
+    m.reproject = !m.batch && runMode == RUN_MODE_SKIP_CUT && g.screenXY != nullptr && context.projectNode != nullptr;
     m.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
-    m.rapidMarks = d.interferenceLevel >= 1 && (b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate);
+    m.rapidMarks = d.interferenceLevel >= 1 && (b.motion == CUT_MOTION_RAPID || b.feed >= d.rapidFeedrate);
     m.zoneHits = d.arborLevel >= ARBOR_CHECK_YES;
     m.penCode = gCurrentTool.penCode;
-    m.cutLineValue = CurrentCutLineNumber();
-    m.watchedNode = gStockPick.watchedNode;
-    m.watchedHeight = gStockPick.watchedHeight;
-    m.heightTest = gStockPick.heightTest != 0;
+    m.cutLineValue = b.cutLineNumber;
+    m.watchedNode = context.watchedNode;
+    m.watchedHeight = context.watchedHeight;
+    m.heightTest = context.heightTest != 0;
 
     if (line) {
         SweepLineMove(m);

@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/cut_context.h"
 #include "kernel/node_update.h"
 #include "kernel/tool_envelope.h"
 
-// Sweeps the move of gNcBlock (the caller has made its start the previous
-// position and its end the control point). The layers and sizes are those of
+// Sweeps the move of the block being cut, as the cut services give it (the
+// caller has made its start the previous position and its end the control
+// point). An arc's negative start radius is made positive (see SweepArcMove). The layers and sizes are those of
 // gStockGrid; runMode is the run's RunMode. Returns 0 when the move was swept
 // (also when nothing was cut), -1 when an arc cannot be swept: nothing has
 // been cut and the caller cuts it position by position. After a sweep the
@@ -29,6 +31,8 @@ struct SweepMove {
     double zc = 0;                                          // corner centre at the start
     double R = 0, rr = 0;                                   // footprint of a planar sweep
     NodeRule shape;                                         // the tool, for the envelope
+    CutMove move;                                           // the move, an arc's radius made positive
+    double workOrigin[3] = {};
 
     bool batch = false, reproject = false, radiusOffsetMarks = false, rapidMarks = false, zoneHits = false;
     uint8_t penCode = 0;

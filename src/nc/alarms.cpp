@@ -10,8 +10,6 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
-#include "shell/outside/shell_open.h"
 
 FileStream gAlarmLogFile;
 
@@ -137,7 +135,7 @@ void CloseAlarmLog() {
   gController.radiusOffsetAlarmSeen = 0;
   if (!gAlarmLogFile) return;
   gAlarmLogFile.reset();
-  if (!gBatchMode && gController.radiusOffsetLog == RADIUS_OFFSET_LOG_OPEN) ShellOpenFile(gMainWindow, "alarm.txt");
+  if (!gBatchMode && gController.radiusOffsetLog == RADIUS_OFFSET_LOG_OPEN) OpenFileForUser(nullptr, "alarm.txt");
 }
 
 void ClearRunAlarmState() {

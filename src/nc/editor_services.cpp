@@ -19,6 +19,6 @@ void JumpLineEditor(int line) {
   if (gLineEditorHooks.jump) gLineEditorHooks.jump(line);
 }
 
-int LaunchLineEditor(HWND window, const std::string& program, const std::string& argument) {
+int LaunchOutsideEditor(HWND window, const std::string& program, const std::string& argument) {
   return gLineEditorHooks.launch ? gLineEditorHooks.launch(window, program, argument) : 0;
 }

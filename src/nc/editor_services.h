@@ -27,4 +27,4 @@ int LineEditorLinked();
 int LineEditorJumps();
 void FollowLineEditor(int line);
 void JumpLineEditor(int line);
-int LaunchLineEditor(HWND window, const std::string& program, const std::string& argument);
+int LaunchOutsideEditor(HWND window, const std::string& program, const std::string& argument);

@@ -8,13 +8,11 @@
 #include "kernel/cut_results.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "platform/os/file_system.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
-#include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;
@@ -165,7 +163,7 @@ void LogInterferenceEvent() {
     if (!gBatchMode && gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
     gToolDialogRepaint = TOOL_REPAINT_FIGURE_DATA_STRIP;
   }
-  if (gDefineSettings.sound) PlaySystemSoundAndWait("SystemHand");
+  if (gDefineSettings.sound) PlaySystemSoundForUser("SystemHand");
   e.stopState = INTERFERENCE_STOP_LOGGED;
 }
 
@@ -174,7 +172,7 @@ void CloseInterferenceLogs() {
   for (uint8_t& flag : e.flags) flag = 0;
   if (!e.logFile) return;
   e.logFile.reset();
-  if (!gBatchMode && !gSuppressLogOpen) ShellOpenFile(gMainWindow, e.secondLogMode ? kSecondLogName : kFirstLogName);
+  if (!gBatchMode && !gSuppressLogOpen) OpenFileForUser(nullptr, e.secondLogMode ? kSecondLogName : kFirstLogName);
 }
 
 void ClearLineInterferenceState() {

@@ -1,16 +1,24 @@
-// NotifyUser: the installed handler, or ShowBoxOrLog of the batch log before the
-// shell installs one.
+// The handlers the shell installs, and the start-up way without them: the
+// messages go through ShowBoxOrLog of the batch log.
 #include "nc/notify_services.h"
 
 #include "nc/run_logs.h"
 
 namespace {
-NotifyHandler gNotifyHandler = nullptr;
+NotifyHandlers gNotifyHandlers;
 }  // namespace
 
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  if (gNotifyHandler) return gNotifyHandler(owner, text, caption, type);
+  if (gNotifyHandlers.message) return gNotifyHandlers.message(owner, text, caption, type);
   return ShowBoxOrLog(owner, text, caption, type);
 }
 
-void SetNotifyHandler(NotifyHandler handler) { gNotifyHandler = handler; }
+void OpenFileForUser(HWND owner, const std::string& path) {
+  if (gNotifyHandlers.openFile) gNotifyHandlers.openFile(owner, path);
+}
+
+void PlaySystemSoundForUser(const std::string& name) {
+  if (gNotifyHandlers.systemSound) gNotifyHandlers.systemSound(name);
+}
+
+void SetNotifyHandlers(const NotifyHandlers& handlers) { gNotifyHandlers = handlers; }

@@ -1,8 +1,9 @@
-// The one way the lower subsystems (kernel, definitions, nc, view, stock) tell
-// the user something: a box on the desktop, a stamped line of veskal.log in
-// unattended work (answered at once), recorded by the headless window layer in
-// tests. The shell installs where messages go at start-up; until then they go
-// the way ShowBoxOrLog sends them, so nothing is lost before the shell is up.
+// The one way the lower subsystems (kernel, definitions, nc, view, stock) reach
+// the user: a message (a box on the desktop, a stamped line of veskal.log in
+// unattended work, answered at once, recorded by the headless window layer in
+// tests), a finished file opened with its program, and the system sound of a
+// warning. The shell installs the handlers at start-up; until then a message
+// goes the way ShowBoxOrLog sends it, and nothing is opened or played.
 #pragma once
 #include <string>
 
@@ -14,6 +15,17 @@
 // or in batch mode the one that changes nothing (IDNO, IDCANCEL, else IDOK).
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
-// Where NotifyUser sends a message; nullptr puts back the start-up way.
-using NotifyHandler = int (*)(HWND owner, const std::string& text, const std::string& caption, UINT type);
-void SetNotifyHandler(NotifyHandler handler);
+// A finished file (a log, a report) opened with its associated program;
+// owner nullptr: the main window. Callers decide whether it is wanted.
+void OpenFileForUser(HWND owner, const std::string& path);
+
+// The named system sound ("SystemHand", ...), waited for. Callers test SOUND.
+void PlaySystemSoundForUser(const std::string& name);
+
+// Where these go; a null entry puts back its start-up way.
+struct NotifyHandlers {
+  int (*message)(HWND owner, const std::string& text, const std::string& caption, UINT type) = nullptr;
+  void (*openFile)(HWND owner, const std::string& path) = nullptr;
+  void (*systemSound)(const std::string& name) = nullptr;
+};
+void SetNotifyHandlers(const NotifyHandlers& handlers);

@@ -283,9 +283,9 @@ void OpenOptNcOutputsInEditors(HWND window) {
   if (gRunLogMode) return;
   const OptimizeSettings& o = gOptimizeSettings;
   const OptNcWriter& w = gOptNcWriter;
-  if (o.optNc == 2 && !w.optNcPath.empty()) LaunchLineEditor(window, gExecEditorSettings.execProgram, w.optNcPath);
+  if (o.optNc == 2 && !w.optNcPath.empty()) LaunchOutsideEditor(window, gExecEditorSettings.execProgram, w.optNcPath);
   if ((o.cutData == 2 || o.cutData == 4) && !w.cutDataPath.empty())
-    LaunchLineEditor(window, gExecEditorSettings.monEditor, w.cutDataPath);
+    LaunchOutsideEditor(window, gExecEditorSettings.monEditor, w.cutDataPath);
 }
 
 void ResetOptNcWriterGlobals() {

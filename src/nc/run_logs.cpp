@@ -80,13 +80,17 @@ void WriteLogMessage(const std::string& caption, const std::string& text) {
   if (log) std::fputs(line.c_str(), log.get());
 }
 
-int ShowBoxOrLog(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  if (!gBatchMode && !gRunLogMode) return MessageBox(owner, text, caption, type);
+int LogMessageInsteadOfBox(const std::string& text, const std::string& caption, UINT type) {
   WriteLogMessage(caption, text);
   const UINT buttons = type & 0x000F;
   if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return IDNO;
   if (buttons == MB_OKCANCEL) return IDCANCEL;
   return IDOK;
+}
+
+int ShowBoxOrLog(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (!gBatchMode && !gRunLogMode) return MessageBox(owner, text, caption, type);
+  return LogMessageInsteadOfBox(text, caption, type);
 }
 
 void ResetRunLogGlobals() {

@@ -50,4 +50,8 @@ void WriteLogMessage(const std::string& caption, const std::string& text);
 // changes nothing: IDNO for a yes/no question, IDCANCEL for OK/Cancel, else IDOK.
 int ShowBoxOrLog(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
+// The unattended half of ShowBoxOrLog, for callers with a wider idea of
+// unattended work: the line in the batch log and the answer that changes nothing.
+int LogMessageInsteadOfBox(const std::string& text, const std::string& caption, UINT type);
+
 void ResetRunLogGlobals();

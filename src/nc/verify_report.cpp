@@ -22,7 +22,6 @@
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "run/program_modes.h"
-#include "shell/outside/shell_open.h"
 
 namespace {
 
@@ -315,5 +314,5 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     WriteFixedReport(report.get());
   }
   report.reset();
-  if (!doNotOpen) ShellOpenFile(window, path);
+  if (!doNotOpen) OpenFileForUser(window, path);
 }

@@ -10,17 +10,16 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
-#include "nc/interference_checks.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_hold.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_window.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
@@ -71,12 +70,8 @@ int SweepWholeMove(HWND hwnd) {
   if (gCutResult.materialRemoved) g.state = STOCK_STATE_CUT;
   SetSweepHighlight();
   if (gRunMode == RUN_MODE_SKIP_CUT) RedrawAfterStep();
-  if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return BLOCK_END_RUN;
-  if (EscapeKeyPressed(hwnd)) {
-    StopRunByEscape();
-    return BLOCK_END_RUN;
-  }
-  if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+  if (CheckStepEnd(hwnd) != STEP_GO_ON) return BLOCK_END_RUN;
+  LogPendingInterference();
   return BLOCK_NEXT;
 }
 

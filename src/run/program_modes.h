@@ -5,16 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "kernel/run_mode.h"
 #include "platform/window/window_types.h"
-
-enum RunMode {
-  RUN_MODE_IDLE = 0,
-  RUN_MODE_REAL_CUT = 1,
-  RUN_MODE_SKIP_CUT = 2,
-  RUN_MODE_CUT_AND_SHOW = 3,
-  RUN_MODE_TOOL_TIP_PATH = 4,
-  RUN_MODE_COMMAND_POINT_PATH = 5,
-};
 
 enum StopMode {
   STOP_MODE_NONSTOP = 0,

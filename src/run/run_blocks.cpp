@@ -18,19 +18,18 @@
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/block_transforms.h"
-#include "nc/interference_checks.h"
 #include "nc/look_ahead_fetch.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
 #include "platform/window/window.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
@@ -133,10 +132,7 @@ void PassOverMove() {
 int ProcessNcBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
-  if (r.errorCode > 0) {
-    gRunStopped = 1;
-    return BLOCK_END_RUN;
-  }
+  if (EndRunOnNcError()) return BLOCK_END_RUN;
   gCutResult.cutDirectionSummary = -1;
   if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
@@ -164,10 +160,7 @@ int ProcessNcBlock(HWND hwnd) {
 
   if (!gFastEngine) gToolUsedSinceLine = 1;
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-  if (r.errorCode > 0) {
-    gRunStopped = 1;
-    return BLOCK_END_RUN;
-  }
+  if (EndRunOnNcError()) return BLOCK_END_RUN;
 
   if (gRunMode == RUN_MODE_TOOL_TIP_PATH || gRunMode == RUN_MODE_COMMAND_POINT_PATH) {
     DrawBlockPath(gRunMode == RUN_MODE_TOOL_TIP_PATH ? PATH_PEN_TOP : PATH_PEN_CONTROL);
@@ -181,7 +174,7 @@ int ProcessNcBlock(HWND hwnd) {
   gPeakFilter = PeakFilter{};
   if (b.motion >= 4) {
     if (b.motion == MOTION_NURBS) return CutNurbsBlock(hwnd);
-    if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+    LogPendingInterference();
     return BLOCK_NEXT;
   }
   if (gDefineSettings.ignoreG00 && b.motion == MOTION_RAPID) return BLOCK_NEXT;

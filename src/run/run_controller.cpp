@@ -21,6 +21,7 @@
 #include "kernel/stock_grid.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
+#include "nc/editor_services.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_program_store.h"
@@ -34,6 +35,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
 #include "run/run_hold_state.h"
@@ -43,7 +45,6 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/editor_bridge.h"
 #include "shell/startup/instance_sync.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
@@ -248,7 +249,7 @@ void CloseRunNcSource() {
 }
 
 void ResumeHeldRun(HWND hwnd) {
-  if (gEditorLinked) JumpEditorToLine(gEditorKind, gNcReader.shownLineNo, 0);
+  if (LineEditorLinked()) JumpLineEditor(gNcReader.shownLineNo);
   if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) EnableMenusAfterPause(hwnd, gMainMenu);
 }
 
@@ -397,10 +398,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
       } else {
         // No line came: the input or a sub-program ended, or a character was
         // refused. The block in hand is the last one, already simulated.
-        if (gNcReader.errorCode > 0) {
-          gRunStopped = 1;
-          return BLOCK_END_RUN;
-        }
+        if (EndRunOnNcError()) return BLOCK_END_RUN;
         continue;
       }
     } else {

@@ -13,6 +13,7 @@
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
+#include "nc/editor_services.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
@@ -24,15 +25,12 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/commands/stock_commands.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/editor_bridge.h"
-#include "shell/outside/shell_open.h"
-#include "shell/outside/sounds.h"
-#include "shell/outside/system_sounds.h"
+#include "shell/outside/shell_open_services.h"
+#include "shell/outside/sound_services.h"
 #include "shell/startup/instance_sync.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
@@ -205,7 +203,7 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
   }
   if (gCutPool.running) StopCutThreads();
   CloseLimitLog();
-  if (gEditorLinked) FollowLineInEditor(gEditorKind, 1);
+  if (LineEditorLinked()) FollowLineEditor(1);
   gRunPaused = 0;
   UpdateMainCaption(hwnd);
   EnableMenusAfterPause(hwnd, gMainMenu);
@@ -307,9 +305,9 @@ void RunEndSequence(HWND hwnd) {
       BuildCutDataFilePath(dataPath);
       CloseOptNcOutputs();
       if (!gRunLogMode) {
-        if (gOptimizeSettings.optNc == 2) LaunchEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
+        if (gOptimizeSettings.optNc == 2) LaunchOutsideEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
         if (gOptimizeSettings.cutData == 2 || gOptimizeSettings.cutData == 4)
-          LaunchEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
+          LaunchOutsideEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
       }
     }
     const int entries = gLimitLogFile.count;

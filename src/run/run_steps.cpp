@@ -11,27 +11,23 @@
 #include "kernel/cut_results.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
-#include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
-#include "nc/nurbs.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"
 #include "view/stock_render.h"
-
-enum StepOutcome : int { STEP_GO_ON = 0, STEP_END_MOVE = 1 };
 
 int EscapeKeyPressed(HWND hwnd) {
   if (gSyncSettings.syncMode != SYNC_MODE_NONE) return 0;
@@ -172,30 +168,25 @@ int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
       std::fprintf(gInterferenceEvents.logFile.get(), "%d/%d:X%fY%fZ%f\n", k, n, gControlPoint[0], gControlPoint[1],
                    gControlPoint[2]);
   }
-  if (alarm && CheckInterferenceStop() != 0) return STEP_END_MOVE;
-  if (EscapeKeyPressed(hwnd)) {
-    StopRunByEscape();
-    return STEP_END_MOVE;
-  }
+  if (CheckStepEnd(hwnd) != STEP_GO_ON) return STEP_END_MOVE;
   gRunStopped = 0;
   return STEP_GO_ON;
 }
 
 bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
-// A point of an arc in a turned plane: centre + r along the direction a u + b v
-// of the arc's frame, lifted by lift along its normal w. A direction of length 0
-// leaves the point as it is.
-void PointOnArcFrame(const double* centre, const double* u, const double* v, const double* w, double r, double a,
-                     double b, double lift, double* out) {
-  double d[3], length = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    d[k] = a * u[k] + b * v[k];
-    length += d[k] * d[k];
-  }
-  length = std::sqrt(length);
-  if (length == 0.0) return;
-  for (int k = 0; k < 3; ++k) out[k] = centre[k] + r * d[k] / length + lift * w[k];
+// One step of a line or an arc: the kernel's cut and what the engine makes of it.
+int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
+  CutHere(k, step[0], step[1], step[2]);
+  return EvaluateStep(hwnd, k, n, k == n, false);
+}
+
+// One point of a NURBS curve.
+int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
+  const NcBlock& b = gNcBlock;
+  gStepLength = stepLength;
+  CutHere(k, b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]);
+  return EvaluateStep(hwnd, k, m, last, true);
 }
 
 }  // namespace
@@ -203,7 +194,7 @@ void PointOnArcFrame(const double* centre, const double* u, const double* v, con
 int FinishMove() {
   if (gRunStopped) return BLOCK_END_RUN;
   if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return BLOCK_END_RUN;
-  if (gInterferenceEvents.stopState == INTERFERENCE_STOP_PENDING) LogInterferenceEvent();
+  LogPendingInterference();
   return BLOCK_NEXT;
 }
 
@@ -211,95 +202,23 @@ int CutMoveInSteps(HWND hwnd, int n) {
   const NcBlock& b = gNcBlock;
   const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
   const bool arc = IsArc(b.motion);
-  double delta[3] = {0.0, 0.0, 0.0};  // per step along X, Y, Z
-  double angleStep = 0.0, heightStep = 0.0;
   gSingleAxisMove = 0;
-  if (!arc) {
-    for (int a = 0; a < 3; ++a) delta[a] = b.moveVector[a] / n;
-    if (delta[h] == 0.0) {
-      if (delta[f] != 0.0 && delta[s] == 0.0) gSingleAxisMove = 1;
-      else if (delta[s] != 0.0 && delta[f] == 0.0) gSingleAxisMove = 2;
-    }
-  } else {
-    angleStep = b.arcAngle / n;
-    if (b.motion == MOTION_CW_ARC) angleStep = -angleStep;
-    heightStep = static_cast<float>(b.helixLift / n);
+  if (!arc && b.moveVector[h] / n == 0.0) {
+    const double df = b.moveVector[f] / n, ds = b.moveVector[s] / n;
+    if (df != 0.0 && ds == 0.0) gSingleAxisMove = 1;
+    else if (ds != 0.0 && df == 0.0) gSingleAxisMove = 2;
   }
-  const double u = b.startDirection[f], v = b.startDirection[s];
-  // Arcs of the three-dimensional arc mode run in the frame the rotation turned.
-  const bool turnedPlane = arc && gNcModal.rotationMode != 0;
-  for (int k = 1; k <= n; ++k) {
-    gPreviousToolPosition = gControlPoint;
-    if (k == 1)
-      for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
-    if (k == n) {
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-    } else if (!arc) {
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * delta[a];
-    } else if (turnedPlane) {
-      const double t = static_cast<double>(k) / n;
-      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
-      const double angle = k * angleStep;
-      PointOnArcFrame(b.centre, b.startDirection, b.frameVector, b.arcNormal, r, std::cos(angle), std::sin(angle),
-                      k * b.helixLift / n, gControlPoint.data());
-    } else {
-      const double t = static_cast<double>(k) / n;
-      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
-      const double angle = k * angleStep;
-      const double c = std::cos(angle), sn = std::sin(angle);
-      gControlPoint[f] = b.centre[f] + r * (c * u - sn * v);
-      gControlPoint[s] = b.centre[s] + r * (sn * u + c * v);
-      gControlPoint[h] = b.start[h] + k * heightStep;
-    }
-    double step[3];
-    if (arc) {
-      for (int a = 0; a < 3; ++a) step[a] = gControlPoint[a] - gPreviousToolPosition[a];
-    } else {
-      for (int a = 0; a < 3; ++a) step[a] = delta[a];
-    }
-    CutHere(k, step[f], step[s], step[h]);
-    if (EvaluateStep(hwnd, k, n, k == n, false) == STEP_END_MOVE) break;
-  }
+  StepForm form;
+  form.count = n;
+  form.normalRise = b.helixLift;
+  form.turnedPlane = arc && gNcModal.rotationMode != 0;
+  // A run that writes the optimised program or cut data records every step.
+  form.jumpUnreachable = !gOptimisingRun && gCurrentTool.tool.type != TOOL_KEGAKI;
+  StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }
 
 int CutNurbsBlock(HWND hwnd) {
-  NcBlock& b = gNcBlock;
-  const NurbsCurve& c = gNurbs;
-  if (!IsNurbsCurveUsable()) {
-    b.motion = MOTION_RAPID;
-    return BLOCK_NEXT;
-  }
-  const int spanEnd = c.knotCount - c.order;
-  int lastSpan = -1;
-  for (int i = c.order - 1; i < spanEnd; ++i)
-    if (c.knots[i] != c.knots[i + 1]) lastSpan = i;
-  bool first = true;
-  int result = STEP_GO_ON;
-  for (int i = c.order - 1; i < spanEnd && result == STEP_GO_ON; ++i) {
-    const double t0 = c.knots[i], t1 = c.knots[i + 1];
-    if (t0 == t1) continue;
-    const int m = static_cast<int>(std::trunc(MeasureNurbsSpan(i) / MovePitch())) + 1;
-    const double dt = (t1 - t0) / m;
-    for (int k = 1; k <= m; ++k) {
-      const double t = k == m ? t1 : t0 + k * dt;
-      double p[3];
-      EvalNurbsPoint(i, t, p);
-      for (int a = 0; a < 3; ++a) b.words[a] = p[a];
-      TransformBlockPoints();
-      if (first) {
-        for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
-        first = false;
-      } else {
-        gPreviousToolPosition = gControlPoint;
-      }
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-      gStepLength = MeasureNurbsSpan(i) / m;
-      CutHere(k, b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]);
-      result = EvaluateStep(hwnd, k, m, i == lastSpan && k == m, true);
-      if (result != STEP_GO_ON) break;
-    }
-  }
-  b.motion = MOTION_RAPID;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

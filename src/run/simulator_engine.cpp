@@ -15,17 +15,14 @@
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
 #include "nc/nc_state.h"
-#include "nc/nurbs.h"
+#include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/commands/stock_command_support.h"
-#include "shell/commands/stock_commands.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_window.h"
-#include "shell/outside/system_sounds.h"
-#include "shell/plugins/plugin_host.h"
+#include "shell/outside/sound_services.h"
 #include "stock/stock_backup.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -105,81 +102,34 @@ void ChangeToolForBlock(HWND hwnd) {
   RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
 }
 
-int CutInSteps(double length) {
-  NcBlock& b = gNcBlock;
-  const PlaneAxes& pa = gPlaneAxes;
-  int n = static_cast<int>(length / MovePitch() + 0.99);
-  if (n <= 0 || gPureZMove) n = 1;
-  const bool arc = IsArc(b.motion);
-  float delta[3];
-  for (int a = 0; a < 3; ++a) delta[a] = static_cast<float>(b.moveVector[a] / n);
-  double angleStep = b.arcAngle / n;
-  if (b.motion == MOTION_CW_ARC) angleStep = -angleStep;
-  const float normalDelta = static_cast<float>(b.moveVector[pa.normal] / n);
-  const double u = b.startDirection[pa.first], v = b.startDirection[pa.second];
-  for (int k = 1; k <= n; ++k) {
-    gPreviousToolPosition = k == 1 ? std::array<double, 3>{b.start[0], b.start[1], b.start[2]} : gControlPoint;
-    if (k == n) {
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-    } else if (!arc) {
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * static_cast<double>(delta[a]);
-    } else {
-      const double t = static_cast<double>(k) / n;
-      const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
-      const double ang = k * angleStep;
-      gControlPoint[pa.first] = b.centre[pa.first] + r * (std::cos(ang) * u - std::sin(ang) * v);
-      gControlPoint[pa.second] = b.centre[pa.second] + r * (std::sin(ang) * u + std::cos(ang) * v);
-      gControlPoint[pa.normal] = b.start[pa.normal] + k * static_cast<double>(normalDelta);
-    }
-    PlaceToolOnStock();
-    if (!CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data())) return BLOCK_END_RUN;
-  }
-  return BLOCK_NEXT;
+// One step, or one point of a NURBS curve, handed over as a linear move.
+int CutWorkStep(HWND, int, int, const double*) {
+  PlaceToolOnStock();
+  return CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data()) ? STEP_GO_ON : STEP_END_MOVE;
+}
+
+int CutWorkCurvePoint(HWND hwnd, int, int, bool, double) { return CutWorkStep(hwnd, 0, 0, nullptr); }
+
+int CutInSteps(HWND hwnd, double length) {
+  const NcBlock& b = gNcBlock;
+  // The fast engine's count (a pure Z move is one step whatever its length).
+  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
+  StepForm form;
+  form.count = n;
+  form.singlePrecision = true;
+  form.normalRise = b.moveVector[gPlaneAxes.normal];
+  return StepAlongMove(hwnd, form, CutWorkStep) == STEP_GO_ON ? BLOCK_NEXT : BLOCK_END_RUN;
 }
 
 // A NURBS curve span by span, each point handed over as a stepped line.
-int CutNurbsCurve() {
-  NcBlock& b = gNcBlock;
-  const NurbsCurve& c = gNurbs;
-  int outcome = BLOCK_NEXT;
-  if (IsNurbsCurveUsable()) {
-    bool first = true;
-    for (int i = c.order - 1; i < c.knotCount - c.order && outcome == BLOCK_NEXT; ++i) {
-      const double t0 = c.knots[i], t1 = c.knots[i + 1];
-      if (t0 == t1) continue;
-      const int m = static_cast<int>(std::trunc(MeasureNurbsSpan(i) / MovePitch())) + 1;
-      const double dt = (t1 - t0) / m;
-      for (int k = 1; k <= m; ++k) {
-        double p[3];
-        EvalNurbsPoint(i, k == m ? t1 : t0 + k * dt, p);
-        for (int a = 0; a < 3; ++a) b.words[a] = p[a];
-        TransformBlockPoints();
-        if (first) {
-          for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
-          first = false;
-        } else {
-          gPreviousToolPosition = gControlPoint;
-        }
-        for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-        PlaceToolOnStock();
-        if (!CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data())) {
-          outcome = BLOCK_END_RUN;
-          break;
-        }
-      }
-    }
-  }
-  b.motion = MOTION_RAPID;
-  return outcome;
+int CutNurbsCurve(HWND hwnd) {
+  return StepAlongNurbsCurve(hwnd, CutWorkCurvePoint) == STEP_END_MOVE ? BLOCK_END_RUN : BLOCK_NEXT;
 }
 
 int ProcessBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
-  if (r.errorCode > 0) {
-    gRunStopped = 1;
-    return BLOCK_END_RUN;
-  }
+  if (EndRunOnNcError()) return BLOCK_END_RUN;
   if (!r.programStarted || b.skip) return BLOCK_NEXT;
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) return BLOCK_NEXT;
@@ -195,7 +145,7 @@ int ProcessBlock(HWND hwnd) {
     HPEN* pens = gGdi.pathPens[PATH_PEN_CUT];
     DrawCurrentBlockPath(pens[PATH_STYLE_SOLID], pens[PATH_STYLE_DOT], pens[PATH_STYLE_DASHDOT]);
   }
-  if (b.motion >= 4) return b.motion == MOTION_NURBS ? CutNurbsCurve() : BLOCK_NEXT;
+  if (b.motion >= 4) return b.motion == MOTION_NURBS ? CutNurbsCurve(hwnd) : BLOCK_NEXT;
   const double length = straight ? std::sqrt(mv[0] * mv[0] + mv[1] * mv[1] + mv[2] * mv[2])
                                  : std::sqrt(b.arcLength * b.arcLength + mv[gPlaneAxes.normal] * mv[gPlaneAxes.normal]);
   if (length < MinMoveLength()) return BLOCK_NEXT;
@@ -204,7 +154,7 @@ int ProcessBlock(HWND hwnd) {
   const bool whole =
       straight ? std::fabs(b.end[0] - b.start[0]) > WHOLE_MOVE_MIN_XY || std::fabs(b.end[1] - b.start[1]) > WHOLE_MOVE_MIN_XY
                : t.arcWhole == 1 && (h == 2 || t.arcOtherPlanes == 1) && (b.start[h] == b.end[h] || t.arcHelical == 1);
-  if (!whole) return CutInSteps(length);
+  if (!whole) return CutInSteps(hwnd, length);
   for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
   return CutWork(b.motion, b.start, b.end) ? BLOCK_NEXT : BLOCK_END_RUN;
 }

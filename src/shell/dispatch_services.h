@@ -9,6 +9,7 @@
 #include "platform/window/window_types.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/dialogs/file_dialogs.h"
+#include "stock/hand_tools_nc.h"
 
 // File dialogs (shell/dialogs/file_dialogs.h): 1 on OK with path (or name) filled and
 // the folder set to the chosen file's, 0 on cancel.
@@ -38,8 +39,8 @@ void HandleSimulatorRunCommand(HWND window, int slot);
 void HandleMouseModeCommand(HWND window, UINT id);
 // The NC program in the outside editor at the current line.
 void LaunchEditorAtLine(HWND window);
-// The recorded points as an NC program.
-void WriteRecordedPointsAsNc(HWND window, const std::string& path);
+// The recorded points as an NC program: WriteRecordedPointsAsNc of
+// stock/hand_tools_nc.h.
 
 // Stops a sound that is playing.
 void StopPlayingSound();

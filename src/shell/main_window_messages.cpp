@@ -272,9 +272,11 @@ void OnMainSize(HWND hwnd, WPARAM wParam, LPARAM /*lParam*/) {
       if (gDefineSettings.progressBar) ShowProgressWindow(hwnd);
     }
   }
+  // In batch mode nobody watches the window come up: the start-up actions run
+  // as soon as the message loop takes the timer, with no wait before them.
   if (gBatchMode && gStartupActionsPending) {
     gStartupActionsPending = 0;
-    gStartupTimerId = SetTimer(hwnd, TIMER_STARTUP, 100, nullptr);
+    gStartupTimerId = SetTimer(hwnd, TIMER_STARTUP, 0, nullptr);
   }
 }
 

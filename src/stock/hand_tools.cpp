@@ -16,7 +16,7 @@
 #include "shell/commands/stock_command_support.h"
 #include "shell/input/main_mouse.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

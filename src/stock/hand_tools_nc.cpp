@@ -1,17 +1,17 @@
 // The recorded points written out as an NC program: each stroke approaches
 // from 5 units above its first point, cuts along its points and retracts to the
 // control point's height; the program ends back at X0 Y0.
+#include "stock/hand_tools_nc.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "definitions/controller_table.h"
-#include "platform/window/message_box.h"
 #include "run/run_positions.h"
-#include "shell/commands/stock_command_support.h"
-#include "shell/dispatch_services.h"
 #include "shell/main_window.h"
 #include "stock/recorded_points.h"
+#include "stock/stock_messages.h"
 
 namespace {
 
@@ -56,14 +56,13 @@ bool WritePoints(std::FILE* f) {
   return ok;
 }
 
-void ReportNotWritten(HWND window, const std::string& path) {
-  StockBox(window, "Cannot write the file " + path + ".", path + " に書き込めません。", "VESKAL2000",
-           MB_OK | MB_ICONEXCLAMATION);
+void ReportNotWritten(const std::string& path) {
+  ShowStockMessage("Cannot write the file " + path + ".", path + " に書き込めません。", "VESKAL2000");
 }
 
 }  // namespace
 
-void WriteRecordedPointsAsNc(HWND window, const std::string& path) {
+void WriteRecordedPointsAsNc(HWND /*window*/, const std::string& path) {
   const RecordedPointList& list = gRecordedPoints;
   if (list.count <= 0 || list.count > static_cast<int>(list.points.size())) return;
   gNcOutputName = path;
@@ -72,13 +71,13 @@ void WriteRecordedPointsAsNc(HWND window, const std::string& path) {
   const std::string temporary = path + ".part";
   std::FILE* f = std::fopen(temporary.c_str(), "w");
   if (f == nullptr) {
-    ReportNotWritten(window, path);
+    ReportNotWritten(path);
     return;
   }
   const bool written = WritePoints(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
-    ReportNotWritten(window, path);
+    ReportNotWritten(path);
   }
 }

@@ -18,7 +18,6 @@
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 #include "stock/dmf_format.h"
 #include "stock/dmf_rotary.h"
 #include "stock/stock_backup.h"

@@ -14,7 +14,6 @@
 #include "platform/os/worker_thread.h"
 #include "platform/window/key_state.h"
 #include "run/program_modes.h"
-#include "shell/main_window.h"
 #include "stock/stock_backup.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"

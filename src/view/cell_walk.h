@@ -23,42 +23,60 @@ inline bool ColumnsOuter(int sector) {
   return sector == 2 || sector == 3 || sector == 4 || sector == 8 || sector == 9 || sector == 10;
 }
 
+// The visible cell range in traversal order. The bounds are taken as a range
+// and walked in the traversal direction, so a range left over from another
+// direction cannot run away.
+struct VisibleCellRange {
+  bool empty = true;
+  int colLo = 0, colHi = 0, rowLo = 0, rowHi = 0;
+  int colDir = 1, rowDir = 1;
+  int colStart = 0, colEnd = 0, rowStart = 0, rowEnd = 0;
+};
+
+inline VisibleCellRange GetVisibleCellRange() {
+  const DrawLattice& L = gDrawLattice;
+  VisibleCellRange v;
+  if (L.lastColCell < 0 || L.lastRowCell < 0) return v;
+  v.empty = false;
+  v.colLo = std::clamp(std::min(L.visColFirstCell, L.visColLastCell), 0, L.lastColCell);
+  v.colHi = std::clamp(std::max(L.visColFirstCell, L.visColLastCell), 0, L.lastColCell);
+  v.rowLo = std::clamp(std::min(L.visRowFirstCell, L.visRowLastCell), 0, L.lastRowCell);
+  v.rowHi = std::clamp(std::max(L.visRowFirstCell, L.visRowLastCell), 0, L.lastRowCell);
+  v.colDir = L.colDir < 0 ? -1 : 1;
+  v.rowDir = L.rowDir < 0 ? -1 : 1;
+  v.colStart = v.colDir > 0 ? v.colLo : v.colHi, v.colEnd = v.colDir > 0 ? v.colHi : v.colLo;
+  v.rowStart = v.rowDir > 0 ? v.rowLo : v.rowHi, v.rowEnd = v.rowDir > 0 ? v.rowHi : v.rowLo;
+  return v;
+}
+
+inline CellRef CellAt(const DrawLattice& L, int c, int r) {
+  return CellRef{c * L.step, c == L.lastColCell ? L.lastColStep : L.step, r * L.step,
+                 r == L.lastRowCell ? L.lastRowStep : L.step, c, r};
+}
+
 // Calls visit(CellRef) for every cell of the visible cell range in traversal
-// order. The bounds are taken as a range and walked in the traversal
-// direction, so a range left over from another direction cannot run away.
-// Flattened: the visit runs millions of times per picture and must not cost a
-// call per cell.
+// order. Flattened: the visit runs millions of times per picture and must not
+// cost a call per cell.
 template <class Visit>
 [[gnu::flatten]] void ForEachVisibleCell(Visit&& visit) {
   const DrawLattice& L = gDrawLattice;
-  if (L.lastColCell < 0 || L.lastRowCell < 0) return;
-  const int colLo = std::clamp(std::min(L.visColFirstCell, L.visColLastCell), 0, L.lastColCell);
-  const int colHi = std::clamp(std::max(L.visColFirstCell, L.visColLastCell), 0, L.lastColCell);
-  const int rowLo = std::clamp(std::min(L.visRowFirstCell, L.visRowLastCell), 0, L.lastRowCell);
-  const int rowHi = std::clamp(std::max(L.visRowFirstCell, L.visRowLastCell), 0, L.lastRowCell);
-  const int colDir = L.colDir < 0 ? -1 : 1, rowDir = L.rowDir < 0 ? -1 : 1;
-  const int colStart = colDir > 0 ? colLo : colHi, colEnd = colDir > 0 ? colHi : colLo;
-  const int rowStart = rowDir > 0 ? rowLo : rowHi, rowEnd = rowDir > 0 ? rowHi : rowLo;
-  const int step = L.step;
-  auto cellAt = [&](int c, int r) {
-    return CellRef{c * step, c == L.lastColCell ? L.lastColStep : step, r * step,
-                   r == L.lastRowCell ? L.lastRowStep : step, c, r};
-  };
+  const VisibleCellRange v = GetVisibleCellRange();
+  if (v.empty) return;
   if (ColumnsOuter(gView.sector)) {
-    for (int c = colStart;; c += colDir) {
-      for (int r = rowStart;; r += rowDir) {
-        visit(cellAt(c, r));
-        if (r == rowEnd) break;
+    for (int c = v.colStart;; c += v.colDir) {
+      for (int r = v.rowStart;; r += v.rowDir) {
+        visit(CellAt(L, c, r));
+        if (r == v.rowEnd) break;
       }
-      if (c == colEnd) break;
+      if (c == v.colEnd) break;
     }
   } else {
-    for (int r = rowStart;; r += rowDir) {
-      for (int c = colStart;; c += colDir) {
-        visit(cellAt(c, r));
-        if (c == colEnd) break;
+    for (int r = v.rowStart;; r += v.rowDir) {
+      for (int c = v.colStart;; c += v.colDir) {
+        visit(CellAt(L, c, r));
+        if (c == v.colEnd) break;
       }
-      if (r == rowEnd) break;
+      if (r == v.rowEnd) break;
     }
   }
 }

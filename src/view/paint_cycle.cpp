@@ -7,7 +7,7 @@
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
 #include "run/program_modes.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -120,7 +120,8 @@ void CreateBackBuffer(HWND hwnd) {
   gCanvas.backBitmap = CreateCompatibleBitmap(windowDc, gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
   SelectObject(gCanvas.backDc, gCanvas.backBitmap);
   ReleaseDC(hwnd, windowDc);
-  FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
+  // Batch mode draws nothing, so the buffer stays as it came, untouched.
+  if (!gBatchMode) FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
 }
 
 void DeleteBackBuffer() {

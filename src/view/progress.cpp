@@ -87,10 +87,8 @@ std::string PercentText(int perMille) {
   return buffer;
 }
 
-void PauseAfterTitle() {
-  for (int k = 0; k < 10; ++k) Sleep(1);
-}
-
+// Batch mode has no one watching the title, so a change is not followed by a
+// pause to let it be seen: the work goes on at once.
 void SetBatchTitle(int perMille) {
   gProgress.text = gProgress.title + ":" + PercentText(perMille);
   SetWindowText(gProgress.window, gProgress.text);
@@ -136,7 +134,6 @@ void UpdateBatchTitle() {
     return;
   }
   SetBatchTitle(perMille);
-  PauseAfterTitle();
   gProgress.callCount = 0;
   const std::uint32_t now = GetTickCount();
   const std::int64_t elapsed = std::max<std::int64_t>(static_cast<std::uint32_t>(now - gProgress.lastClock), 1);
@@ -187,7 +184,6 @@ void StartProgress(HWND window, int kind, std::uint32_t count, const std::string
     gProgress.title = FirstCharacters(name.empty() ? std::string(title) : name, PROGRESS_TITLE_MAX);
     gProgress.scale = 1000.0 / gProgress.total;
     SetWindowText(window, gProgress.title);
-    PauseAfterTitle();
     gProgress.lastShown = 0;
     gProgress.callCount = 0;
     gProgress.interval = 1;

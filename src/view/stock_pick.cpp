@@ -13,7 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "shell/outside/sounds.h"
+#include "shell/outside/sound_services.h"
 #include "stock/difference.h"
 #include "stock/recorded_points.h"
 #include "view/cell_walk.h"

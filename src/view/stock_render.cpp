@@ -8,7 +8,7 @@
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
 #include "run/program_modes.h"
-#include "view/cell_walk.h"
+#include "view/area_cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
@@ -101,15 +101,12 @@ void DrawStockSolid(int nx, int /*ny*/, int nodeCount, int maxI, int maxJ) {
 
   PolygonBatch batch{dc, g.polyPoints, {}};
   int current = 0;
-  ForEachVisibleCell([&](const CellRef& cell) {
+  // Most cells of a full-detail picture are smaller than a pixel: the walk
+  // leaves out those that project to a line.
+  ForEachVisibleCellWithArea([&](const CellRef& cell) {
     const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
     const int x00 = SX[i00], x10 = SX[i10], x01 = SX[i01], x11 = SX[i11];
     const int y00 = SY[i00], y10 = SY[i10], y01 = SY[i01], y11 = SY[i11];
-    // Most cells of a full-detail picture are smaller than a pixel: one
-    // well-predicted branch drops those that project to a line.
-    const bool flatX = (x00 == x10) & (x00 == x01) & (x00 == x11);
-    const bool flatY = (y00 == y10) & (y00 == y01) & (y00 == y11);
-    if (flatX | flatY) return;
     if (!allInside && CellOutside(x00, x10, x01, x11, y00, y10, y01, y11, view.left, view.top, view.right, view.bottom)) return;
     const CellShades s = ShadeCell(ctx, cell.i, cell.di, cell.j, cell.dj);
     const POINT p00{x00, y00}, p10{x10, y10}, p01{x01, y01}, p11{x11, y11};

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "definition_test_folder.h"
@@ -94,6 +96,19 @@ TEST_F(WatchTest, TouchedFileReloadsOnceWithOneNotice) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"工具設定ファイルが更新されているので読み込みます。"});
   EXPECT_EQ(gToolTable.tools[2].type, TOOL_FLAT);
   EXPECT_EQ(gUpdateMainCaptionCalls, 1);
+}
+
+// Unattended, the notice is a line of veskal.log instead of a box nobody sees.
+TEST_F(WatchTest, InBatchModeTheNoticeIsALineOfTheBatchLog) {
+  gBatchMode = 1;
+  gOutputDataSettings.logDir = folder.Path("logs");
+  Touch("shop.ctl", "MEMORY D01= 7\n");
+  ReloadChangedDefinitionFiles(nullptr);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(gToolOffsets.dRadius[1], 7.0f);
+  std::ifstream in(folder.Path("logs/veskal.log"), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(std::string("：[VESKAL2000] ") + kChangedCtl + "\n"), std::string::npos) << log;
 }
 
 TEST_F(WatchTest, OwnWriteBackIsNotReadAgain) {

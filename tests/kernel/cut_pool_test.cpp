@@ -77,11 +77,11 @@ std::vector<Step> Path() {
 
 enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
 
-RunRecord RunPath(int bands, int checks) {
+RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0) {
     ResetWorld();
-    gBatchMode = 0;
+    gBatchMode = batch;
     gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
-    LoadToolTable(std::string("MAGAZINE 5\nBULL 6,1.5,5\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n") +
+    LoadToolTable(std::string("MAGAZINE 5\n") + tool + "\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n" +
                   (checks == CHECKS_NONE ? "" : "LIMIT 100\n"));
     gDefineSettings.threadncBands = bands;
     gDefineSettings.arborLevel = ARBOR_CHECK_CUT;
@@ -162,6 +162,32 @@ TEST_F(CutPoolTest, SameResultsWhateverTheBandCount) {
         for (int bands : {1, 2, 3, 8}) {
             SCOPED_TRACE(bands);
             ExpectSameRun(single, RunPath(bands, checks));
+        }
+    }
+}
+
+// The wide loop of the common case against the node-by-node rule: the same
+// heights, paint, lines, screen points and step results, for the shapes it
+// takes (ball, flat, torus, tapered ball) and those it leaves to the rule,
+// with and without checks and the view, on one band and on several.
+TEST_F(CutPoolTest, WideLoopCutsAsTheNodeRule) {
+    const char* tools[] = {"BALL 6,5",         "FLAT 6,5",         "BULL 6,1.5,5", "BULL 8,-1,5",
+                           "TAPERBALL 1.5,10,8", "VERTICAL 6,1,5", "OVAL 6,1,1,5"};
+    for (const char* tool : tools) {
+        for (int checks : {CHECKS_NONE, CHECKS_ALL}) {
+            for (int batch : {0, 1}) {
+                for (int bands : {0, 3}) {
+                    SCOPED_TRACE(std::string(tool) + " checks " + std::to_string(checks) + " batch " +
+                                 std::to_string(batch) + " bands " + std::to_string(bands));
+                    gNodeByNodeOnly = 1;
+                    const RunRecord rule = RunPath(bands, checks, tool, batch);
+                    gNodeByNodeOnly = 0;
+                    const RunRecord wide = RunPath(bands, checks, tool, batch);
+                    ExpectSameRun(rule, wide);
+                    // The path must cut: the comparison is not of two untouched grids.
+                    EXPECT_NE(rule.heights, RunPath(bands, checks, "BALL 1,1", batch).heights);
+                }
+            }
         }
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/image.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 
@@ -48,6 +51,28 @@ struct Selected {
   }
 };
 }  // namespace
+
+// Images come zeroed or filled, resize to fresh content, and copies own
+// their pixels.
+TEST(CanvasImages, ResizeFillsAndCopiesAreIndependent) {
+  Image a;
+  ResizeImage(a, 3, 2, 0x123456u);
+  EXPECT_EQ(std::count(a.pixels.begin(), a.pixels.end(), 0x123456u), 6);
+  ResizeImage(a, 4, 4);  // a resize to black leaves nothing of the old picture
+  EXPECT_EQ(a.pixels.size(), 16u);
+  EXPECT_EQ(std::count(a.pixels.begin(), a.pixels.end(), 0u), 16);
+  a.pixels[5] = 7;
+  Image b = a;
+  EXPECT_EQ(b.pixels, a.pixels);
+  b.pixels[5] = 8;
+  EXPECT_EQ(a.pixels[5], 7u);
+  EXPECT_FALSE(b.pixels == a.pixels);
+  Image c = std::move(b);
+  EXPECT_EQ(c.pixels[5], 8u);
+  ResizeImage(c, -1, 5);
+  EXPECT_TRUE(c.pixels.empty());
+  EXPECT_EQ(c.pixels, Image{}.pixels);
+}
 
 TEST(CanvasLines, EndPointsAreExcludedAndJointsDrawnOnce) {
   struct Case {
@@ -146,6 +171,49 @@ TEST(CanvasPolygons, SharedEdgesCoverEveryPixelOnce) {
       }
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) ASSERT_EQ(coverage[y * kSize + x], 1) << x << "," << y << " mode " << mode;
+  }
+}
+
+// The sampling rule itself: pixel (x, y) is inside when the edges that cross
+// row y (y0 <= y < y1) at or left of x, at their exact rational crossing, sum
+// to an odd count (ALTERNATE) or a non-zero winding (WINDING).
+bool SampleInside(const std::vector<POINT>& p, int x, int y, int mode) {
+  int count = 0, winding = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    POINT a = p[k], b = p[(k + 1) % p.size()];
+    if (a.y == b.y) continue;
+    const int dir = a.y < b.y ? 1 : -1;
+    if (dir < 0) std::swap(a, b);
+    if (y < a.y || y >= b.y) continue;
+    // a.x + (y - a.y) * dx / dy <= x, with dy > 0
+    if (static_cast<long long>(y - a.y) * (b.x - a.x) <= static_cast<long long>(x - a.x) * (b.y - a.y)) {
+      ++count;
+      winding += dir;
+    }
+  }
+  return mode == WINDING ? winding != 0 : count % 2 == 1;
+}
+
+// Triangles and quads, convex or not, one row high or many, partly outside
+// the surface: each fills exactly the pixels the sampling rule gives.
+TEST(CanvasPolygons, SmallPolygonsFillExactlyTheSampledPixels) {
+  constexpr int kSize = 12;
+  TestSurface s(kSize, kSize);
+  Selected pen(s.dc, GetStockObject(NULL_PEN));
+  Selected brush(s.dc, CreateSolidBrush(kRed));
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-3, kSize + 2), rows(0, 3);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int mode = trial % 2 ? WINDING : ALTERNATE;
+    std::vector<POINT> p(3 + trial / 2 % 2);
+    const int top = coordinate(random), height = rows(random);  // most cells of a picture are one row high
+    for (POINT& v : p) v = POINT{coordinate(random), trial % 3 ? top + rows(random) % (height + 1) : coordinate(random)};
+    s.Clear(kWhite);
+    SetPolyFillMode(s.dc, mode);
+    Polygon(s.dc, p.data(), static_cast<int>(p.size()));
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        ASSERT_EQ(s.At(x, y) == kRed, SampleInside(p, x, y, mode)) << "trial " << trial << " at " << x << "," << y;
   }
 }
 

@@ -136,6 +136,18 @@ TEST_F(WinMainTest, BatchRunExitCodeAfterTheEscapeKey) {
   }
 }
 
+// Nobody watches a batch run come up: the start-up actions run as soon as the
+// loop starts, and the whole job, from start-up to exit, waits for nothing.
+TEST_F(WinMainTest, BatchRunWaitsForNothing) {
+  std::ofstream("job.nc") << kJob;
+  SetDrivenClock(5000);
+  uint32_t atRun = 0;
+  gBeforeRunCommand = [&](HWND, UINT) { atRun = GetTickCount(); };
+  EXPECT_EQ(WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(atRun, 5000u);
+  EXPECT_EQ(GetTickCount(), 5000u);
+}
+
 TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
   AtStartupActions([] {
     SetKeyDown(VK_MENU, true);

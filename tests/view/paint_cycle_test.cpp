@@ -153,6 +153,18 @@ TEST_F(PaintCycle, ViewShowsTheBackBufferOrTheBackgroundAndTheSoundPlaysOnce) {
   EXPECT_EQ(gCalls, std::vector<std::string>{"sound"});
 }
 
+// The new back buffer shows the background; in batch mode, which draws
+// nothing, it is left as it came.
+TEST_F(PaintCycle, BackBufferTakesTheBackgroundOutsideBatchMode) {
+  DeleteObject(gGdi.backgroundBrush);
+  gGdi.backgroundBrush = CreateSolidBrush(RGB(10, 20, 30));
+  for (int batch : {0, 1}) {
+    gBatchMode = batch;
+    CreateBackBuffer(main);
+    EXPECT_EQ(GetPixel(gCanvas.backDc, 200, 100), batch ? RGB(0, 0, 0) : RGB(10, 20, 30)) << batch;
+  }
+}
+
 TEST_F(PaintCycle, PumpTakesOneMessageEveryThreeSecondsAndDropsTimers) {
   PostMessage(main, WM_USER + 1, 1, 0);
   PostMessage(main, WM_USER + 1, 2, 0);

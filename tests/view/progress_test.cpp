@@ -177,9 +177,9 @@ TEST_F(ProgressTest, BatchTitleAdaptsItsRateToTheClock) {
   EXPECT_EQ(TopLevelWindows().size(), 1u);  // no progress window
   UpdateProgress();
   EXPECT_EQ(GetWindowText(main), "Cutting:  0.0%");
-  // First change: one call, 60 ms after the start; with the 10 ms pause that is
-  // 70 ms for one call, so the next change comes after 10 calls.
-  AdvanceDrivenClock(60);
+  // First change: one call, 70 ms after the start, so the next change comes
+  // after 10 calls.
+  AdvanceDrivenClock(70);
   AddProgress(10);
   UpdateProgress();
   EXPECT_EQ(GetWindowText(main), "Cutting:  1.0%");
@@ -211,6 +211,20 @@ TEST_F(ProgressTest, BatchTitleAdaptsItsRateToTheClock) {
   EXPECT_EQ(GetWindowText(main), "Cutting:100.0%");
   CloseProgressWindow();  // nothing in batch mode: the main window stays
   EXPECT_TRUE(IsWindow(main));
+}
+
+// Nobody watches the title of a batch run: its changes cost no waiting, so a
+// short job is not held up by its own progress display.
+TEST_F(ProgressTest, BatchTitleChangesTakeNoTime) {
+  gBatchMode = 1;
+  const std::uint32_t start = GetTickCount();
+  StartProgress(main, PROGRESS_KIND_COUNT, 4, "", "加工中", "Cutting");
+  for (int k = 0; k <= 4; ++k) {
+    UpdateProgress();
+    AddProgress(1);
+  }
+  EXPECT_EQ(GetWindowText(main), "Cutting:100.0%");
+  EXPECT_EQ(GetTickCount(), start);
 }
 
 TEST_F(ProgressTest, BatchTitleNameIsCutToTwentyCharacters) {

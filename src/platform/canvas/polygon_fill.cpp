@@ -7,6 +7,7 @@
 // the pixels ceil(a) .. ceil(b) - 1, so a pixel exactly on a left edge is inside
 // and one exactly on a right edge belongs to the polygon on its right.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "platform/canvas/drawing.h"
@@ -52,8 +53,122 @@ struct SpanFiller {
   }
 };
 
+// Triangles and quads with every coordinate within 2^14 of the origin, the
+// bulk of a stock picture, take the same crossings in the same order in
+// 32-bit arithmetic on the stack (no product exceeds 2^30), with no division
+// on the first row of an edge, where the crossing is its top end.
+constexpr int kSmallVertices = 4;
+constexpr int kSmallReach = 1 << 14;
+
+struct SmallCrossings {
+  int x[kSmallVertices], dir[kSmallVertices];
+  int count = 0;
+  // Insertion keeps them sorted, equal ones in edge order.
+  void Add(int at, int d) {
+    int k = count++;
+    while (k > 0 && x[k - 1] > at) {
+      x[k] = x[k - 1];
+      dir[k] = dir[k - 1];
+      --k;
+    }
+    x[k] = at;
+    dir[k] = d;
+  }
+  void Fill(const SpanFiller& filler, int y, int fillMode) const {
+    if (fillMode == WINDING) {
+      int winding = 0;
+      for (int k = 0; k + 1 < count; ++k) {
+        winding += dir[k];
+        if (winding != 0) filler.Fill(y, x[k], x[k + 1]);
+      }
+    } else {
+      for (int k = 0; k + 1 < count; k += 2) filler.Fill(y, x[k], x[k + 1]);
+    }
+  }
+};
+
+inline int CeilDiv32(int a, int b) {  // b > 0
+  int q = a / b;
+  if (a % b != 0 && a > 0) ++q;
+  return q;
+}
+
+// The vertices' rows when the polygon is small, else false.
+template <int count>
+bool SmallPolygonRows(const POINT* points, int* yMin, int* yMax) {
+  unsigned reach = 0;  // below 2 * kSmallReach exactly when every shifted coordinate is
+  int lo = INT_MAX, hi = INT_MIN;
+  for (int i = 0; i < count; ++i) {
+    reach |= (static_cast<unsigned>(points[i].x) + kSmallReach) | (static_cast<unsigned>(points[i].y) + kSmallReach);
+    lo = std::min(lo, static_cast<int>(points[i].y));
+    hi = std::max(hi, static_cast<int>(points[i].y));
+  }
+  *yMin = lo;
+  *yMax = hi;
+  return reach < 2u * kSmallReach;
+}
+
+// All vertices on rows y and y + 1: each non-horizontal edge crosses row y,
+// its only row, at its top end.
+template <int count>
+void FillOneRowPolygon(const SpanFiller& filler, const POINT* points, int fillMode, int y) {
+  if (y < filler.clip.top || y >= filler.clip.bottom) return;
+  SmallCrossings crossings;
+  for (int i = 0; i < count; ++i) {
+    const POINT& a = points[i];
+    const POINT& b = points[i + 1 == count ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const bool down = a.y < b.y;
+    crossings.Add(down ? a.x : b.x, down ? 1 : -1);
+  }
+  crossings.Fill(filler, y, fillMode);
+}
+
+struct SmallEdge {
+  int x0, y0, y1, dx, dy, dir;
+};
+
+template <int count>
+void FillSmallPolygon(const SpanFiller& filler, const POINT* points, int fillMode, int yMin, int yMax) {
+  SmallEdge edges[kSmallVertices];
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const POINT& a = points[i];
+    const POINT& b = points[i + 1 == count ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const bool down = a.y < b.y;
+    const int x0 = down ? a.x : b.x, x1 = down ? b.x : a.x;
+    const int y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    edges[n++] = SmallEdge{x0, y0, y1, x1 - x0, y1 - y0, down ? 1 : -1};
+  }
+  const int yFrom = std::max(yMin, static_cast<int>(filler.clip.top));
+  const int yTo = std::min(yMax, static_cast<int>(filler.clip.bottom));
+  for (int y = yFrom; y < yTo; ++y) {
+    SmallCrossings crossings;
+    for (int k = 0; k < n; ++k) {
+      const SmallEdge& e = edges[k];
+      if (y < e.y0 || y >= e.y1) continue;
+      const int rel = y - e.y0;
+      crossings.Add((e.dx == 0 || rel == 0) ? e.x0 : e.x0 + CeilDiv32(rel * e.dx, e.dy), e.dir);
+    }
+    crossings.Fill(filler, y, fillMode);
+  }
+}
+
+// True when the polygon of count vertices was small and is filled.
+template <int count>
+bool FillIfSmall(const SpanFiller& filler, const POINT* points, int fillMode) {
+  int top, bottom;
+  if (!SmallPolygonRows<count>(points, &top, &bottom)) return false;
+  if (bottom == top + 1) FillOneRowPolygon<count>(filler, points, fillMode, top);
+  else FillSmallPolygon<count>(filler, points, fillMode, top, bottom);
+  return true;
+}
+
 void FillOnePolygon(const SpanFiller& filler, const POINT* points, int count, int fillMode) {
   if (count < 3) return;
+  if (count == 3 && FillIfSmall<3>(filler, points, fillMode)) return;
+  if (count == 4 && FillIfSmall<4>(filler, points, fillMode)) return;
   gEdges.clear();
   int64_t yMin = INT64_MAX, yMax = INT64_MIN;
   for (int i = 0; i < count; ++i) {

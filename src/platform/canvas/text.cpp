@@ -1,14 +1,16 @@
 #include "platform/canvas/text.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,11 +37,39 @@ struct SizedFace {
   std::unordered_map<uint32_t, Glyph> glyphs;
 };
 
+// The font file, mapped read-only: FreeType reads only the tables and glyphs it
+// needs, so a start-up that measures one font size does not read all of a
+// 6 MB font.
+struct MappedFile {
+  const FT_Byte* data = nullptr;
+  size_t size = 0;
+
+  bool Map(const std::string& path) {
+    Unmap();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+      mapped = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) return false;
+    data = static_cast<const FT_Byte*>(mapped);
+    size = static_cast<size_t>(info.st_size);
+    return true;
+  }
+  void Unmap() {
+    if (data) munmap(const_cast<FT_Byte*>(data), size);
+    data = nullptr;
+    size = 0;
+  }
+};
+
 struct FontLibrary {
   bool tried = false;
   FT_Library library = nullptr;
   std::string path;
-  std::vector<FT_Byte> fileBytes;
+  MappedFile file;
   std::unordered_map<int, std::unique_ptr<SizedFace>> faces;  // by the height asked for
 
   ~FontLibrary() { Unload(); }
@@ -47,10 +77,10 @@ struct FontLibrary {
     for (auto& [key, face] : faces)
       if (face->face) FT_Done_Face(face->face);
     faces.clear();
-    fileBytes.clear();
-    path.clear();
     if (library) FT_Done_FreeType(library);
     library = nullptr;
+    file.Unmap();
+    path.clear();
   }
 };
 
@@ -84,24 +114,18 @@ bool LoadFontFile(const std::string& path) {
   fonts.Unload();
   fonts.tried = true;
   if (path.empty()) return false;
-  // Read in one piece: a character-by-character read of a 6 MB font costs seconds
-  // in an instrumented build, and every start of the program pays it.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size <= 0) return false;
-  std::vector<FT_Byte> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  if (bytes.empty() || FT_Init_FreeType(&fonts.library) != 0) return false;
+  if (!fonts.file.Map(path) || FT_Init_FreeType(&fonts.library) != 0) {
+    fonts.file.Unmap();
+    return false;
+  }
   FT_Face probe = nullptr;
-  if (FT_New_Memory_Face(fonts.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &probe) != 0) {
+  if (FT_New_Memory_Face(fonts.library, fonts.file.data, static_cast<FT_Long>(fonts.file.size), 0, &probe) != 0) {
     FT_Done_FreeType(fonts.library);
     fonts.library = nullptr;
+    fonts.file.Unmap();
     return false;
   }
   FT_Done_Face(probe);
-  fonts.fileBytes = std::move(bytes);
   fonts.path = path;
   return true;
 }
@@ -124,8 +148,8 @@ SizedFace* FaceFor(int height) {
   auto it = fonts.faces.find(height);
   if (it != fonts.faces.end()) return it->second.get();
   auto sized = std::make_unique<SizedFace>();
-  if (FT_New_Memory_Face(fonts.library, fonts.fileBytes.data(), static_cast<FT_Long>(fonts.fileBytes.size()),
-                         0, &sized->face) != 0)
+  if (FT_New_Memory_Face(fonts.library, fonts.file.data, static_cast<FT_Long>(fonts.file.size), 0, &sized->face) !=
+      0)
     return nullptr;
   FT_Face face = sized->face;
   int em = std::abs(height);

@@ -74,13 +74,7 @@ int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
   if (!UnattendedWork()) return MessageBox(hwnd, text, caption, type | MB_TOPMOST);
   // Nobody is there to answer: the message goes to the log and the answer is
   // the one that changes nothing.
-  WriteLogMessage(caption, text);
-  switch (type & 0x0F) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL: return IDNO;
-    case MB_OKCANCEL: return IDCANCEL;
-    default: return IDOK;
-  }
+  return LogMessageInsteadOfBox(text, caption, type);
 }
 
 void PlaceNewStockControlPoint(int mode, const double specified[3]) {

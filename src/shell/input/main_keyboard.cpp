@@ -7,6 +7,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"

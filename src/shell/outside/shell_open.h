@@ -1,12 +1,10 @@
-// Opening a finished file (a log, a report, a result) with its associated
-// program.
+// Opening a finished file with its associated program (the call is in
+// shell_open_services.h), and what was asked, for tests.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "platform/window/window_types.h"
-
-int ShellOpenFile(HWND owner, const std::string& path);
+#include "shell/outside/shell_open_services.h"
 
 extern std::vector<std::string> gShellOpenRequests;   // paths asked for, in order
 

@@ -1,10 +1,10 @@
-// The system's own event sounds, played by name and waited for.
+// The system's own event sounds, played by name and waited for (the call is
+// in sound_services.h); what was asked, for tests.
 #pragma once
 #include <string>
 #include <vector>
 
-// Plays the named system sound ("SystemHand", ...) and returns when it ends.
-void PlaySystemSoundAndWait(const std::string& name);
+#include "shell/outside/sound_services.h"
 
 extern std::vector<std::string> gPlayedSystemSounds;  // names asked for, in order
 

@@ -306,4 +306,3 @@ int FindReaderPluginForFile(const std::string &name) {
   return -1;
 }
 
-int IsSimulatorSlotLoaded(int slot) { return SlotLoaded(gSimulatorPlugins, gSimulatorPluginCount, slot); }

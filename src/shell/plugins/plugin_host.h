@@ -38,5 +38,3 @@ int MatchesSaverSuffix(int slot, const std::string& name);
 int FindReaderPluginForFile(const std::string& name);
 // Modifier plug-in slot + 1 (0: not loaded) by module: "vkmod", "vkmod1".."vkmod3".
 extern int gModifierSlotByModule[4];
-// 1 when simulator plug-in slot (0..2) is loaded.
-int IsSimulatorSlotLoaded(int slot);

@@ -3,16 +3,23 @@
 #include "nc/editor_services.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
+#include "run/cut_inputs.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
+#include "shell/outside/shell_open.h"
+#include "shell/outside/system_sounds.h"
+#include "shell/watch_follow.h"
 
 namespace {
 
-// A message without an owner belongs to the main window; in batch mode it is
-// a line of veskal.log.
+HWND OwnerOrMainWindow(HWND owner) { return owner != nullptr ? owner : gMainWindow; }
+
+// In batch mode a message is a line of veskal.log.
 int NotifyFromShell(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  return ShowBoxOrLog(owner != nullptr ? owner : gMainWindow, text, caption, type);
+  return ShowBoxOrLog(OwnerOrMainWindow(owner), text, caption, type);
 }
+
+void OpenFileFromShell(HWND owner, const std::string& path) { ShellOpenFile(OwnerOrMainWindow(owner), path); }
 
 int EditorLinked() { return gEditorLinked; }
 int EditorJumps() { return gEditorJumpSupported; }
@@ -22,7 +29,11 @@ void JumpEditor(int line) { JumpEditorToLine(gEditorKind, line, 0); }
 }  // namespace
 
 void InstallShellServices() {
-  SetNotifyHandler(NotifyFromShell);
+  NotifyHandlers notify;
+  notify.message = NotifyFromShell;
+  notify.openFile = OpenFileFromShell;
+  notify.systemSound = PlaySystemSoundAndWait;
+  SetNotifyHandlers(notify);
   LineEditorHooks hooks;
   hooks.linked = EditorLinked;
   hooks.jumps = EditorJumps;
@@ -30,4 +41,6 @@ void InstallShellServices() {
   hooks.jump = JumpEditor;
   hooks.launch = LaunchEditor;
   SetLineEditorHooks(hooks);
+  InstallWatchFollow();
+  InstallCutServices();
 }

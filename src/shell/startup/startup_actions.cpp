@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"

@@ -1,0 +1,58 @@
+// The common case of the per-position cutter as one loop over a run of nodes
+// of a row: the cutting part's envelope (flat bottom, ball or torus corner,
+// flute side) at every node, written so that the compiler turns it into wide
+// instructions, the width taken at run time for the machine it runs on. Each
+// lane does the operations of the node-by-node rule in the same order, so the
+// heights are the same to the bit.
+#pragma once
+#include <cstdint>
+
+// The envelope of the cutting part for one position.
+struct EnvelopeRowShape {
+    double toolX = 0;
+    double tip = 0, cornerCentreZ = 0;
+    double bottomLimitSq = 0, cornerLimitSq = 0, fluteLimitSq = 0;
+    double cornerRadius = 0, cornerRadiusSq = 0, cornerCentreOffset = 0;
+    double sideSlope = 0, sideOffset = 0;
+};
+
+// Which distance a node of the row is measured by: the full one, only the
+// one along the row (across a Y sweep) or only the row's (across an X sweep).
+enum EnvelopeDistance : int { ENVELOPE_FULL = 0, ENVELOPE_ROW_ONLY = 1, ENVELOPE_COLUMN_ONLY = 2 };
+
+// What the loop found for nodes first..first+count-1 (memory order).
+struct EnvelopeRowResult {
+    int inFlute = 0;       // how many of them lie within the flute limit
+    bool rising = false;   // their heights never fall from the tool's centre outward
+};
+
+// Writes zf[k], the envelope (rounded to float) of node first + k, and tells
+// which nodes lie within the flute limit. outward is +1 when the run is walked
+// from first upward (the right half of a row), -1 from its last node down;
+// rising compares in that order, starting from the tip.
+EnvelopeRowResult CuttingEnvelopeRow(const EnvelopeRowShape& s, const double* coords, int first, int count,
+                                     double dy2, int distance, int outward, float* zf);
+
+// What the plain cut of a run of nodes writes: the pen code, with the bits of
+// the direction the step crosses each node in unless painting plainly.
+struct PlainCutPaint {
+    double toolX = 0, dy = 0;     // the tool point's column less the row's, and row offset
+    double crossX = 0, crossY = 0;  // the step's XY motion
+    bool vertical = false;        // a step without XY motion
+    bool penOnly = false;         // the fast engine: the pen code is the whole byte
+    uint8_t penCode = 0;
+    int32_t* cutLines = nullptr;  // null: no cut-line layer
+    int32_t cutLineValue = 0;
+};
+
+// Lowers each node first + k (k < count) that stands above zf[k] to it, with
+// its paint byte and cut line; codes[k] becomes the node's CUT_DIR_* code, or
+// CUT_DIR_NOT_CUT (codes holds 2 x count bytes, the second half scratch).
+// Returns the codes of the nodes cut, a bit per code.
+constexpr uint8_t CUT_DIR_NOT_CUT = 0xFF;
+unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
+                            uint8_t* paint, int first, int count, uint8_t* codes);
+
+// The first and last of nodes first..first+count-1 (memory order) that stand
+// above t: false when none does. Nodes no higher than the tip are never cut.
+bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo, int& hi);

@@ -1,0 +1,48 @@
+// The steps of one move, shared by the normal run, the fast engine and the
+// plug-in simulation: the positions along a line or an arc in n steps and
+// along a NURBS curve span by span, each handed to the engine's own action,
+// and the checks that end a move or the run. Only the action differs between
+// the engines: the kernel's cut and its evaluation, or the module's CUTWORK.
+#pragma once
+#include "platform/window/window_types.h"
+
+enum StepOutcome : int { STEP_GO_ON = 0, STEP_END_MOVE = 1 };
+
+// How an engine wants a line or an arc stepped.
+struct StepForm {
+  int count = 1;                 // n, at least 1
+  bool singlePrecision = false;  // per-step line deltas rounded to float (the plug-in run)
+  double normalRise = 0.0;       // an arc's rise along the plane normal over the whole move
+  bool turnedPlane = false;      // arcs of the three-dimensional arc mode run in their turned frame
+  // Lines: the steps whose tool footprint cannot reach the stock are passed
+  // over (the kernel's cut would do nothing there), so a huge move costs only
+  // its steps near the stock. The first and the last step are always taken.
+  bool jumpUnreachable = false;
+};
+
+// The action at step k of n: gPreviousToolPosition and gControlPoint hold the
+// step's ends, step[3] its change along the plane's first, second and normal
+// axes. It answers STEP_GO_ON or STEP_END_MOVE.
+using StepAction = int (*)(HWND hwnd, int k, int n, const double* step);
+// Steps the current block (gNcBlock) k = 1..n while the action goes on;
+// STEP_END_MOVE when it stopped the move.
+int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action);
+
+// The action at point k of the m points of a NURBS span: the points are the
+// current block's start and end (through TransformBlockPoints) and are in
+// gPreviousToolPosition and gControlPoint; last: the curve's very last point;
+// stepLength: the span's length / m.
+using CurveAction = int (*)(HWND hwnd, int k, int m, bool last, double stepLength);
+constexpr int CURVE_NOT_USABLE = -1;
+// Steps the NURBS curve of the current block; CURVE_NOT_USABLE when its data
+// cannot be evaluated, else the last outcome of the action. The block's motion
+// is a rapid afterwards.
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action);
+
+// An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.
+int EndRunOnNcError();
+// After a cut step or a whole-move sweep: an alarm whose interference check
+// stops the run, or the escape key (which stops it), ends the move.
+int CheckStepEnd(HWND hwnd);
+// An interference held back for the end of the move goes to its log now.
+void LogPendingInterference();

@@ -1,0 +1,2 @@
+X-CODE -X
+EOR = %

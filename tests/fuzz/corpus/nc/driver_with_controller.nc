@@ -1,0 +1,22 @@
+(BEFORE THE RECORD START)
+%
+O0002 (DRIVER)
+G90 G54 G17
+G00 X10. Y4. Z50.
+G99 G81 X20. Y4. Z-5. R2. F100.
+G80
+G68 X0 Y0 R90.
+G01 X10. Y0 F200.
+G69
+G28 Z60.
+%
+X99.
+====
+Controller of the block driver fixtures: normal dialect, rapids in equal-speed legs
+NAME = DRIVER
+UNIT = 1/1000
+DECIMAL POINT = YES
+EOR = %
+G00MODE = ASYNC1
+MEMORY REF-PT1= (0.0,0.0,100.0)
+MEMORY G54= (0.0,0.0,0.0)

@@ -1,0 +1,16 @@
+G90 G00 X0 Y0
+M98P100
+M98 P100
+G00 Z5.
+M30
+O100
+G01 X10. F100.
+G91 Y5.
+N90 M99
+====
+Controller of the trace fixtures: sub-programs held in memory
+NAME = TRACE MEMORY
+UNIT = 1/1000
+DECIMAL POINT = YES
+RUN TYPE = MEMORY
+REPLACE "M98P" "M98 P"
