@@ -98,8 +98,9 @@ TEST_F(ModePopupTest, EveryModeHasItsOwnPicture) {
     EXPECT_EQ(ink + paper, kModePictureSize * kModePictureSize) << item.id;  // two colours only
     EXPECT_GT(ink, 40) << item.id;
     EXPECT_GT(paper, ink) << item.id;
-    for (const auto& other : pictures) EXPECT_NE(other, image.pixels) << item.id;
-    pictures.push_back(image.pixels);
+    const std::vector<uint32_t> pixels(image.pixels.begin(), image.pixels.end());
+    for (const auto& other : pictures) EXPECT_NE(other, pixels) << item.id;
+    pictures.push_back(pixels);
   }
   EXPECT_EQ(ids, want);
 }
