@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_WORK   ?= /tmp/veskal-fuzz-work
 FUZZ_TARGETS ?=
 
-.PHONY: all deps test bench demo fuzz clean
+.PHONY: all deps test bench demo desktop fuzz clean
 
 all: deps
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF
@@ -39,6 +39,9 @@ fuzz:
 
 demo: all
 	bash scripts/demo.sh $(BUILD_REL)/veskal
+
+desktop: all
+	bash scripts/desktop.sh $(BUILD_REL)/veskal
 
 clean:
 	rm -rf build out

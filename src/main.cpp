@@ -1,14 +1,22 @@
-// veskal: the cutting simulator's program. It runs on the headless window
-// backend: the window, its dialogs and message boxes exist as records, so the
-// program starts and ends without a display.
+// veskal: the cutting simulator's program. Unattended command lines run on the
+// headless window backend and need no display; every other start opens the
+// desktop (Qt), which WinMain starts once the command line has been read.
 #include <string>
 #include <vector>
 
+#include "desktop_start.h"
 #include "platform/window/window.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/win_main.h"
 
+namespace {
+bool StartDesktopWindow() { return StartDesktop(true); }
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return WinMain(nullptr, nullptr, JoinCommandLine(arguments), SW_SHOWNORMAL);
+  gDesktopStarter = StartDesktopWindow;
+  const int code = WinMain(nullptr, nullptr, JoinCommandLine(arguments), SW_SHOWNORMAL);
+  StopDesktop();
+  return code;
 }

@@ -255,9 +255,25 @@ TEST_F(WinMainTest, SyncMemoryThatCannotBeHadIsReportedAndTheModeTurnedOff) {
   }
 }
 
-TEST_F(WinMainTest, ProgramStartsAndEndsWithoutADisplay) {
+// Without a display the desktop cannot open: one line on standard error says so
+// and names the unattended forms, and the program ends with a non-zero code at
+// once. The unattended forms run as before and need no display.
+TEST_F(WinMainTest, WithoutADisplayOnlyTheUnattendedFormsRun) {
   const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
-  const std::string quiet = " >/dev/null 2>&1";
   WriteIni("[Save]\nDISPLAY=0\n");  // found here, so the settings written back at the end stay here
-  EXPECT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY " + program + quiet).c_str()), 0);
+  std::ofstream("job.nc") << kJob;
+  // No display named, and one named that does not answer.
+  for (const std::string noDisplay : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
+                                      "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:7391 "}) {
+    SCOPED_TRACE(noDisplay);
+    EXPECT_NE(std::system((noDisplay + program + " job.nc >/dev/null 2>said.txt").c_str()), 0);
+    std::ifstream said("said.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no display"), std::string::npos);
+    EXPECT_NE(lines[0].find("-X6"), std::string::npos);
+    EXPECT_NE(lines[0].find("-V6"), std::string::npos);
+    EXPECT_EQ(std::system((noDisplay + program + " -X6 job.nc >/dev/null 2>&1").c_str()), 0);
+  }
 }

@@ -1,5 +1,7 @@
 #include "platform/window/clipboard.h"
 
+#include "platform/window/window_backend.h"
+
 namespace {
 struct ClipboardState {
   bool open = false;
@@ -38,6 +40,7 @@ BOOL SetClipboardBitmap(HBITMAP bitmap) {
   if (!Clip().open || !image) return 0;
   Clip().image = *image;
   Clip().format = CF_BITMAP;
+  if (WindowBackend().clipboardImage) WindowBackend().clipboardImage(Clip().image);
   DeleteObject(bitmap);  // ownership passed to the clipboard
   return 1;
 }
@@ -46,6 +49,7 @@ BOOL SetClipboardText(const std::string& text) {
   if (!Clip().open) return 0;
   Clip().text = text;
   Clip().format = CF_TEXT;
+  if (WindowBackend().clipboardText) WindowBackend().clipboardText(text);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 struct CursorState {
@@ -59,7 +60,14 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
   State().position = POINT{x, y};
+  if (WindowBackend().cursorMoved) WindowBackend().cursorMoved(x, y);
   return 1;
+}
+
+void NoteCursorPosition(POINT screen) { State().position = screen; }
+
+void ShowClassCursor(HWND hwnd) {
+  if (IsWindow(hwnd) && hwnd->classCursor) State().current = hwnd->classCursor;
 }
 
 HWND SetCapture(HWND hwnd) {

@@ -197,6 +197,12 @@ const DialogTemplate* FindDialogTemplate(int resourceId) {
   return it == gTemplates.end() ? nullptr : it->second;
 }
 
+namespace {
+ModalDialogRunner gModalRunner = nullptr;
+}
+
+void SetModalDialogRunner(ModalDialogRunner runner) { gModalRunner = runner; }
+
 intptr_t DialogBoxParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
   if (!proc) return -1;
   RegisterClass(WNDCLASS{0, DialogProc, nullptr, nullptr, nullptr, nullptr, "#dialog"});
@@ -207,6 +213,7 @@ intptr_t DialogBoxParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLG
   ShowWindow(hwnd, SW_SHOW);
   if (SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstFocusable(hwnd)), param) && IsWindow(hwnd))
     SetFocus(FirstFocusable(hwnd));
+  if (gModalRunner && IsWindow(hwnd) && !hwnd->dialogEnded) gModalRunner(hwnd);
   std::vector<DialogStep> steps;
   auto script = gScripts.find(dialog.resourceId);
   if (script != gScripts.end() && !script->second.empty()) {

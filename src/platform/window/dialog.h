@@ -48,6 +48,13 @@ struct DialogTemplate {
 void RegisterDialogTemplate(const DialogTemplate* dialog);
 const DialogTemplate* FindDialogTemplate(int resourceId);
 
+// A desktop backend that builds real dialogs from these same tables installs a
+// runner: it gets the dialog made, shown and initialised (its control windows hold
+// the template's controls) and returns once the procedure has ended it. Without one
+// (headless, and the desktop until it has its own dialogs) the queued script runs.
+using ModalDialogRunner = void (*)(HWND dialog);
+void SetModalDialogRunner(ModalDialogRunner runner);
+
 // Runs the dialog modally; the result EndDialog gave, -1 when it could not be made.
 intptr_t DialogBoxParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param);

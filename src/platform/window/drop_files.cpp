@@ -7,6 +7,7 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 std::unordered_map<DropRecord*, std::unique_ptr<DropRecord>>& Drops() {
@@ -39,15 +40,26 @@ std::string DragQueryFileName(HDROP drop, UINT index) {
 
 void DragFinish(HDROP drop) { Drops().erase(drop); }
 
-bool InjectDroppedFiles(HWND hwnd, const std::vector<std::string>& files) {
-  if (!IsWindow(hwnd) || !hwnd->acceptFiles) return false;
+namespace {
+HDROP NewDrop(const std::vector<std::string>& files, POINT point) {
   auto record = std::make_unique<DropRecord>();
   record->files = files;
-  record->point = POINT{0, 0};
+  record->point = point;
   HDROP drop = record.get();
   Drops().emplace(drop, std::move(record));
-  SendMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  return drop;
+}
+}  // namespace
+
+bool InjectDroppedFiles(HWND hwnd, const std::vector<std::string>& files) {
+  if (!IsWindow(hwnd) || !hwnd->acceptFiles) return false;
+  SendMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDrop(files, POINT{0, 0})), 0);
   return true;
+}
+
+bool PostDroppedFiles(HWND hwnd, const std::vector<std::string>& files, POINT client) {
+  if (!IsWindow(hwnd) || !hwnd->acceptFiles || files.empty()) return false;
+  return PostMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDrop(files, client)), 0) != 0;
 }
 
 void ResetDrops() { Drops().clear(); }

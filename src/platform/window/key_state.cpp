@@ -4,6 +4,7 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 struct KeyTable {
@@ -20,6 +21,8 @@ bool Valid(int vk) { return vk >= 0 && vk < 256; }
 
 short GetAsyncKeyState(int vk) {
   if (!Valid(vk)) return 0;
+  // A run polls its stop keys here: the desktop's key events must reach the table.
+  if (WindowBackend().pumpEvents) WindowBackend().pumpEvents();
   KeyTable& k = Keys();
   if (k.downAtQuery[vk] > 0 && --k.downAtQuery[vk] == 0) {
     k.down[vk] = true;

@@ -6,6 +6,7 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 std::unordered_map<Menu*, std::unique_ptr<Menu>>& LiveMenus() {
@@ -13,6 +14,7 @@ std::unordered_map<Menu*, std::unique_ptr<Menu>>& LiveMenus() {
   return live;
 }
 std::deque<UINT> gPopupChoices;
+unsigned long gMenuVersion = 0;
 
 HMENU NewMenu(bool popup) {
   auto menu = std::make_unique<Menu>();
@@ -61,6 +63,7 @@ HMENU CreatePopupMenu() { return NewMenu(true); }
 bool IsMenu(HMENU menu) { return menu && LiveMenus().count(menu) != 0; }
 
 BOOL DestroyMenu(HMENU menu) {
+  NoteMenuModelChanged();
   if (!IsMenu(menu)) return 0;
   for (const MenuItem& it : menu->items)
     if (it.flags & MF_POPUP) DestroyMenu(it.popup);
@@ -69,6 +72,7 @@ BOOL DestroyMenu(HMENU menu) {
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t idOrPopup, const std::string& text) {
+  NoteMenuModelChanged();
   if (!IsMenu(menu)) return 0;
   if ((flags & MF_POPUP) && !IsMenu(reinterpret_cast<HMENU>(idOrPopup))) return 0;
   menu->items.push_back(MakeItem(flags, idOrPopup, text));
@@ -83,6 +87,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, HBITMAP bitmap) {
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrPopup, const std::string& text) {
+  NoteMenuModelChanged();
   if (!IsMenu(menu)) return 0;
   if ((flags & MF_POPUP) && !IsMenu(reinterpret_cast<HMENU>(idOrPopup))) return 0;
   if ((flags & MF_BYPOSITION) && position >= menu->items.size()) return AppendMenu(menu, flags, idOrPopup, text);
@@ -94,6 +99,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrPopup, cons
 }
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrPopup, const std::string& text) {
+  NoteMenuModelChanged();
   HMENU owner;
   size_t index;
   if (!FindItem(menu, position, flags, owner, index)) return 0;
@@ -112,6 +118,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrPopup, cons
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+  NoteMenuModelChanged();
   HMENU owner;
   size_t index;
   if (!FindItem(menu, position, flags, owner, index)) return 0;
@@ -120,6 +127,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+  NoteMenuModelChanged();
   HMENU owner;
   size_t index;
   if (!FindItem(menu, position, flags, owner, index)) return 0;
@@ -146,6 +154,7 @@ HMENU GetSubMenu(HMENU menu, int position) {
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+  NoteMenuModelChanged();
   HMENU owner;
   size_t index;
   if (!FindItem(menu, item, flags, owner, index)) return kMenuNotFound;
@@ -156,6 +165,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  NoteMenuModelChanged();
   HMENU owner;
   size_t index;
   if (!FindItem(menu, item, flags, owner, index)) return -1;
@@ -180,13 +190,20 @@ std::string GetMenuString(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
+  NoteMenuModelChanged();
   if (!IsWindow(hwnd) || (menu && !IsMenu(menu))) return 0;
   hwnd->menu = menu;
   return 1;
 }
 
 HMENU GetMenu(HWND hwnd) { return IsWindow(hwnd) && IsMenu(hwnd->menu) ? hwnd->menu : nullptr; }
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
+BOOL DrawMenuBar(HWND hwnd) {
+  NoteMenuModelChanged();
+  return IsWindow(hwnd);
+}
+
+unsigned long MenuModelVersion() { return gMenuVersion; }
+void NoteMenuModelChanged() { ++gMenuVersion; }
 
 HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup) {
   HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
@@ -202,10 +219,12 @@ HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup) {
   return menu;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu)) return 0;
   UINT choice = 0;
-  if (!gPopupChoices.empty()) {
+  if (WindowBackend().trackPopupMenu) {
+    choice = WindowBackend().trackPopupMenu(menu, x, y, owner);
+  } else if (!gPopupChoices.empty()) {
     choice = gPopupChoices.front();
     gPopupChoices.pop_front();
   }
@@ -220,6 +239,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const REC
 void ScriptPopupMenuChoices(const std::vector<UINT>& ids) { gPopupChoices.assign(ids.begin(), ids.end()); }
 
 void ResetMenus() {
+  NoteMenuModelChanged();
   LiveMenus().clear();
   gPopupChoices.clear();
 }

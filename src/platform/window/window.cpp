@@ -6,6 +6,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/window/timers.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 struct WindowRegistry {
@@ -98,6 +99,7 @@ HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::stri
   if (cls != reg.classes.end()) {
     w.proc = cls->second.proc;
     w.classCursor = cls->second.cursor;
+    w.classStyle = cls->second.style;
     w.menu = cls->second.menu;
   }
   if (!w.proc) w.proc = DefWindowProc;
@@ -224,6 +226,7 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMessage, UINT maxMessage, UINT removeFlags) {
+  if (WindowBackend().pumpEvents) WindowBackend().pumpEvents();
   auto& reg = Registry();
   bool remove = (removeFlags & PM_REMOVE) != 0;
   for (auto it = reg.queue.begin(); it != reg.queue.end(); ++it) {
@@ -276,6 +279,7 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
+  if (DispatchBackendMessage(*msg)) return 0;
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -330,9 +334,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   if (!paint) return 0;
   DeleteDC(paint->hdc);
+  if (Alive(hwnd) && WindowBackend().surfacePainted) WindowBackend().surfacePainted(hwnd, paint->rcPaint);
   return 1;
 }
 
@@ -344,10 +349,18 @@ HDC GetDC(HWND hwnd) {
   if (!Alive(hwnd)) return nullptr;
   HDC dc = CreateDcOnImage(&hwnd->surface);
   dc->window = hwnd;
+  ++hwnd->openDcs;
   return dc;
 }
 
-int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc); }
+int ReleaseDC(HWND hwnd, HDC dc) {
+  int released = DeleteDC(dc);
+  if (released && Alive(hwnd) && hwnd->openDcs > 0) {
+    --hwnd->openDcs;
+    if (WindowBackend().surfacePainted) WindowBackend().surfacePainted(hwnd, RECT{0, 0, hwnd->width, hwnd->height});
+  }
+  return released;
+}
 
 Image* WindowSurface(HWND hwnd) { return Alive(hwnd) ? &hwnd->surface : nullptr; }
 

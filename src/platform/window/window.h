@@ -32,6 +32,8 @@ struct Window {
   bool topMost = false;
   bool acceptFiles = false;
   HCURSOR classCursor = nullptr;
+  UINT classStyle = 0;
+  int openDcs = 0;  // GetDC handles not yet released: the surface may change at any time
   LPARAM userData = 0;
   // Controls of dialogs
   int controlId = 0;
@@ -78,6 +80,7 @@ struct WNDCLASS {
 };
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
 
 struct CREATESTRUCT {
   void* createParams;

@@ -251,7 +251,11 @@ void SelectNcProgram(HWND window, int fitStock) {
   if (!gBatchMode) {
     UpdateMainCaption(window);
     gInfoPanelState.ncCellMode = NC_CELL_FILE;
+    // Outside a paint the cell needs a window DC of its own, or the name never shows.
+    const bool ownDc = gCanvas.paint.hdc == nullptr;
+    if (ownDc) BeginMainPaint(window);
     DrawNcLineCell();
+    if (ownDc) EndMainPaint(window);
   }
   if (gController.runTypeMemory) {
     gNcSubprograms.fileTime = 0;

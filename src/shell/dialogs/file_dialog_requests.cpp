@@ -10,6 +10,7 @@ namespace {
 std::deque<FileDialogAnswer> gAnswers;
 std::vector<FileDialogRecord> gRecords;
 FileDialogRecord* gOpenRecord = nullptr;
+FileDialogHandler gHandler = nullptr;
 
 LRESULT FileDialogFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == CDM_SETCONTROLTEXT && gOpenRecord) {
@@ -35,6 +36,7 @@ BOOL RunFileDialog(OPENFILENAME* request, int save) {
     gOpenRecord = nullptr;
     DestroyWindow(frame);
   }
+  if (gHandler) return gHandler(request, save, record.controlTexts);
   if (gAnswers.empty()) return 0;
   FileDialogAnswer answer = gAnswers.front();
   gAnswers.pop_front();
@@ -49,6 +51,8 @@ BOOL RunFileDialog(OPENFILENAME* request, int save) {
 
 BOOL GetOpenFileName(OPENFILENAME* request) { return RunFileDialog(request, 0); }
 BOOL GetSaveFileName(OPENFILENAME* request) { return RunFileDialog(request, 1); }
+
+void SetFileDialogHandler(FileDialogHandler handler) { gHandler = handler; }
 
 void ScriptFileDialogs(const std::vector<FileDialogAnswer>& answers) {
   gAnswers.insert(gAnswers.end(), answers.begin(), answers.end());

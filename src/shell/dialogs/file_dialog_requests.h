@@ -51,6 +51,12 @@ struct FileDialogAnswer {
   std::string path;
   int filterIndex = 0;
 };
+// The desktop answers the dialogs itself: the handler gets the request with the
+// texts the hook set on the dialog's controls, and on a choice fills in the path
+// and the filter index and answers 1. Null: the scripted answers.
+using FileDialogHandler = BOOL (*)(OPENFILENAME* request, int save, const std::map<int, std::string>& controlTexts);
+void SetFileDialogHandler(FileDialogHandler handler);
+
 void ScriptFileDialogs(const std::vector<FileDialogAnswer>& answers);
 
 struct FileDialogRecord {

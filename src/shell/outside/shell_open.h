@@ -6,6 +6,9 @@
 
 #include "shell/outside/shell_open_services.h"
 
-extern std::vector<std::string> gShellOpenRequests;   // paths asked for, in order
+extern std::vector<std::string> gShellOpenRequests;
+// Set by the desktop start: requests also start the associated program (never in
+// batch mode). Off, they are only recorded.
+extern int gShellOpenLaunches;   // paths asked for, in order
 
 void ResetShellOpenRequests();

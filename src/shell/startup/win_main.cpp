@@ -40,6 +40,7 @@ int gVistaOrLater = 0;
 int gDesktopComposition = 0;
 SharedMemory gSyncSharedMemory;
 std::vector<std::string> gLifecycleTrace;
+DesktopStarter gDesktopStarter = nullptr;
 
 void TraceLifecycle(const char* step) { gLifecycleTrace.emplace_back(step); }
 
@@ -184,6 +185,10 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   gStockFilePath.clear();
   TraceLifecycle("ParseCommandLine");
   ParseCommandLine(commandLine);
+  if (!gBatchMode && gDesktopStarter && !gDesktopStarter()) {
+    UnloadPlugins();
+    return 1;
+  }
   TraceLifecycle("GetProcessorCount");
   gProcessorCount = GetProcessorCount();
   SetUiIdealProcessor();

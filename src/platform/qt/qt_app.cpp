@@ -1,0 +1,95 @@
+// Starting and stopping Qt: the application object, the check for a display, the
+// numeric locale, the font with Japanese glyphs, and the hooks that make the
+// window layer's model show on the desktop.
+#include <QApplication>
+#include <QFont>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+QApplication* gApp = nullptr;
+std::string gNoDisplayLine;
+
+bool DisplayNamed() {
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// Qt ends the process when the display it was given cannot be opened; that one
+// case is told in the program's own line, and Qt's chatter while starting is held back.
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "%s\n", gNoDisplayLine.c_str());
+  std::_Exit(1);
+}
+
+void InstallHooks() {
+  WindowBackendHooks hooks;
+  hooks.pumpEvents = QtPumpEvents;
+  hooks.surfacePainted = QtSurfacePainted;
+  hooks.cursorMoved = QtMoveCursor;
+  hooks.trackPopupMenu = QtTrackPopupMenu;
+  hooks.clipboardText = QtClipboardText;
+  hooks.clipboardImage = QtClipboardImage;
+  SetWindowBackendHooks(hooks);
+  SetMessageWaitHandler(QtWaitForEvents);
+  SetMessageBoxHandler(QtMessageBox);
+}
+
+void UseJapaneseCapableFont() {
+  QFont font = QApplication::font();
+  QStringList families{font.family(), "IPAGothic", "IPAPGothic"};
+  font.setFamilies(families);
+  QApplication::setFont(font);
+}
+}  // namespace
+
+bool StartQtBackend(const std::string& noDisplayLine) {
+  if (gApp) {
+    InstallHooks();  // a reset of the window layer dropped the wait handler
+    return true;
+  }
+  gNoDisplayLine = noDisplayLine;
+  if (!DisplayNamed()) {
+    std::fprintf(stderr, "%s\n", noDisplayLine.c_str());
+    return false;
+  }
+  // Qt sees no option of ours: it would take some of them for its own.
+  static int argc = 1;
+  static char name[] = "veskal";
+  static char* argv[] = {name, nullptr};
+  QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
+  gApp = new QApplication(argc, argv);
+  qInstallMessageHandler(previous);
+  // Qt took the user's locale; the program reads and writes numbers in C's.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setQuitOnLastWindowClosed(false);
+  UseJapaneseCapableFont();
+  InstallHooks();
+  return true;
+}
+
+void StopQtBackend() {
+  if (!gApp) return;
+  SetWindowBackendHooks(WindowBackendHooks{});
+  SetMessageWaitHandler(nullptr);
+  SetMessageBoxHandler(nullptr);
+  DeleteQtWindows();
+  StopQtEventLoop();
+  delete gApp;
+  gApp = nullptr;
+}
+
+bool QtBackendRunning() { return gApp != nullptr; }

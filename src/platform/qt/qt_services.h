@@ -1,0 +1,12 @@
+// The window layer's services that Qt answers on the desktop: message boxes, the
+// clipboard and the cursor's warp.
+#pragma once
+#include <string>
+
+#include "platform/canvas/image.h"
+#include "platform/window/message_box.h"
+
+int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+void QtClipboardText(const std::string& text);
+void QtClipboardImage(const Image& image);
+void QtMoveCursor(int x, int y);

@@ -1,0 +1,394 @@
+// The desktop as a person meets it: the real main window on the example job,
+// driven by real Qt events. Each test runs WinMain; a script of steps, polled by
+// a Qt timer inside the program's own message loop (or inside a run's pumping),
+// acts on the widgets and checks what the program made of it, then closes the
+// window, so every test also ends through the normal shut-down.
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "desktop_start.h"
+#include "definitions/info_panel_layout.h"
+#include "definitions/settings.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/window/menu.h"
+#include "platform/window/window_backend.h"
+#include "resources/command_ids.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "run/run_positions.h"
+#include "shell/shell_test_support.h"
+#include "view/paint_cycle.h"
+#include "view/view_camera.h"
+
+namespace {
+
+// Paint events reaching a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class DesktopTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    for (const auto& entry : std::filesystem::directory_iterator(VESKAL_EXAMPLES_DIR))
+      std::filesystem::copy(entry.path(), dir_);
+    gDesktopStarter = [] { return StartDesktop(false); };
+    ASSERT_TRUE(StartDesktop(false));  // the script's timers need Qt before WinMain starts
+  }
+  void TearDown() override {
+    gDesktopStarter = nullptr;
+    ShellTest::TearDown();
+  }
+
+  using Step = std::function<bool()>;  // true when the step is done
+  void Then(const char* name, Step step) { steps_.push_back({name, std::move(step)}); }
+
+  // Runs the program with the script; answers WinMain's code.
+  int RunProgram() {
+    QTimer timer;
+    size_t next = 0;
+    bool busy = false;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (busy) return;
+      busy = true;
+      if (next < steps_.size() && steps_[next].second()) {
+        ++next;
+        clock.restart();
+      }
+      if (next < steps_.size() && clock.elapsed() > 60000) {
+        ADD_FAILURE() << "step did not finish: " << steps_[next].first;
+        next = steps_.size();
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();  // never leave the program waiting
+        if (Top()) Top()->close();
+      }
+      busy = false;
+    });
+    timer.start(20);
+    const int code = WinMain(nullptr, nullptr, "-I veskal.ini -D(80,60,0,0,0,-20) pocket.nc", SW_SHOWNORMAL);
+    EXPECT_EQ(next, steps_.size()) << "the program ended before its script";
+    return code;
+  }
+
+  void ThenWindowShownAndPainted() {
+    Then("window shown and painted", [this] {
+      QtTopLevel* top = Top();
+      if (!top || !top->isVisible() || !gCanvas.backDc) return false;
+      if (!counter_) {
+        counter_ = std::make_unique<PaintCounter>();
+        top->canvas->installEventFilter(counter_.get());
+        top->canvas->update();
+      }
+      return counter_->paints > 0;
+    });
+    Settle();
+  }
+  // Lets the queue drain and the screen catch up.
+  void Settle(int ms = 300) {
+    auto until = std::make_shared<qint64>(-1);
+    Then("settle", [until, ms] {
+      if (*until < 0) *until = QDateTime::currentMSecsSinceEpoch() + ms;
+      return QDateTime::currentMSecsSinceEpoch() >= *until && QueuedMessageCount() == 0;
+    });
+  }
+  void ThenClose() {
+    Then("close", [this] {
+      Top()->close();
+      return true;
+    });
+  }
+
+  static QtTopLevel* Top() { return QtWindowOf(gMainWindow); }
+  static QAction* FindAction(const QList<QAction*>& actions, UINT id) {
+    for (QAction* a : actions) {
+      if (a->menu())
+        if (QAction* inner = FindAction(a->menu()->actions(), id)) return inner;
+      if (!a->menu() && a->data().toUInt() == id) return a;
+    }
+    return nullptr;
+  }
+  static QAction* MenuAction(UINT id) { return Top() && Top()->menuBar ? FindAction(Top()->menuBar->actions(), id) : nullptr; }
+
+  // The client area as the screen shows it.
+  static QImage GrabClient() {
+    QtCanvas* c = Top()->canvas;
+    const QPoint at = c->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), c->width(), c->height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  // The panel cell that names the NC program, as the screen shows it.
+  static QImage GrabCell() {
+    const PanelRect& r = gInfoPanel.ncText;
+    return GrabClient().copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  static uint32_t SurfacePixel(int x, int y) {
+    const Image* s = WindowSurface(gMainWindow);
+    return s->pixels[static_cast<size_t>(y) * s->width + x];
+  }
+  static uint64_t SurfaceHash() {
+    const Image* s = WindowSurface(gMainWindow);
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : s->pixels) h = (h ^ p) * 1099511628211ull;
+    return h;
+  }
+
+  // Answers the next modal Qt widget that answer accepts, again at each poll
+  // until it has gone (a file dialog may not take its answer while it still reads
+  // its folder).
+  void AnswerModal(std::function<bool(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, answered] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (*answered && (modal != answered->data() || !modal->isVisible())) {
+        poll->stop();
+        poll->deleteLater();
+        return;
+      }
+      if (modal && modal->isVisible() && answer(modal)) *answered = modal;
+    });
+    poll->start(50);
+  }
+
+  std::vector<std::pair<const char*, Step>> steps_;
+  std::unique_ptr<PaintCounter> counter_;
+};
+
+TEST_F(DesktopTest, ClientPixelsOnScreenAreTheCanvasAndTheViewIsTheBackBuffer) {
+  ThenWindowShownAndPainted();
+  Then("tool display off", [] {
+    gDefineSettings.toolDisplay = 0;
+    InvalidateRect(gMainWindow, nullptr, 0);
+    return true;
+  });
+  Settle(500);
+  Then("compare", [] {
+    const QImage shot = GrabClient();
+    const Image* surface = WindowSurface(gMainWindow);
+    EXPECT_EQ(shot.width(), surface->width);
+    EXPECT_EQ(shot.height(), surface->height);
+    int differing = 0;
+    for (int y = 0; y < std::min(shot.height(), surface->height); ++y)
+      for (int x = 0; x < std::min(shot.width(), surface->width); ++x)
+        if ((shot.pixel(x, y) & 0xFFFFFF) != (SurfacePixel(x, y) & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The view is the back buffer, with the program's small overlays on top (the
+    // axis triad, the control point's mark).
+    const Image* back = BitmapImage(gCanvas.backBitmap);
+    const RECT& v = gCanvas.viewRect;
+    int overlay = 0;
+    for (int y = v.top; y < v.bottom; ++y)
+      for (int x = v.left; x < v.right; ++x)
+        if ((shot.pixel(x, y) & 0xFFFFFF) != (back->pixels[static_cast<size_t>(y) * back->width + x] & 0xFFFFFF))
+          ++overlay;
+    EXPECT_LT(overlay, (v.right - v.left) * (v.bottom - v.top) / 100);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_FALSE(gLifecycleTrace.empty());
+  EXPECT_EQ(gLifecycleTrace.back(), "UnloadPlugins");
+}
+
+TEST_F(DesktopTest, AMenuItemRunsItsCommandAndShowsItsCheck) {
+  ThenWindowShownAndPainted();
+  auto before = std::make_shared<uint64_t>(0);
+  auto wasChecked = std::make_shared<bool>(false);
+  Then("choose the mesh item", [=, this] {
+    QAction* mesh = MenuAction(IDM_MESH_MODE);
+    EXPECT_NE(mesh, nullptr);
+    if (!mesh) return true;
+    *before = SurfaceHash();
+    *wasChecked = mesh->isChecked();
+    mesh->trigger();
+    return true;
+  });
+  Settle(500);
+  Then("the picture and the check changed", [=, this] {
+    QAction* mesh = MenuAction(IDM_MESH_MODE);
+    EXPECT_NE(SurfaceHash(), *before);
+    EXPECT_NE(mesh->isChecked(), *wasChecked);
+    EXPECT_EQ(mesh->isChecked(), (GetMenuState(gMainMenu, IDM_MESH_MODE, MF_BYCOMMAND) & MF_CHECKED) != 0);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, AViewKeyAndAMouseDragTurnTheView) {
+  ThenWindowShownAndPainted();
+  auto azimuth = std::make_shared<float>(0);
+  Then("key 1", [=, this] {
+    gView.azimuth = 315;
+    gView.tilt = 45;
+    UpdateViewTransform();
+    QTest::keyClick(Top()->canvas, Qt::Key_1);
+    return true;
+  });
+  Settle();
+  Then("the view turned to 225", [=, this] {
+    EXPECT_FLOAT_EQ(gView.azimuth, 225);
+    *azimuth = gView.azimuth;
+    const RECT& v = gCanvas.viewRect;
+    const QPoint start((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+    QtCanvas* c = Top()->canvas;
+    QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, start);
+    for (int dx = 10; dx <= 80; dx += 10) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(start.x() + dx, start.y()), c->mapToGlobal(QPointF(start.x() + dx, start.y())),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(c, &move);
+    }
+    return true;
+  });
+  Settle(200);  // a slow release does not spin the view
+  Then("release", [] {
+    const RECT& v = gCanvas.viewRect;
+    QTest::mouseRelease(Top()->canvas, Qt::LeftButton, Qt::NoModifier,
+                        QPoint((v.left + v.right) / 2 + 80, (v.top + v.bottom) / 2));
+    return true;
+  });
+  Settle();
+  Then("the drag turned the view", [=, this] {
+    EXPECT_NE(gView.azimuth, *azimuth);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachTheProgram) {
+  ThenWindowShownAndPainted();
+  auto answer = std::make_shared<int>(0);
+  auto shownText = std::make_shared<QString>();
+  Then("ask", [=, this] {
+    AnswerModal([=, this](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *shownText = box->text();
+      box->button(QMessageBox::Yes)->click();
+      return true;
+    });
+    *answer = MessageBox(gMainWindow, "切削を始めますか？ Start cutting?", "veskal", MB_YESNO | MB_ICONQUESTION);
+    return true;
+  });
+  Then("the answer came back", [=, this] {
+    EXPECT_EQ(*answer, IDYES);
+    EXPECT_EQ(shownText->toStdString(), "切削を始めますか？ Start cutting?");
+    return true;
+  });
+  const std::string chosen = dir_ + "/pocket.nc";
+  auto dialogTitle = std::make_shared<QString>();
+  Then("open the NC selection", [=, this] {
+    gNcFilePath.clear();
+    AnswerModal([=, this](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog) return false;
+      *dialogTitle = dialog->windowTitle();
+      dialog->selectFile(QString::fromStdString(chosen));
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(chosen));
+      static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+      return true;
+    });
+    MenuAction(IDM_SELECT_NC)->trigger();
+    return true;
+  });
+  Then("the chosen file is selected", [=, this] { return !gNcFilePath.empty(); });
+  Then("check", [=, this] {
+    EXPECT_EQ(gNcFilePath, chosen);
+    EXPECT_FALSE(dialogTitle->isEmpty());
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
+  ThenWindowShownAndPainted();
+  const std::string dropped = dir_ + "/again.nc";
+  std::filesystem::copy_file(dir_ + "/pocket.nc", dropped);
+  auto cellBefore = std::make_shared<QImage>();
+  Then("drop", [=, this] {
+    *cellBefore = GrabCell();
+    gNcFilePath.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    QtTopLevel* top = Top();
+    const QPointF at(top->width() / 2, top->height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    return true;
+  });
+  Then("selected", [] { return !gNcFilePath.empty(); });
+  Then("check", [=, this] {
+    EXPECT_EQ(gNcFilePath, dropped);
+    return true;
+  });
+  Settle();
+  Then("the NC cell shows the new name", [=, this] {
+    EXPECT_NE(GrabCell(), *cellBefore);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, ARunFromTheMenuCutsWhileTheWindowRepaintsAndEscapeEndsIt) {
+  ThenWindowShownAndPainted();
+  auto paintsAtStart = std::make_shared<int>(0);
+  Then("start the run", [=, this] {
+    gSavedControlPoint = {-12345, -12345, -12345};
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the run listens to the foreground window's keys
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("running", [=, this] {
+    if (gRunMode == RUN_MODE_IDLE) return false;
+    *paintsAtStart = counter_->paints;
+    return true;
+  });
+  Then("the window repaints while it cuts", [=, this] {
+    EXPECT_NE(gRunMode, RUN_MODE_IDLE) << "the run ended before it was seen repainting";
+    if (gRunMode == RUN_MODE_IDLE) return true;
+    return counter_->paints >= *paintsAtStart + 3;
+  });
+  Then("escape", [=, this] {
+    QTest::keyPress(Top()->canvas, Qt::Key_Escape);
+    return true;
+  });
+  Then("the run ended", [=, this] { return gRunMode == RUN_MODE_IDLE; });
+  Then("release escape", [=, this] {
+    QTest::keyRelease(Top()->canvas, Qt::Key_Escape);
+    // Only a run that was stopped keeps the point where it stopped.
+    EXPECT_NE(gSavedControlPoint[0], -12345);
+    return true;
+  });
+  Settle();
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
