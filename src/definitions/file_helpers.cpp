@@ -65,6 +65,12 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
   return file;
 }
 
+int RefuseProtectedFile(HWND owner, const std::string& path) {
+  if (!IsProtectedFile(path)) return 0;
+  NotifyUser(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  return 1;
+}
+
 int JoinPath(const std::string& folder, const std::string& name, std::string& out) {
   std::string joined;
   if (folder.empty()) {

@@ -32,6 +32,12 @@ FileStream OpenFileStream(const std::string& path, const char* mode);
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
                             int report, HWND owner, int english);
 
+// A file the user may not write is not replaced by a write-back: 1 after the
+// "Write Error" box (captioned "Disk Over?") the stock saves show, owned by
+// owner (nullptr: the main window); 0 when path may be written or does not
+// exist.
+int RefuseProtectedFile(HWND owner, const std::string& path);
+
 // out = name when folder is empty, else folder + "/" (none added when the folder
 // already ends with a separator) + name. 1; 0 and out empty when it would be longer
 // than MAX_PATH_LENGTH.

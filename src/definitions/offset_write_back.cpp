@@ -11,6 +11,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
+#include "definitions/file_helpers.h"
 #include "definitions/line_grammar.h"
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
@@ -138,6 +139,7 @@ int RewriteControllerFile(Rewrite rewrite, Append append) {
   bool lastTerminated = true;
   std::string text;
   if (entry.path.empty() || !ReadAllLines(entry.path, lines, lastTerminated, text)) return 0;
+  if (RefuseProtectedFile(nullptr, entry.path)) return 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string replacement;
     if (rewrite(lines[i], replacement)) {

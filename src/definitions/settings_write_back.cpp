@@ -97,6 +97,7 @@ void FormatInitialSize2(std::string& out) {
 }
 
 void WriteSettingsBack(HWND mainWindow) {
+  if (RefuseProtectedFile(mainWindow, gIniPath)) return;
   SaveSettings& s = gSaveSettings;
   WriteInt("Save", "DISPLAY", s.display);
   // A minimised window has no placement worth keeping: the earlier one stays.

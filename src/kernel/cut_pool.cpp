@@ -126,11 +126,26 @@ void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& ba
     bandLast = endOf(band);
 }
 
+namespace {
+
+// How many bands the position's footprint is worth, at most the pool's.
+int BandsForFootprint(int firstRow, int lastRow) {
+    const CutPool& pool = gCutPool;
+    if (pool.minNodesPerBand <= 0) return pool.bandCount;
+    const NodeRule& R = gNodeRule;
+    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
+    const long long nodes = static_cast<long long>(lastRow - firstRow + 1) * std::max(0LL, columns);
+    return static_cast<int>(std::clamp(nodes / pool.minNodesPerBand, 1LL, static_cast<long long>(pool.bandCount)));
+}
+
+}  // namespace
+
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
     PrepareNodeRule();
-    if (!useBands || pool.bandCount <= 0 || !pool.jobs) {
+    const int n = useBands && pool.bandCount > 0 && pool.jobs ? BandsForFootprint(firstRow, lastRow) : 0;
+    if (n <= 1) {
         CutBandJob& job = pool.inlineJob;
         job.isThread = 0;
         job.firstRow = firstRow;
@@ -142,24 +157,26 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
         return;
     }
 
-    const int n = pool.bandCount;
+    // Band k of n goes to job k, the last to the caller's job, the pool's last.
+    auto jobOf = [&](int k) -> CutBandJob& { return pool.jobs[k == n - 1 ? pool.bandCount - 1 : k]; };
     for (int k = 0; k < n; ++k) {
-        CutBandJob& job = pool.jobs[k];
+        CutBandJob& job = jobOf(k);
         ComputeBandRows(firstRow, lastRow, n, k, job.firstRow, job.lastRow);
         if (job.isThread) PublishWorkerState(job.state, JOB_RUN);
     }
     for (int k = 0; k < n; ++k)
-        if (!pool.jobs[k].isThread) CutBandThreadProc(&pool.jobs[k]);
+        if (!jobOf(k).isThread) CutBandThreadProc(&jobOf(k));
     WaitForBands(true);
 
     pool.mergeResults.resize(n);
     pool.mergeFirstRows.resize(n);
     pool.mergeLastRows.resize(n);
     for (int k = 0; k < n; ++k) {
-        MergeBandResults(pool.jobs[k].results);
-        pool.mergeResults[k] = &pool.jobs[k].results;
-        pool.mergeFirstRows[k] = pool.jobs[k].firstRow;
-        pool.mergeLastRows[k] = pool.jobs[k].lastRow;
+        CutBandJob& job = jobOf(k);
+        MergeBandResults(job.results);
+        pool.mergeResults[k] = &job.results;
+        pool.mergeFirstRows[k] = job.firstRow;
+        pool.mergeLastRows[k] = job.lastRow;
     }
     FinishBandMerge(pool.mergeResults.data(), pool.mergeFirstRows.data(), pool.mergeLastRows.data(), n, firstRow,
                     lastRow);
@@ -173,4 +190,5 @@ void ResetCutPoolGlobals() {
     gCutPool.threadCount = 0;
     gCutPool.arraySize = 0;
     gCutPool.running = 0;
+    gCutPool.minNodesPerBand = CUT_MIN_NODES_PER_BAND;
 }

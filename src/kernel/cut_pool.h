@@ -26,8 +26,13 @@ struct CutBandJob {
     CutBandResults results;
 };
 
+// The fewest footprint nodes worth a band of their own: below that a band's
+// hand-over and merge cost more than cutting its nodes on the calling thread.
+constexpr int CUT_MIN_NODES_PER_BAND = 2048;
+
 struct CutPool {
     int bandCount = 0;    // threadnc: 0 no pool
+    int minNodesPerBand = CUT_MIN_NODES_PER_BAND;  // 0: every position uses all bands
     int threadCount = 0;  // pool threads that run: at most bandCount - 1
     int arraySize = 0;    // entries of threadHandles: max(threadnc, threadno)
     std::unique_ptr<WorkerThread[]> threadHandles;
@@ -57,7 +62,9 @@ void StopCutThreads();
 int CutBandThreadProc(CutBandJob* job);
 
 // Cuts rows firstRow..lastRow of the published position split into the pool's
-// bands (or as one band without a pool) and combines the results.
+// bands (or as one band without a pool) and combines the results. A small
+// footprint takes fewer bands, down to the calling thread alone; the results
+// are the same for every split.
 void CutRowsInBands(int firstRow, int lastRow, int useBands);
 
 // Band k of n over firstRow..lastRow, the first bands taking the extra rows.

@@ -10,7 +10,7 @@
 namespace {
 
 template <int Distance>
-inline double NodeDistanceSq(double dx, double dy2) {
+[[gnu::always_inline]] inline double NodeDistanceSq(double dx, double dy2) {
     if constexpr (Distance == ENVELOPE_ROW_ONLY) return dy2;
     if constexpr (Distance == ENVELOPE_COLUMN_ONLY) return dx * dx;
     return dx * dx + dy2;
@@ -19,7 +19,7 @@ inline double NodeDistanceSq(double dx, double dy2) {
 // One lane: the branches of the node rule computed side by side and chosen by
 // the node's zone, each with the rule's own operations.
 template <int Distance>
-inline float EnvelopeAt(const EnvelopeRowShape& s, double x, double dy2) {
+[[gnu::always_inline]] inline float EnvelopeAt(const EnvelopeRowShape& s, double x, double dy2) {
     const double dx = s.toolX - x;
     const double r2 = NodeDistanceSq<Distance>(dx, dy2);
     const double r = std::sqrt(r2);
@@ -39,7 +39,7 @@ inline float EnvelopeAt(const EnvelopeRowShape& s, double x, double dy2) {
 }
 
 template <int Distance>
-inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, float* zf) {
+[[gnu::always_inline]] inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, float* zf) {
     int inFlute = 0;
     for (int k = 0; k < count; ++k) {
         zf[k] = EnvelopeAt<Distance>(s, coords[first + k], dy2);
@@ -53,7 +53,7 @@ inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, i
 // bits of each node; the paint and codes of the nodes cut; their heights;
 // the codes that occurred; their cut lines.
 template <bool Lines>
-inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords, const float* __restrict zf,
+[[gnu::always_inline]] inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords, const float* __restrict zf,
                          float* __restrict heights, uint8_t* __restrict paint, int32_t* __restrict cutLines,
                          int first, int count, uint8_t* __restrict codes, uint8_t* __restrict bits) {
     // Copies: the byte stores could otherwise alias the record.
@@ -96,20 +96,18 @@ inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords
            (up ? 1u << CUT_DIR_UP : 0u) | (down ? 1u << CUT_DIR_DOWN : 0u);
 }
 
-}  // namespace
-
-__attribute__((target_clones("avx512f", "avx2", "default"))) unsigned LowerRowToEnvelope(
-    const PlainCutPaint& q, const double* coords, const float* zf, float* heights, uint8_t* paint, int first,
-    int count, uint8_t* codes) {
+[[gnu::always_inline]] inline unsigned LowerRowBody(const PlainCutPaint& q, const double* coords, const float* zf,
+                                                    float* heights, uint8_t* paint, int first, int count,
+                                                    uint8_t* codes) {
     uint8_t* bits = codes + count;
     if (q.cutLines != nullptr)
         return LowerRow<true>(q, coords, zf, heights, paint, q.cutLines, first, count, codes, bits);
     return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, codes, bits);
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) EnvelopeRowResult CuttingEnvelopeRow(
-    const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, int distance, int outward,
-    float* zf) {
+[[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
+                                                                int first, int count, double dy2, int distance,
+                                                                int outward, float* zf) {
     EnvelopeRowResult result;
     if (distance == ENVELOPE_ROW_ONLY)
         result.inFlute = FillRow<ENVELOPE_ROW_ONLY>(s, coords, first, count, dy2, zf);
@@ -135,17 +133,72 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) EnvelopeRowResult C
     return result;
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) bool FindNodesAbove(const float* heights, int first,
-                                                                                 int count, float t, int& lo,
-                                                                                 int& hi) {
-    int a = count, b = -1;
-    for (int k = 0; k < count; ++k) {
-        const bool above = heights[first + k] > t;
-        a = above && k < a ? k : a;
-        b = above ? k : b;
-    }
-    if (b < 0) return false;
+[[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
+                                                  int& hi) {
+    // From each end to the first node above: most half-rows have one near
+    // both ends, or none.
+    int a = 0;
+    while (a < count && !(heights[first + a] > t)) ++a;
+    if (a == count) return false;
+    int b = count - 1;
+    while (!(heights[first + b] > t)) --b;
     lo = first + a;
     hi = first + b;
     return true;
+}
+
+// The three bodies compiled for each instruction set, and the widest the
+// machine has chosen once, at the first call (a plain check of the processor,
+// which also holds where the loader's own choice of a version is not
+// available, as under the thread checker).
+#define VESKAL_WIDE_VARIANT(suffix, target)                                                                       \
+    target unsigned LowerRow##suffix(const PlainCutPaint& q, const double* coords, const float* zf, float* heights, \
+                                     uint8_t* paint, int first, int count, uint8_t* codes) {                       \
+        return LowerRowBody(q, coords, zf, heights, paint, first, count, codes);                                    \
+    }                                                                                                               \
+    target EnvelopeRowResult EnvelopeRow##suffix(const EnvelopeRowShape& s, const double* coords, int first,      \
+                                                 int count, double dy2, int distance, int outward, float* zf) {    \
+        return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf);                               \
+    }                                                                                                               \
+    target bool NodesAbove##suffix(const float* heights, int first, int count, float t, int& lo, int& hi) {       \
+        return NodesAboveBody(heights, first, count, t, lo, hi);                                                    \
+    }
+
+VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f")]])
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]])
+VESKAL_WIDE_VARIANT(Plain, )
+#undef VESKAL_WIDE_VARIANT
+
+struct WideVariant {
+    decltype(&LowerRowPlain) lowerRow;
+    decltype(&EnvelopeRowPlain) envelopeRow;
+    decltype(&NodesAbovePlain) nodesAbove;
+};
+
+WideVariant ChooseVariant() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512};
+    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2};
+    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain};
+}
+
+const WideVariant& Variant() {
+    static const WideVariant chosen = ChooseVariant();
+    return chosen;
+}
+
+}  // namespace
+
+unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
+                            uint8_t* paint, int first, int count, uint8_t* codes) {
+    return Variant().lowerRow(q, coords, zf, heights, paint, first, count, codes);
+}
+
+EnvelopeRowResult CuttingEnvelopeRow(const EnvelopeRowShape& s, const double* coords, int first, int count,
+                                     double dy2, int distance, int outward, float* zf) {
+    return Variant().envelopeRow(s, coords, first, count, dy2, distance, outward, zf);
+}
+
+bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo, int& hi) {
+    return Variant().nodesAbove(heights, first, count, t, lo, hi);
 }

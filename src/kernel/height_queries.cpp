@@ -201,6 +201,14 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
     return HighestNodeIn(box);
 }
 
+namespace {
+double gMoveReach = std::numeric_limits<double>::infinity();
+}  // namespace
+
+void SetMoveReachTop(double top) { gMoveReach = top; }
+
+double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach); }
+
 double HighestNodeNearSegment(const double* p1, const double* p2) {
     TakeCutInputs();
     const double* workOrigin = gCutContext.workOrigin;

@@ -27,6 +27,14 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2);
 // it would visit more nodes than stepping the move.
 double HighestNodeNearSegment(const double* p1, const double* p2);
 
+// The highest node the move being cut can reach: set by the run engines for
+// each move (HighestNodeNearSegment for a straight one, +infinity when not
+// known). MoveReachTop is the lower of it and the stock's top: the holder steps
+// above it and the tool positions whose tip is above it cannot meet the stock,
+// so one tall node far off does not widen or add the cuts of every move.
+void SetMoveReachTop(double top);
+double MoveReachTop();
+
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that
 // stands strictly above z (program frame); 0 when there is none, without a

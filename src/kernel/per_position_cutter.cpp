@@ -1,6 +1,7 @@
 #include "kernel/per_position_cutter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
@@ -10,6 +11,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/height_queries.h"
 #include "kernel/node_update.h"
 #include "kernel/radius_mill_cutter.h"
 #include "kernel/run_mode.h"
@@ -51,7 +53,7 @@ double HolderFootprintRadius(double tip, double topZ) {
 }
 
 double FootprintRadius(double tip, int clearanceTest) {
-    const double holder = HolderFootprintRadius(tip, gStockGrid.topZ);
+    const double holder = HolderFootprintRadius(tip, MoveReachTop());
     if (holder > 0) return holder;
     const ToolProfile& p = gToolProfile;
     if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return clearanceTest ? p.toolClearanceRadius : p.cuttingRadius;
@@ -154,7 +156,7 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
     float lengthLimitZ = 0;
     if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
         lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
-    if (tip > gStockGrid.topZ) return 0;
+    if (tip > MoveReachTop()) return 0;
 
     const int clearanceTest =
         gCutContext.optimisingRun || (gCutMove.motion == CUT_MOTION_RAPID && !gCutContext.fastEngine &&
@@ -213,6 +215,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
 void ResetPerPositionCutterGlobals() {
     gCutGridParams = CutGridParams{};
     gCutStepParams = CutStepParams{};
+    SetMoveReachTop(std::numeric_limits<double>::infinity());
 }
 
 double ComputeCutFootprintRadius(double tip, int clearanceTest) { return FootprintRadius(tip, clearanceTest); }

@@ -12,6 +12,7 @@
 #include "kernel/cut_services.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/height_queries.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
 
@@ -73,7 +74,7 @@ double PlanarFootprintRadius(double z0) {
     const int n = ArborStepCountOf(ct.arbor.stepCount);
     if (ct.arbor.defined && level >= ARBOR_CHECK_CUT && n >= 1) {
         for (int k = n; k >= 1; --k) {
-            if (!(p.arborStepHeight[k] + z0 < gStockGrid.topZ)) continue;
+            if (!(p.arborStepHeight[k] + z0 < MoveReachTop())) continue;
             if (ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(k + 1)) return p.arborStepRadius[k + 1];
             return p.arborStepRadius[k];
         }

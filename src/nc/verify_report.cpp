@@ -1,5 +1,8 @@
 #include "nc/verify_report.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
@@ -301,6 +304,9 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
+  // What an appended report had before this one, to go back to when it fails.
+  struct stat before;
+  const off_t keptBytes = fstat(fileno(report.get()), &before) == 0 ? before.st_size : 0;
   if (FileStream form = OpenTemplate()) {
     SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
@@ -313,6 +319,15 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
   } else {
     WriteFixedReport(report.get());
   }
-  report.reset();
+  std::FILE* stream = report.release();
+  const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+  // An incomplete report appended to earlier ones is cut off again.
+  const bool cutOff = !written && keptBytes > 0 && ftruncate(fileno(stream), keptBytes) == 0;
+  if (std::fclose(stream) != 0 || !written) {
+    // A report the disk did not take is no report: nothing incomplete stays.
+    if (!cutOff) DeleteFile(path);
+    NotifyUser(window, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+    return;
+  }
   if (!doNotOpen) OpenFileForUser(window, path);
 }

@@ -2,6 +2,7 @@
 // transforms, the optimiser's machine words, the moves that are not cut, and
 // the choice between stepping, sweeping and a NURBS curve.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "definitions/axis_mapping.h"
@@ -132,6 +133,7 @@ void PassOverMove() {
 int ProcessNcBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
+  SetMoveReachTop(std::numeric_limits<double>::infinity());  // until this block's move says more
   if (EndRunOnNcError()) return BLOCK_END_RUN;
   gCutResult.cutDirectionSummary = -1;
   if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
@@ -183,9 +185,11 @@ int ProcessNcBlock(HWND hwnd) {
   const double lift = gWorkOrigin[h] - gCurrentTool.shift;
   const double tipStart = b.start[h] + lift, tipEnd = b.end[h] + lift;
   const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
+  const bool aboveTop = tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ;
   // One tall node far off must not make every move below it a stepped one.
-  const bool above = reachable && ((tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ) ||
-                                   (straight && std::min(tipStart, tipEnd) > HighestNodeNearSegment(b.start, b.end)));
+  SetMoveReachTop(reachable && straight && !aboveTop ? HighestNodeNearSegment(b.start, b.end)
+                                                     : std::numeric_limits<double>::infinity());
+  const bool above = reachable && (aboveTop || std::min(tipStart, tipEnd) > MoveReachTop());
   if ((gPureZMove && mv[2] > 0.0) || above) {
     PassOverMove();
     return BLOCK_NEXT;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <string>
 
 #include "definitions/controller_table.h"
@@ -10,6 +11,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/height_queries.h"
 #include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
@@ -202,6 +204,7 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
     EndNcReadProgress();
   }
   if (gCutPool.running) StopCutThreads();
+  SetMoveReachTop(std::numeric_limits<double>::infinity());
   CloseLimitLog();
   if (LineEditorLinked()) FollowLineEditor(1);
   gRunPaused = 0;
@@ -239,6 +242,7 @@ void RunEndSequence(HWND hwnd) {
   gRefReturnPhase = 0;
   CloseRunNcSource();
   if (gCutPool.running) StopCutThreads();
+  SetMoveReachTop(std::numeric_limits<double>::infinity());
   if (gNurbs.allocated) FreeNurbsBuffers();
   ShowRunLine();
   if (!gBatchMode) {

@@ -243,16 +243,6 @@ int ReadHeaderInto(double origin[3], int* nx, int* ny, bool replacePlacement) {
 
 }  // namespace
 
-int CreateSiblingFile(const std::string& path, std::string& tempPath) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 
 int ReadDmfBytes(uint8_t* out, size_t count) {
   return gDmfFile && std::fread(out, 1, count, gDmfFile.get()) == count ? 1 : 0;
@@ -335,7 +325,7 @@ int WriteDmfFile(const std::string& path) {
   if (gDmfDataSettings.valueType == 1 && !std::isnormal(gDmfHeightUnit)) return 0;
 
   // A file the user protected stays as it is, though renaming over it would work.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return WriteFailureCode(errno);
+  if (IsProtectedFile(path)) return WriteFailureCode(EACCES);
 
   std::string tempPath;
   const int fd = CreateSiblingFile(path, tempPath);

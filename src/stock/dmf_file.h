@@ -28,9 +28,6 @@ extern float gDmfHeightUnit;  // unit of int32 heights written; the last stock f
 // once all of it is written. 1 success; 0 a write error (also heights that do
 // not fit the int32 range, or no stock); -9 the system ran out of resources.
 int WriteDmfFile(const std::string& path);
-// A new file beside path for one write (path + ".~pid.n"), opened for writing
-// with O_EXCL; its descriptor, or -1 with errno set. tempPath names it.
-int CreateSiblingFile(const std::string& path, std::string& tempPath);
 // count 32-bit words (written little-endian) or count bytes; 1 when all were
 // written, 0 when a write wrote nothing.
 int WriteWordArray(const uint32_t* data, size_t count, std::FILE* stream);

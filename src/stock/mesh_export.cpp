@@ -306,7 +306,7 @@ int ReplaceFileWith(const std::string& path, Contents contents, bool textMode = 
   const StockGrid& g = gStockGrid;
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.nx < 2 || g.ny < 2) return 0;
   // A file the user protected stays as it is, though renaming over it would work.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return 0;
+  if (IsProtectedFile(path)) return 0;
   std::string tempPath;
   const int fd = CreateSiblingFile(path, tempPath);
   if (fd < 0) return 0;

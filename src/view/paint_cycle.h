@@ -34,9 +34,11 @@ extern ViewRedrawState gRedraw;
 
 // The painters a paint calls. The information panel, the axis triad, the start
 // sound and the shade of the top face are wired from the start; the stock
-// renderer (DrawStockSolid, DrawStockBox), the difference lines and the tool overlay join
-// DefaultPainters in paint_cycle.cpp as their units define them. A null entry
-// draws nothing. Tests put recorders here.
+// renderer (DrawStockSolid, DrawStockBox) and the tool overlay join
+// DefaultPainters in paint_cycle.cpp as their units define them; the difference
+// lines belong to the stock files above the view and are lent by the shell at
+// start-up (InstallShellServices). A null entry draws nothing. Tests put
+// recorders here.
 struct MainViewPainters {
   void (*drawInfoPanel)();
   void (*computeShadeIndex)(float nx, float ny, float nz, int* level);

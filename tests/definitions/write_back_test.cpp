@@ -1,8 +1,13 @@
 // Writing settings, tool offsets and work offsets back: number formats, the
 // exact bytes of a rewritten controller file, its backup, and the read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -32,6 +37,32 @@ std::string ReadBytes(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Runs check as a user who may not write a file of mode 0444 in a folder open
+// to everyone: the tests' own user, or under root (who may write anything) a
+// child process that has become the user nobody. The check's result, 0..99.
+int AsUserWithoutWriteRight(const std::function<int()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// 0 when the refusal box of the saves was shown once, else 1.
+int RefusalShown() {
+  const auto& boxes = RecordedMessageBoxes();
+  return boxes.size() == 1 && boxes[0].text == "Write Error" && boxes[0].caption == "Disk Over?" ? 0 : 1;
+}
+
+void ProtectInOpenFolder(const std::string& file) {
+  ASSERT_EQ(chmod(std::filesystem::path(file).parent_path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
 }
 
 TEST(WriteBackFormat, IniNumbers) {
@@ -148,6 +179,22 @@ TEST_F(SettingsWriteBackTest, RoundTripKeepsEveryWrittenState) {
   const std::string text = ReadBytes(folder.Path("veskal.ini"));
   EXPECT_EQ(text.rfind("; my settings\n[Save]\nDISPLAY=1\n", 0), 0u) << text;
   EXPECT_NE(text.find("SOUND=OFF\n"), std::string::npos);
+}
+
+// A settings file the user may not write keeps its bytes, though its folder
+// would let a rename replace it; the saves' refusal box says why.
+TEST_F(SettingsWriteBackTest, AProtectedSettingsFileIsRefusedWithTheSavesMessage) {
+  const std::string text = "[Save]\nDISPLAY=1\nVIEW_P=0\n";
+  const std::string ini = folder.Write("veskal.ini", text);
+  ReadSettings();
+  ProtectInOpenFolder(ini);
+  const int failures = AsUserWithoutWriteRight([&] {
+    ResetMessageBoxes();
+    gSaveSettings.viewP = 1;
+    WriteSettingsBack(nullptr);
+    return (ReadBytes(ini) != text) | RefusalShown() << 1;
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(SettingsWriteBackTest, MinimisedWindowAndSwitchesOffWriteOnlyTheSwitches) {
@@ -304,6 +351,29 @@ TEST_F(OffsetWriteBackTest, WorkOffsetAppendExactBytesInTwoDialects) {
     EXPECT_EQ(gWorkOffsets.entries[150][2], -300.0);
     EXPECT_EQ(gWorkOffsets.entries[WORK_OFFSET_EXOFS][2], -100.0);
   }
+}
+
+// A controller file the user may not write is not replaced (a rename would
+// replace it): the refusal box, no backup, no new file.
+TEST_F(OffsetWriteBackTest, AProtectedFileIsRefusedWithTheSavesMessage) {
+  Load("MEMORY D01= 1.000000\n");
+  const std::string before = Text();
+  ProtectInOpenFolder(path);
+  const int failures = AsUserWithoutWriteRight([&] {
+    ResetMessageBoxes();
+    gToolOffsets.dRadius[1] = 5.0f;
+    gWorkOffsets.entries[1][0] = 2.0;
+    int failed = 0;
+    failed |= WriteToolOffsetsToCtl(OFFSET_WRITE_D) != 0;
+    failed |= (WriteWorkOffsetsToCtl() != 0) << 1;
+    failed |= (Text() != before) << 2;
+    failed |= (folder.Exists("shop.ctl.bak") || folder.Exists("shop.ctl.new")) << 3;
+    failed |= (RecordedMessageBoxes().size() != 2 || RecordedMessageBoxes()[0].text != "Write Error" ||
+               RecordedMessageBoxes()[1].caption != "Disk Over?")
+              << 4;
+    return failed;
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(OffsetWriteBackTest, MissingFileChangesNothing) {

@@ -77,8 +77,10 @@ std::vector<Step> Path() {
 
 enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
 
-RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0) {
+// minNodesPerBand 0: every position takes all bands, however small its footprint.
+RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerBand = 0) {
     ResetWorld();
+    gCutPool.minNodesPerBand = minNodesPerBand;
     gBatchMode = batch;
     gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
     LoadToolTable(std::string("MAGAZINE 5\n") + tool + "\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n" +
@@ -162,6 +164,11 @@ TEST_F(CutPoolTest, SameResultsWhateverTheBandCount) {
         for (int bands : {1, 2, 3, 8}) {
             SCOPED_TRACE(bands);
             ExpectSameRun(single, RunPath(bands, checks));
+        }
+        // Footprints too small for a band of their own take fewer, or none.
+        for (int minNodes : {200, 1000, 100000}) {
+            SCOPED_TRACE(minNodes);
+            ExpectSameRun(single, RunPath(8, checks, "BULL 6,1.5,5", 0, minNodes));
         }
     }
 }

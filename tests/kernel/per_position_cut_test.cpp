@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "cut_test_support.h"
+#include "kernel/height_queries.h"
 #include "kernel/node_update.h"
 #include "view/stock_pick.h"
 
@@ -158,6 +160,33 @@ TEST_F(PerPositionCutTest, ArborCheckLevels) {
             EXPECT_DOUBLE_EQ(gContact.maxRadius, 10);
         }
     }
+}
+
+// The move's reach (the highest node it can meet) stands in for the stock's
+// top: one tall node far off neither widens every position to the holder nor
+// lets positions above everything near the move cut, and the cut is the one
+// the stock without that node gets.
+TEST_F(PerPositionCutTest, TheMovesReachStandsInForTheStocksTop) {
+    gDefineSettings.arborLevel = ARBOR_CHECK_YES;
+    MakeStock(31, 31, 1.0, 10);
+    Select(4);
+    const double plain = ComputeCutFootprintRadius(5, 0);
+    CutAt(15, 15, 5, 0, 0, -1);
+    const std::vector<float> withoutTallNode(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+
+    MakeStock(31, 31, 1.0, 10);
+    gStockGrid.heights[30 + 30 * 31] = 10000.0f;
+    gStockGrid.topZ = 10000.0;
+    Select(4);
+    EXPECT_GT(ComputeCutFootprintRadius(5, 0), plain);  // the holder 40 above the tip is below that top
+    SetMoveReachTop(10.0);
+    EXPECT_EQ(ComputeCutFootprintRadius(5, 0), plain);
+    ResetCutResultGlobals();
+    CutAt(15, 15, 10.5, 0, 0, -1);  // above everything within reach
+    EXPECT_EQ(gCutResult.materialRemoved, 0);
+    CutAt(15, 15, 5, 0, 0, -1);
+    for (int k = 0; k + 1 < gStockGrid.nodeCount; ++k) EXPECT_EQ(gStockGrid.heights[k], withoutTallNode[k]) << k;
+    SetMoveReachTop(std::numeric_limits<double>::infinity());
 }
 
 TEST_F(PerPositionCutTest, HeightCheckAndRapidInterference) {

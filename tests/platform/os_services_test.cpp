@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,44 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save's temporary file left by a process that no longer runs is removed by
+// the next save of the same target; those of running processes, of other
+// targets and of other names stay.
+TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSave) {
+  char name[] = "/tmp/veskal_fs_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string dir = name;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string own = std::to_string(getpid()), parent = std::to_string(getppid());
+  struct Case {
+    std::string file;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"cut.dmf.~" + ended + ".1", false},     {"cut.dmf.~" + ended + ".12", false},
+      {"cut.dmf.~" + own + ".3", true},        {"cut.dmf.~" + parent + ".1", true},
+      {"other.dmf.~" + ended + ".1", true},    {"cut.dmf.~" + ended + ".x", true},
+      {"cut.dmf.~" + ended, true},             {"xcut.dmf.~" + ended + ".1", true},
+      {"cut.dmf.~.1", true},
+  };
+  for (const Case& c : cases) std::ofstream(dir + "/" + c.file) << "part";
+  std::string temporary;
+  const int fd = CreateSiblingFile(dir + "/cut.dmf", temporary);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(temporary.rfind(dir + "/cut.dmf.~" + own + ".", 0), 0u) << temporary;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.file), c.stays) << c.file;
+  fs::remove_all(dir);
+}
 
 TEST(FileSystem, InfoLookupAndFullPaths) {
   char name[] = "/tmp/veskal_fs_XXXXXX";

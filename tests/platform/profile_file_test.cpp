@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,6 +115,23 @@ TEST_F(ProfileFileTest, CreatesAMissingFileAndNeverLosesAnExistingOne) {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().filename(), "veskal.ini");  // no temporary file left behind
   }
+}
+
+// A write killed part way leaves its temporary file beside the settings; the
+// next write of the same file removes it, and leaves none of its own.
+TEST_F(ProfileFileTest, AStaleTemporaryFileOfAnEndedWriteIsRemoved) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = path_ + ".~" + std::to_string(child) + ".1";
+  std::ofstream(stale) << "[Save]\nDISP";
+  Write("[Save]\nDISPLAY=0\n");
+  ASSERT_EQ(WritePrivateProfileString("Save", "DISPLAY", "1", path_), 1);
+  EXPECT_EQ(Get("Save", "DISPLAY"), "1");
+  EXPECT_FALSE(fs::exists(stale));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace

@@ -24,6 +24,30 @@ class StockEditTest : public StockCommandTest {
   static bool BackupTaken() { return OtherHeightLayer()[0] != kSentinel; }
 };
 
+// The command line's difference paint (-XD) is replayed as the menu sends it
+// (lParam 0): its request, not the lParam, replaces the dialog, so the stock
+// is painted where it stands above the basic model.
+TEST_F(StockEditTest, TheCommandLinesDifferencePaintSkipsTheDialogAndPaints) {
+  MakeStock(6, 5);
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = 5.0f;
+  const std::string model = dir_ + "/model.dmf";
+  ASSERT_EQ(WriteDmfFile(model), 1);
+  MakeStock(6, 5);  // 10 high: above the model everywhere
+  gBasicModelPath = model;
+  gBatchMode = 1;
+  gBatchEdit.difference = 1;
+  HandleStockCommand(nullptr, IDM_DIFFERENCE_PAINT, 0);
+  gBatchEdit.difference = 0;
+  int painted = 0;
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) painted += (gStockGrid.paint[k] & PAINT_PENKI) != 0;
+  EXPECT_GT(painted, 0);
+
+  // Without the request (a menu command in batch mode) no dialog answers: nothing is painted.
+  MakeStock(6, 5);
+  HandleStockCommand(nullptr, IDM_DIFFERENCE_PAINT, 0);
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) EXPECT_EQ(gStockGrid.paint[k] & PAINT_PENKI, 0);
+}
+
 TEST_F(StockEditTest, NoOpPathsTakeNoBackup) {
   MakeStock(4, 4);
   MarkBackup();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas/device_context.h"
@@ -9,13 +11,16 @@
 #include "platform/canvas/gdi_objects.h"
 #include "platform/canvas/image.h"
 #include "shell/startup/command_line_requests.h"
+#include "shell/startup/service_install.h"
 #include "stock/difference.h"
+#include "stock/difference_state.h"
 #include "stock/dmf_bytes.h"
 #include "stock/reference_model.h"
 #include "stock/stock_services.h"
 #include "stock/surface_offset.h"
 #include "stock_test_support.h"
 #include "view/gdi_resources.h"
+#include "view/paint_cycle.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
@@ -45,6 +50,43 @@ class DifferenceTest : public StockTest {
   void Pick(int i, int j) {
     gStockPick.nodeI = i;
     gStockPick.nodeJ = j;
+  }
+  // A 3 x 3 stock whose node 0 stands above the model and node 8 below it
+  // (the rest equal or without model), seen so that it fits a 100 x 100
+  // image, with a red plus pen and a blue minus pen.
+  void MakeLineScene() {
+    ResetViewCameraGlobals();
+    gView.centre = {1.0, 1.0, 0.0};
+    gView.originX = gView.originY = 50.5;
+    gView.scale = 10.0;
+    UpdateViewTransform();
+    gDrawLattice.minCol = gDrawLattice.minRow = 0;
+    gDrawLattice.maxCol = gDrawLattice.maxRow = 2;
+    gGdi.plusPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    gGdi.minusPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    const float N = BASIC_MODEL_NO_HEIGHT;
+    Make(3, {3, 0, 0, 0, 0, 0, 0, 0, -3}, {0, 0, N, 0, 0, 0, N, 0, 0});
+  }
+  void DropLineScene() {
+    DeleteObject(gGdi.plusPen);
+    DeleteObject(gGdi.minusPen);
+    gGdi.plusPen = gGdi.minusPen = nullptr;
+    ResetViewCameraGlobals();
+  }
+  // Whether draw, on a fresh image, drew plus (red) and minus (blue) lines.
+  static std::pair<bool, bool> DrawnSides(const std::function<void(HDC)>& draw) {
+    Image image;
+    ResizeImage(image, 100, 100, 0);
+    HDC dc = CreateDcOnImage(&image);
+    draw(dc);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+        blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
+      }
+    DeleteDC(dc);
+    return {red > 0, blue > 0};
   }
 };
 
@@ -168,42 +210,36 @@ TEST_F(DifferenceTest, DeviationWithoutAHeldModelReadsTheBasicModelFile) {
   EXPECT_EQ(std::vector<double>(nearest, nearest + 3), (std::vector<double>{2, 1, 2.5}));
 }
 
+// With DIFFERENCE MODE ALWAYS a full render calls the paint cycle's difference
+// painter: the program's own painter draws the lines the keys chose.
+TEST_F(DifferenceTest, ThePaintCyclesPainterDrawsTheChosenLines) {
+  ResetPaintCycleGlobals();
+  InstallShellServices();  // as at start-up
+  MakeLineScene();
+  ASSERT_NE(gMainViewPainters.drawDifferenceLines, nullptr);
+  struct Case {
+    int display;
+    bool plus, minus;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}, Case{3, false, true}}) {
+    gDifferenceDisplay = c.display;
+    EXPECT_EQ(DrawnSides(gMainViewPainters.drawDifferenceLines), std::make_pair(c.plus, c.minus)) << c.display;
+  }
+  gDifferenceDisplay = 0;
+  DropLineScene();
+}
+
 TEST_F(DifferenceTest, LinesAreDrawnOnlyOnTheChosenSide) {
-  ResetViewCameraGlobals();
-  gView.centre = {1.0, 1.0, 0.0};
-  gView.originX = gView.originY = 50.5;
-  gView.scale = 10.0;
-  UpdateViewTransform();
-  gDrawLattice.minCol = gDrawLattice.minRow = 0;
-  gDrawLattice.maxCol = gDrawLattice.maxRow = 2;
-  gGdi.plusPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-  gGdi.minusPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-  const float N = BASIC_MODEL_NO_HEIGHT;
-  // Node 0 above the model, node 8 below it, the rest equal or without model.
-  Make(3, {3, 0, 0, 0, 0, 0, 0, 0, -3}, {0, 0, N, 0, 0, 0, N, 0, 0});
+  MakeLineScene();
   struct Case {
     int side;
     bool plus, minus;
   };
   for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{-1, false, true}}) {
-    Image image;
-    ResizeImage(image, 100, 100, 0);
-    HDC dc = CreateDcOnImage(&image);
-    EXPECT_EQ(DrawDifferenceLines(dc, c.side), 0);
-    int red = 0, blue = 0;
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 100; ++x) {
-        red += GetPixel(dc, x, y) == RGB(255, 0, 0);
-        blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
-      }
-    EXPECT_EQ(red > 0, c.plus) << c.side;
-    EXPECT_EQ(blue > 0, c.minus) << c.side;
-    DeleteDC(dc);
+    const auto drawn = DrawnSides([&](HDC dc) { EXPECT_EQ(DrawDifferenceLines(dc, c.side), 0); });
+    EXPECT_EQ(drawn, std::make_pair(c.plus, c.minus)) << c.side;
   }
-  DeleteObject(gGdi.plusPen);
-  DeleteObject(gGdi.minusPen);
-  gGdi.plusPen = gGdi.minusPen = nullptr;
-  ResetViewCameraGlobals();
+  DropLineScene();
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include "platform/os/text_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -116,6 +119,52 @@ int CreateFolder(const std::string& path) {
 }
 
 int DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 1 : 0; }
+
+namespace {
+
+// The process id of a sibling file's name (base + pid + "." + n), or 0.
+pid_t SiblingOwner(const std::string& name, const std::string& base) {
+  if (name.compare(0, base.size(), base) != 0) return 0;
+  size_t k = base.size();
+  long long pid = 0;
+  while (k < name.size() && name[k] >= '0' && name[k] <= '9' && pid < INT_MAX) pid = pid * 10 + (name[k++] - '0');
+  if (k == base.size() || k >= name.size() || name[k] != '.' || k + 1 == name.size() || pid > INT_MAX) return 0;
+  for (size_t d = k + 1; d < name.size(); ++d)
+    if (name[d] < '0' || name[d] > '9') return 0;
+  return static_cast<pid_t>(pid);
+}
+
+void RemoveStaleSiblings(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = SiblingOwner(entry->d_name, base);
+    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) stale.push_back(entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
+}
+
+}  // namespace
+
+int CreateSiblingFile(const std::string& path, std::string& tempPath) {
+  RemoveStaleSiblings(path);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+int IsProtectedFile(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0 ? 1 : 0;
+}
 
 int MoveFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;

@@ -38,4 +38,13 @@ int FindFileCaseInsensitive(const std::string& path, std::string& out);
 // One folder level; 1 when it exists afterwards.
 int CreateFolder(const std::string& path);
 int DeleteFile(const std::string& path);                            // 1 removed
+// A new file beside path for one write, path + ".~" + this process's id + "." + n,
+// opened for writing with O_EXCL; its descriptor, or -1 with errno set.
+// tempPath names it. Such files of path left by a process that no longer runs
+// (a save killed part way) are removed first.
+int CreateSiblingFile(const std::string& path, std::string& tempPath);
+
+// 1 when path names a file that exists and the user may not write: a save
+// leaves it as it is, though renaming over it would work.
+int IsProtectedFile(const std::string& path);
 int MoveFile(const std::string& from, const std::string& to);      // replaces to

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 
 namespace {
@@ -90,12 +91,14 @@ int ReplaceFile(const std::string& path, const std::vector<std::string>& lines) 
       if (stat(target.c_str(), &st) != 0) return 0;
     }
     mode = st.st_mode & 07777;
+    // A file the user protected stays as it is, though renaming over it would work.
+    if (IsProtectedFile(target)) return 0;
   }
-  std::string temp = target + ".XXXXXX";
+  std::string temp;
+  int fd = CreateSiblingFile(target, temp);
+  if (fd < 0) return 0;
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
   std::FILE* file = fdopen(fd, "wb");
   if (!file) {
     close(fd);

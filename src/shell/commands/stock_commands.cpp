@@ -111,7 +111,7 @@ int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
     case IDM_EMPHASIS: EmphasisCommand(hwnd, value); break;
     case IDM_REMOVED_VOLUME: RemovedVolumeCommand(hwnd); break;
     case IDM_BASIC_MODEL: BasicModelCommand(hwnd); break;
-    case IDM_DIFFERENCE_PAINT: DifferencePaintCommand(hwnd, value); break;
+    case IDM_DIFFERENCE_PAINT: DifferencePaintCommand(hwnd); break;
     case IDM_SAVE_IMAGE: ImageSaveCommand(hwnd); break;
     case IDM_PRINT: PrintStockCommand(hwnd); break;
     default:
@@ -346,9 +346,11 @@ void BasicModelCommand(HWND hwnd) {
   if (gDefineSettings.differenceMode && gDifferenceDisplay > 0) RepaintViewOnly(hwnd);
 }
 
-void DifferencePaintCommand(HWND hwnd, int commandLine) {
+void DifferencePaintCommand(HWND hwnd) {
   if (!StockExists()) return;
-  if (!commandLine && AskStockDialog(hwnd, IDD_DIFFERENCE_PAINT) != 1) return;
+  // The command line's request (-XD) replaces the dialog: the replay sends the
+  // command with lParam 0, as the menu does, and leaves the request set.
+  if (!gBatchEdit.difference && AskStockDialog(hwnd, IDD_DIFFERENCE_PAINT) != 1) return;
   if (!gBasicModel.heights) {
     if (gBasicModelPath.empty()) return;
     if (!LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) return;

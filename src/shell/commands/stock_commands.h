@@ -60,7 +60,7 @@ void ClearPenColorCommand(HWND hwnd, int commandLinePen);
 void EmphasisCommand(HWND hwnd, int commandLinePen);
 void RemovedVolumeCommand(HWND hwnd);
 void BasicModelCommand(HWND hwnd);
-void DifferencePaintCommand(HWND hwnd, int commandLine);
+void DifferencePaintCommand(HWND hwnd);
 void ImageSaveCommand(HWND hwnd);
 void PrintStockCommand(HWND hwnd);
 void ModifierPluginCommand(HWND hwnd, int slot);

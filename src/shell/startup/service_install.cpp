@@ -9,6 +9,8 @@
 #include "shell/outside/shell_open.h"
 #include "shell/outside/system_sounds.h"
 #include "shell/watch_follow.h"
+#include "stock/difference.h"
+#include "view/paint_cycle.h"
 
 namespace {
 
@@ -43,4 +45,5 @@ void InstallShellServices() {
   SetLineEditorHooks(hooks);
   InstallWatchFollow();
   InstallCutServices();
+  gMainViewPainters.drawDifferenceLines = DrawDifferenceLinesForDisplay;
 }

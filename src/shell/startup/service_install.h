@@ -1,8 +1,9 @@
 // The services the shell lends the lower subsystems: where their messages,
 // finished files and warning sounds go (nc/notify_services.h), the outside
 // editor that follows the NC reader (nc/editor_services.h), the windows that
-// follow a reloaded definition file (definitions/definition_watch.h) and the
-// cutters' inputs (kernel/cut_services.h). Installed at start-up and by the
+// follow a reloaded definition file (definitions/definition_watch.h), the
+// cutters' inputs (kernel/cut_services.h) and the painter of the difference
+// lines of the view (view/paint_cycle.h). Installed at start-up and by the
 // reset of the shell's records, so a test starts as the program does.
 #pragma once
 
