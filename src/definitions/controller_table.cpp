@@ -11,11 +11,11 @@
 #include "definitions/file_helpers.h"
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
+#include "kernel/program_flags.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 
 ControllerSettings gController;
 std::vector<ReplacePair> gReplaceTable;

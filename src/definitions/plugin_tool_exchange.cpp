@@ -10,10 +10,10 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "run/run_positions.h"
 #include "view/tool_display.h"
 
 namespace {

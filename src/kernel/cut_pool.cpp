@@ -145,6 +145,10 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
     PrepareNodeRule();
     const int n = useBands && pool.bandCount > 0 && pool.jobs ? BandsForFootprint(firstRow, lastRow) : 0;
+    // On several bands the wide loop's stores of whole runs stalled the
+    // workers (page faults and cross-processor flushes on a loaded machine),
+    // so the bands keep the node rule.
+    gNodeRule.wideLoop = n <= 1;
     if (n <= 1) {
         CutBandJob& job = pool.inlineJob;
         job.isThread = 0;

@@ -56,6 +56,7 @@ void RecordContactInto(CutBandResults& b, double r2, double envelopeZ, double ti
 
 NodeRule gNodeRule;
 int gNodeByNodeOnly = 0;
+int gWideLoopMinNodes = WIDE_LOOP_MIN_NODES;
 RowSums gRowSums;
 
 void MarkNodeNeighbourhood(int idx, int i, int j) {
@@ -466,7 +467,7 @@ struct BandCut {
         // but a cut depends on a node: without the clearance test, whose
         // contact every node of the footprint may record, and where no node
         // within the flute limit ends the half-row.
-        wide = !gNodeByNodeOnly && !R.clearanceTest && !R.oval && p.bottomSlope == 0 &&
+        wide = R.wideLoop && !gNodeByNodeOnly && !R.clearanceTest && !R.oval && p.bottomSlope == 0 &&
                (p.cornerCentreOffset == 0 || !R.hollowCorner || p.cornerLimitSq <= p.bottomLimitSq) &&
                (p.fluteLimitSq <= p.arborLimitSq || R.attachmentCheck);
         if (wide) {
@@ -695,6 +696,16 @@ struct BandCut {
             return;
         }
         const int count = hi - lo + 1;
+        // A short run pays more for the passes of the wide loop than the node
+        // rule costs on it; the nodes around it, no higher than the tip, are
+        // passed over by the rule anyway (but for the shank requirement).
+        if (count < gWideLoopMinNodes) {
+            if (R.shankRequirement)
+                ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
+            else
+                ScalarHalfRow(step > 0 ? lo : hi, step > 0 ? hi : lo, step, across, R.tipF);
+            return;
+        }
         float* const zf = zfRow.data();
         const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
         const EnvelopeRowResult found = CuttingEnvelopeRow(shape, R.coords, lo, count, dy2, distance, step, zf);

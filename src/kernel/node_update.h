@@ -110,6 +110,7 @@ struct NodeRule {
     bool heightTest = true;
     int latticeStep = 1;
     ProjectNodeFn project = nullptr;
+    bool wideLoop = true;  // the common case by the wide loop: only on the calling thread alone
     PeakFilter peak;
 };
 
@@ -118,6 +119,11 @@ extern NodeRule gNodeRule;
 // 1: every half-row is cut by the node-by-node rule alone, without the wide
 // loop of the common case (which gives the same results; tests compare them).
 extern int gNodeByNodeOnly;
+
+// The fewest nodes above the tip in a half-row for which the wide loop pays;
+// a shorter run is cut by the node rule.
+constexpr int WIDE_LOOP_MIN_NODES = 64;
+extern int gWideLoopMinNodes;
 
 // Takes the snapshot of the position published in gCutStepParams.
 void PrepareNodeRule();

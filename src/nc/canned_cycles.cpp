@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "definitions/controller_table.h"
+#include "kernel/program_flags.h"
 #include "nc/nc_state.h"
-#include "run/program_modes.h"
 
 namespace {
 

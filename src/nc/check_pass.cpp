@@ -19,6 +19,7 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
+#include "nc/control_point.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_fetch.h"
 #include "nc/machining_time.h"
@@ -26,7 +27,6 @@
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
 #include "run/program_modes.h"
-#include "run/run_positions.h"
 #include "view/progress.h"
 
 NcRunStatistics gNcStats;

@@ -8,10 +8,10 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_results.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/os/c_locale_numbers.h"
-#include "run/run_positions.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "kernel/current_tool.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
+#include "nc/control_point.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
-#include "run/run_positions.h"
 #include "view/info_panel.h"
 
 namespace {

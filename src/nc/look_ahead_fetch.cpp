@@ -6,6 +6,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/plugin_tables.h"
+#include "kernel/program_flags.h"
 #include "nc/block_driver.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
@@ -16,7 +17,6 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
-#include "run/program_modes.h"
 
 namespace {
 

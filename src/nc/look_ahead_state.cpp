@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "kernel/program_flags.h"
 #include "nc/editor_services.h"
-#include "run/program_modes.h"
 
 NcLookAhead gNcLookAhead;
 

@@ -16,7 +16,7 @@
 #include "platform/os/text_file.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
 #include "view/progress.h"
 
 namespace {

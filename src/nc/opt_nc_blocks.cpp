@@ -9,10 +9,10 @@
 #include "kernel/height_queries.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/os/c_locale_numbers.h"
-#include "run/run_positions.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
+#include "nc/control_point.h"
 #include "nc/editor_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "run/program_modes.h"
-#include "run/run_positions.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;

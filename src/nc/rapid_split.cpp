@@ -7,8 +7,8 @@
 #include "definitions/machine_table.h"
 #include "definitions/settings.h"
 #include "kernel/height_queries.h"
+#include "kernel/program_flags.h"
 #include "nc/nc_state.h"
-#include "run/program_modes.h"
 
 RapidProfile gRapidProfile;
 

@@ -7,6 +7,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "kernel/program_flags.h"
 #include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_program_store.h"
@@ -14,7 +15,6 @@
 #include "nc/nc_words.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 
 namespace {
 

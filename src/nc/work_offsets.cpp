@@ -5,9 +5,9 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "run/run_positions.h"
 
 namespace {
 

@@ -1,14 +1,8 @@
 #include "run/program_modes.h"
 
-int gRunMode = RUN_MODE_IDLE;
 int gFastEngine = 0;
-int gBatchMode = 0;
 int gRunLogMode = 0;
-int gLanguageEnglish = 0;
 int gOptimisingRun = 0;
-int gRunPaused = 0;
-int gStopRequest = 0;
-int gStopMode = STOP_MODE_NONSTOP;
 int gRunEndCode = 0;
 int gStepCutState = STEP_CUT_NONE;
 int gCutHighlight = CUT_HIGHLIGHT_NONE;
@@ -26,15 +20,10 @@ int gExitCode = 0;
 RequirementFile gRequirementFile;
 
 void ResetProgramModes() {
-  gRunMode = RUN_MODE_IDLE;
+  ResetProgramFlags();
   gFastEngine = 0;
-  gBatchMode = 0;
   gRunLogMode = 0;
-  gLanguageEnglish = 0;
   gOptimisingRun = 0;
-  gRunPaused = 0;
-  gStopRequest = 0;
-  gStopMode = STOP_MODE_NONSTOP;
   gRunEndCode = 0;
   gStepCutState = STEP_CUT_NONE;
   gCutHighlight = CUT_HIGHLIGHT_NONE;

@@ -1,20 +1,14 @@
-// The program-wide modes and flags that the run loops and the start-up set and
-// that every subsystem reads.
+// The run's own modes and state that the run loops and the start-up set, and
+// what the command line asked of the run. The program-wide flags that every
+// subsystem reads (batch mode, language, run mode, pause and stop) are in
+// kernel/program_flags.h.
 #pragma once
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "kernel/run_mode.h"
+#include "kernel/program_flags.h"
 #include "platform/window/window_types.h"
-
-enum StopMode {
-  STOP_MODE_NONSTOP = 0,
-  STOP_MODE_M00 = 1,
-  STOP_MODE_M01 = 2,
-  STOP_MODE_SINGLE_BLOCK = 3,
-  STOP_MODE_DEFINED = 4,
-};
 
 // Classification of the last cutting step.
 constexpr int STEP_CUT_NONE = 0;
@@ -37,15 +31,9 @@ constexpr int OS_CODE_LINUX = 90;
 // The longest NC file path the user and the stored settings see.
 constexpr std::size_t NC_FILE_PATH_MAX = 255;
 
-extern int gRunMode;
 extern int gFastEngine;
-extern int gBatchMode;
 extern int gRunLogMode;
-extern int gLanguageEnglish;
 extern int gOptimisingRun;
-extern int gRunPaused;
-extern int gStopRequest;
-extern int gStopMode;
 extern int gRunEndCode;       // 0, an alarm 1..9, or 100 + the NC error code
 extern int gStepCutState;
 extern int gCutHighlight;

@@ -1,11 +1,10 @@
-// The tool positions the run loops keep for the interpreter and the cutters.
+// The tool positions the run loops keep for the cutters and the shell; the
+// commanded position itself is the interpreter's (nc/control_point.h).
 #pragma once
 #include <array>
 
-// Commanded tool position in program coordinates.
-extern std::array<double, 3> gControlPoint;
-// The control point before the current step (a move's start for its first step).
-extern std::array<double, 3> gPreviousToolPosition;
+#include "nc/control_point.h"
+
 // gControlPoint less the stock origin in X and Y, set before each cut.
 extern std::array<double, 3> gToolPointOnStock;
 // The second tool position that the I key exchanges with gControlPoint; the

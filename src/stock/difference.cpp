@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
-#include "run/program_modes.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/difference_state.h"
 #include "stock/dmf_file.h"

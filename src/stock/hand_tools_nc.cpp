@@ -8,7 +8,7 @@
 #include <string>
 
 #include "definitions/controller_table.h"
-#include "run/run_positions.h"
+#include "nc/control_point.h"
 #include "shell/main_window.h"
 #include "stock/recorded_points.h"
 #include "stock/stock_messages.h"

@@ -6,8 +6,8 @@
 
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
-#include "run/run_positions.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 

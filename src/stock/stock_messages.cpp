@@ -1,7 +1,7 @@
 #include "stock/stock_messages.h"
 
+#include "kernel/program_flags.h"
 #include "nc/notify_services.h"
-#include "run/program_modes.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;

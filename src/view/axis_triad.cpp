@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
+#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/drawing.h"
-#include "run/program_modes.h"
-#include "run/run_positions.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"

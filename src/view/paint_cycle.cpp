@@ -2,11 +2,11 @@
 
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "run/program_modes.h"
 #include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"

@@ -6,10 +6,10 @@
 
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "nc/notify_services.h"
 #include "platform/canvas/gdi_objects.h"
 #include "platform/window/dialog.h"
-#include "run/program_modes.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"

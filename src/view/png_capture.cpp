@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "kernel/program_flags.h"
 #include "platform/canvas/drawing.h"
-#include "run/program_modes.h"
 
 namespace {
 struct PngFailure {

@@ -9,11 +9,11 @@
 #include "definitions/controller_table.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "nc/nc_program_store.h"
 #include "platform/os/clock.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
-#include "run/program_modes.h"
 #include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 

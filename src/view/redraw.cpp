@@ -5,9 +5,9 @@
 
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
-#include "run/program_modes.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "run/program_modes.h"
 #include "view/cell_walk.h"
 #include "view/paint_cycle.h"
 #include "view/projection_math.h"

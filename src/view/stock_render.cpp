@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/drawing.h"
-#include "run/program_modes.h"
 #include "view/area_cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"

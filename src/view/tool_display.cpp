@@ -1,6 +1,6 @@
 #include "view/tool_display.h"
 
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
 
 ToolDisplayState gToolDisplay;
 HWND gToolDialogWindow = nullptr;

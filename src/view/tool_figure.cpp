@@ -5,8 +5,8 @@
 
 #include "kernel/current_tool.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "run/program_modes.h"
 
 ToolShape gToolShape;
 

@@ -8,9 +8,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/program_flags.h"
 #include "platform/canvas/drawing.h"
 #include "platform/canvas/text.h"
-#include "run/program_modes.h"
 #include "view/gdi_resources.h"
 #include "view/tool_display.h"
 

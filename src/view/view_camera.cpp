@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "definitions/settings.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "run/program_modes.h"
 #include "view/projection_math.h"
 #include "view/stock_pick.h"
 

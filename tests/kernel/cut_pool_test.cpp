@@ -189,10 +189,15 @@ TEST_F(CutPoolTest, WideLoopCutsAsTheNodeRule) {
                     gNodeByNodeOnly = 1;
                     const RunRecord rule = RunPath(bands, checks, tool, batch);
                     gNodeByNodeOnly = 0;
-                    const RunRecord wide = RunPath(bands, checks, tool, batch);
-                    ExpectSameRun(rule, wide);
+                    // Every run of nodes by the wide loop, then only the long ones.
+                    gWideLoopMinNodes = 1;
+                    ExpectSameRun(rule, RunPath(bands, checks, tool, batch));
+                    gWideLoopMinNodes = 8;
+                    ExpectSameRun(rule, RunPath(bands, checks, tool, batch));
+                    gWideLoopMinNodes = WIDE_LOOP_MIN_NODES;
                     // The path must cut: the comparison is not of two untouched grids.
                     EXPECT_NE(rule.heights, RunPath(bands, checks, "BALL 1,1", batch).heights);
+                    ExpectSameRun(rule, RunPath(bands, checks, tool, batch));
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "platform/os/text_file.h"
 
+#include <stdio.h>
+
 void SkipByteOrderMark(std::FILE* file) {
   const long start = std::ftell(file);
   unsigned char head[3] = {};
@@ -18,15 +20,26 @@ void SkipByteOrderMarkAtStart(std::FILE* file) {
 
 }  // namespace
 
+// The stream is locked once per line and read a character at a time without
+// a lock of its own: a long NC program is read line by line, and a lock per
+// character cost more than the reading.
+struct LockedStream {
+  std::FILE* file;
+  explicit LockedStream(std::FILE* f) : file(f) { flockfile(file); }
+  ~LockedStream() { funlockfile(file); }
+  int Get() const { return getc_unlocked(file); }
+};
+
 int ReadLinePiece(std::FILE* file, char* buffer, int size) {
   if (size <= 0) return 0;
+  const LockedStream in(file);
   SkipByteOrderMarkAtStart(file);
   int n = 0;
   while (n < size - 1) {
-    int c = std::getc(file);
+    int c = in.Get();
     if (c == EOF) break;
     if (c == '\r') {
-      int next = std::getc(file);
+      int next = in.Get();
       if (next == '\n') c = '\n';
       else if (next != EOF) std::ungetc(next, file);
     }
@@ -39,17 +52,18 @@ int ReadLinePiece(std::FILE* file, char* buffer, int size) {
 
 int ReadTextLine(std::FILE* file, std::string& line) {
   line.clear();
+  const LockedStream in(file);
   SkipByteOrderMarkAtStart(file);
-  int c = std::getc(file);
+  int c = in.Get();
   if (c == EOF) return 0;
   while (c != EOF && c != '\n') {
     if (c == '\r') {
-      int next = std::getc(file);
+      int next = in.Get();
       if (next == '\n') break;
       if (next != EOF) std::ungetc(next, file);
     }
     line += static_cast<char>(c);
-    c = std::getc(file);
+    c = in.Get();
   }
   return 1;
 }

@@ -1,0 +1,25 @@
+// The program-wide modes and flags that every subsystem reads: batch mode,
+// the language of the texts, the run mode and whether a run is paused or asked
+// to stop. The start-up and the run set them; they live here, at the lowest
+// folder that reads them, so no lower unit has to include the run's own state.
+#pragma once
+
+#include "kernel/run_mode.h"
+
+enum StopMode {
+  STOP_MODE_NONSTOP = 0,
+  STOP_MODE_M00 = 1,
+  STOP_MODE_M01 = 2,
+  STOP_MODE_SINGLE_BLOCK = 3,
+  STOP_MODE_DEFINED = 4,
+};
+
+extern int gBatchMode;
+extern int gLanguageEnglish;
+extern int gRunMode;
+extern int gRunPaused;
+extern int gStopRequest;
+extern int gStopMode;
+
+// Back to the start values (reset with the run's modes, ResetProgramModes).
+void ResetProgramFlags();
