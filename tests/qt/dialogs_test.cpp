@@ -92,8 +92,9 @@ TEST_F(QtDialogTest, EveryTemplateOpensWithItsControlsInPlace) {
         auto* w = dialog->findChild<QWidget*>(QString("control%1").arg(c.id));
         ASSERT_NE(w, nullptr) << c.id;
         EXPECT_TRUE(inside.contains(w->geometry())) << c.id;
-        if (!c.textJa.empty() && c.kind != CONTROL_EDIT)
+        if (!c.textJa.empty() && c.kind != CONTROL_EDIT) {
           EXPECT_EQ(ShownText(w).toStdString(), c.textJa) << c.id;
+        }
         ++checked;
       }
       QTest::keyClick(dialog, Qt::Key_Escape);  // Escape cancels
