@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
@@ -13,7 +14,6 @@
 #include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/window/window.h"
-#include "run/program_modes.h"
 #include "view/tool_display.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
+#include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
@@ -26,7 +27,6 @@
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
-#include "run/program_modes.h"
 #include "view/progress.h"
 
 NcRunStatistics gNcStats;

@@ -7,13 +7,14 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
+#include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
+#include "kernel/program_flags.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 #include "nc/notify_services.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 
 NcSubprogramTable gNcSubprograms;
 

@@ -14,9 +14,11 @@
 #include "definitions/definition_files.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
+#include "definitions/nc_file_path.h"
 #include "definitions/offset_memory.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
+#include "kernel/program_flags.h"
 #include "kernel/removed_volume.h"
 #include "nc/check_pass.h"
 #include "nc/nc_state.h"
@@ -24,7 +26,6 @@
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 
 namespace {
 

@@ -42,3 +42,5 @@ DialogTemplate Make() {
 }  // namespace
 
 const DialogTemplate kCommandBarDialog = Make();
+
+void RegisterCommandBarDialog() { RegisterDialogTemplate(&kCommandBarDialog); }

@@ -13,3 +13,5 @@ constexpr std::array<char, COMMAND_BAR_BUTTON_COUNT> kCommandBarKeys = {
     'R', 'F', 'Z', 'W', 'S', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'U', 'D', 'P', 'C', 'B'};
 
 extern const DialogTemplate kCommandBarDialog;
+// Registers the template under its number; the main window makes the bar from it at start-up.
+void RegisterCommandBarDialog();

@@ -10,8 +10,8 @@ ControlSpec Edit(int id, int x, int y, int w = 50) { return DialogControl(CONTRO
 ControlSpec Button(int id, const char* ja, const char* en, int x, int y, int w = 50) {
   return DialogControl(CONTROL_BUTTON, id, ja, en, x, y, w, 14);
 }
-ControlSpec Radio(int id, const char* ja, const char* en, int x, int y, bool first = false) {
-  ControlSpec c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, 70, 10);
+ControlSpec Radio(int id, const char* ja, const char* en, int x, int y, bool first = false, int width = 70) {
+  ControlSpec c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, width, 10);
   c.groupStart = first;
   return c;
 }
@@ -156,9 +156,10 @@ DialogTemplate MakeReverse() {
 DialogTemplate MakeOffset() {
   DialogTemplate d{IDD_OFFSET_STOCK, "ワークのオフセット", "Offset", 200, 130, {}};
   d.controls = {Group(203, "オフセットの方向", "Offset Direction", 8, 8, 184, 26),
-                Radio(IDC_OFFSET_NORMAL, "法線方向(&N)", "Normal(&N)", 16, 18, true),
-                Radio(IDC_OFFSET_Z, "Ｚ軸方向(&Z)", "Z-Axis(&Z)", 76, 18),
-                Radio(IDC_OFFSET_HORIZON, "水平方向(&H)", "Horizon(&H)", 136, 18),
+                // Three side by side inside the group box and the dialog.
+                Radio(IDC_OFFSET_NORMAL, "法線方向(&N)", "Normal(&N)", 16, 18, true, 56),
+                Radio(IDC_OFFSET_Z, "Ｚ軸方向(&Z)", "Z-Axis(&Z)", 76, 18, false, 56),
+                Radio(IDC_OFFSET_HORIZON, "水平方向(&H)", "Horizon(&H)", 136, 18, false, 56),
                 Label(-1, "オフセット値 :", "Offset Value:", 8, 44, 60),
                 Edit(IDC_OFFSET_VALUE, 70, 42),
                 Check(IDC_OFFSET_ONLY_PAINT, "ペンキ塗装部のみ対象", "Only Paint Part", 8, 62),

@@ -10,7 +10,6 @@ int gPureZMove = 0;
 int gToolUsedSinceLine = 0;
 int gProcessorCount = 1;
 int gOsCode = OS_CODE_LINUX;
-std::string gNcFilePath;
 int gMessagePumpOn = 0;
 int gCommandLineRun = 0;
 int gSuppressResultOpen = 0;
@@ -31,7 +30,7 @@ void ResetProgramModes() {
   gToolUsedSinceLine = 0;
   gProcessorCount = 1;
   gOsCode = OS_CODE_LINUX;
-  gNcFilePath.clear();
+  ResetNcFilePath();
   gMessagePumpOn = 0;
   gCommandLineRun = 0;
   gSuppressResultOpen = 0;

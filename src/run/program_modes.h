@@ -1,12 +1,13 @@
 // The run's own modes and state that the run loops and the start-up set, and
 // what the command line asked of the run. The program-wide flags that every
 // subsystem reads (batch mode, language, run mode, pause and stop) are in
-// kernel/program_flags.h.
+// kernel/program_flags.h, the chosen NC file in definitions/nc_file_path.h.
 #pragma once
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "definitions/nc_file_path.h"
 #include "kernel/program_flags.h"
 #include "platform/window/window_types.h"
 
@@ -28,9 +29,6 @@ enum CutHighlight {
 constexpr int OS_CODE_WIN32S = 1;
 constexpr int OS_CODE_LINUX = 90;
 
-// The longest NC file path the user and the stored settings see.
-constexpr std::size_t NC_FILE_PATH_MAX = 255;
-
 extern int gFastEngine;
 extern int gRunLogMode;
 extern int gOptimisingRun;
@@ -41,7 +39,6 @@ extern int gPureZMove;
 extern int gToolUsedSinceLine;
 extern int gProcessorCount;
 extern int gOsCode;
-extern std::string gNcFilePath;
 // Outside batch mode the run lets the message pump take a message now and then.
 extern int gMessagePumpOn;
 

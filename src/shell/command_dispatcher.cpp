@@ -23,8 +23,10 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "shell/commands/nc_selection.h"
+#include "shell/dialogs/color_settings_dialog.h"
 #include "shell/dialogs/system_info_dialog.h"
 #include "shell/dispatch_services.h"
+#include "shell/input/panel_clicks.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -285,7 +287,7 @@ void ChangeControlPoint(HWND window) {
     CopyViewFromBackBuffer(window);
     RedrawToolAndTriad();
   }
-  DrawRaisedPanelCell(Text("\tControl Point", "\t制御点座標値"));
+  DrawRaisedPanelCell(window, DialogCell::ControlPoint);
 }
 
 void ChangePitch(HWND window) {
@@ -301,9 +303,7 @@ void ChangePitch(HWND window) {
                  "VESKAL2000", MB_OK | MB_TOPMOST);
     }
   }
-  char cell[64];
-  std::snprintf(cell, sizeof cell, gLanguageEnglish ? "\tPitch:%5.3f\t" : "\t精度:%5.3f\t", gStockGrid.pitch);
-  DrawRaisedPanelCell(cell);
+  DrawRaisedPanelCell(window, DialogCell::Pitch);
 }
 
 void WriteNcOutput(HWND window) {
@@ -371,11 +371,11 @@ bool HandleSmallCommand(HWND window, UINT id) {
     case IDM_H_OFFSET_DIALOG:
       gDefinitionDialogKind = id == IDM_D_OFFSET_DIALOG ? 0 : 1;
       ShowSettingsDialog(window, 234);
-      DrawRaisedPanelCell(id == IDM_D_OFFSET_DIALOG ? Text("\tD-Code", "\tＤコード") : Text("\tH-Code", "\tＨコード"));
+      DrawRaisedPanelCell(window, id == IDM_D_OFFSET_DIALOG ? DialogCell::DCode : DialogCell::HCode);
       return true;
     case IDM_WORK_OFFSET_DIALOG:
       ShowSettingsDialog(window, 263);
-      DrawRaisedPanelCell(Text("\tWorkpiece", "\tワーク座標"));
+      DrawRaisedPanelCell(window, DialogCell::Workpiece);
       return true;
     case IDM_PITCH_DIALOG: ChangePitch(window); return true;
     case IDM_DISCOLORATION_DIALOG:

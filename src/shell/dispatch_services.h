@@ -48,4 +48,3 @@ void StopPlayingSound();
 // The panel cells a command redraws.
 void DrawStopModeCells();
 void DrawControlPointCells(int mode);
-void DrawRaisedPanelCell(const std::string& text);

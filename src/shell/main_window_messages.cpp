@@ -21,6 +21,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "resources/mode_pictures.h"
 #include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr UINT MF_MENUBARBREAK_ = 0x0020;
 
 int FrameBorder(HWND hwnd) {
   RECT client{}, window{};
@@ -90,12 +90,14 @@ void CreateModePopupMenu() {
     UINT extra;
   };
   static const Item kItems[] = {{257, 228, 0}, {250, 154, 0}, {248, 264, 0}, {251, 155, 0},
-                                {252, 150, 0}, {261, 260, MF_MENUBARBREAK_}, {254, 149, 0},
+                                {252, 150, 0}, {261, 260, MF_MENUBARBREAK}, {254, 149, 0},
                                 {249, 270, 0}, {255, 151, 0}, {256, 152, 0}, {253, 153, 0}};
   const size_t count = sizeof kItems / sizeof kItems[0];
+  // The pictures are loaded once and kept for the program's life, as the menu is.
+  static HBITMAP pictures[count] = {};
   for (size_t i = 0; i < count; ++i) {
-    // Items are pictures; the bitmap's resource number stands in for one here.
-    AppendMenu(gModePopupMenu, MF_STRING | kItems[i].extra, kItems[i].id, "#" + std::to_string(kItems[i].bitmap));
+    if (!IsGdiObject(pictures[i])) pictures[i] = LoadModePicture(kItems[i].bitmap);
+    AppendMenu(gModePopupMenu, kItems[i].extra, kItems[i].id, pictures[i]);
     if (i + 1 < count) AppendMenu(gModePopupMenu, MF_SEPARATOR, 0, "");
   }
 }

@@ -2,11 +2,11 @@
 
 #include "definitions/plugin_tables.h"
 #include "run/program_modes.h"
+#include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/commands/stock_commands.h"
-#include "shell/dispatch_placeholders.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/message_file.h"
@@ -30,7 +30,8 @@ void ResetNeighbourServices() {
   ResetMessageFileGlobals();
   ResetNcSelectionGlobals();
   ResetCommandDispatcherGlobals();
-  ResetDispatchPlaceholders();
+  gWaitingForRelease = 0;
+  gWaitedMCode = 0;
   ResetShellOpenRequests();
   ResetSoundGlobals();
   ResetSystemSoundGlobals();

@@ -1,7 +1,6 @@
 // The colour dialogs of the view that commands open: the discolouration range
-// (dialog 217) and the colour table (dialog 218). 1 on OK.
+// (dialog 217). 1 on OK.
 #pragma once
 #include "platform/window/window_types.h"
 
 int ShowDiscolorationDialog(HWND owner);
-int ShowColorDialog(HWND owner);

@@ -49,7 +49,6 @@
 #include "run/run_hold.h"
 #include "run/run_positions.h"
 #include "shell/outside/shell_open.h"
-#include "shell/shell_placeholders.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/win_main.h"
@@ -147,7 +146,6 @@ void ResetShellRecords() {
   ResetWinMainGlobals();
   ResetMainWindowGlobals();
   ResetShellOpenRequests();
-  ResetShellPlaceholders();
   ResetStockCommandGlobals();
   ResetMessageFileGlobals();
   ResetPluginTables();

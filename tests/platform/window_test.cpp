@@ -52,13 +52,17 @@ class WindowLayer : public ::testing::Test {
 }  // namespace
 
 TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
+  // Only a window on the screen is painted.
+  ShowWindow(main, SW_SHOW);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  gSeen.clear();
   EXPECT_EQ(SendMessage(main, WM_USER + 1, 5, 0), 0);
   ASSERT_EQ(gSeen.size(), 1u);  // sent messages are direct calls
   PostMessage(main, WM_USER + 2, 1, 0);
   PostMessage(main, WM_USER + 3, 2, 0);
   InvalidateRect(main, nullptr, 1);
   SetTimer(main, 7, 0, nullptr);
-  MSG msg;
   // Taking one message takes exactly one, oldest first.
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_USER + 2u);
@@ -87,6 +91,27 @@ TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
   SetTimer(other, 1, 0, nullptr);
   EXPECT_EQ(GetMessage(&msg, main, 0, 0), 0);
   EXPECT_EQ(GetMessage(&msg, nullptr, WM_USER, WM_USER), 0);
+}
+
+// A hidden window, or a control of a hidden dialog, asks for no paint until it is
+// shown, so a loop that only peeks the queue empty ends.
+TEST_F(WindowLayer, HiddenWindowsAndTheirControlsWaitToBePainted) {
+  HWND child = CreateWindowEx(0, "Test", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 10, main, nullptr, nullptr, nullptr);
+  InvalidateRect(main, nullptr, 1);
+  InvalidateRect(child, nullptr, 1);
+  MSG msg;
+  int taken = 0;
+  while (taken < 100 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ++taken;
+  EXPECT_EQ(taken, 0);
+  ShowWindow(main, SW_SHOW);
+  while (taken < 100 && PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+    ++taken;
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(taken, 2);  // each once, then both are valid
+  InvalidateRect(child, nullptr, 1);
+  ShowWindow(child, SW_HIDE);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
 TEST_F(WindowLayer, UpdateWindowPaintsAtOnceClippedToTheInvalidPart) {

@@ -28,7 +28,6 @@
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/nc_selection.h"
-#include "shell/dispatch_placeholders.h"
 #include "shell/main_window.h"
 #include "shell/message_file.h"
 #include "shell/neighbour_services.h"

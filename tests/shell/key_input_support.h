@@ -13,7 +13,6 @@
 #include "shell/input/main_keyboard.h"
 #include "shell/input/main_mouse.h"
 #include "shell/input/panel_clicks.h"
-#include "shell/input_placeholders.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 #include "stock_cmd_support.h"
@@ -53,7 +52,6 @@ class InputTest : public StockCommandTest {
   static void ResetInput() {
     ResetMainMouseGlobals();
     ResetPanelClickGlobals();
-    ResetInputPlaceholders();
     ResetViewDragStateGlobals();
     ResetStockPickGlobals();
     ResetInfoPanelGlobals();

@@ -7,6 +7,7 @@
 #include "platform/window/drop_files.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
+#include "resources/command_bar_dialog.h"
 #include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
 #include "shell/command_dispatcher.h"
@@ -224,7 +225,10 @@ TEST_F(MainWindowTest, OpeningAMenuStopsTheSpin) {
 }
 
 TEST_F(MainWindowTest, LegacyWheelMessageOnlyWithTheLegacyDriver) {
+  // With the command bar made and hidden, the loop below that only peeks still ends.
+  RegisterCommandBarDialog();
   HWND hwnd = Open();
+  ASSERT_TRUE(IsWindow(gCommandBarWindow));
   gLegacyWheelMessage = RegisterWindowMessage("MSWHEEL_ROLLMSG");
   for (int legacy : {0, 1}) {
     gWheelSupport = legacy ? WHEEL_LEGACY : WHEEL_SYSTEM;

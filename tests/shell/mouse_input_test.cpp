@@ -2,7 +2,9 @@
 
 #include "definitions/controller_table.h"
 #include "key_input_support.h"
+#include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
+#include "platform/window/window.h"
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "run/run_hold_state.h"
@@ -284,6 +286,28 @@ TEST_F(MouseTest, PanelCellsPostTheirCommands) {
   EXPECT_EQ(gExitCode, 0);
   gExitCodeOnStop = 0;
   gRunPaused = 0;
+}
+
+// A cell that opens a dialog shows pressed while the dialog is up and raised
+// again once it ended, whatever the answer.
+TEST_F(MouseTest, DialogCellsAreRaisedAgainOnceTheirDialogEnded) {
+  PaintMainView(hwnd_);
+  const InfoPanelLayout& c = gInfoPanel;
+  auto topLeft = [this](const PanelRect& r) {
+    const Image& s = *WindowSurface(hwnd_);
+    return PixelToColorRef(s.pixels[static_cast<size_t>(r.top) * static_cast<size_t>(s.width) + r.left]);
+  };
+  for (const PanelRect* cell : {&c.cpHeader, &c.dCode, &c.hCode, &c.workpiece, &c.workValue[0]}) {
+    SCOPED_TRACE(testing::Message() << "cell at " << cell->left << "," << cell->top);
+    const POINT p = Inside(*cell);
+    Press(p);
+    Release(p);
+    EXPECT_EQ(topLeft(*cell), STATUS_CELL_SHADOW);
+    const std::vector<UINT> commands = Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    SendMessage(hwnd_, WM_COMMAND, commands[0], 0);  // the dialog, cancelled as nothing answers it
+    EXPECT_EQ(topLeft(*cell), STATUS_CELL_HIGHLIGHT);
+  }
 }
 
 TEST_F(MouseTest, AHeldJogCellSpeedsUpAndStopsForGoodWhenLeft) {

@@ -18,7 +18,6 @@
 #include "platform/window/window.h"
 #include "shell/main_window.h"
 #include "shell/neighbour_services.h"
-#include "shell/shell_placeholders.h"
 #include "shell/startup/os_version.h"
 #include "shell/startup/win_main.h"
 
@@ -51,7 +50,6 @@ class ShellTest : public ::testing::Test {
     ResetWinMainGlobals();
     ResetMainWindowGlobals();
     ResetOsVersionGlobals();
-    ResetShellPlaceholders();
   }
   void WriteIni(const std::string& text) { std::ofstream(dir_ + "/veskal.ini") << text; }
   std::string dir_;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,14 +12,16 @@
 #include "platform/window/dialog.h"
 #include "platform/window/key_state.h"
 #include "platform/window/timers.h"
+#include "resources/command_bar_dialog.h"
+#include "resources/command_ids.h"
 #include "run/program_modes.h"
-#include "shell/dispatch_placeholders.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "view/color_edit.h"
+#include "view/view_camera.h"
 
 namespace {
 
@@ -152,9 +155,45 @@ TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {
     PostMessage(gMainWindow, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
-  ASSERT_FALSE(RecordedDialogEvents().empty());
-  EXPECT_EQ(RecordedDialogEvents().front().what, "open");
-  EXPECT_EQ(RecordedDialogEvents().front().resourceId, 103);
+  // The command bar, made at start-up, is the only dialog opened before.
+  const auto& events = RecordedDialogEvents();
+  auto opened = std::find_if(events.begin(), events.end(), [](const DialogEvent& e) {
+    return e.what == "open" && e.resourceId != IDD_COMMAND_BAR;
+  });
+  ASSERT_NE(opened, events.end());
+  EXPECT_EQ(opened->resourceId, 103);
+}
+
+// The bar is made from its template at start-up, shown as [Save] VIEW_P says;
+// its buttons act as the view keys, the menu command shows and hides it, and
+// the loop still drains to the end with it up.
+TEST_F(WinMainTest, CommandBarIsMadeAtStartUpAndWorks) {
+  for (int viewP : {0, 1}) {
+    SCOPED_TRACE(viewP);
+    ResetAll();
+    WriteIni("[Save]\nVIEW_P=" + std::to_string(viewP) + "\n");
+    bool existed = false, shown = false, toggled = false;
+    float azimuth = -1, tilt = -1;
+    AtStartupActions([&] {
+      existed = IsWindow(gCommandBarWindow);
+      shown = IsWindowVisible(gCommandBarWindow);
+      gView.azimuth = 45;
+      gView.tilt = 45;
+      SendMessage(gCommandBarWindow, WM_COMMAND, MAKEWPARAM(224, BN_CLICKED), 0);  // " XY (&0)"
+      azimuth = gView.azimuth;
+      tilt = gView.tilt;
+      SendMessage(gMainWindow, WM_COMMAND, IDM_COMMAND_BAR, 0);
+      toggled = IsWindowVisible(gCommandBarWindow);
+      PostMessage(gMainWindow, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(WinMain(nullptr, nullptr, "job.nc", SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(shown, viewP == 1);
+    EXPECT_FLOAT_EQ(azimuth, 0.0f);
+    EXPECT_FLOAT_EQ(tilt, 0.0f);
+    EXPECT_EQ(toggled, viewP == 0);
+    EXPECT_EQ(GetDlgItemText(gCommandBarWindow, 224), "");  // gone with the main window
+  }
 }
 
 TEST_F(WinMainTest, StartUpActionsWaitForTheFirstPaint) {

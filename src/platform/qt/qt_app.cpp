@@ -12,6 +12,7 @@
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/window/dialog.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -46,6 +47,8 @@ void InstallHooks() {
   SetWindowBackendHooks(hooks);
   SetMessageWaitHandler(QtWaitForEvents);
   SetMessageBoxHandler(QtMessageBox);
+  SetModalDialogRunner(QtRunModalDialog);
+  SetColorChooserHandler(QtChooseColor);
 }
 
 void UseJapaneseCapableFont() {
@@ -86,6 +89,8 @@ void StopQtBackend() {
   SetWindowBackendHooks(WindowBackendHooks{});
   SetMessageWaitHandler(nullptr);
   SetMessageBoxHandler(nullptr);
+  SetModalDialogRunner(nullptr);
+  SetColorChooserHandler(nullptr);
   DeleteQtWindows();
   StopQtEventLoop();
   delete gApp;

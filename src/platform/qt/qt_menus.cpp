@@ -4,11 +4,15 @@
 #include "platform/qt/qt_menus.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <string>
 #include <vector>
 
+#include "platform/canvas/gdi_objects.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/menu.h"
 #include "platform/window/window_backend.h"
@@ -39,8 +43,18 @@ void AddShape(HMENU menu, std::string& shape) {
   shape += ')';
 }
 
+// A picture item shows its bitmap (BGRX words are Format_RGB32) in place of a text.
+void ShowPicture(QAction* action, const MenuItem& item) {
+  const Image* image = (item.flags & MF_BITMAP) ? BitmapImage(item.bitmap) : nullptr;
+  if (!image || image->pixels.empty()) return;
+  const QImage picture(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
+                       image->width * 4, QImage::Format_RGB32);
+  action->setIcon(QIcon(QPixmap::fromImage(picture.copy())));
+}
+
 void ShowAttributes(QAction* action, const MenuItem& item) {
   action->setText(QString::fromStdString(item.text));
+  ShowPicture(action, item);
   action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
   const bool checked = (item.flags & MF_CHECKED) != 0;
   action->setCheckable(checked);

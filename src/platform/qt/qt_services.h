@@ -4,9 +4,13 @@
 #include <string>
 
 #include "platform/canvas/image.h"
+#include "platform/window/color_chooser.h"
 #include "platform/window/message_box.h"
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 void QtClipboardText(const std::string& text);
 void QtClipboardImage(const Image& image);
 void QtMoveCursor(int x, int y);
+// Modal dialogs from their templates as QDialogs, and the colour chooser.
+void QtRunModalDialog(HWND dialog);
+BOOL QtChooseColor(CHOOSECOLOR* request);

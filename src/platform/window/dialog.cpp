@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/os/clock.h"
+#include "platform/window/color_chooser.h"
 #include "platform/window/message_box.h"
 
 namespace {
@@ -369,6 +370,7 @@ void RunDialogStep(HWND dialog, const DialogStep& step) {
       AdvanceDrivenClock(static_cast<uint32_t>(step.value));
       break;
     case DialogAction::AnswerBox: AppendMessageBoxAnswer(step.value); break;
+    case DialogAction::AnswerColor: AppendColorChooserAnswer(step.value); break;
   }
   DeliverWaiting();
 }

@@ -111,12 +111,13 @@ constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
 
 // Headless scripts.
-enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, Ok, Cancel };
+enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel };
 struct DialogStep {
   DialogAction action;
   int id = 0;          // control id
   std::string text;    // Type
-  int value = 0;       // SelectTab index, Spin delta, AdvanceClock ms, AnswerBox answer
+  int value = 0;       // SelectTab index, Spin delta, AdvanceClock ms, AnswerBox answer,
+                       // AnswerColor colour (kColorChooserCancel: cancelled)
 };
 inline DialogStep DialogType(int id, std::string text) { return {DialogAction::Type, id, std::move(text), 0}; }
 inline DialogStep DialogClick(int id) { return {DialogAction::Click, id, {}, 0}; }
@@ -124,6 +125,9 @@ inline DialogStep DialogSelectTab(int id, int index) { return {DialogAction::Sel
 inline DialogStep DialogSpin(int id, int delta) { return {DialogAction::Spin, id, {}, delta}; }
 inline DialogStep DialogAdvanceClock(int ms) { return {DialogAction::AdvanceClock, 0, {}, ms}; }
 inline DialogStep DialogAnswerBox(int answer) { return {DialogAction::AnswerBox, 0, {}, answer}; }
+// Answers the next colour-chooser request with a colour (0x00BBGGRR) or a negative
+// value to cancel it; give it before the step that opens the chooser.
+inline DialogStep DialogAnswerColor(int color) { return {DialogAction::AnswerColor, 0, {}, color}; }
 inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }
 inline DialogStep DialogCancel() { return {DialogAction::Cancel, 2, {}, 0}; }
 

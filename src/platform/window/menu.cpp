@@ -48,7 +48,7 @@ bool FindItem(HMENU menu, UINT item, UINT flags, HMENU& owner, size_t& index) {
 
 MenuItem MakeItem(UINT flags, uintptr_t idOrPopup, const std::string& text) {
   MenuItem item;
-  item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+  item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_BITMAP | MF_MENUBARBREAK);
   if (flags & MF_POPUP)
     item.popup = reinterpret_cast<HMENU>(idOrPopup);
   else
@@ -76,6 +76,13 @@ BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t idOrPopup, const std::string& 
   if (!IsMenu(menu)) return 0;
   if ((flags & MF_POPUP) && !IsMenu(reinterpret_cast<HMENU>(idOrPopup))) return 0;
   menu->items.push_back(MakeItem(flags, idOrPopup, text));
+  return 1;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, HBITMAP bitmap) {
+  if (!bitmap || (flags & (MF_POPUP | MF_SEPARATOR))) return 0;
+  if (!AppendMenu(menu, flags | MF_BITMAP, id, std::string())) return 0;
+  menu->items.back().bitmap = bitmap;
   return 1;
 }
 

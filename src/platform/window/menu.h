@@ -12,8 +12,9 @@
 struct MenuItem {
   UINT id = 0;
   std::string text;
-  UINT flags = 0;  // MF_SEPARATOR, MF_POPUP, MF_CHECKED, MF_GRAYED, MF_DISABLED
+  UINT flags = 0;  // MF_SEPARATOR, MF_POPUP, MF_CHECKED, MF_GRAYED, MF_DISABLED, MF_BITMAP, MF_MENUBARBREAK
   HMENU popup = nullptr;
+  HBITMAP bitmap = nullptr;  // MF_BITMAP: the item's picture (owned by the caller)
 };
 
 struct Menu {
@@ -27,8 +28,10 @@ constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_BITMAP = 0x0004;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020;  // the item starts a new column
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT kMenuNotFound = 0xFFFFFFFFu;
@@ -39,6 +42,8 @@ BOOL DestroyMenu(HMENU menu);  // with its popups
 bool IsMenu(HMENU menu);
 // idOrPopup is a command id, or with MF_POPUP the popup's handle (cast to UINT_PTR).
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t idOrPopup, const std::string& text);
+// A picture item (MF_BITMAP is added to flags); the bitmap must outlive the menu.
+BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, HBITMAP bitmap);
 // Inserts before the item at a position (MF_BYPOSITION; beyond the end appends) or
 // before the item with a command id.
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrPopup, const std::string& text);

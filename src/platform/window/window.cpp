@@ -57,9 +57,18 @@ bool InRange(UINT message, UINT minMessage, UINT maxMessage) {
   return message >= minMessage && message <= maxMessage;
 }
 
+// A window is on the screen when it and every parent it is a child of are shown.
+bool Shown(const Window* w) {
+  for (; w; w = (w->style & WS_CHILD) ? w->parent : nullptr)
+    if (!w->visible) return false;
+  return true;
+}
+
+// Hidden windows (a hidden dialog's controls too) get no paint message: their
+// update region waits until they are shown, as a loop that only peeks must end.
 HWND FirstWindowToPaint(HWND filter) {
   for (auto& w : Registry().windows) {
-    if (w->destroyed || IsRectEmpty(w->updateRect)) continue;
+    if (w->destroyed || IsRectEmpty(w->updateRect) || !Shown(w.get())) continue;
     if (filter && w.get() != filter) continue;
     return w.get();
   }

@@ -1,6 +1,7 @@
 // One reset for the whole window layer, so every test starts from a clean desk.
 #include "platform/window/accelerators.h"
 #include "platform/window/clipboard.h"
+#include "platform/window/color_chooser.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
@@ -25,4 +26,5 @@ void ResetWindowLayer() {
   ResetPrintJobs();
   ResetDialogs();
   ResetMessageBoxes();
+  ResetColorChooser();
 }

@@ -33,10 +33,33 @@ bool In(const PanelRect& r) { return IsCursorInRect(r.left, r.top, r.right, r.bo
 
 void Post(HWND hwnd, UINT id) { PostMessage(hwnd, WM_COMMAND, id, 0); }
 
-void Sunken(HWND hwnd, const PanelRect& r, const char* japanese, const char* english) {
+void DrawCell(HWND hwnd, const PanelRect& r, const std::string& text, UINT style) {
   BeginMainPaint(hwnd);
-  DrawPanelCell(r, PanelText(japanese, english), PANEL_SUNKEN);
+  DrawPanelCell(r, text, style);
   EndMainPaint(hwnd);
+}
+
+void Sunken(HWND hwnd, const PanelRect& r, const char* japanese, const char* english) {
+  DrawCell(hwnd, r, PanelText(japanese, english), PANEL_SUNKEN);
+}
+
+// The cells that open a dialog by posting its command, with their texts.
+struct DialogCellText {
+  DialogCell cell;
+  PanelRect InfoPanelLayout::*rect;
+  const char* japanese;
+  const char* english;
+  UINT command;
+};
+constexpr DialogCellText kDialogCells[] = {
+    {DialogCell::ControlPoint, &InfoPanelLayout::cpHeader, "\t制御点座標値", "\tControl Point", IDM_CONTROL_POINT_DIALOG},
+    {DialogCell::DCode, &InfoPanelLayout::dCode, "\t径補正値", "\tD-Code", IDM_D_OFFSET_DIALOG},
+    {DialogCell::HCode, &InfoPanelLayout::hCode, "\t長補正値", "\tH-Code", IDM_H_OFFSET_DIALOG},
+    {DialogCell::Workpiece, &InfoPanelLayout::workpiece, "\tﾜｰｸ座標", "\tWorkpiece", IDM_WORK_OFFSET_DIALOG},
+};
+
+std::string PitchCellText() {
+  return FormatPanelNumber(PanelText("\t精度:%5.3f\t", "\tPitch:%5.3f\t"), gStockGrid.pitch);
 }
 
 // A stop-mode cell: its own mode, or the fallback when it already is set.
@@ -96,6 +119,16 @@ void ExchangeOffsets(HWND hwnd, bool get) {
 
 int gJogPressActive = 0;
 
+void DrawRaisedPanelCell(HWND hwnd, DialogCell cell) {
+  if (gBatchMode || !IsWindow(hwnd)) return;
+  if (cell == DialogCell::Pitch) {
+    DrawCell(hwnd, gInfoPanel.workValue[0], PitchCellText(), PANEL_RAISED);
+    return;
+  }
+  for (const DialogCellText& c : kDialogCells)
+    if (c.cell == cell) DrawCell(hwnd, gInfoPanel.*c.rect, PanelText(c.japanese, c.english), PANEL_RAISED);
+}
+
 void ResetPanelClickGlobals() { gJogPressActive = 0; }
 
 int HandlePanelPress(HWND hwnd) {
@@ -107,22 +140,11 @@ int HandlePanelPress(HWND hwnd) {
     LaunchEditor(hwnd, gExecEditorSettings.ctlEditor, gDefinitionFiles[DEF_FILE_CTL].path);
     return 1;
   }
-  struct PostCell {
-    const PanelRect& cell;
-    const char* japanese;
-    const char* english;
-    UINT command;
-  };
-  const PostCell posting[] = {
-      {p.cpHeader, "\t制御点座標値", "\tControl Point", IDM_CONTROL_POINT_DIALOG},
-      {p.dCode, "\t径補正値", "\tD-Code", IDM_D_OFFSET_DIALOG},
-      {p.hCode, "\t長補正値", "\tH-Code", IDM_H_OFFSET_DIALOG},
-      {p.workpiece, "\tﾜｰｸ座標", "\tWorkpiece", IDM_WORK_OFFSET_DIALOG},
-  };
-  for (const PostCell& cell : posting) {
-    if (!In(cell.cell)) continue;
+  for (const DialogCellText& cell : kDialogCells) {
+    const PanelRect& r = p.*cell.rect;
+    if (!In(r)) continue;
     stopSpin();
-    Sunken(hwnd, cell.cell, cell.japanese, cell.english);
+    Sunken(hwnd, r, cell.japanese, cell.english);
     Post(hwnd, cell.command);
     return 1;
   }
@@ -169,11 +191,7 @@ int HandlePanelPress(HWND hwnd) {
       Sunken(hwnd, p.workLabel[0], "\t被切削材\t", "\tWork\t");
       Post(hwnd, IDM_DEFINE_STOCK_TWO_POINTS);
     } else {
-      char text[64];
-      std::snprintf(text, sizeof text, PanelText("\t精度:%5.3f\t", "\tPitch:%5.3f\t"), gStockGrid.pitch);
-      BeginMainPaint(hwnd);
-      DrawPanelCell(p.workValue[0], text, PANEL_SUNKEN);
-      EndMainPaint(hwnd);
+      DrawCell(hwnd, p.workValue[0], PitchCellText(), PANEL_SUNKEN);
       Post(hwnd, IDM_PITCH_DIALOG);
     }
     return 1;

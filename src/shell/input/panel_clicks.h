@@ -9,6 +9,10 @@ extern int gJogPressActive;
 
 // The press at gLastMousePoint; 1 when a cell (or the jog columns) took it.
 int HandlePanelPress(HWND hwnd);
+// The cells a press opens a dialog from: pressed while it opens, raised again
+// once it ended.
+enum class DialogCell { ControlPoint, DCode, HCode, Workpiece, Pitch };
+void DrawRaisedPanelCell(HWND hwnd, DialogCell cell);
 // Timer 1 while a jog cell is held.
 void OnJogTimer(HWND hwnd);
 // The left release after a press in the jog columns.

@@ -1,5 +1,6 @@
 #include "shell/startup/win_main.h"
 
+#include "resources/command_bar_dialog.h"
 #include "resources/tool_display_dialog.h"
 
 #include <cstdio>
@@ -214,7 +215,9 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   char className[11];
   LoadResourceString(IDS_APP_CLASS, className, sizeof className);
   gWindowClassName = className;
-  RegisterToolDisplayDialog();  // the tool display window is made from its template by number
+  // The tool display and the command bar are made from their templates by number.
+  RegisterToolDisplayDialog();
+  RegisterCommandBarDialog();
   TraceLifecycle("RegisterMainWindowClass");
   RegisterMainWindowClass(instance);
   TraceLifecycle("CreateMainWindow");

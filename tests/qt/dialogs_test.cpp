@@ -1,0 +1,164 @@
+// Dialogs on the desktop: every template opens as a QDialog with each control in
+// place and showing its text, and the colour dialog works end to end with the
+// desktop's colour chooser.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "definitions/color_table.h"
+#include "desktop_start.h"
+#include "platform/qt/qt_menus.h"
+#include "platform/window/dialog.h"
+#include "platform/window/menu.h"
+#include "platform/window/message_box.h"
+#include "resources/basis_point_dialog.h"
+#include "resources/color_dialog.h"
+#include "resources/command_bar_dialog.h"
+#include "resources/paint_dialogs.h"
+#include "resources/settings_dialogs.h"
+#include "resources/stock_dialogs.h"
+#include "resources/tool_display_dialog.h"
+#include "resources/mode_pictures.h"
+#include "resources/version_info_dialog.h"
+#include "run/program_modes.h"
+#include "shell/dialogs/color_settings_dialog.h"
+#include "shell/shell_test_support.h"
+#include "view/gdi_resources.h"
+
+namespace {
+class QtDialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(StartDesktop(false));
+  }
+  // Acts on the open modal dialog once it is up (from inside its own loop).
+  static void WhenShown(const char* name, std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != name || !modal->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      act(modal);
+    });
+    poll->start(20);
+  }
+};
+
+intptr_t EndOnOkOrCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam) == IDOK);
+    return 1;
+  }
+  return message == WM_INITDIALOG;
+}
+
+QString ShownText(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  return {};
+}
+}  // namespace
+
+TEST_F(QtDialogTest, EveryTemplateOpensWithItsControlsInPlace) {
+  const DialogTemplate* all[] = {
+      &kBasisPointDialog,     &kColorSettingsDialog,   &kCommandBarDialog,      &kClearPenColorDialog,
+      &kEmphasisColorDialog,  &kDiscolorationDialog,   &kDifferencePaintDialog, &kOptionalSkipDialog,
+      &kPitchDialog,          &kOptimizeNcDialog,      &kPointDialog,           &kAutoResizeDialog,
+      &kZoomRateDialog,       &kHandToolDialog,        &kStartupStateDialog,    &kOffsetTableDialog,
+      &kWorkCoordinatesDialog, &kDefineTwoPointsDialog, &kDefineOriginPointDialog, &kRotateMirrorDialog,
+      &kMoveStockDialog,      &kRotaryAxisDialog,      &kReverseStockDialog,    &kOffsetStockDialog,
+      &kXyzCutDialog,         &kRemovedVolumeDialog,   &kMergeStockDialog,      &kThinStockDialog,
+      &kToolDisplayDialog,    &kVersionInfoDialog,
+  };
+  for (const DialogTemplate* t : all) {
+    SCOPED_TRACE(t->resourceId);
+    int checked = 0;
+    const std::string name = "dialog" + std::to_string(t->resourceId);
+    WhenShown(name.c_str(), [&](QWidget* dialog) {
+      const QRect inside(QPoint(0, 0), dialog->size());
+      for (const ControlSpec& c : t->controls) {
+        if (c.id < 0) continue;
+        auto* w = dialog->findChild<QWidget*>(QString("control%1").arg(c.id));
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_TRUE(inside.contains(w->geometry())) << c.id;
+        if (!c.textJa.empty() && c.kind != CONTROL_EDIT) {
+          EXPECT_EQ(ShownText(w).toStdString(), c.textJa) << c.id;
+        }
+        ++checked;
+      }
+      QTest::keyClick(dialog, Qt::Key_Escape);  // Escape cancels
+    });
+    EXPECT_EQ(DialogBoxParam(nullptr, *t, nullptr, EndOnOkOrCancel, 0), 0);
+    EXPECT_EQ(checked, static_cast<int>(std::count_if(t->controls.begin(), t->controls.end(),
+                                                      [](const ControlSpec& c) { return c.id >= 0; })));
+  }
+}
+
+TEST_F(QtDialogTest, TheColourDialogChoosesAColourAndOkAppliesIt) {
+  gLanguageEnglish = 1;
+  CreateGdiResources(nullptr);
+  const QColor chosen(12, 34, 56);
+  bool swatchShowsIt = false;
+  WhenShown("dialog218", [&](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Setting of Color");
+    auto* pen2 = dialog->findChild<QAbstractButton*>("control1021");
+    ASSERT_NE(pen2, nullptr);
+    EXPECT_EQ(pen2->text().toStdString(), "<- Pen2(&2)");
+    QTimer::singleShot(200, [&] {
+      auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      chooser->setCurrentColor(chosen);
+      chooser->accept();
+    });
+    QTest::mouseClick(pen2, Qt::LeftButton);  // returns once the chooser closed
+    auto* swatch = dialog->findChild<QLabel*>("control1031");
+    ASSERT_NE(swatch, nullptr);
+    swatchShowsIt = swatch->palette().color(QPalette::Window) == chosen;
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("control1"), Qt::LeftButton);
+  });
+  EXPECT_EQ(ShowColorDialog(nullptr), 1);
+  EXPECT_TRUE(swatchShowsIt);
+  EXPECT_EQ(gColors[COLOR_PEN2], static_cast<int>(RGB(12, 34, 56)));
+  DeleteGdiResources();
+}
+
+// A picture item of a popup shows its picture.
+TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
+  HMENU popup = CreatePopupMenu();
+  HBITMAP pin = LoadModePicture(154), lamp = LoadModePicture(260);
+  AppendMenu(popup, 0, 250, pin);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, MF_MENUBARBREAK, 261, lamp);
+  std::vector<QImage> shown;
+  QTimer::singleShot(300, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
+    menu->close();
+  });
+  EXPECT_EQ(QtTrackPopupMenu(popup, 100, 100, nullptr), 0u);
+  ASSERT_EQ(shown.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    const ModePicture bits = ModePictureBits(k == 0 ? 154 : 260);
+    int differing = 0;
+    for (int y = 0; y < kModePictureSize; ++y)
+      for (int x = 0; x < kModePictureSize; ++x)
+        differing += (qGray(shown[k].pixel(x, y)) < 128) != (((bits[static_cast<size_t>(y)] >> (31 - x)) & 1u) != 0);
+    EXPECT_EQ(differing, 0) << k;
+  }
+  DestroyMenu(popup);
+  DeleteObject(pin);
+  DeleteObject(lamp);
+}
