@@ -195,3 +195,18 @@ TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutStepping
     EXPECT_LT(calls[0], 1000) << aircut;
   }
 }
+
+TEST_F(HugeMoveTest, AnAbsurdlyTallNodeDoesNotMakeTheDescentStepThroughItsHeight) {
+  // A node of 1e9 mm (an STL vertex far out): the descent from the stock's top
+  // would be a billion steps of air before the material.
+  MakeStock(21, 21, 0.5, 0.0);
+  gStockGrid.heights[kTallIndex] = 1e9f;
+  gStockGrid.topZ = 1e9;
+  ResetRunControllerGlobals();
+  Program("G90 G1 Z-1. F100.\nG1 X6. Y3.\nG0 Z1000000000.\n", {2.0, 2.0, 1e9});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunEndCode, 0);
+  EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  EXPECT_LT(gRunCounters.cutCalls, 500);
+  EXPECT_LT(gStockGrid.heights[4 + 4 * 21], 0.0f);  // it cut at the bottom of the descent
+}
