@@ -14,3 +14,9 @@ void QtMoveCursor(int x, int y);
 // Modal dialogs from their templates as QDialogs, and the colour chooser.
 void QtRunModalDialog(HWND dialog);
 BOOL QtChooseColor(CHOOSECOLOR* request);
+// A modeless dialog's controls on its Qt window's client area: clicks, typing and
+// the navigation keys go to the dialog as posted steps; refreshing shows the model.
+class QtDialogControls;
+class QtTopLevel;
+QtDialogControls* QtAddDialogControls(QtTopLevel* top);
+void QtRefreshDialogControls(QtDialogControls* controls);
