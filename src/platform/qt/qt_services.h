@@ -16,6 +16,12 @@ void QtMoveCursor(int x, int y);
 // Modal dialogs from their templates as QDialogs, and the colour chooser.
 void QtRunModalDialog(HWND dialog);
 BOOL QtChooseColor(CHOOSECOLOR* request);
+// A modeless dialog's controls on its Qt window's client area: clicks, typing and
+// the navigation keys go to the dialog as posted steps; refreshing shows the model.
+class QtDialogControls;
+class QtTopLevel;
+QtDialogControls* QtAddDialogControls(QtTopLevel* top);
+void QtRefreshDialogControls(QtDialogControls* controls);
 
 // Sounds through the desktop's audio output (the sound service's player).
 void QtPlaySoundImage(const uint8_t* image, std::size_t size, unsigned flags);
