@@ -1,5 +1,6 @@
 #include "run/move_stepper.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -42,31 +43,48 @@ struct MoveSteps {
   int first = 1, last = 0;            // lines: the steps that can reach the stock
 };
 
-// Position k (k < n) of the move into gControlPoint; the block end for k = n.
-void PlaceStep(const MoveSteps& m, int k) {
+// Position k (k < n) of the move into out; the block start for k = 0 and its
+// end for k = n.
+void PositionOfStep(const MoveSteps& m, int k, double* out) {
   const NcBlock& b = gNcBlock;
   const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
   const int n = m.n;
   if (k == n) {
-    for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+    for (int a = 0; a < 3; ++a) out[a] = b.end[a];
   } else if (!m.arc) {
-    for (int a = 0; a < 3; ++a) gControlPoint[a] = b.start[a] + k * m.delta[a];
+    for (int a = 0; a < 3; ++a) out[a] = b.start[a] + k * m.delta[a];
   } else if (m.turnedPlane) {
     const double t = static_cast<double>(k) / n;
     const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
     const double angle = k * m.angleStep;
     PointOnArcFrame(b.centre, b.startDirection, b.frameVector, b.arcNormal, r, std::cos(angle), std::sin(angle),
-                    k * b.helixLift / n, gControlPoint.data());
+                    k * b.helixLift / n, out);
   } else {
     const double t = static_cast<double>(k) / n;
     const double r = (1.0 - t) * b.startRadius + t * b.endRadius;
     const double angle = k * m.angleStep;
     const double c = std::cos(angle), sn = std::sin(angle);
     const double u = b.startDirection[f], v = b.startDirection[s];
-    gControlPoint[f] = b.centre[f] + r * (c * u - sn * v);
-    gControlPoint[s] = b.centre[s] + r * (sn * u + c * v);
-    gControlPoint[h] = b.start[h] + k * m.heightStep;
+    out[f] = b.centre[f] + r * (c * u - sn * v);
+    out[s] = b.centre[s] + r * (sn * u + c * v);
+    out[h] = b.start[h] + k * m.heightStep;
   }
+}
+
+void PlaceStep(const MoveSteps& m, int k) { PositionOfStep(m, k, gControlPoint.data()); }
+
+// A box holding every point of the current arc: its centre, ends and the
+// largest radius, widened by the rise along its normal.
+bool ArcCanReachStock(const StepForm& form, bool tipMatters) {
+  const NcBlock& b = gNcBlock;
+  const double reach = std::max(std::fabs(b.startRadius), std::fabs(b.endRadius)) +
+                       std::max(std::fabs(b.helixLift), std::fabs(form.normalRise));
+  double lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::min({b.centre[a], b.start[a], b.end[a]}) - reach;
+    hi[a] = std::max({b.centre[a], b.start[a], b.end[a]}) + reach;
+  }
+  return BoxCanReachStock(lo, hi, tipMatters) != 0;
 }
 
 MoveSteps PlanSteps(const StepForm& form) {
@@ -80,7 +98,7 @@ MoveSteps PlanSteps(const StepForm& form) {
       if (form.singlePrecision) m.delta[a] = static_cast<float>(m.delta[a]);
     }
     m.last = m.n;
-    if (form.jumpUnreachable && !FindReachableSteps(b.start, m.delta, m.n, m.first, m.last)) {
+    if (form.jumpUnreachable && !FindReachableSteps(b.start, m.delta, m.n, form.tipMatters, m.first, m.last)) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
@@ -90,42 +108,105 @@ MoveSteps PlanSteps(const StepForm& form) {
     m.heightStep = static_cast<float>(form.normalRise / m.n);
     m.turnedPlane = form.turnedPlane;
     m.last = m.n;
+    if (form.jumpUnreachable && !ArcCanReachStock(form, form.tipMatters)) {
+      m.first = m.n;
+      m.last = 0;
+    }
   }
   return m;
+}
+
+// A stepped move walked in order: each step taken is handed to the action.
+struct MoveWalk {
+  HWND hwnd;
+  const MoveSteps& m;
+  StepAction action;
+  StepAction airStep;
+  bool airPieces;  // lines: pieces whose tip stays above every node in reach are passed over
+};
+
+// Pieces of at most this many steps are stepped without asking the stock.
+constexpr int kSmallPiece = 16;
+
+int TakeStep(const MoveWalk& w, int k, StepAction action) {
+  const NcBlock& b = gNcBlock;
+  const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
+  const MoveSteps& m = w.m;
+  gPreviousToolPosition = gControlPoint;
+  if (k == 1)
+    for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+  PlaceStep(m, k);
+  double step[3];
+  if (m.arc) {
+    for (int a = 0; a < 3; ++a) step[a] = gControlPoint[a] - gPreviousToolPosition[a];
+  } else {
+    for (int a = 0; a < 3; ++a) step[a] = m.delta[a];
+  }
+  const double planeStep[3] = {step[f], step[s], step[h]};
+  return action(w.hwnd, k, m.n, planeStep);
+}
+
+int TakeStep(const MoveWalk& w, int k) { return TakeStep(w, k, w.action); }
+
+// Steps lo..hi are passed over: the control point is left where the last one
+// would have left it, the engine's air-step record told of the first and last.
+int PassOver(const MoveWalk& w, int lo, int hi) {
+  if (lo > hi) return STEP_GO_ON;
+  if (!w.airStep) {
+    PlaceStep(w.m, hi);
+    return STEP_GO_ON;
+  }
+  PlaceStep(w.m, lo - 1);
+  if (TakeStep(w, lo, w.airStep) != STEP_GO_ON) return STEP_END_MOVE;
+  if (hi == lo) return STEP_GO_ON;
+  PlaceStep(w.m, hi - 1);
+  return TakeStep(w, hi, w.airStep);
+}
+
+// Steps lo..hi can cut nothing: the tool over them (and a step either side,
+// for the sweep from the step before) never reaches a node.
+bool PieceInAir(const MoveWalk& w, int lo, int hi) {
+  double from[3], to[3];
+  PositionOfStep(w.m, std::max(0, lo - 2), from);
+  PositionOfStep(w.m, std::min(w.m.n, hi + 1), to);
+  return SegmentStaysInAir(from, to) != 0;
+}
+
+// Steps lo..hi in order; a piece that stays in air is passed over (the control
+// point left where its last step would have left it), a long one is halved.
+int WalkPiece(const MoveWalk& w, int lo, int hi) {
+  if (lo > hi) return STEP_GO_ON;
+  if (w.airPieces && hi - lo + 1 > kSmallPiece) {
+    if (PieceInAir(w, lo, hi)) return PassOver(w, lo, hi);
+    const int mid = lo + (hi - lo) / 2;
+    if (WalkPiece(w, lo, mid) != STEP_GO_ON) return STEP_END_MOVE;
+    return WalkPiece(w, mid + 1, hi);
+  }
+  for (int k = lo; k <= hi; ++k)
+    if (TakeStep(w, k) != STEP_GO_ON) return STEP_END_MOVE;
+  return STEP_GO_ON;
 }
 
 }  // namespace
 
 int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
-  const NcBlock& b = gNcBlock;
-  const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
   const MoveSteps m = PlanSteps(form);
   const int n = m.n;
-  // k runs in 64 bits: n may be the largest int, and k stops past it.
-  for (int64_t i = 1; i <= n; ++i) {
-    const int k = static_cast<int>(i);
-    if (k > 1 && k < n && (k < m.first || k > m.last)) {
-      // Passed over: the step before the next one taken becomes the control
-      // point, as stepping there would have left it.
-      const int next = k < m.first ? m.first : n;
-      PlaceStep(m, next - 1);
-      i = next - 1;
-      continue;
-    }
-    gPreviousToolPosition = gControlPoint;
-    if (k == 1)
-      for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
-    PlaceStep(m, k);
-    double step[3];
-    if (m.arc) {
-      for (int a = 0; a < 3; ++a) step[a] = gControlPoint[a] - gPreviousToolPosition[a];
-    } else {
-      for (int a = 0; a < 3; ++a) step[a] = m.delta[a];
-    }
-    const double planeStep[3] = {step[f], step[s], step[h]};
-    if (action(hwnd, k, n, planeStep) != STEP_GO_ON) return STEP_END_MOVE;
+  const MoveWalk w{hwnd, m, action, form.airStep, form.jumpUnreachable && form.tipMatters && !m.arc};
+  if (TakeStep(w, 1) != STEP_GO_ON) return STEP_END_MOVE;
+  if (n == 1) return STEP_GO_ON;
+  // Steps 2..n-1: those outside first..last cannot reach the stock.
+  const int lo = std::max(2, m.first), hi = std::min(n - 1, m.last);
+  if (lo <= hi) {
+    if (PassOver(w, 2, lo - 1) != STEP_GO_ON) return STEP_END_MOVE;
+    PlaceStep(m, lo - 1);
+    if (WalkPiece(w, lo, hi) != STEP_GO_ON) return STEP_END_MOVE;
+    if (PassOver(w, hi + 1, n - 1) != STEP_GO_ON) return STEP_END_MOVE;
+  } else if (PassOver(w, 2, n - 1) != STEP_GO_ON) {
+    return STEP_END_MOVE;
   }
-  return STEP_GO_ON;
+  PlaceStep(m, n - 1);
+  return TakeStep(w, n);
 }
 
 int StepAlongNurbsCurve(HWND hwnd, CurveAction action) {

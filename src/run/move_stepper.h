@@ -16,8 +16,15 @@ struct StepForm {
   bool turnedPlane = false;      // arcs of the three-dimensional arc mode run in their turned frame
   // Lines: the steps whose tool footprint cannot reach the stock are passed
   // over (the kernel's cut would do nothing there), so a huge move costs only
-  // its steps near the stock. The first and the last step are always taken.
+  // its steps near the stock; so are the pieces of a line whose tip stays
+  // above every node within the tool's reach, and the whole of an arc that
+  // cannot reach the stock. The first and the last step are always taken.
   bool jumpUnreachable = false;
+  bool tipMatters = true;  // false: only the footprint counts (a kegaki tool scribes at any height)
+  // When set, the first and the last step of each run of passed-over steps are
+  // handed to it (positions placed as for a step taken) in place of the cut:
+  // the optimised program joins the air steps between them into one block.
+  int (*airStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
 };
 
 // The action at step k of n: gPreviousToolPosition and gControlPoint hold the

@@ -181,6 +181,13 @@ int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
   return EvaluateStep(hwnd, k, n, k == n, false);
 }
 
+// A passed-over step of an optimising run: recorded as the air step the
+// kernel would have found there.
+int RecordAirStep(HWND hwnd, int k, int n, const double*) {
+  ClearCutResultForPosition();
+  return EvaluateStep(hwnd, k, n, k == n, false);
+}
+
 // One point of a NURBS curve.
 int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
   const NcBlock& b = gNcBlock;
@@ -212,8 +219,14 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.count = n;
   form.normalRise = b.helixLift;
   form.turnedPlane = arc && gNcModal.rotationMode != 0;
-  // A run that writes the optimised program or cut data records every step.
-  form.jumpUnreachable = !gOptimisingRun && gCurrentTool.tool.type != TOOL_KEGAKI;
+  // The cut data hold a record of every step; the optimised program joins
+  // the air steps passed over into the block their first and last step make.
+  // (A kegaki step off the stock leaves the last result standing, so an
+  // optimising run steps it.)
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
+  form.jumpUnreachable = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki);
+  form.tipMatters = !kegaki;
+  if (gOptimisingRun) form.airStep = RecordAirStep;
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }

@@ -1,9 +1,21 @@
-// Where along a stepped line the tool can meet the stock: the kernel cuts
-// nothing at a position whose tool tip is above the stock's top or whose
-// footprint misses the grid's XY rectangle, so those steps can be passed over.
+// Where along a stepped move the tool can meet the stock: the kernel cuts
+// nothing at a position whose tool tip is above the stock's top (or above
+// every node within the tool's reach there) or whose footprint misses the
+// grid's XY rectangle, so those steps can be passed over. A kegaki tool
+// scribes at a depth below the stock's own surface whatever its tip height,
+// so for it only the footprint counts (tipMatters false).
 #pragma once
 
 // The steps first..last (within 1..n) of the line start + k x delta (program
 // axes) whose tool footprint can reach the stock, with a margin of a pitch and
 // a step on every side; 0 when no step can (first and last are then unset).
-int FindReachableSteps(const double* start, const double* delta, int n, int& first, int& last);
+int FindReachableSteps(const double* start, const double* delta, int n, bool tipMatters, int& first, int& last);
+
+// 1 when a tool position inside the box lo..hi (program axes) can reach the
+// stock, with the same margins; non-finite bounds count as reaching.
+int BoxCanReachStock(const double* lo, const double* hi, bool tipMatters);
+
+// 1 when every tool position on the segment from..to (program axes) keeps its
+// tip above the highest node within reach of tool, holder and attachment (or
+// that reach misses the grid): cutting there changes nothing.
+int SegmentStaysInAir(const double* from, const double* to);

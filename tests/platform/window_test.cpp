@@ -483,3 +483,62 @@ TEST_F(WindowLayer, ModelessDialogControls) {
   EXPECT_NE(std::find(events.begin(), events.end(), "2004 destroy"), events.end());
   EXPECT_EQ(events.back(), "0 end");
 }
+
+namespace {
+std::vector<int> gNavCommands;
+intptr_t NavProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) gNavCommands.push_back(LOWORD(wParam));
+  return message == WM_COMMAND;
+}
+}  // namespace
+
+// Tab skips disabled controls and statics and wraps round; Enter presses the
+// focused button or else the default one; Escape is IDCANCEL; other keys and key
+// releases, and keys of windows outside the dialog, are left to the caller.
+TEST_F(WindowLayer, ModelessDialogKeyboardNavigation) {
+  DialogTemplate t;
+  t.resourceId = 301;
+  t.controls = {{CONTROL_STATIC, 3000, "", "", 0, 0, 40, 8},
+                {CONTROL_EDIT, 3001, "", "", 0, 10, 40, 12},
+                {CONTROL_BUTTON, 3002, "", "", 0, 30, 40, 12, false, true},
+                {CONTROL_CHECKBOX, 3003, "", "", 0, 50, 40, 12},
+                {CONTROL_BUTTON, 3004, "", "", 0, 70, 40, 12, false, false, true}};
+  gNavCommands.clear();
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  auto key = [&](HWND to, UINT message, int vk) {
+    const MSG msg{to, message, static_cast<WPARAM>(vk), 1, 0};
+    return IsDialogMessage(dialog, &msg);
+  };
+  SetFocus(GetDlgItem(dialog, 3001));
+  struct Case {
+    int vk;
+    bool shift;
+    int focusAfter;
+  } tabs[] = {{VK_TAB, false, 3003}, {VK_TAB, false, 3004}, {VK_TAB, false, 3001},
+              {VK_TAB, true, 3004},  {VK_TAB, true, 3003}};
+  for (const Case& c : tabs) {
+    SetKeyDown(VK_SHIFT, c.shift);
+    EXPECT_NE(key(GetFocus(), WM_KEYDOWN, c.vk), 0);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusAfter);
+  }
+  SetKeyDown(VK_SHIFT, false);
+  EXPECT_NE(key(GetFocus(), WM_CHAR, '\t'), 0);
+  EXPECT_EQ(key(GetFocus(), WM_KEYUP, VK_TAB), 0);
+  EXPECT_EQ(key(GetFocus(), WM_KEYDOWN, 'A'), 0);
+  EXPECT_EQ(key(main, WM_KEYDOWN, VK_TAB), 0);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3003);
+  EXPECT_NE(key(GetFocus(), WM_KEYDOWN, VK_RETURN), 0);  // on the check box: the default button
+  SetFocus(GetDlgItem(dialog, 3001));
+  EXPECT_NE(key(dialog, WM_KEYDOWN, VK_RETURN), 0);
+  EXPECT_NE(key(GetFocus(), WM_KEYDOWN, VK_ESCAPE), 0);
+  EXPECT_EQ(gNavCommands, (std::vector<int>{3004, 3004, IDCANCEL}));
+  // Posted steps wait for the message loop, then act like the keys themselves.
+  PostDialogStep(dialog, DialogKey(VK_RETURN, 3004));
+  EXPECT_EQ(gNavCommands.size(), 3u);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(gNavCommands.back(), 3004);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3004);
+  DestroyWindow(dialog);
+}

@@ -26,6 +26,7 @@
 #include "platform/qt/qt_windows.h"
 #include "platform/window/menu.h"
 #include "platform/window/window_backend.h"
+#include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
@@ -271,6 +272,43 @@ TEST_F(DesktopTest, AViewKeyAndAMouseDragTurnTheView) {
   Settle();
   Then("the drag turned the view", [=, this] {
     EXPECT_NE(gView.azimuth, *azimuth);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, TheCommandBarIsAToolWindowWithItsButtonsAndXyTurnsToTheTopView) {
+  ThenWindowShownAndPainted();
+  Then("show the command bar", [] {
+    QAction* toggle = MenuAction(IDM_COMMAND_BAR);
+    EXPECT_NE(toggle, nullptr);
+    if (toggle) toggle->trigger();
+    return true;
+  });
+  Settle();
+  Then("its buttons, and a click on XY", [] {
+    QtTopLevel* bar = QtWindowOf(gCommandBarWindow);
+    if (!bar || !bar->isVisible()) return false;
+    EXPECT_TRUE(bar->windowFlags().testFlag(Qt::Tool));
+    for (size_t k = 0; k < kCommandBarButtonIds.size(); ++k) {
+      auto* b = bar->findChild<QPushButton*>(QString("control%1").arg(kCommandBarButtonIds[k]));
+      EXPECT_NE(b, nullptr) << kCommandBarButtonIds[k];
+      if (!b) return true;
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(bar->canvas->rect().contains(b->geometry())) << kCommandBarButtonIds[k];
+      EXPECT_EQ(b->text().toStdString(), GetDlgItemText(gCommandBarWindow, kCommandBarButtonIds[k]));
+    }
+    gView.azimuth = 315;
+    gView.tilt = 45;
+    UpdateViewTransform();
+    QTest::mouseClick(bar->findChild<QPushButton*>("control224"), Qt::LeftButton);
+    return true;
+  });
+  Settle();
+  Then("the top view", [] {
+    EXPECT_FLOAT_EQ(gView.azimuth, 0);
+    EXPECT_FLOAT_EQ(gView.tilt, 0);
     return true;
   });
   ThenClose();

@@ -15,6 +15,7 @@
 #include "definitions/color_table.h"
 #include "desktop_start.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_windows.h"
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
@@ -161,4 +162,42 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   DestroyMenu(popup);
   DeleteObject(pin);
   DeleteObject(lamp);
+}
+
+// Tab and Shift+Tab on a modeless dialog's widgets move the focus in the model
+// and on the screen alike.
+TEST_F(QtDialogTest, TabMovesTheFocusBetweenTheControlsOfAModelessDialog) {
+  DialogTemplate t;
+  t.resourceId = 990;
+  t.width = 80;
+  t.height = 40;
+  t.controls = {{CONTROL_EDIT, 3001, "", "", 4, 4, 60, 12}, {CONTROL_BUTTON, 3002, "OK", "OK", 4, 20, 40, 12}};
+  HWND dialog = CreateDialogParam(nullptr, t, nullptr, EndOnOkOrCancel, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  SyncQtWindows();
+  QtTopLevel* top = QtWindowOf(dialog);
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->windowFlags().testFlag(Qt::Tool));
+  auto* edit = top->findChild<QLineEdit*>("control3001");
+  auto* button = top->findChild<QAbstractButton*>("control3002");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(button, nullptr);
+  auto deliver = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    SyncQtWindows();
+  };
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  deliver();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3002);
+  EXPECT_EQ(top->focusWidget(), button);
+  QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+  deliver();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3001);
+  EXPECT_EQ(top->focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_Escape);  // Escape cancels: the procedure ends the dialog
+  deliver();
+  EXPECT_FALSE(IsWindow(dialog));
 }

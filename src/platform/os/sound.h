@@ -1,6 +1,6 @@
 // The sound service: plays WAV images held in memory, and the system's event
-// sounds by name. There is no audio device behind it here, so every request is
-// recorded in order instead; callers and tests see exactly what would play.
+// sounds by name. Every request is recorded in order, so callers and tests see
+// exactly what was asked; the desktop installs a player that also makes it heard.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,13 @@ struct SoundRequest {
 void PlaySoundMemory(const uint8_t* image, std::size_t size, unsigned flags);
 // Plays the system sound of that name ("SystemHand", ...).
 void PlaySoundAlias(const std::string& alias, unsigned flags);
+
+// The desktop's player; with none installed (headless) requests are only recorded.
+struct SoundPlayer {
+  void (*playImage)(const uint8_t* image, std::size_t size, unsigned flags) = nullptr;
+  void (*playAlias)(const std::string& alias, unsigned flags) = nullptr;
+};
+void SetSoundPlayer(const SoundPlayer& player);  // SoundPlayer{}: headless again
 
 // What was asked for, in order, and whether a loop is still going.
 const std::vector<SoundRequest>& RecordedSoundRequests();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/os/sound.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_menus.h"
@@ -49,6 +50,10 @@ void InstallHooks() {
   SetMessageBoxHandler(QtMessageBox);
   SetModalDialogRunner(QtRunModalDialog);
   SetColorChooserHandler(QtChooseColor);
+  SoundPlayer player;
+  player.playImage = QtPlaySoundImage;
+  player.playAlias = QtPlaySoundAlias;
+  SetSoundPlayer(player);
 }
 
 void UseJapaneseCapableFont() {
@@ -91,6 +96,8 @@ void StopQtBackend() {
   SetMessageBoxHandler(nullptr);
   SetModalDialogRunner(nullptr);
   SetColorChooserHandler(nullptr);
+  SetSoundPlayer(SoundPlayer{});
+  QtStopSounds();
   DeleteQtWindows();
   StopQtEventLoop();
   delete gApp;

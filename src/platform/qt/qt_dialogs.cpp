@@ -21,13 +21,16 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <vector>
 
 #include "platform/canvas/gdi_objects.h"
+#include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/color_chooser.h"
 #include "platform/window/dialog.h"
+#include "platform/window/key_state.h"
 #include "platform/window/messages.h"
 
 namespace {
@@ -40,8 +43,6 @@ struct DialogUnits {
   int Y(int units) const { return units * baseY / 8; }
 };
 
-class TemplateDialog;
-
 // One control of the template and the widget that shows it.
 struct ShownControl {
   HWND hwnd;
@@ -49,113 +50,114 @@ struct ShownControl {
   QWidget* widget;
 };
 
-class TemplateDialog : public QDialog {
- public:
-  TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
-    setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
-    const QFontMetrics m(f);
-    units_ = DialogUnits{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
-    const DialogTemplate& t = *dialog->dialogTemplate;
-    setFixedSize(units_.X(t.width), units_.Y(t.height));
-    for (const ControlSpec& c : t.controls) Add(c);
-    Refresh();
-  }
+QRect InUnits(const DialogUnits& u, const ControlSpec& c) { return QRect(u.X(c.x), u.Y(c.y), u.X(c.width), u.Y(c.height)); }
+}  // namespace
 
-  // Carries out a step as a script would, then shows the outcome (or closes).
-  void Step(const DialogStep& step) {
-    if (!IsWindow(dialog_) || dialog_->dialogEnded) return;
-    RunDialogStep(dialog_, step);
-    Refresh();
+// The widgets of a dialog's controls on a host widget. What the user does to them
+// becomes a step handed to act; Refresh shows the model's controls again.
+class QtDialogControls : public QObject {
+ public:
+  using Act = std::function<void(const DialogStep&)>;
+  using Place = std::function<QRect(const ControlSpec&, HWND)>;
+  QtDialogControls(HWND dialog, QWidget* host, const Place& place, Act act, bool routeKeys)
+      : QObject(host), dialog_(dialog), act_(std::move(act)), routeKeys_(routeKeys) {
+    for (const ControlSpec& c : dialog->dialogTemplate->controls) Add(c, host, place);
   }
   void Refresh() {
-    if (!IsWindow(dialog_) || dialog_->dialogEnded) {
-      done(0);
-      return;
-    }
-    setWindowTitle(Q(GetWindowText(dialog_)));
+    if (!IsWindow(dialog_)) return;
     for (ShownControl& c : controls_) Show(c);
+    // The keyboard focus follows the model's when the model moved it.
+    HWND focus = GetFocus();
+    if (focus == shownFocus_) return;
+    shownFocus_ = focus;
+    for (ShownControl& c : controls_)
+      if (c.hwnd == focus && c.widget->isVisible()) c.widget->setFocus(Qt::TabFocusReason);
   }
-  void accept() override { Step(DialogOk()); }   // Enter with no default button
-  void reject() override { Step(DialogCancel()); }  // Escape and the frame's close
 
  private:
-  void Add(const ControlSpec& c) {
+  void Add(const ControlSpec& c, QWidget* host, const Place& place) {
     HWND hwnd = GetDlgItem(dialog_, c.id);
     if (!hwnd) return;
     QWidget* w = nullptr;
     const int id = c.id;
+    const QRect at = place(c, hwnd);
     switch (c.kind) {
       case CONTROL_EDIT: {
-        auto* e = new QLineEdit(this);
-        connect(e, &QLineEdit::textEdited, this, [this, id](const QString& s) { Step(DialogType(id, s.toStdString())); });
+        auto* e = new QLineEdit(host);
+        connect(e, &QLineEdit::textEdited, this, [this, id](const QString& s) { act_(DialogType(id, s.toStdString())); });
         w = e;
         break;
       }
       case CONTROL_BUTTON: {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(host);
         b->setDefault(c.defaultButton);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, id] { Step(DialogClick(id)); });
+        connect(b, &QPushButton::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
         break;
       }
       case CONTROL_CHECKBOX: {
-        auto* b = new QCheckBox(this);
-        connect(b, &QCheckBox::clicked, this, [this, id] { Step(DialogClick(id)); });
+        auto* b = new QCheckBox(host);
+        connect(b, &QCheckBox::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
         break;
       }
       case CONTROL_RADIO: {
-        auto* b = new QRadioButton(this);
+        auto* b = new QRadioButton(host);
         b->setAutoExclusive(false);  // the model checks the group
-        connect(b, &QRadioButton::clicked, this, [this, id] { Step(DialogClick(id)); });
+        connect(b, &QRadioButton::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
         break;
       }
-      case CONTROL_GROUPBOX: w = new QGroupBox(this); break;
+      case CONTROL_GROUPBOX: w = new QGroupBox(host); break;
       case CONTROL_TAB: {
-        auto* tabs = new QTabBar(this);
-        connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) { Step(DialogSelectTab(id, index)); });
+        auto* tabs = new QTabBar(host);
+        connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) { act_(DialogSelectTab(id, index)); });
         w = tabs;
         break;
       }
       case CONTROL_SPIN: {
-        auto* box = new QWidget(this);
+        auto* box = new QWidget(host);
         auto* up = new QToolButton(box);
         auto* down = new QToolButton(box);
         up->setArrowType(Qt::UpArrow);
         down->setArrowType(Qt::DownArrow);
-        const int h = units_.Y(c.height);
-        up->setGeometry(0, 0, units_.X(c.width), h / 2);
-        down->setGeometry(0, h / 2, units_.X(c.width), h - h / 2);
-        connect(up, &QToolButton::clicked, this, [this, id] { Step(DialogSpin(id, 1)); });
-        connect(down, &QToolButton::clicked, this, [this, id] { Step(DialogSpin(id, -1)); });
+        const int h = at.height();
+        up->setGeometry(0, 0, at.width(), h / 2);
+        down->setGeometry(0, h / 2, at.width(), h - h / 2);
+        connect(up, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, 1)); });
+        connect(down, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, -1)); });
         w = box;
         break;
       }
-      case CONTROL_PROGRESS: w = new QProgressBar(this); break;
-      default: {
-        auto* label = new QLabel(this);
-        // A static that the procedure colours is a swatch: a click on it is its command.
-        label->installEventFilter(this);
-        w = label;
-        break;
-      }
+      case CONTROL_PROGRESS: w = new QProgressBar(host); break;
+      default: w = new QLabel(host); break;  // a static the procedure colours is a swatch: a click on it is its command
     }
+    w->installEventFilter(this);
     w->setObjectName(QString("control%1").arg(c.id));
-    w->setGeometry(units_.X(c.x), units_.Y(c.y), units_.X(c.width), units_.Y(c.height));
+    w->setGeometry(at);
     if (c.kind == CONTROL_GROUPBOX) w->lower();
     controls_.push_back(ShownControl{hwnd, &c, w});
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease)
-      for (ShownControl& c : controls_)
-        if (c.widget == object && c.spec->kind == CONTROL_STATIC) Step(DialogClick(c.spec->id));
-    return QDialog::eventFilter(object, event);
+    const ShownControl* c = nullptr;
+    for (const ShownControl& shown : controls_)
+      if (shown.widget == object) c = &shown;
+    if (!c) return false;
+    if (event->type() == QEvent::MouseButtonRelease && c->spec->kind == CONTROL_STATIC) act_(DialogClick(c->spec->id));
+    if (event->type() == QEvent::KeyPress && routeKeys_) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const int vk = VirtualKeyOf(key);
+        if (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+          NoteModifierKeys(key->modifiers() | (key->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
+          act_(DialogKey(key->key() == Qt::Key_Backtab ? VK_TAB : vk, c->spec->id));
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   void Show(ShownControl& c) {
@@ -198,8 +200,52 @@ class TemplateDialog : public QDialog {
   }
 
   HWND dialog_;
-  DialogUnits units_{};
+  Act act_;
+  bool routeKeys_;
+  HWND shownFocus_ = nullptr;
   std::vector<ShownControl> controls_;
+};
+
+namespace {
+// A modal dialog: its own window, sized and laid out in dialog units of its font;
+// each step runs at once, inside the dialog's own loop.
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+    setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
+    QFont f = font();
+    f.setPointSize(9);
+    setFont(f);
+    const QFontMetrics m(f);
+    const DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
+    const DialogTemplate& t = *dialog->dialogTemplate;
+    setFixedSize(units.X(t.width), units.Y(t.height));
+    controls_ = new QtDialogControls(
+        dialog, this, [units](const ControlSpec& c, HWND) { return InUnits(units, c); },
+        [this](const DialogStep& step) { Step(step); }, false);
+    Refresh();
+  }
+
+  // Carries out a step as a script would, then shows the outcome (or closes).
+  void Step(const DialogStep& step) {
+    if (!IsWindow(dialog_) || dialog_->dialogEnded) return;
+    RunDialogStep(dialog_, step);
+    Refresh();
+  }
+  void Refresh() {
+    if (!IsWindow(dialog_) || dialog_->dialogEnded) {
+      done(0);
+      return;
+    }
+    setWindowTitle(Q(GetWindowText(dialog_)));
+    controls_->Refresh();
+  }
+  void accept() override { Step(DialogOk()); }   // Enter with no default button
+  void reject() override { Step(DialogCancel()); }  // Escape and the frame's close
+
+ private:
+  HWND dialog_;
+  QtDialogControls* controls_ = nullptr;
 };
 
 // Centred on its owner, and never off the screen.
@@ -261,3 +307,23 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
   request->rgbResult = RGB(c.red(), c.green(), c.blue());
   return 1;
 }
+
+QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
+  HWND dialog = top->hwnd;
+  // At the control windows' own places, so the controls sit where the model has them.
+  auto place = [top](const ControlSpec&, HWND control) {
+    const double r = QtRatio(top);
+    return QRect(static_cast<int>(control->x / r), static_cast<int>(control->y / r), static_cast<int>(control->width / r),
+                 static_cast<int>(control->height / r));
+  };
+  top->setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
+  QFont f = top->canvas->font();
+  f.setPointSize(9);  // the dialogs' font
+  top->canvas->setFont(f);
+  auto* controls = new QtDialogControls(
+      dialog, top->canvas, place, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
+  controls->Refresh();
+  return controls;
+}
+
+void QtRefreshDialogControls(QtDialogControls* controls) { controls->Refresh(); }

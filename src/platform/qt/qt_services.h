@@ -1,6 +1,8 @@
 // The window layer's services that Qt answers on the desktop: message boxes, the
-// clipboard and the cursor's warp.
+// clipboard, the cursor's warp and the sound player.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/canvas/image.h"
@@ -14,3 +16,22 @@ void QtMoveCursor(int x, int y);
 // Modal dialogs from their templates as QDialogs, and the colour chooser.
 void QtRunModalDialog(HWND dialog);
 BOOL QtChooseColor(CHOOSECOLOR* request);
+// A modeless dialog's controls on its Qt window's client area: clicks, typing and
+// the navigation keys go to the dialog as posted steps; refreshing shows the model.
+class QtDialogControls;
+class QtTopLevel;
+QtDialogControls* QtAddDialogControls(QtTopLevel* top);
+void QtRefreshDialogControls(QtDialogControls* controls);
+
+// Sounds through the desktop's audio output (the sound service's player).
+void QtPlaySoundImage(const uint8_t* image, std::size_t size, unsigned flags);
+void QtPlaySoundAlias(const std::string& alias, unsigned flags);
+void QtStopSounds();  // when the backend stops
+// What the player did, for tests.
+struct QtSoundReport {
+  int requests = 0;          // requests that reached the player
+  int started = 0;           // sounds that started on an audio device
+  bool noAudioTold = false;  // the one "no audio device" line was written
+  bool playing = false;      // a sound plays now
+};
+QtSoundReport QtSoundState();

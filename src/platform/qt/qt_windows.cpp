@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_menus.h"
+#include "platform/qt/qt_services.h"
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window_backend.h"
@@ -100,7 +101,7 @@ void PostKey(HWND hwnd, QKeyEvent* event, bool down) {
 
 Qt::WindowFlags FlagsFor(HWND hwnd) {
   Qt::WindowFlags flags = Qt::Window;
-  if (hwnd->exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+  if ((hwnd->exStyle & WS_EX_TOOLWINDOW) || hwnd->dialogTemplate) flags |= Qt::Tool;
   if (hwnd->topMost) flags |= Qt::WindowStaysOnTopHint;
   return flags;
 }
@@ -162,6 +163,8 @@ QtTopLevel* Create(HWND hwnd) {
   QtTopLevel* owner = (hwnd->parent && IsWindow(hwnd->parent)) ? QtWindowOf(hwnd->parent) : nullptr;
   auto* top = new QtTopLevel(hwnd, owner, FlagsFor(hwnd));
   ShownWindows()[hwnd] = Shown{hwnd->serial, top};
+  // A modeless dialog: its controls over the client area the procedure paints.
+  if (hwnd->dialogTemplate) top->dialogControls = QtAddDialogControls(top);
   return top;
 }
 
@@ -351,6 +354,7 @@ void SyncQtWindows() {
     SyncQtMenuBar(top);
     if (!Same(ModelPlacement(hwnd), top->placed)) ApplyPlacement(top);
     ApplyVisibility(top);
+    if (top->dialogControls) QtRefreshDialogControls(top->dialogControls);
   }
   SyncCursorAndCapture();
   SyncForeground();

@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 
 class QMenuBar;
+class QtDialogControls;
 struct QtMenuBarState;
 
 // The client area: shows the window's surface 1:1 in device pixels and turns the
@@ -44,6 +45,7 @@ class QtTopLevel : public QWidget {
   QtCanvas* canvas;
   QMenuBar* menuBar = nullptr;
   QtMenuBarState* menuState = nullptr;
+  QtDialogControls* dialogControls = nullptr;  // a modeless dialog's controls, owned by the canvas
   // The model's state as last shown, so changes are applied once and the user's
   // own changes are reported once.
   RECT placed{0, 0, 0, 0};

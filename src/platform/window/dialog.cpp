@@ -8,12 +8,15 @@
 
 #include "platform/os/clock.h"
 #include "platform/window/color_chooser.h"
+#include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 
 namespace {
 std::map<int, const DialogTemplate*> gTemplates;
 std::map<int, std::deque<std::vector<DialogStep>>> gScripts;
 std::vector<DialogEvent> gEvents;
+std::map<HWND, std::deque<DialogStep>> gPostedSteps;
+void CarryOut(HWND dialog, const DialogStep& step);
 
 // Dialog units to pixels for the dialogs' 9-point font.
 int UnitsToPixelsX(int units) { return units * 3 / 2; }
@@ -102,6 +105,15 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return 0;
+  if (message == WM_DIALOG_STEP) {
+    auto posted = gPostedSteps.find(hwnd);
+    if (posted == gPostedSteps.end() || posted->second.empty()) return 0;
+    const DialogStep step = posted->second.front();
+    posted->second.pop_front();
+    CarryOut(hwnd, step);
+    return 0;
+  }
+  if (message == WM_DESTROY) gPostedSteps.erase(hwnd);
   if (message == WM_SETTEXT) Record(hwnd, "text", hwnd->text);
   intptr_t handled = hwnd->dialogProc ? hwnd->dialogProc(hwnd, message, wParam, lParam) : 0;
   if (handled) return handled;
@@ -260,7 +272,59 @@ BOOL EndDialog(HWND dialog, intptr_t result) {
   return 1;
 }
 
-BOOL IsDialogMessage(HWND, const MSG*) { return 0; }
+namespace {
+bool TakesFocus(HWND control) {
+  if (!IsWindow(control) || !control->enabled || !control->visible) return false;
+  const int kind = control->controlKind;
+  return kind == CONTROL_EDIT || kind == CONTROL_BUTTON || kind == CONTROL_CHECKBOX || kind == CONTROL_RADIO;
+}
+
+// The next (step 1) or previous (-1) control after the focused one, round the template.
+void MoveFocus(HWND dialog, int step) {
+  const auto& controls = dialog->dialogTemplate->controls;
+  const int n = static_cast<int>(controls.size());
+  HWND focus = GetFocus();
+  int at = step > 0 ? -1 : n;
+  for (int k = 0; k < n; ++k)
+    if (focus && focus->parent == dialog && controls[static_cast<size_t>(k)].id == focus->controlId) at = k;
+  for (int tries = 0; tries < n; ++tries) {
+    at = ((at + step) % n + n) % n;
+    HWND next = GetDlgItem(dialog, controls[static_cast<size_t>(at)].id);
+    if (TakesFocus(next)) {
+      SetFocus(next);
+      return;
+    }
+  }
+}
+
+void PressDefault(HWND dialog) {
+  HWND focus = GetFocus();
+  if (focus && focus->parent == dialog && focus->controlKind == CONTROL_BUTTON) {
+    ClickControl(dialog, focus->controlId);
+    return;
+  }
+  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+    if (c.kind == CONTROL_BUTTON && c.defaultButton) {
+      ClickControl(dialog, c.id);
+      return;
+    }
+  ClickControl(dialog, IDOK);
+}
+}  // namespace
+
+BOOL IsDialogMessage(HWND dialog, const MSG* msg) {
+  if (!msg || !IsWindow(dialog) || !dialog->dialogTemplate || dialog->dialogEnded) return 0;
+  if (msg->hwnd != dialog && !(IsWindow(msg->hwnd) && msg->hwnd->parent == dialog)) return 0;
+  const int key = static_cast<int>(msg->wParam);
+  if (msg->message == WM_CHAR) return key == '\t' || key == '\r' || key == 0x1B;  // their key presses act
+  if (msg->message != WM_KEYDOWN) return 0;
+  switch (key) {
+    case VK_TAB: MoveFocus(dialog, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return 1;
+    case VK_RETURN: PressDefault(dialog); return 1;
+    case VK_ESCAPE: ClickControl(dialog, IDCANCEL); return 1;
+    default: return 0;
+  }
+}
 
 void ApplyEnglishDialogTexts(HWND dialog) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
@@ -335,8 +399,20 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 
 void ScriptDialog(int resourceId, const std::vector<DialogStep>& steps) { gScripts[resourceId].push_back(steps); }
 
+void PostDialogStep(HWND dialog, const DialogStep& step) {
+  if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
+  gPostedSteps[dialog].push_back(step);
+  PostMessage(dialog, WM_DIALOG_STEP, 0, 0);
+}
+
 void RunDialogStep(HWND dialog, const DialogStep& step) {
   if (!IsWindow(dialog)) return;
+  CarryOut(dialog, step);
+  DeliverWaiting();
+}
+
+namespace {
+void CarryOut(HWND dialog, const DialogStep& step) {
   HWND control = GetDlgItem(dialog, step.id);
   switch (step.action) {
     case DialogAction::Type:
@@ -371,9 +447,16 @@ void RunDialogStep(HWND dialog, const DialogStep& step) {
       break;
     case DialogAction::AnswerBox: AppendMessageBoxAnswer(step.value); break;
     case DialogAction::AnswerColor: AppendColorChooserAnswer(step.value); break;
+    case DialogAction::Key: {
+      if (control && GetFocus() != control) SetFocus(control);
+      HWND focus = GetFocus();
+      const MSG key{focus && focus->parent == dialog ? focus : dialog, WM_KEYDOWN, static_cast<WPARAM>(step.value), 1, 0};
+      IsDialogMessage(dialog, &key);
+      break;
+    }
   }
-  DeliverWaiting();
 }
+}  // namespace
 
 std::vector<DialogEvent>& RecordedDialogEvents() { return gEvents; }
 
@@ -381,4 +464,5 @@ void ResetDialogs() {
   gTemplates.clear();
   gScripts.clear();
   gEvents.clear();
+  gPostedSteps.clear();
 }

@@ -60,6 +60,12 @@ intptr_t DialogBoxParam(HINSTANCE instance, const DialogTemplate& dialog, HWND o
 intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, intptr_t result);
+// The keyboard navigation of a dialog: for a key press (WM_KEYDOWN) meant for the
+// dialog or one of its controls, Tab and Shift+Tab move the focus between the
+// enabled, visible controls in template order, Enter presses the focused push
+// button or else the default button (IDOK without one), Escape presses IDCANCEL.
+// Nonzero when the message was one of these (their WM_CHAR too): the caller then
+// does not dispatch it.
 BOOL IsDialogMessage(HWND dialog, const MSG* msg);
 // Sets the English title and control texts of the dialog's template.
 void ApplyEnglishDialogTexts(HWND dialog);
@@ -111,7 +117,7 @@ constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
 
 // Headless scripts.
-enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel };
+enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel, Key };
 struct DialogStep {
   DialogAction action;
   int id = 0;          // control id
@@ -128,6 +134,9 @@ inline DialogStep DialogAnswerBox(int answer) { return {DialogAction::AnswerBox,
 // Answers the next colour-chooser request with a colour (0x00BBGGRR) or a negative
 // value to cancel it; give it before the step that opens the chooser.
 inline DialogStep DialogAnswerColor(int color) { return {DialogAction::AnswerColor, 0, {}, color}; }
+// A navigation key (value: VK_TAB, VK_RETURN, VK_ESCAPE) pressed while control id
+// has the focus (0: wherever the focus is); Shift is read from the key state.
+inline DialogStep DialogKey(int vk, int focusId = 0) { return {DialogAction::Key, focusId, {}, vk}; }
 inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }
 inline DialogStep DialogCancel() { return {DialogAction::Cancel, 2, {}, 0}; }
 
@@ -136,6 +145,12 @@ void ScriptDialog(int resourceId, const std::vector<DialogStep>& steps);
 // Carries out one step on an open dialog (modal or modeless), then delivers the
 // messages and due timers waiting in the queue.
 void RunDialogStep(HWND dialog, const DialogStep& step);
+
+// What a desktop backend does with a modeless dialog: the step is queued and a
+// WM_DIALOG_STEP posted to the dialog, which carries it out when the program's
+// message loop dispatches it (no procedure runs inside the backend's handlers).
+constexpr UINT WM_DIALOG_STEP = 0x03F8;
+void PostDialogStep(HWND dialog, const DialogStep& step);
 
 struct DialogEvent {
   int resourceId;
