@@ -46,7 +46,7 @@ struct DialogUnits {
 // One control of the template and the widget that shows it.
 struct ShownControl {
   HWND hwnd;
-  const ControlSpec* spec;
+  const ControlSpec* control;  // its entry in the template
   QWidget* widget;
 };
 
@@ -145,14 +145,14 @@ class QtDialogControls : public QObject {
     for (const ShownControl& shown : controls_)
       if (shown.widget == object) c = &shown;
     if (!c) return false;
-    if (event->type() == QEvent::MouseButtonRelease && c->spec->kind == CONTROL_STATIC) act_(DialogClick(c->spec->id));
+    if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
     if (event->type() == QEvent::KeyPress && routeKeys_) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int vk = VirtualKeyOf(key);
         if (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
           NoteModifierKeys(key->modifiers() | (key->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
-          act_(DialogKey(key->key() == Qt::Key_Backtab ? VK_TAB : vk, c->spec->id));
+          act_(DialogKey(key->key() == Qt::Key_Backtab ? VK_TAB : vk, c->control->id));
           return true;
         }
       }
