@@ -47,7 +47,7 @@ struct PlainCutPaint {
 
 // Lowers each node first + k (k < count) that stands above zf[k] to it, with
 // its paint byte and cut line; codes[k] becomes the node's CUT_DIR_* code, or
-// CUT_DIR_NOT_CUT (codes holds 2 x count bytes, the second half scratch).
+// CUT_DIR_NOT_CUT (codes holds count bytes).
 // Returns the codes of the nodes cut, a bit per code.
 constexpr uint8_t CUT_DIR_NOT_CUT = 0xFF;
 unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
@@ -56,3 +56,28 @@ unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const 
 // The first and last of nodes first..first+count-1 (memory order) that stand
 // above t: false when none does. Nodes no higher than the tip are never cut.
 bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo, int& hi);
+
+// The plain cut of a half-row in one call: the nodes of rangeLo..rangeHi
+// (memory order) above the tip are found, and when there are at least
+// minNodes of them and their envelope rises outward, those within the flute
+// limit are lowered to it (as LowerRowToEnvelope; zf and codes as there, zf
+// from node lo, codes from the first node lowered).
+enum PlainRowOutcome : int {
+    PLAIN_ROW_NONE_ABOVE = 0,  // no node above the tip: nothing to do
+    PLAIN_ROW_SHORT,           // fewer than minNodes: nothing done
+    PLAIN_ROW_NOT_RISING,      // zf filled, nothing lowered
+    PLAIN_ROW_CUT,             // lowered
+};
+struct PlainRowCut {
+    int outcome = PLAIN_ROW_NONE_ABOVE;
+    int lo = 0, hi = -1;  // the first and last node above the tip
+    int inFlute = 0;
+    unsigned seen = 0;    // the codes of the nodes cut, a bit per code
+};
+PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                            uint8_t* paint, int rangeLo, int rangeHi, int minNodes, double dy2, int distance,
+                            int outward, float* zf, uint8_t* codes);
+
+// The larger of highest and the highest of the heights of a box of rows x
+// columns nodes, from heights[0], rows rowStride apart.
+double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest);

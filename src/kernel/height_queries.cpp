@@ -12,6 +12,7 @@
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/envelope_row.h"
 #include "kernel/node_update.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
@@ -48,11 +49,8 @@ bool FootprintBox(double x1, double y1, double x2, double y2, double radius, Nod
 
 double HighestNodeIn(const NodeBox& box) {
     const StockGrid& g = gStockGrid;
-    double highest = STOCK_HEIGHT_NONE;
-    for (int j = box.firstRow; j <= box.lastRow; ++j)
-        for (int i = box.firstColumn; i <= box.lastColumn; ++i)
-            highest = std::max(highest, double(g.heights[i + j * g.nx]));
-    return highest;
+    return HighestInBox(g.heights + box.firstColumn + static_cast<long>(box.firstRow) * g.nx, g.nx,
+                        box.lastColumn - box.firstColumn + 1, box.lastRow - box.firstRow + 1, STOCK_HEIGHT_NONE);
 }
 
 void ToGridFrame(const double* p, const double* workOrigin, double& gx, double& gy) {

@@ -489,7 +489,7 @@ struct BandCut {
                 !(R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) && R.heightCheck == TOOL_CHECK_NO &&
                 !R.volumeWanted && !R.reproject;
         if (plain) {
-            if (static_cast<int>(codeRow.size()) < 2 * (R.maxI + 1)) codeRow.resize(2 * (R.maxI + 1));
+            if (static_cast<int>(codeRow.size()) < R.maxI + 1) codeRow.resize(R.maxI + 1);
             plainPaint.toolX = R.toolX;
             plainPaint.crossX = R.crossX;
             plainPaint.crossY = R.crossY;
@@ -688,6 +688,10 @@ struct BandCut {
     void WideHalfRow(int iFrom, int iTo, int step, int across) {
         const int rangeLo = step > 0 ? iFrom : iTo, rangeHi = step > 0 ? iTo : iFrom;
         if (rangeHi < rangeLo) return;
+        if (plain && !R.shankRequirement && (R.batch || R.watchedNode < rowBase || R.watchedNode >= rowBase + R.nx)) {
+            PlainWideHalfRow(iFrom, iTo, step, across, rangeLo, rangeHi);
+            return;
+        }
         // Only nodes above the tip can be cut, and only they move the envelope
         // the node rule has reached; the others are passed over.
         int lo, hi;
@@ -741,6 +745,32 @@ struct BandCut {
         if (beyond) ScalarHalfRow(next, iTo, step, across, zPrev);
     }
 
+    // WideHalfRow's plain case in one call, where no watched node lies on the
+    // row: the search for nodes above the tip, the envelope and the cut.
+    void PlainWideHalfRow(int iFrom, int iTo, int step, int across, int rangeLo, int rangeHi) {
+        const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
+        plainPaint.dy = dy;
+        plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
+        const PlainRowCut cut =
+            CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, rangeLo, rangeHi,
+                            gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
+        if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
+        if (cut.outcome == PLAIN_ROW_SHORT) {
+            ScalarHalfRow(step > 0 ? cut.lo : cut.hi, step > 0 ? cut.hi : cut.lo, step, across, R.tipF);
+            return;
+        }
+        if (cut.outcome == PLAIN_ROW_NOT_RISING) {
+            ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
+            return;
+        }
+        const int start = step > 0 ? cut.lo : cut.hi;
+        const int n = cut.inFlute;
+        const int next = start + n * step;
+        if (cut.seen != 0) TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen);
+        if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo))
+            ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, cut.lo, n));
+    }
+
     // The envelope the node rule has reached after the first n nodes of the
     // half-row: that of the last node it did not pass over. Read after the
     // cuts, a cut node stands at its envelope, which decides as its old
@@ -771,7 +801,13 @@ struct BandCut {
         uint8_t* codes = codeRow.data();
         const unsigned seen = LowerRowToEnvelope(plainPaint, R.coords, zf, R.heights + rowBase, R.paint + rowBase,
                                                  first, n, codes);
-        if (seen == 0) return;
+        if (seen != 0) TakePlainCodes(step, first, n, seen);
+    }
+
+    // The band's records of a plain cut of nodes first..first+n-1 (memory
+    // order) whose codes are in the code row.
+    void TakePlainCodes(int step, int first, int n, unsigned seen) {
+        const uint8_t* codes = codeRow.data();
         removed = 1;
         // In the node rule's order: outward from the centre.
         auto at = [&](int k) { return step > 0 ? k : n - 1 - k; };
