@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "definitions/settings.h"
+#include "kernel/clearance_mode.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
-#include "view/tool_figure.h"
 
 CurrentTool gCurrentTool;
 
@@ -25,15 +26,14 @@ void TakeInitialAttachment(CurrentTool& ct, ToolProfile& p) {
         const int count = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
         for (int k = 1; k <= count; ++k) p.attachmentDisplayHalfWidth[k - 1] = ct.attachment.widths[k - 1] * 0.5;
     }
-    ct.attachmentCheck =
-        gDefineSettings.arborLevel != 0 && gMachine.attachmentCount > 0 && ct.attachment.kind != 0;
+    ct.attachmentCheck = gCutContext.arborLevel != 0 && gMachine.attachmentCount > 0 && ct.attachment.kind != 0;
 }
 
 // Grows the shank, arbor and attachment by the arbor clearance; returns the
 // shank diameter this profile uses.
 double GrowByArborClearance(CurrentTool& ct, double clearancePitch) {
     double shank = ct.length.shankDiameter;
-    const DefineSettings& s = gDefineSettings;
+    const CutContext& s = gCutContext;
     if (!(clearancePitch > 0) || s.arborClearanceMode == CLEARANCE_NONE) return shank;
     if (ct.length.kind == LENGTH_KIND_LENGTH2 || ct.length.kind == LENGTH_KIND_LENGTH3)
         shank = GrowDiameterByClearance(ct.length.shankDiameter);
@@ -62,16 +62,10 @@ void TakeOptimisedFeeds(CurrentTool& ct) {
     }
 }
 
-// The figure of the tool display, from the arbor as the table holds it
-// (without the clearance growth).
-void RefreshToolDisplay(int pot) {
-    if (!gDefineSettings.toolDisplay) return;
-    BuildToolShape(gToolTable.arbors[pot]);
-}
-
 }  // namespace
 
 void SelectTool(int pot, int refreshDisplay, double clearancePitch) {
+    TakeCutInputs();
     CurrentTool& ct = gCurrentTool;
     if (!IsToolPot(pot)) {
         ct.tool = ToolRecord{};
@@ -98,7 +92,7 @@ void SelectTool(int pot, int refreshDisplay, double clearancePitch) {
     const double shank = GrowByArborClearance(ct, clearancePitch);
     BuildCuttingProfile(shank);
     TakeOptimisedFeeds(ct);
-    if (refreshDisplay) RefreshToolDisplay(pot);
+    if (refreshDisplay) RefreshToolFigure(pot);
     if (pot > 0) ct.temporary = 0;
     ComputeClearanceRadii();
 }

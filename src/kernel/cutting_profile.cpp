@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "definitions/settings.h"
+#include "kernel/clearance_mode.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/root_solvers.h"
 #include "kernel/stock_grid.h"
 #include "run/program_modes.h"
@@ -231,7 +233,8 @@ void ComputeClearanceRadii() {
     ToolProfile& p = gToolProfile;
     const double pitch = gStockGrid.pitch;
     const double q = gStockGrid.cellArea * 0.25;
-    const DefineSettings& s = gDefineSettings;
+    TakeCutInputs();
+    const CutContext& s = gCutContext;
     const double Rc = p.cuttingRadius;
 
     if (gFastEngine) {
@@ -295,7 +298,8 @@ double SolveOvalCornerTangent(double a, double b, double R, double D) {
 }
 
 float GrowDiameterByClearance(float d) {
-    const DefineSettings& s = gDefineSettings;
+    TakeCutInputs();
+    const CutContext& s = gCutContext;
     if (s.arborClearanceMode == CLEARANCE_VALUE) return static_cast<float>(d + 2 * s.arborClearance);
     if (s.arborClearanceMode == CLEARANCE_FROM_PITCH) {
         const double p = gStockGrid.pitch;

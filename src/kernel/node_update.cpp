@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "definitions/controller_table.h"
-#include "definitions/settings.h"
-#include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
@@ -79,7 +76,7 @@ void MarkNodeNeighbourhood(int idx, int i, int j) {
 }
 
 void RecordContact(double r2, double envelopeZ, double tipZ) {
-    gContact.toolNo = gCurrentToolNo;
+    gContact.toolNo = gCutContext.toolNo;
     TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, gContact.minRadius, gContact.minRadiusHeight,
                       gContact.maxRadius, gContact.maxRadiusHeight);
     for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
@@ -127,7 +124,6 @@ void PrepareNodeRule() {
     NodeRule& R = gNodeRule;
     const CutGridParams& g = gCutGridParams;
     const CutStepParams& s = gCutStepParams;
-    const DefineSettings& d = gDefineSettings;
     const CurrentTool& ct = gCurrentTool;
     const CutMove& move = gCutMove;
     const CutContext& c = gCutContext;
@@ -161,15 +157,15 @@ void PrepareNodeRule() {
 
     PrepareToolShape(R);
 
-    R.arborLevel = d.arborLevel;
-    R.heightCheck = d.heightCheck;
-    R.chipCheck = d.chipWidthCheck;
-    R.rapidInterference = (d.interferenceLevel == 1 || d.interferenceLevel == 2) &&
-                          (move.motion == CUT_MOTION_RAPID || move.feed >= d.rapidFeedrate);
-    R.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
+    R.arborLevel = c.arborLevel;
+    R.heightCheck = c.heightCheck;
+    R.chipCheck = c.chipWidthCheck;
+    R.rapidInterference = (c.interferenceLevel == 1 || c.interferenceLevel == 2) &&
+                          (move.motion == CUT_MOTION_RAPID || move.feed >= c.rapidFeedrate);
+    R.radiusOffsetMarks = c.radiusOffsetMarks != 0;
     R.optimising = c.optimisingRun != 0;
-    R.volumeWanted = R.optimising || (IsToolPot(gCurrentToolNo) && gToolTable.limits[gCurrentToolNo].kind != 0);
-    R.torque = gOptimizeSettings.vValue == 1;
+    R.volumeWanted = R.optimising || c.toolVolumeLimits != 0;
+    R.torque = c.torqueOutput != 0;
     R.peak = gPeakFilter;
     R.fast = c.fastEngine != 0;
     R.batch = c.batchMode != 0;
@@ -217,7 +213,7 @@ void MergeBandResults(const CutBandResults& b) {
     }
     if (b.marked) gStockGrid.markState = 2;
     if (b.contactRecorded) {
-        gContact.toolNo = gCurrentToolNo;
+        gContact.toolNo = gCutContext.toolNo;
         TakeContactRadius(b.minRadius, b.minRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
                           gContact.maxRadius, gContact.maxRadiusHeight);
         TakeContactRadius(b.maxRadius, b.maxRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
