@@ -35,8 +35,6 @@ int gIdealProcessor = -1;
 int gWheelSupport = WHEEL_NONE;
 int gWheelScrollLines = 0;
 UINT gLegacyWheelMessage = static_cast<UINT>(-1);
-int gVistaOrLater = 0;
-int gDesktopComposition = 0;
 std::vector<std::string> gLifecycleTrace;
 DesktopStarter gDesktopStarter = nullptr;
 

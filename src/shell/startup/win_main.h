@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/desktop_composition.h"
 #include "platform/window/window_types.h"
 
 enum WheelSupport { WHEEL_NONE = 0, WHEEL_LEGACY = 1, WHEEL_SYSTEM = 2 };
@@ -17,8 +18,7 @@ extern int gIdealProcessor;            // processor of the UI thread from the co
 extern int gWheelSupport;
 extern int gWheelScrollLines;          // lines per wheel notch, 0 without wheel
 extern UINT gLegacyWheelMessage;       // registered message of the legacy wheel driver
-extern int gVistaOrLater;
-extern int gDesktopComposition;
+// gVistaOrLater and gDesktopComposition: platform/window/desktop_composition.h.
 
 // The process entry: the command line without the program name, as one text
 // (JoinCommandLine of shell/startup/command_line.h makes it from the arguments).
