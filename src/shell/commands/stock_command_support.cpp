@@ -39,11 +39,6 @@ void ShowWaitCursor() {
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
-void PlayStockSound(int slot) {
-  if (gBatchMode || !gDefineSettings.sound) return;
-  PlaySoundOnce(slot);
-}
-
 int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
              const std::string& caption, UINT type) {
   const std::string& text = gLanguageEnglish ? english : japanese;

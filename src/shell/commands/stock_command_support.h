@@ -10,8 +10,7 @@ void ShowWaitCursor();
 // The panel's Work title cell drawn raised again (the panel click drew it sunken).
 void RedrawWorkTitleCell(HWND hwnd);
 
-// Plays a sound slot when SOUND is on and not in batch mode.
-void PlayStockSound(int slot);
+// PlayStockSound is in stock/stock_messages.h.
 
 // A top-most box of the stock commands, or in unattended work a log line (the
 // answer then is No or Cancel where there is a choice). Returns the answer.
