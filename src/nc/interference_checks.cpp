@@ -12,10 +12,12 @@
 #include "platform/os/file_system.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
+#include "nc/run_logs.h"
 #include "view/tool_display.h"
 
 InterferenceEvents gInterferenceEvents;
+int gStepCutState = STEP_CUT_NONE;
 
 namespace {
 
