@@ -30,9 +30,11 @@
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
+#include "shell/input/main_mouse.h"
 #include "shell/shell_test_support.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
+#include "view/view_drag_state.h"
 
 namespace {
 
@@ -210,6 +212,50 @@ TEST_F(DesktopTest, EachMouseModeShowsItsOwnCursorPicture) {
       return true;
     });
   }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The mode popup closed with Escape leaves no press to swallow: the next click
+// in the view acts (it starts a view drag).
+TEST_F(DesktopTest, AfterTheModePopupIsClosedWithEscapeTheNextClickActs) {
+  ThenWindowShownAndPainted();
+  auto popupSeen = std::make_shared<bool>(false);
+  auto closed = std::make_shared<bool>(false);
+  auto centre = [] {
+    const RECT& v = gCanvas.viewRect;
+    return QPoint((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+  };
+  Then("right click in the view", [=] {
+    auto* escape = new QTimer;
+    QObject::connect(escape, &QTimer::timeout, [=] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup) return;
+      *popupSeen = true;
+      QTest::keyClick(popup, Qt::Key_Escape);
+      *closed = true;
+      escape->deleteLater();
+      escape->stop();
+    });
+    escape->start(50);
+    QTest::mouseClick(Top()->canvas, Qt::RightButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Then("the popup closed", [=] { return *closed && !QApplication::activePopupWidget(); });
+  Settle();
+  Then("a left press", [=] {
+    EXPECT_TRUE(*popupSeen);
+    EXPECT_EQ(gMouseInput.modePopupOpen, 0);
+    QTest::mousePress(Top()->canvas, Qt::LeftButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Settle();
+  Then("it started a drag", [=] {
+    EXPECT_EQ(gViewDrag.viewDragActive, 1);
+    QTest::mouseRelease(Top()->canvas, Qt::LeftButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Settle();
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
