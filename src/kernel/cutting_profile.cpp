@@ -8,9 +8,9 @@
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
+#include "kernel/program_flags.h"
 #include "kernel/root_solvers.h"
 #include "kernel/stock_grid.h"
-#include "run/program_modes.h"
 
 ToolProfile gToolProfile;
 
