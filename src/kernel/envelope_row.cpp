@@ -50,12 +50,15 @@ template <int Distance, bool Ball>
 }
 
 template <int Distance, bool Ball>
-[[gnu::always_inline]] inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, float* zf) {
+[[gnu::always_inline]] inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count,
+                                         int lanes, double dy2, float* zf) {
+    // lanes >= count: the nodes past the run are taken too (their heights are
+    // not read) so that the loop ends on whole vectors.
     int inFlute = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < lanes; ++k) {
         zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
         const double dx = s.toolX - coords[first + k];
-        inFlute += NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq;
+        inFlute += (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
     }
     return inFlute;
 }
@@ -67,15 +70,19 @@ template <bool Lines>
 [[gnu::always_inline]] inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords,
                                                 const float* __restrict zf, float* __restrict heights,
                                                 uint8_t* __restrict paint, int32_t* __restrict cutLines, int first,
-                                                int count, uint8_t* __restrict codes) {
+                                                int count, int lanes, uint8_t* __restrict codes, int& from,
+                                                int& to) {
+    // lanes >= count: whole vectors, the lanes past the nodes masked (zf and
+    // the heights hold that many, codes too).
     int any = 0;
-    for (int k = 0; k < count; ++k) {
-        const int cut = zf[k] < heights[first + k];
+    for (int k = 0; k < lanes; ++k) {
+        const int cut = (k < count) & (zf[k] < heights[first + k]);
         codes[k] = cut ? 0 : CUT_DIR_NOT_CUT;
         any |= cut;
     }
     if (!any) return 0;
-    int from = 0, to = count - 1;
+    from = 0;
+    to = count - 1;
     while (codes[from] == CUT_DIR_NOT_CUT) ++from;
     while (codes[to] == CUT_DIR_NOT_CUT) --to;
     // Copies: the byte stores could otherwise alias the record.
@@ -106,44 +113,65 @@ template <bool Lines>
     return seen;
 }
 
+// LowerRow, also giving the first and last node cut (from, to: indices of
+// codes) when one is.
+[[gnu::always_inline]] inline unsigned LowerRowSpan(const PlainCutPaint& q, const double* coords, const float* zf,
+                                                    float* heights, uint8_t* paint, int first, int count,
+                                                    int lanes, uint8_t* codes, int& from, int& to) {
+    if (q.cutLines != nullptr)
+        return LowerRow<true>(q, coords, zf, heights, paint, q.cutLines, first, count, lanes, codes, from, to);
+    return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, lanes, codes, from, to);
+}
+
 [[gnu::always_inline]] inline unsigned LowerRowBody(const PlainCutPaint& q, const double* coords, const float* zf,
                                                     float* heights, uint8_t* paint, int first, int count,
                                                     uint8_t* codes) {
-    if (q.cutLines != nullptr) return LowerRow<true>(q, coords, zf, heights, paint, q.cutLines, first, count, codes);
-    return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, codes);
+    int from, to;
+    return LowerRowSpan(q, coords, zf, heights, paint, first, count, count, codes, from, to);
 }
 
 [[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
                                                                 int first, int count, double dy2, int distance,
-                                                                int outward, float* zf) {
+                                                                int outward, float* zf, int available) {
     EnvelopeRowResult result;
+    // Whole vectors (the widest loop takes sixteen nodes a turn) where the
+    // row has the nodes for them.
+    const int lanes = std::min((count + 15) & ~15, std::max(count, available));
     const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
     if (distance == ENVELOPE_ROW_ONLY)
-        result.inFlute = FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, dy2, zf);
+        result.inFlute = FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, lanes, dy2, zf);
     else if (distance == ENVELOPE_COLUMN_ONLY)
-        result.inFlute = ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, dy2, zf)
-                              : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, dy2, zf);
+        result.inFlute = ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, lanes, dy2, zf)
+                              : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, lanes, dy2, zf);
     else
-        result.inFlute = ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, dy2, zf)
-                              : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, dy2, zf);
+        result.inFlute = ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, lanes, dy2, zf)
+                              : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, dy2, zf);
 
     // The nodes within the flute limit are those nearest the centre: the
     // first inFlute walking outward.
     const int n = result.inFlute;
     const float tip = static_cast<float>(s.tip);
+    // The pairs in whole vectors too, the lanes past them masked.
     int falls = 0;
+    const int pairs = n - 1;
+    const int turns = (pairs + 15) & ~15;
     if (outward > 0) {
         if (n > 0) falls |= !(zf[0] >= tip);
-        for (int k = 1; k < n; ++k) falls |= !(zf[k] >= zf[k - 1]);
+        const int end = std::min(1 + turns, lanes);
+        for (int k = 1; k < end; ++k) falls |= (k < n) & !(zf[k] >= zf[k - 1]);
     } else {
         const int from = count - n;
         if (n > 0) falls |= !(zf[count - 1] >= tip);
-        for (int k = from; k < count - 1; ++k) falls |= !(zf[k] >= zf[k + 1]);
+        const int end = std::min(from + turns, lanes - 1);
+        for (int k = from; k < end; ++k) falls |= (k < count - 1) & !(zf[k] >= zf[k + 1]);
     }
     result.rising = falls == 0;
     return result;
 }
 
+// Sixteen heights side by side, as the compiler's own vector type (split into
+// narrower registers where the machine has no wide ones).
+typedef float Lanes16 __attribute__((vector_size(64)));
 [[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
                                                   int& hi) {
     // From each end to the first node above: most half-rows have one near
@@ -160,8 +188,9 @@ template <bool Lines>
 
 [[gnu::always_inline]] inline PlainRowCut PlainCutBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                        const double* coords, float* heights, uint8_t* paint,
-                                                       int rangeLo, int rangeHi, int minNodes, double dy2,
-                                                       int distance, int outward, float* zf, uint8_t* codes) {
+                                                       int rowNodes, int rangeLo, int rangeHi, int minNodes,
+                                                       double dy2, int distance, int outward, float* zf,
+                                                       uint8_t* codes) {
     PlainRowCut result;
     int lo, hi;
     if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
@@ -172,7 +201,8 @@ template <bool Lines>
         result.outcome = PLAIN_ROW_SHORT;
         return result;
     }
-    const EnvelopeRowResult found = EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf);
+    const EnvelopeRowResult found =
+        EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf, rowNodes - lo);
     result.inFlute = found.inFlute;
     if (!found.rising) {
         result.outcome = PLAIN_ROW_NOT_RISING;
@@ -182,13 +212,13 @@ template <bool Lines>
     const int n = found.inFlute;
     if (n <= 0) return result;
     const int first = outward > 0 ? lo : hi - (n - 1);
-    result.seen = LowerRowBody(q, coords, zf + (first - lo), heights, paint, first, n, codes);
+    // Whole vectors where the row has the nodes (zf's lanes past those filled
+    // are masked).
+    const int lanes = std::min((n + 15) & ~15, std::max(n, rowNodes - first));
+    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, lanes, codes,
+                               result.firstCut, result.lastCut);
     return result;
 }
-
-// Sixteen heights side by side, as the compiler's own vector type (split into
-// narrower registers where the machine has no wide ones).
-typedef float Lanes16 __attribute__((vector_size(64)));
 
 [[gnu::always_inline]] inline double HighestInBoxBody(const float* heights, long rowStride, int columns, int rows,
                                                       double highest) {
@@ -228,16 +258,17 @@ typedef float Lanes16 __attribute__((vector_size(64)));
     }                                                                                                               \
     target EnvelopeRowResult EnvelopeRow##suffix(const EnvelopeRowShape& s, const double* coords, int first,      \
                                                  int count, double dy2, int distance, int outward, float* zf) {    \
-        return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf);                               \
+        return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf, count);                               \
     }                                                                                                               \
     target bool NodesAbove##suffix(const float* heights, int first, int count, float t, int& lo, int& hi) {       \
         return NodesAboveBody(heights, first, count, t, lo, hi);                                                    \
     }                                                                                                               \
     target PlainRowCut PlainCut##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,   \
-                                        float* heights, uint8_t* paint, int rangeLo, int rangeHi, int minNodes,    \
-                                        double dy2, int distance, int outward, float* zf, uint8_t* codes) {        \
-        return PlainCutBody(s, q, coords, heights, paint, rangeLo, rangeHi, minNodes, dy2, distance, outward, zf,  \
-                            codes);                                                                                 \
+                                        float* heights, uint8_t* paint, int rowNodes, int rangeLo, int rangeHi,    \
+                                        int minNodes, double dy2, int distance, int outward, float* zf,            \
+                                        uint8_t* codes) {                                                           \
+        return PlainCutBody(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,     \
+                            outward, zf, codes);                                                                    \
     }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest) {                                                            \
@@ -286,10 +317,10 @@ bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo
 }
 
 PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
-                            uint8_t* paint, int rangeLo, int rangeHi, int minNodes, double dy2, int distance,
-                            int outward, float* zf, uint8_t* codes) {
-    return Variant().plainCut(s, q, coords, heights, paint, rangeLo, rangeHi, minNodes, dy2, distance, outward, zf,
-                              codes);
+                            uint8_t* paint, int rowNodes, int rangeLo, int rangeHi, int minNodes, double dy2,
+                            int distance, int outward, float* zf, uint8_t* codes) {
+    return Variant().plainCut(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,
+                              outward, zf, codes);
 }
 
 double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest) {

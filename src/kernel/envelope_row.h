@@ -73,10 +73,12 @@ struct PlainRowCut {
     int lo = 0, hi = -1;  // the first and last node above the tip
     int inFlute = 0;
     unsigned seen = 0;    // the codes of the nodes cut, a bit per code
+    int firstCut = 0, lastCut = -1;  // when seen: the first and last node cut, as indices of codes
 };
+// rowNodes: the nodes of the row (coords and zf hold at least as many).
 PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
-                            uint8_t* paint, int rangeLo, int rangeHi, int minNodes, double dy2, int distance,
-                            int outward, float* zf, uint8_t* codes);
+                            uint8_t* paint, int rowNodes, int rangeLo, int rangeHi, int minNodes, double dy2,
+                            int distance, int outward, float* zf, uint8_t* codes);
 
 // The larger of highest and the highest of the heights of a box of rows x
 // columns nodes, from heights[0], rows rowStride apart.

@@ -748,8 +748,8 @@ struct BandCut {
         plainPaint.dy = dy;
         plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
         const PlainRowCut cut =
-            CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, rangeLo, rangeHi,
-                            gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
+            CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1, rangeLo,
+                            rangeHi, gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
             ScalarHalfRow(step > 0 ? cut.lo : cut.hi, step > 0 ? cut.hi : cut.lo, step, across, R.tipF);
@@ -762,7 +762,8 @@ struct BandCut {
         const int start = step > 0 ? cut.lo : cut.hi;
         const int n = cut.inFlute;
         const int next = start + n * step;
-        if (cut.seen != 0) TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen);
+        if (cut.seen != 0)
+            TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen, cut.firstCut, cut.lastCut);
         if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo))
             ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, cut.lo, n));
     }
@@ -797,12 +798,17 @@ struct BandCut {
         uint8_t* codes = codeRow.data();
         const unsigned seen = LowerRowToEnvelope(plainPaint, R.coords, zf, R.heights + rowBase, R.paint + rowBase,
                                                  first, n, codes);
-        if (seen != 0) TakePlainCodes(step, first, n, seen);
+        if (seen == 0) return;
+        int from = 0, to = n - 1;
+        while (codes[from] == CUT_DIR_NOT_CUT) ++from;
+        while (codes[to] == CUT_DIR_NOT_CUT) --to;
+        TakePlainCodes(step, first, n, seen, from, to);
     }
 
     // The band's records of a plain cut of nodes first..first+n-1 (memory
-    // order) whose codes are in the code row.
-    void TakePlainCodes(int step, int first, int n, unsigned seen) {
+    // order) whose codes are in the code row; from and to index the first
+    // and last node cut in memory order.
+    void TakePlainCodes(int step, int first, int n, unsigned seen, int from, int to) {
         const uint8_t* codes = codeRow.data();
         removed = 1;
         // In the node rule's order: outward from the centre.
@@ -812,12 +818,8 @@ struct BandCut {
                 if (codes[at(k)] != CUT_DIR_NOT_CUT) out.firstRowCuts.push_back(rowBase + first + at(k));
         }
         if (R.fast) return;
-        int k = 0;
-        while (codes[at(k)] == CUT_DIR_NOT_CUT) ++k;
-        if (firstCode < 0) firstCode = codes[at(k)];
-        k = n - 1;
-        while (codes[at(k)] == CUT_DIR_NOT_CUT) --k;
-        lastCode = codes[at(k)];
+        if (firstCode < 0) firstCode = codes[step > 0 ? from : to];
+        lastCode = codes[step > 0 ? to : from];
         codeMask |= seen;
     }
 
