@@ -49,19 +49,68 @@ template <int Distance, bool Ball>
     return static_cast<float>(z);
 }
 
+// How many nodes of a run lie within the flute limit: in all, and before
+// the split index.
+struct FluteCount {
+    int all = 0, beforeSplit = 0;
+};
+
 template <int Distance, bool Ball>
-[[gnu::always_inline]] inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count,
-                                         int lanes, double dy2, float* zf) {
+[[gnu::always_inline]] inline FluteCount FillRow(const EnvelopeRowShape& s, const double* coords, int first,
+                                                 int count, int lanes, int split, double dy2, float* zf) {
     // lanes >= count: the nodes past the run are taken too (their heights are
     // not read) so that the loop ends on whole vectors.
-    int inFlute = 0;
+    int inFlute = 0, before = 0;
     for (int k = 0; k < lanes; ++k) {
         zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
         const double dx = s.toolX - coords[first + k];
-        inFlute += (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
+        const int in = (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
+        inFlute += in;
+        before += in & (k < split);
     }
-    return inFlute;
+    return {inFlute, before};
 }
+
+// The envelope of nodes first..first+count-1 into zf, at least lanes of them
+// (lanes <= the nodes the row has from first).
+[[gnu::always_inline]] inline FluteCount FillEnvelope(const EnvelopeRowShape& s, const double* coords, int first,
+                                                      int count, int lanes, int split, double dy2, int distance,
+                                                      float* zf) {
+    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
+    if (distance == ENVELOPE_ROW_ONLY)
+        return FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
+    if (distance == ENVELOPE_COLUMN_ONLY)
+        return ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, lanes, split, dy2, zf)
+                    : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
+    return ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, lanes, split, dy2, zf)
+                : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, split, dy2, zf);
+}
+
+// Whether the envelope falls somewhere from the tool's centre outward over the
+// n nodes within the flute limit of zf[0..count) (the first n walking outward:
+// outward +1 from zf[0], -1 from zf[count - 1]); zf holds lanes values.
+[[gnu::always_inline]] inline bool EnvelopeFalls(const float* zf, int count, int n, int outward, float tip,
+                                                 int lanes) {
+    // The pairs in whole vectors too, the lanes past them masked.
+    int falls = 0;
+    const int pairs = n - 1;
+    const int turns = (pairs + 15) & ~15;
+    if (outward > 0) {
+        if (n > 0) falls |= !(zf[0] >= tip);
+        const int end = std::min(1 + turns, lanes);
+        for (int k = 1; k < end; ++k) falls |= (k < n) & !(zf[k] >= zf[k - 1]);
+    } else {
+        const int from = count - n;
+        if (n > 0) falls |= !(zf[count - 1] >= tip);
+        const int end = std::min(from + turns, lanes - 1);
+        for (int k = from; k < end; ++k) falls |= (k < count - 1) & !(zf[k] >= zf[k + 1]);
+    }
+    return falls != 0;
+}
+
+// Lanes for a loop over count nodes from first: whole vectors (the widest loop
+// takes sixteen nodes a turn) where the row has the nodes for them.
+inline int WholeLanes(int count, int available) { return std::min((count + 15) & ~15, std::max(count, available)); }
 
 // The plain cut: which nodes stand above their envelope, lane by lane; then
 // the few that do, one by one, with the node rule's own operations for the
@@ -134,38 +183,11 @@ template <bool Lines>
                                                                 int first, int count, double dy2, int distance,
                                                                 int outward, float* zf, int available) {
     EnvelopeRowResult result;
-    // Whole vectors (the widest loop takes sixteen nodes a turn) where the
-    // row has the nodes for them.
-    const int lanes = std::min((count + 15) & ~15, std::max(count, available));
-    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
-    if (distance == ENVELOPE_ROW_ONLY)
-        result.inFlute = FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, lanes, dy2, zf);
-    else if (distance == ENVELOPE_COLUMN_ONLY)
-        result.inFlute = ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, lanes, dy2, zf)
-                              : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, lanes, dy2, zf);
-    else
-        result.inFlute = ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, lanes, dy2, zf)
-                              : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, dy2, zf);
-
+    const int lanes = WholeLanes(count, available);
+    result.inFlute = FillEnvelope(s, coords, first, count, lanes, 0, dy2, distance, zf).all;
     // The nodes within the flute limit are those nearest the centre: the
     // first inFlute walking outward.
-    const int n = result.inFlute;
-    const float tip = static_cast<float>(s.tip);
-    // The pairs in whole vectors too, the lanes past them masked.
-    int falls = 0;
-    const int pairs = n - 1;
-    const int turns = (pairs + 15) & ~15;
-    if (outward > 0) {
-        if (n > 0) falls |= !(zf[0] >= tip);
-        const int end = std::min(1 + turns, lanes);
-        for (int k = 1; k < end; ++k) falls |= (k < n) & !(zf[k] >= zf[k - 1]);
-    } else {
-        const int from = count - n;
-        if (n > 0) falls |= !(zf[count - 1] >= tip);
-        const int end = std::min(from + turns, lanes - 1);
-        for (int k = from; k < end; ++k) falls |= (k < count - 1) & !(zf[k] >= zf[k + 1]);
-    }
-    result.rising = falls == 0;
+    result.rising = !EnvelopeFalls(zf, count, result.inFlute, outward, static_cast<float>(s.tip), lanes);
     return result;
 }
 
@@ -212,11 +234,65 @@ typedef float Lanes16 __attribute__((vector_size(64)));
     const int n = found.inFlute;
     if (n <= 0) return result;
     const int first = outward > 0 ? lo : hi - (n - 1);
-    // Whole vectors where the row has the nodes (zf's lanes past those filled
-    // are masked).
-    const int lanes = std::min((n + 15) & ~15, std::max(n, rowNodes - first));
+    // zf's lanes past those filled are masked.
+    const int lanes = WholeLanes(n, rowNodes - first);
     result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, lanes, codes,
                                result.firstCut, result.lastCut);
+    return result;
+}
+
+[[gnu::always_inline]] inline PlainWholeRowCut PlainRowBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                             const double* coords, float* heights, uint8_t* paint,
+                                                             int rowNodes, int rangeLo, int centre, int rangeHi,
+                                                             int minNodes, double dy2, int distance, float* zf,
+                                                             uint8_t* codes) {
+    PlainWholeRowCut result;
+    int lo, hi;
+    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
+    result.lo = lo;
+    result.hi = hi;
+    const int count = hi - lo + 1;
+    if (count < minNodes) {
+        result.outcome = PLAIN_ROW_SHORT;
+        return result;
+    }
+    // Nodes up to the centre column are the left half's, walked downward.
+    const int lanes = WholeLanes(count, rowNodes - lo);
+    const FluteCount in = FillEnvelope(s, coords, lo, count, lanes, centre + 1 - lo, dy2, distance, zf);
+    const int nLeft = in.beforeSplit, nRight = in.all - in.beforeSplit;
+    const int leftEnd = std::min(centre, hi), rightStart = std::max(centre + 1, lo);
+    const float tip = static_cast<float>(s.tip);
+    if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
+        (rightStart <= hi &&
+         EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
+        result.outcome = PLAIN_ROW_NOT_RISING;
+        return result;
+    }
+    result.outcome = PLAIN_ROW_CUT;
+    result.leftCount = nLeft;
+    result.rightCount = nRight;
+    const int n = nLeft + nRight;
+    if (n <= 0) return result;
+    // The nodes within the flute limit, one run about the centre.
+    const int first = nLeft > 0 ? leftEnd - nLeft + 1 : rightStart;
+    result.first = first;
+    int from, to;
+    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, WholeLanes(n, rowNodes - first),
+                               codes, from, to);
+    if (result.seen == 0) return result;
+    // Each half's first and last node cut, from the run's.
+    if (from < nLeft) {
+        result.leftFrom = from;
+        int k = std::min(to, nLeft - 1);
+        while (codes[k] == CUT_DIR_NOT_CUT) --k;
+        result.leftTo = k;
+    }
+    if (to >= nLeft) {
+        int k = std::max(from, nLeft);
+        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
+        result.rightFrom = k - nLeft;
+        result.rightTo = to - nLeft;
+    }
     return result;
 }
 
@@ -270,6 +346,13 @@ typedef float Lanes16 __attribute__((vector_size(64)));
         return PlainCutBody(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,     \
                             outward, zf, codes);                                                                    \
     }                                                                                                               \
+    target PlainWholeRowCut PlainRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q,                   \
+                                             const double* coords, float* heights, uint8_t* paint, int rowNodes,    \
+                                             int rangeLo, int centre, int rangeHi, int minNodes, double dy2,        \
+                                             int distance, float* zf, uint8_t* codes) {                             \
+        return PlainRowBody(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,       \
+                            distance, zf, codes);                                                                   \
+    }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest) {                                                            \
         return HighestInBoxBody(heights, rowStride, columns, rows, highest);                                        \
@@ -286,13 +369,14 @@ struct WideVariant {
     decltype(&NodesAbovePlain) nodesAbove;
     decltype(&PlainCutPlain) plainCut;
     decltype(&HighestInBoxPlain) highestInBox;
+    decltype(&PlainRowPlain) plainRow;
 };
 
 WideVariant ChooseVariant() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512};
-    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2};
-    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain};
+    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
+    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
+    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain, PlainRowPlain};
 }
 
 const WideVariant& Variant() {
@@ -325,4 +409,11 @@ PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, c
 
 double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest) {
     return Variant().highestInBox(heights, rowStride, columns, rows, highest);
+}
+
+PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
+                             double dy2, int distance, float* zf, uint8_t* codes) {
+    return Variant().plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,
+                              distance, zf, codes);
 }

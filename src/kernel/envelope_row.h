@@ -83,3 +83,21 @@ PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, c
 // The larger of highest and the highest of the heights of a box of rows x
 // columns nodes, from heights[0], rows rowStride apart.
 double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest);
+
+// The plain cut of a whole row whose halves are measured alike, without a
+// holder check: nodes rangeLo..centre are the left half (walked downward from
+// centre), centre + 1..rangeHi the right. Outcomes as CutPlainHalfRow's (lo
+// and hi over the row); the envelope must rise outward on both halves. The
+// nodes lowered are first.. (leftCount of the left half, then rightCount of
+// the right), their codes from codes[0]; each half's first and last node cut
+// index those codes from the half's own first node (-1: none cut).
+struct PlainWholeRowCut {
+    int outcome = PLAIN_ROW_NONE_ABOVE;
+    int lo = 0, hi = -1;
+    unsigned seen = 0;
+    int first = 0, leftCount = 0, rightCount = 0;
+    int leftFrom = -1, leftTo = -1, rightFrom = -1, rightTo = -1;
+};
+PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
+                             double dy2, int distance, float* zf, uint8_t* codes);

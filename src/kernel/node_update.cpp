@@ -450,6 +450,7 @@ struct BandCut {
     PlainCutPaint plainPaint;
     bool wide = false;   // the envelope of the cutting part taken a row at a time
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
+    bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
 
     BandCut(CutBandResults& results, int first, int last)
         : R(gNodeRule),
@@ -494,6 +495,7 @@ struct BandCut {
             plainPaint.penCode = R.penCode;
             plainPaint.cutLineValue = R.cutLineValue;
         }
+        wholeRows = plain && !R.shankRequirement && R.arborLevel == ARBOR_CHECK_NO && R.leftHalf && R.rightHalf;
     }
 
     // Marks a node and its neighbours; marks on rows of other bands wait
@@ -684,7 +686,7 @@ struct BandCut {
     void WideHalfRow(int iFrom, int iTo, int step, int across) {
         const int rangeLo = step > 0 ? iFrom : iTo, rangeHi = step > 0 ? iTo : iFrom;
         if (rangeHi < rangeLo) return;
-        if (plain && !R.shankRequirement && (R.batch || R.watchedNode < rowBase || R.watchedNode >= rowBase + R.nx)) {
+        if (plain && !R.shankRequirement && !WatchedOnRow()) {
             PlainWideHalfRow(iFrom, iTo, step, across, rangeLo, rangeHi);
             return;
         }
@@ -741,6 +743,41 @@ struct BandCut {
         if (beyond) ScalarHalfRow(next, iTo, step, across, zPrev);
     }
 
+    // Whether the node the user watches lies on the row being cut.
+    bool WatchedOnRow() const { return !R.batch && R.watchedNode >= rowBase && R.watchedNode < rowBase + R.nx; }
+
+    // Both halves of the row by the plain cut in one call, where they are
+    // measured alike and nothing beyond the flute limit has an effect.
+    void PlainWholeRow(int across) {
+        const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
+        plainPaint.dy = dy;
+        plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
+        const PlainWholeRowCut cut =
+            CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
+                        R.firstColumn, R.centreColumn, R.lastColumn, gWideLoopMinNodes, dy2, distance, zfRow.data(),
+                        codeRow.data());
+        if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
+        if (cut.outcome == PLAIN_ROW_SHORT) {
+            // The node rule from the nodes above the tip nearest the centre.
+            if (cut.lo <= R.centreColumn) ScalarHalfRow(std::min(cut.hi, R.centreColumn), cut.lo, -1, across, R.tipF);
+            if (cut.hi >= R.centreColumnPlus1)
+                ScalarHalfRow(std::max(cut.lo, R.centreColumnPlus1), cut.hi, 1, across, R.tipF);
+            return;
+        }
+        if (cut.outcome == PLAIN_ROW_NOT_RISING) {
+            ScalarHalfRow(R.centreColumn, R.firstColumn, -1, across, R.tipF);
+            ScalarHalfRow(R.centreColumnPlus1, R.lastColumn, 1, across, R.tipF);
+            return;
+        }
+        if (cut.seen == 0) return;
+        const uint8_t* codes = codeRow.data();
+        if (cut.leftFrom >= 0)
+            TakePlainCodes(-1, cut.first, cut.leftCount, cut.seen, cut.leftFrom, cut.leftTo, codes);
+        if (cut.rightFrom >= 0)
+            TakePlainCodes(1, cut.first + cut.leftCount, cut.rightCount, cut.seen, cut.rightFrom, cut.rightTo,
+                           codes + cut.leftCount);
+    }
+
     // WideHalfRow's plain case in one call, where no watched node lies on the
     // row: the search for nodes above the tip, the envelope and the cut.
     void PlainWideHalfRow(int iFrom, int iTo, int step, int across, int rangeLo, int rangeHi) {
@@ -763,7 +800,8 @@ struct BandCut {
         const int n = cut.inFlute;
         const int next = start + n * step;
         if (cut.seen != 0)
-            TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen, cut.firstCut, cut.lastCut);
+            TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen, cut.firstCut, cut.lastCut,
+                           codeRow.data());
         if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo))
             ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, cut.lo, n));
     }
@@ -802,14 +840,13 @@ struct BandCut {
         int from = 0, to = n - 1;
         while (codes[from] == CUT_DIR_NOT_CUT) ++from;
         while (codes[to] == CUT_DIR_NOT_CUT) --to;
-        TakePlainCodes(step, first, n, seen, from, to);
+        TakePlainCodes(step, first, n, seen, from, to, codes);
     }
 
     // The band's records of a plain cut of nodes first..first+n-1 (memory
     // order) whose codes are in the code row; from and to index the first
     // and last node cut in memory order.
-    void TakePlainCodes(int step, int first, int n, unsigned seen, int from, int to) {
-        const uint8_t* codes = codeRow.data();
+    void TakePlainCodes(int step, int first, int n, unsigned seen, int from, int to, const uint8_t* codes) {
         removed = 1;
         // In the node rule's order: outward from the centre.
         auto at = [&](int k) { return step > 0 ? k : n - 1 - k; };
@@ -834,7 +871,10 @@ struct BandCut {
             if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
             const int leftAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_POS;
             const int rightAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG;
-            if (wide) {
+            if (wholeRows && leftAcross == rightAcross && !WatchedOnRow() && R.firstColumn <= R.centreColumn &&
+                R.centreColumnPlus1 == R.centreColumn + 1 && R.centreColumnPlus1 <= R.lastColumn) {
+                PlainWholeRow(leftAcross);
+            } else if (wide) {
                 if (R.leftHalf) WideHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross);
                 if (R.rightHalf) WideHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross);
             } else {
