@@ -2,7 +2,7 @@
 
 #include "definitions/plugin_tables.h"
 #include "run/program_modes.h"
-#include "run/run_hold_state.h"
+#include "view/held_run_state.h"
 #include "run/run_positions.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/nc_selection.h"

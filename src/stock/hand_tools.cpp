@@ -14,7 +14,7 @@
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "shell/outside/sound_services.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stock_messages.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

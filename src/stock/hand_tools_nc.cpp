@@ -9,7 +9,7 @@
 
 #include "definitions/controller_table.h"
 #include "nc/control_point.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stock_messages.h"
 
 std::string gNcOutputName;

@@ -14,8 +14,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "shell/outside/sound_services.h"
-#include "stock/difference.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -25,6 +24,7 @@
 #include "view/view_drag_state.h"
 
 StockPick gStockPick;
+DeviationMeasure gMeasureDeviation = nullptr;
 MeasureResult gMeasure;
 
 namespace {
@@ -117,7 +117,7 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1) {
 void DrawDeviation(HDC dc, int sx, int sy) {
   float dz = 0.0f, dist = 0.0f;
   double model[3] = {0.0, 0.0, 0.0}, nearest[3] = {0.0, 0.0, 0.0};
-  const int result = MeasureDeviationAtPickedCell(&dz, &dist, model, nearest);
+  const int result = gMeasureDeviation ? gMeasureDeviation(&dz, &dist, model, nearest) : 1;
   if (result == 1 || result == 2) {
     DrawDeviationCells(result, dz, dist);
     return;

@@ -54,7 +54,7 @@
 #include "shell/startup/win_main.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_edits.h"

@@ -1,5 +1,5 @@
 #include "dispatch_test_support.h"
-#include "run/run_hold_state.h"
+#include "view/held_run_state.h"
 #include "shell/main_caption.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/info_panel.h"

@@ -6,7 +6,7 @@
 #include "key_input_support.h"
 #include "platform/os/processes.h"
 #include "resources/command_ids.h"
-#include "run/run_hold_state.h"
+#include "view/held_run_state.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"

@@ -14,7 +14,7 @@
 #include "shell/outside/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "stock/hand_tools.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/dispatch_services.h"
 #include "shell/input/main_mouse.h"
 #include "shell/outside/sounds.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock_test_support.h"
 #include "view/paint_cycle.h"
 #include "view/stock_pick.h"

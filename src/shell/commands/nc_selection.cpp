@@ -36,7 +36,7 @@
 #include "shell/plugins/plugin_menu_items.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "view/axis_triad.h"

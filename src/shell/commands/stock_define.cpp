@@ -21,7 +21,7 @@
 #include "shell/menus.h"
 #include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_messages.h"

@@ -28,7 +28,7 @@
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
 #include "stock/mesh_services.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_edits.h"

@@ -27,7 +27,7 @@
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
-#include "run/run_hold_state.h"
+#include "view/held_run_state.h"
 #include "run/run_positions.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/commands/stock_commands.h"

@@ -26,7 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/outside/sounds.h"
 #include "stock/hand_tools.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

@@ -12,6 +12,7 @@
 #include "shell/watch_follow.h"
 #include "stock/difference.h"
 #include "view/paint_cycle.h"
+#include "view/stock_pick.h"
 
 namespace {
 
@@ -48,4 +49,5 @@ void InstallShellServices() {
   InstallCutServices();
   InstallRunFrame();
   gMainViewPainters.drawDifferenceLines = DrawDifferenceLinesForDisplay;
+  gMeasureDeviation = MeasureDeviationAtPickedCell;
 }

@@ -25,7 +25,7 @@
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/os_version.h"
 #include "shell/startup/service_install.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/gdi_resources.h"
 
 HINSTANCE gInstance = nullptr;
