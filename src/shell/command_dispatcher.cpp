@@ -33,7 +33,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/plugins/plugin_menu_items.h"
 #include "shell/startup/win_main.h"
 #include "stock/difference_state.h"

@@ -31,7 +31,7 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/command_line_requests.h"

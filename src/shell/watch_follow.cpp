@@ -12,7 +12,7 @@
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/main_caption.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "view/axis_triad.h"
 #include "view/info_panel.h"
 #include "view/redraw.h"

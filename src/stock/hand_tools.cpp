@@ -13,7 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/window/menu.h"
 #include "resources/command_ids.h"
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 #include "view/recorded_points.h"
 #include "stock/stock_messages.h"
 #include "view/cut_highlight.h"

@@ -3,7 +3,7 @@
 #include "definitions/settings.h"
 #include "kernel/program_flags.h"
 #include "nc/notify_services.h"
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;

@@ -7,7 +7,7 @@
 #include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

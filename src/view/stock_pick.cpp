@@ -13,7 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 #include "view/recorded_points.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"

@@ -23,7 +23,7 @@
 #include "run/program_modes.h"
 #include "shell/main_caption.h"
 #include "shell/neighbour_services.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 
 namespace fs = std::filesystem;
 

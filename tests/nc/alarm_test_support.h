@@ -34,7 +34,7 @@
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
+#include "definitions/system_sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 

@@ -11,7 +11,7 @@
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/menus.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/view_drag_state.h"
 #include "run/program_modes.h"

@@ -13,7 +13,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "view/paint_cycle.h"

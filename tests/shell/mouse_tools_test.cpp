@@ -11,7 +11,7 @@
 #include "shell/commands/nc_selection.h"
 #include "shell/input/basis_point_popup.h"
 #include "shell/input/nc_search.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "stock/hand_tools.h"
 #include "view/recorded_points.h"

@@ -5,8 +5,8 @@
 
 #include "platform/os/sound.h"
 #include "run/run_test_support.h"
-#include "shell/outside/sounds.h"
-#include "shell/outside/system_sounds.h"
+#include "definitions/sounds.h"
+#include "definitions/system_sounds.h"
 
 namespace {
 

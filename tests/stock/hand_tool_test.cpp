@@ -10,7 +10,7 @@
 #include "run/run_positions.h"
 #include "shell/dispatch_services.h"
 #include "shell/input/main_mouse.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "view/recorded_points.h"
 #include "stock_test_support.h"
 #include "view/paint_cycle.h"

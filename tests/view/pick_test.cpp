@@ -6,7 +6,7 @@
 
 #include "nc/nc_state.h"
 #include "platform/window/cursor.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "view/recorded_points.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"

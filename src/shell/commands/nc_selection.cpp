@@ -32,7 +32,7 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/plugins/plugin_menu_items.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"

@@ -17,7 +17,7 @@
 #include "shell/commands/stock_commands.h"
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/view_repaint.h"
 #include "view/gdi_resources.h"

@@ -19,7 +19,7 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/recorded_points.h"
 #include "stock/stl_import.h"

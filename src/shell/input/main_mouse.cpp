@@ -24,7 +24,7 @@
 #include "shell/input/nc_search.h"
 #include "shell/input/panel_clicks.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "stock/hand_tools.h"
 #include "view/recorded_points.h"
 #include "view/axis_triad.h"

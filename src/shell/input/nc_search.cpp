@@ -15,7 +15,7 @@
 #include "run/program_modes.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/reference_model.h"
 #include "view/gdi_resources.h"

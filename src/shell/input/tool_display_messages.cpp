@@ -26,7 +26,7 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 #include "shell/startup/win_main.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"

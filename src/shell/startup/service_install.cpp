@@ -7,7 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
+#include "definitions/system_sounds.h"
 #include "shell/run_frame.h"
 #include "shell/watch_follow.h"
 #include "stock/difference.h"

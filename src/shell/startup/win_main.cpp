@@ -20,7 +20,7 @@
 #include "run/program_modes.h"
 #include "run/sync_memory.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/command_line_requests.h"
