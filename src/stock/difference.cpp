@@ -19,6 +19,8 @@
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
+int gDifferenceDisplay = 0;
+
 namespace {
 
 void ClipToView(HDC hdc) {

@@ -44,7 +44,6 @@ int gStockFileOpened = 0;
 int gBasicModelPathFixed = 0;
 int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
-int gDifferenceDisplay = 0;  // declared in stock/difference_state.h
 PrintSetupRecord gPrintSetup;
 
 namespace {
