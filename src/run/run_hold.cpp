@@ -8,6 +8,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
@@ -30,7 +31,6 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "definitions/sound_slots.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

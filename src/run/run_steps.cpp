@@ -6,6 +6,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -23,7 +24,6 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "definitions/sound_slots.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"

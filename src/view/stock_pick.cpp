@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/device_context.h"
@@ -13,13 +14,12 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "definitions/sound_slots.h"
-#include "view/recorded_points.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/os/sound.h"
-#include "run/run_test_support.h"
 #include "definitions/sounds.h"
 #include "definitions/system_sounds.h"
+#include "platform/os/sound.h"
+#include "run/run_test_support.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/removed_volume.h"
@@ -19,7 +20,6 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "definitions/sounds.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/model_services.h"
