@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "definitions/color_table.h"
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/plugin_tables.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/display_services.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
