@@ -9,12 +9,12 @@
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
 #include "definitions/settings_requests.h"
+#include "definitions/settings_services.h"
 #include "definitions/tool_table.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/text_file.h"
-#include "view/settings_view_services.h"
 
 namespace {
 
