@@ -28,6 +28,7 @@
 #include "platform/window/window_backend.h"
 #include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
+#include "resources/cursor_pictures.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
@@ -311,6 +312,45 @@ TEST_F(DesktopTest, TheCommandBarIsAToolWindowWithItsButtonsAndXyTurnsToTheTopVi
     EXPECT_FLOAT_EQ(gView.tilt, 0);
     return true;
   });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Choosing a mouse mode shows its own cursor picture, with its hot spot, on the
+// window: black ink, a white rim, the rest of the square see-through.
+TEST_F(DesktopTest, EachMouseModeShowsItsOwnCursorPicture) {
+  ThenWindowShownAndPainted();
+  struct Mode {
+    UINT command;
+    int cursor;
+  };
+  for (const Mode m : {Mode{250, 248}, Mode{252, 241}, Mode{257, 247}}) {
+    Then("choose the mode", [m] {
+      PostMessage(gMainWindow, WM_COMMAND, m.command, 0);
+      return true;
+    });
+    Settle();
+    Then("its cursor is shown", [m] {
+      const QCursor shown = Top()->canvas->cursor();
+      const CursorPicture want = CursorPictureOf(m.cursor);
+      EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << m.cursor;
+      EXPECT_EQ(shown.hotSpot(), QPoint(want.hotX, want.hotY)) << m.cursor;
+      const QImage image = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+      EXPECT_EQ(image.size(), QSize(32, 32));
+      int differing = 0, inked = 0;
+      for (int y = 0; y < std::min(32, image.height()); ++y)
+        for (int x = 0; x < std::min(32, image.width()); ++x) {
+          const uint32_t bit = 1u << (31 - x);
+          const bool ink = want.ink[y] & bit, rim = !ink && (want.shape[y] & bit);
+          const QRgb p = image.pixel(x, y);
+          inked += ink;
+          if (ink != (qAlpha(p) == 255 && qGray(p) < 128) || rim != (qAlpha(p) == 255 && qGray(p) >= 128)) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << m.cursor;
+      EXPECT_GT(inked, 40) << m.cursor;
+      return true;
+    });
+  }
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
