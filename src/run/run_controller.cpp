@@ -311,9 +311,10 @@ void BringMainWindowForward(HWND hwnd) {
 
 void ShowRunLine() {
   if (gBatchMode || (gRunMode != RUN_MODE_REAL_CUT && gRunMode != RUN_MODE_SKIP_CUT)) return;
-  const NcReaderState& r = gNcReader;
+  NcReaderState& r = gNcReader;
   gInfoPanelState.ncCellMode = NC_CELL_LINE;
-  gInfoPanelState.pickedLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
+  // The cell's number: the main file's line, or the line of the sub-program in force.
+  r.shownLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
   if (r.lineLength > 0)
     gInfoPanelState.shownLineText.assign(r.lineText, r.lineLength - 1);
   else

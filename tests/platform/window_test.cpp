@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
 #include "platform/window/accelerators.h"
 #include "platform/window/clipboard.h"
@@ -540,6 +541,27 @@ TEST_F(WindowLayer, ModelessDialogKeyboardNavigation) {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   EXPECT_EQ(gNavCommands.back(), 3004);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3004);
+  DestroyWindow(dialog);
+}
+
+// A dialog whose procedure paints nothing shows the dialogs' face colour, not
+// the black of a fresh surface, also where no control covers it.
+TEST_F(WindowLayer, ADialogThatPaintsNothingShowsTheFaceColour) {
+  DialogTemplate t;
+  t.resourceId = 303;
+  t.width = 40;
+  t.height = 30;
+  t.controls = {{CONTROL_BUTTON, 31, "", "", 0, 0, 40, 12}};
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  const Image* surface = WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_GT(surface->width * surface->height, 0);
+  size_t other = 0;
+  for (uint32_t p : surface->pixels) other += (p & 0xFFFFFF) != STATUS_CELL_FACE;
+  EXPECT_EQ(other, 0u);
   DestroyWindow(dialog);
 }
 

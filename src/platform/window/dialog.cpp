@@ -6,6 +6,9 @@
 #include <deque>
 #include <map>
 
+#include "platform/canvas/drawing.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
 #include "platform/window/color_chooser.h"
 #include "platform/window/key_state.h"
@@ -103,6 +106,19 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// What the system's dialog manager does when the procedure paints nothing: the
+// area to paint in the face colour of dialogs (a fresh surface is black, and a
+// desktop shows the surface around the controls).
+void PaintDialogFace(HWND dialog) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(dialog, &paint);
+  if (!dc) return;
+  HBRUSH face = CreateSolidBrush(STATUS_CELL_FACE);
+  FillRect(dc, &paint.rcPaint, face);
+  DeleteObject(face);
+  EndPaint(dialog, &paint);
+}
+
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return 0;
   if (message == WM_DIALOG_STEP) {
@@ -119,7 +135,7 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (handled) return handled;
   switch (message) {
     case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return 0;
-    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_PAINT: PaintDialogFace(hwnd); return 0;
     default: return 0;
   }
 }
