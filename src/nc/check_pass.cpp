@@ -41,6 +41,15 @@ bool CheckData() { return gNcReader.checkMode == CHECK_MODE_DATA; }
 
 NcRunStatistics& S() { return gNcStats; }
 
+// A value into a running maximum and minimum that start at the start values:
+// the first value sets both, so that one beyond a start value (a cut at
+// Z-1e8, a feed of F1e8) is not lost behind it.
+void TakeRange(double v, double& max, double& min) {
+  const bool none = max == NC_STATS_LOW_START && min == NC_STATS_HIGH_START;
+  if (none || v > max) max = v;
+  if (none || v < min) min = v;
+}
+
 // A program point in machine coordinates: the work origin added, the tool's
 // height shift taken off the grid's height axis. Each of the grid's three
 // axes updates its own element of max and min.
@@ -49,8 +58,7 @@ void TakeExtentPoint(const double p[3], double heightShift, double max[3], doubl
   for (int k : axes) {
     double v = p[k] + gWorkOrigin[k];
     if (k == gAxisMapping.gridHeightAxis) v -= heightShift;
-    if (v > max[k]) max[k] = v;
-    if (v < min[k]) min[k] = v;
+    TakeRange(v, max[k], min[k]);
   }
 }
 
@@ -134,9 +142,8 @@ void TakeFeed() {
   NcRunStatistics& s = S();
   const double f = gNcBlock.feed;
   if (f <= 0.0) return;
-  s.maxFeed = std::max(s.maxFeed, f);
+  TakeRange(f, s.maxFeed, s.minFeed);
   if (f < gDefineSettings.rapidFeedrate) s.maxCutFeed = std::max(s.maxCutFeed, f);
-  s.minFeed = std::min(s.minFeed, f);
 }
 
 // Check Data statistics of the current block. Returns 1 when the block's
