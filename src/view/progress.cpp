@@ -12,9 +12,9 @@
 #include "kernel/program_flags.h"
 #include "nc/nc_program_store.h"
 #include "platform/os/clock.h"
+#include "platform/window/desktop_composition.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
-#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 
 ProgressState gProgress;

@@ -36,6 +36,24 @@ void FormatToolTypeName(const ToolRecord& tool, std::string& out) {
   }
 }
 
+int ToolStripPot(int slot) {
+  const int h = gToolTable.highestPot;
+  int p = gNextToolNo + slot - TOOL_SELECT_SLOT;
+  if (p < 1) p += h;
+  else if (p > h) p -= h;
+  return p;
+}
+
+void StepNextToolForward() {
+  ++gNextToolNo;
+  if (gNextToolNo > gToolTable.highestPot) gNextToolNo = 1;
+}
+
+void StepNextToolBack() {
+  --gNextToolNo;
+  if (gNextToolNo < 1) gNextToolNo = gToolTable.highestPot;
+}
+
 void ResetToolDisplayGlobals() {
   gToolDisplay = ToolDisplayState{};
   gToolDialogWindow = nullptr;

@@ -38,7 +38,6 @@
 #include "view/view_drag_state.h"
 #include "view/view_navigation.h"
 
-MouseInputState gMouseInput;
 int gWatchFirstCutOnly = 1;
 MainTimerSlots gTimerSlots;
 
