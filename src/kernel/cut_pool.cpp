@@ -88,16 +88,19 @@ int WaitForNextPosition(int seen) {
     // count or the caller sees a sleeper (both sequentially consistent).
     pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while ((now = pool.position.load(std::memory_order_seq_cst)) == seen) pool.position.wait(seen);
-    pool.sleepers.fetch_sub(1, std::memory_order_relaxed);
+    // The run thread woke one sleeper; each wakes the next, off its path.
+    if (pool.sleepers.fetch_sub(1, std::memory_order_seq_cst) > 1) pool.position.notify_one();
     return now;
 }
 
-// Hands out position number (after its pieces are set), waking any thread
-// that sleeps.
-void PublishPosition(int number) {
+// Hands out position number (after its pieces are set), waking a thread that
+// sleeps, or every one when the threads must quit.
+void PublishPosition(int number, bool all = false) {
     CutPool& pool = gCutPool;
     pool.position.store(number, std::memory_order_seq_cst);
-    if (pool.sleepers.load(std::memory_order_seq_cst) > 0) pool.position.notify_all();
+    if (pool.sleepers.load(std::memory_order_seq_cst) <= 0) return;
+    if (all) pool.position.notify_all();
+    else pool.position.notify_one();
 }
 
 int PoolThreadProc(void*) {
@@ -154,7 +157,7 @@ void StopCutThreads() {
     CutPool& pool = gCutPool;
     if (!pool.running) return;
     pool.quit.store(1, std::memory_order_release);
-    PublishPosition(NextPositionNumber());
+    PublishPosition(NextPositionNumber(), true);
     for (int k = 0; k < pool.bandCount - 1 && k < pool.arraySize; ++k) JoinWorkerThread(pool.threadHandles[k]);
     pool.quit.store(0, std::memory_order_relaxed);
     pool.threadCount = 0;
