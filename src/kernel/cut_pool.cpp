@@ -82,6 +82,9 @@ int WaitForNextPosition(int seen) {
             now = pool.position.load(std::memory_order_acquire);
         }
         if (now != seen || std::chrono::steady_clock::now() >= until) break;
+        // On a loaded machine the run thread and the threads cutting need
+        // the processor more than an idle look does.
+        sched_yield();
     }
     if (now != seen) return now;
     // Announced before the last look, so that either this thread sees the new
