@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "definitions/axis_mapping.h"
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
 #include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
-#include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/arc_extents.h"
@@ -20,14 +20,14 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
-#include "nc/control_point.h"
+#include "nc/display_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_fetch.h"
 #include "nc/machining_time.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
-#include "view/progress.h"
+#include "nc/plugin_tool_exchange.h"
 
 NcRunStatistics gNcStats;
 int gCheckPassActive = 0;
@@ -41,6 +41,15 @@ bool CheckData() { return gNcReader.checkMode == CHECK_MODE_DATA; }
 
 NcRunStatistics& S() { return gNcStats; }
 
+// A value into a running maximum and minimum that start at the start values:
+// the first value sets both, so that one beyond a start value (a cut at
+// Z-1e8, a feed of F1e8) is not lost behind it.
+void TakeRange(double v, double& max, double& min) {
+  const bool none = max == NC_STATS_LOW_START && min == NC_STATS_HIGH_START;
+  if (none || v > max) max = v;
+  if (none || v < min) min = v;
+}
+
 // A program point in machine coordinates: the work origin added, the tool's
 // height shift taken off the grid's height axis. Each of the grid's three
 // axes updates its own element of max and min.
@@ -49,8 +58,7 @@ void TakeExtentPoint(const double p[3], double heightShift, double max[3], doubl
   for (int k : axes) {
     double v = p[k] + gWorkOrigin[k];
     if (k == gAxisMapping.gridHeightAxis) v -= heightShift;
-    if (v > max[k]) max[k] = v;
-    if (v < min[k]) min[k] = v;
+    TakeRange(v, max[k], min[k]);
   }
 }
 
@@ -134,9 +142,8 @@ void TakeFeed() {
   NcRunStatistics& s = S();
   const double f = gNcBlock.feed;
   if (f <= 0.0) return;
-  s.maxFeed = std::max(s.maxFeed, f);
+  TakeRange(f, s.maxFeed, s.minFeed);
   if (f < gDefineSettings.rapidFeedrate) s.maxCutFeed = std::max(s.maxCutFeed, f);
-  s.minFeed = std::min(s.minFeed, f);
 }
 
 // Check Data statistics of the current block. Returns 1 when the block's
@@ -303,7 +310,7 @@ int ProcessCheckBlock() {
   if (m.lengthCancelState == 2) m.lengthCancelState = 0;
   TransformBlockPoints();
   if (b.motion == MOTION_NURBS) TransformNurbsControlPoints();
-  if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
+  if (gDefineSettings.progressBar && r.level == 0) UpdateNcProgress(0);
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
   if (r.errorCode > 0) return 0;
 
@@ -322,8 +329,8 @@ void CheckNcData(HWND window) {
   const int savedNext = gNextToolNo;
   const int progress = gDefineSettings.progressBar;
   if (progress) {
-    if (CheckData()) StartNcReadProgress(window, gNcFilePath, "データチェック", "Check Data");
-    else StartNcReadProgress(window, gNcFilePath, "最大最小チェック", "Check Min-Max");
+    if (CheckData()) StartNcProgress(window, gNcFilePath, "データチェック", "Check Data");
+    else StartNcProgress(window, gNcFilePath, "最大最小チェック", "Check Min-Max");
   }
   BeginCheckStatistics();
   ResetInterpreterState();
@@ -347,7 +354,7 @@ void CheckNcData(HWND window) {
   FreeNurbsBuffers();
   r.totalLines = r.lineNo;
   r.level = 0;
-  if (progress) EndNcReadProgress();
+  if (progress) EndNcProgress();
   CloseAlarmLog();
   gCheckPassActive = 0;
 }

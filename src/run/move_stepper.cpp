@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
@@ -41,6 +42,7 @@ struct MoveSteps {
   double delta[3] = {0.0, 0.0, 0.0};  // lines: per step along X, Y, Z
   double angleStep = 0.0, heightStep = 0.0;
   int first = 1, last = 0;            // lines: the steps that can reach the stock
+  std::vector<SteadyPiece> steady;    // lines: descents whose steps repeat each other
 };
 
 // Position k (k < n) of the move into out; the block start for k = 0 and its
@@ -73,6 +75,11 @@ void PositionOfStep(const MoveSteps& m, int k, double* out) {
 
 void PlaceStep(const MoveSteps& m, int k) { PositionOfStep(m, k, gControlPoint.data()); }
 
+// Pieces of at most this many steps are stepped without asking the stock.
+constexpr int kSmallPiece = 16;
+// Steady pieces shorter than this are stepped as they are.
+constexpr int kSteadyPiece = 64;
+
 // A box holding every point of the current arc: its centre, ends and the
 // largest radius, widened by the rise along its normal.
 bool ArcCanReachStock(const StepForm& form, bool tipMatters) {
@@ -102,6 +109,8 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
+    if (form.deepStep && form.tipMatters && m.first <= m.last)
+      FindSteadyDescent(b.start, m.delta, m.n, kSteadyPiece, m.steady);
   } else {
     m.angleStep = b.arcAngle / m.n;
     if (b.motion == MOTION_CW_ARC) m.angleStep = -m.angleStep;
@@ -122,11 +131,9 @@ struct MoveWalk {
   const MoveSteps& m;
   StepAction action;
   StepAction airStep;
+  StepAction deepStep;
   bool airPieces;  // lines: pieces whose tip stays above every node in reach are passed over
 };
-
-// Pieces of at most this many steps are stepped without asking the stock.
-constexpr int kSmallPiece = 16;
 
 int TakeStep(const MoveWalk& w, int k, StepAction action) {
   const NcBlock& b = gNcBlock;
@@ -187,12 +194,31 @@ int WalkPiece(const MoveWalk& w, int lo, int hi) {
   return STEP_GO_ON;
 }
 
+// Steps lo..hi in order, jumping over the middle of each steady piece: its
+// first two steps (the step before lo counts, as it was taken) set the state
+// every later step of the piece repeats, the deep step leaves the stock where
+// the second last skipped step would, and stepping goes on from there.
+int WalkSteps(const MoveWalk& w, int lo, int hi) {
+  int k = lo;  // the next step to take
+  for (const SteadyPiece& s : w.m.steady) {
+    const int from = std::max(s.first, k - 1) + 2;  // the first step jumped over
+    // The step after the deep one is taken: hi + 1 is when it is the move's last.
+    const int to = std::min(s.last, hi == w.m.n - 1 ? hi + 1 : hi) - 1;  // the step the deep step stands for
+    if (to - from + 1 < kSmallPiece) continue;
+    if (WalkPiece(w, k, from - 1) != STEP_GO_ON) return STEP_END_MOVE;
+    PlaceStep(w.m, to - 1);
+    if (TakeStep(w, to, w.deepStep) != STEP_GO_ON) return STEP_END_MOVE;
+    k = to + 1;
+  }
+  return WalkPiece(w, k, hi);
+}
+
 }  // namespace
 
 int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   const MoveSteps m = PlanSteps(form);
   const int n = m.n;
-  const MoveWalk w{hwnd, m, action, form.airStep, form.jumpUnreachable && form.tipMatters && !m.arc};
+  const MoveWalk w{hwnd, m, action, form.airStep, form.deepStep, form.jumpUnreachable && form.tipMatters && !m.arc};
   if (TakeStep(w, 1) != STEP_GO_ON) return STEP_END_MOVE;
   if (n == 1) return STEP_GO_ON;
   // Steps 2..n-1: those outside first..last cannot reach the stock.
@@ -200,7 +226,7 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   if (lo <= hi) {
     if (PassOver(w, 2, lo - 1) != STEP_GO_ON) return STEP_END_MOVE;
     PlaceStep(m, lo - 1);
-    if (WalkPiece(w, lo, hi) != STEP_GO_ON) return STEP_END_MOVE;
+    if (WalkSteps(w, lo, hi) != STEP_GO_ON) return STEP_END_MOVE;
     if (PassOver(w, hi + 1, n - 1) != STEP_GO_ON) return STEP_END_MOVE;
   } else if (PassOver(w, 2, n - 1) != STEP_GO_ON) {
     return STEP_END_MOVE;

@@ -10,7 +10,6 @@
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/plugin_tables.h"
-#include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_pool.h"
@@ -28,6 +27,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/pending_moves.h"
+#include "nc/plugin_tool_exchange.h"
 #include "nc/run_logs.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
@@ -311,9 +311,10 @@ void BringMainWindowForward(HWND hwnd) {
 
 void ShowRunLine() {
   if (gBatchMode || (gRunMode != RUN_MODE_REAL_CUT && gRunMode != RUN_MODE_SKIP_CUT)) return;
-  const NcReaderState& r = gNcReader;
+  NcReaderState& r = gNcReader;
   gInfoPanelState.ncCellMode = NC_CELL_LINE;
-  gInfoPanelState.pickedLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
+  // The cell's number: the main file's line, or the line of the sub-program in force.
+  r.shownLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
   if (r.lineLength > 0)
     gInfoPanelState.shownLineText.assign(r.lineText, r.lineLength - 1);
   else

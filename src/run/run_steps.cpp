@@ -9,6 +9,7 @@
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
+#include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "nc/interference_checks.h"
@@ -181,6 +182,30 @@ int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
   return EvaluateStep(hwnd, k, n, k == n, false);
 }
 
+// A step in the middle of a steady descent, cut only for what it leaves in
+// the stock (heights, paint, lines, the marks every step of the piece makes):
+// its results are not looked at, and the length check is off for it, as it
+// compares a node's height before the cut with the tip, which after the
+// jump differs from what each step stepped would compare.
+int CutDeepStep(HWND, int k, int, const double* step) {
+  const CutResult result = gCutResult;
+  const ContactRecord contact = gContact;
+  const int heightCheck = gDefineSettings.heightCheck;
+  gDefineSettings.heightCheck = TOOL_CHECK_NO;
+  StockGrid& g = gStockGrid;
+  PlaceToolOnStock();
+  const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
+  CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
+                    stepIndex, step[0], step[1], step[2]);
+  ++gRunCounters.cutCalls;
+  gDefineSettings.heightCheck = heightCheck;
+  const int watched = gCutResult.watchedNodeCut;
+  gCutResult = result;
+  gCutResult.watchedNodeCut |= watched;
+  gContact = contact;
+  return STEP_GO_ON;
+}
+
 // A passed-over step of an optimising run: recorded as the air step the
 // kernel would have found there.
 int RecordAirStep(HWND hwnd, int k, int n, const double*) {
@@ -227,6 +252,12 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.jumpUnreachable = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki);
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
+  // A deep descent repeats its steps; an optimising run records each step's
+  // feed, and under ARBOR CHECK OUTPUT the holder's place follows the length
+  // the earlier steps asked for, so those keep every step.
+  const bool deep = form.jumpUnreachable && !kegaki && !gOptimisingRun &&
+                    gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT && !arc;
+  if (deep) form.deepStep = CutDeepStep;
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "definitions/axis_mapping.h"
 #include "kernel/current_tool.h"
@@ -49,6 +50,24 @@ void ToKernelFrame(const double* point, double* out) {
   out[0] = point[col] - g.originX + gWorkOrigin[col];
   out[1] = point[row] - g.originY + gWorkOrigin[row];
   out[2] = point[up] + gWorkOrigin[up] - gCurrentTool.shift;
+}
+
+// A bound of how far above or below its tip any part of the current tool
+// reaches, as far as its zones go: the cutting part, neck and shank, the arbor
+// steps and the attachment (each zone's height is a sum of some of these).
+double ToolHeightReach() {
+  const ToolProfile& p = gToolProfile;
+  const CurrentTool& ct = gCurrentTool;
+  const double r = WidestToolRadius();
+  double steps = 0.0;
+  for (double h : p.arborStepHeight) steps = std::max(steps, std::fabs(h));
+  for (double h : p.attachmentStepHeight) steps = std::max(steps, std::fabs(h));
+  const double slopes =
+      std::fabs(p.bottomSlope) + std::fabs(p.sideSlope) + std::fabs(p.neckSlope) + std::fabs(p.shankSlope);
+  return std::fabs(static_cast<double>(ct.tool.fluteLength)) + std::fabs(p.ovalHeight) +
+         std::fabs(p.cornerCentreHeight) + std::fabs(p.cornerRadius) + std::fabs(p.sideOffset) +
+         std::fabs(static_cast<double>(ct.length.neckLength)) + std::fabs(static_cast<double>(ct.length.taperLength)) +
+         std::fabs(p.neckTop) + std::fabs(p.arborTopHeight) + steps + slopes * r;
 }
 
 bool AllFinite(std::initializer_list<double> values) {
@@ -106,4 +125,75 @@ int SegmentStaysInAir(const double* from, const double* to) {
   const double highest = HighestNodeNearSegment(from, to);
   if (highest == STOCK_HEIGHT_NONE) return 1;  // the reach misses the grid
   return std::isfinite(tip) && tip > highest ? 1 : 0;
+}
+
+namespace {
+
+// The heights of the nodes within reach of the tool standing at the grid
+// point (x, y), sorted and distinct; false when the reach misses the grid.
+bool HeightsInReach(double x, double y, double reach, std::vector<double>& heights) {
+  const StockGrid& g = gStockGrid;
+  if (g.heights == nullptr || g.nx <= 0 || g.ny <= 0 || !(g.pitch > 0)) return false;
+  const auto range = [&](double c, int count, int& lo, int& hi) {
+    const double a = std::ceil((c - reach) / g.pitch), b = std::floor((c + reach) / g.pitch);
+    if (!(a < count) || !(b >= 0)) return false;
+    lo = a < 0 ? 0 : static_cast<int>(a);
+    hi = b >= count ? count - 1 : static_cast<int>(b);
+    return lo <= hi;
+  };
+  int c0, c1, r0, r1;
+  if (!range(x, g.nx, c0, c1) || !range(y, g.ny, r0, r1)) return false;
+  heights.clear();
+  heights.reserve(static_cast<size_t>(c1 - c0 + 1) * static_cast<size_t>(r1 - r0 + 1) + 1);
+  for (int j = r0; j <= r1; ++j)
+    for (int i = c0; i <= c1; ++i) heights.push_back(g.heights[i + j * g.nx]);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  return true;
+}
+
+}  // namespace
+
+void FindSteadyDescent(const double* start, const double* delta, int n, int minSteps, std::vector<SteadyPiece>& out) {
+  out.clear();
+  const StockGrid& g = gStockGrid;
+  const AxisMapping& axes = gAxisMapping;
+  const int col = AxisOf(axes.gridColumnAxis), row = AxisOf(axes.gridRowAxis), up = AxisOf(axes.gridHeightAxis);
+  for (int a = 0; a < 3; ++a)
+    if (a != up && delta[a] != 0.0) return;
+  const double dz = delta[up];
+  if (!(dz < 0.0) || n < minSteps || col == up || row == up) return;
+  double p0[3];
+  ToKernelFrame(start, p0);
+  const double reach = WidestToolRadius() + 2.0 * g.pitch;
+  const double band = ToolHeightReach() + 3.0 * std::fabs(dz);
+  if (!AllFinite({p0[0], p0[1], p0[2], dz, reach, band, g.pitch})) return;
+  // A piece needs the band clear above and below it: shorter plunges are
+  // stepped without reading the stock.
+  if (!(static_cast<double>(n) * -dz > 2.0 * band + minSteps * -dz)) return;
+  std::vector<double> heights;
+  if (!HeightsInReach(p0[0], p0[1], reach, heights) || heights.empty()) return;
+  // The holder's footprint changes where its steps pass the move's reach top.
+  const double top = MoveReachTop();
+  if (std::isfinite(top)) {
+    heights.push_back(top);
+    std::sort(heights.begin(), heights.end());
+  }
+  if (!AllFinite({heights.front(), heights.back()})) return;
+  const auto half = [&](double h) { return band + 1e-6 * (1.0 + std::fabs(h) + std::fabs(p0[2])); };
+  // The steps whose tip lies strictly between low and high (low may be -inf),
+  // a step inside each end, in step order: the tip falls as k grows.
+  const auto add = [&](double low, double high) {
+    if (!(low < high)) return;
+    double first = std::floor((high - p0[2]) / dz) + 2.0;
+    double last = std::isinf(low) ? static_cast<double>(n) : std::ceil((low - p0[2]) / dz) - 2.0;
+    first = std::max(first, 1.0);
+    last = std::min(last, static_cast<double>(n));
+    if (!(last - first + 1.0 >= minSteps)) return;
+    out.push_back(SteadyPiece{static_cast<int>(first), static_cast<int>(last)});
+  };
+  // From the highest gap between node heights down to below the lowest node.
+  for (size_t i = heights.size() - 1; i > 0; --i)
+    add(heights[i - 1] + half(heights[i - 1]), heights[i] - half(heights[i]));
+  add(-std::numeric_limits<double>::infinity(), heights.front() - half(heights.front()));
 }

@@ -5,6 +5,7 @@
 // scribes at a depth below the stock's own surface whatever its tip height,
 // so for it only the footprint counts (tipMatters false).
 #pragma once
+#include <vector>
 
 // The steps first..last (within 1..n) of the line start + k x delta (program
 // axes) whose tool footprint can reach the stock, with a margin of a pitch and
@@ -19,3 +20,18 @@ int BoxCanReachStock(const double* lo, const double* hi, bool tipMatters);
 // tip above the highest node within reach of tool, holder and attachment (or
 // that reach misses the grid): cutting there changes nothing.
 int SegmentStaysInAir(const double* from, const double* to);
+
+// A run of steps first..last of a descent along the tool axis where each step
+// meets the material as the step before it did, one step lower: no node within
+// the tool's reach (as it stood before the move) lies within the height of the
+// whole tool assembly, and a few steps, of the tip. Above that band each
+// node the tool can cut is at its envelope of the step before; below it
+// nothing is reached.
+struct SteadyPiece {
+  int first = 0, last = 0;
+};
+
+// The steady pieces (in step order, each at least minSteps long) of the line
+// start + k x delta, k = 1..n, when it runs purely along the grid's height
+// axis downward; none for any other line, or where the reach cannot be read.
+void FindSteadyDescent(const double* start, const double* delta, int n, int minSteps, std::vector<SteadyPiece>& out);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/settings_requests.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
-#include "shell/startup/command_line_requests.h"
 #include "stock/difference_state.h"
 #include "stock/dmf_file.h"
 #include "stock/reference_model.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
-#include "nc/control_point.h"
 #include "stock/recorded_points.h"
 #include "stock/stock_messages.h"
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "definitions/color_table.h"
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/plugin_tables.h"
+#include "definitions/settings_services.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
+#include "nc/display_services.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
@@ -20,6 +22,19 @@
 #include "view/paint_cycle.h"
 
 InfoPanelState gInfoPanelState;
+
+namespace {
+
+void ForgetPanelPickedLine() { gInfoPanelState.pickedLineNo = 0; }
+
+const bool kPickedLineHookInstalled = (SetPickedLineResetHook(ForgetPanelPickedLine), true);
+
+// Every read of the settings starts without NC cells in the panel.
+void ClearPanelNcCells() { gInfoPanelState.ncCellMode = 0; }
+
+const bool kSettingsPanelHookInstalled = (SetSettingsPanelHook(ClearPanelNcCells), true);
+
+}  // namespace
 
 HDC PanelDc() { return gCanvas.paint.hdc; }
 

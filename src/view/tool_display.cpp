@@ -1,6 +1,9 @@
 #include "view/tool_display.h"
 
 #include "kernel/program_flags.h"
+#include "nc/display_services.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 ToolDisplayState gToolDisplay;
 HWND gToolDialogWindow = nullptr;
@@ -53,6 +56,20 @@ void StepNextToolBack() {
   --gNextToolNo;
   if (gNextToolNo < 1) gNextToolNo = gToolTable.highestPot;
 }
+
+namespace {
+
+// A logged stop-level interference: the display repaints now (not in batch
+// mode) and its next paint draws the figure, the data and the strip.
+void ShowLoggedInterferenceInToolDisplay() {
+  if (!gBatchMode && gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+  gToolDialogRepaint = TOOL_REPAINT_FIGURE_DATA_STRIP;
+}
+
+const bool kLoggedInterferenceHookInstalled =
+    (SetLoggedInterferenceHook(ShowLoggedInterferenceInToolDisplay), true);
+
+}  // namespace
 
 void ResetToolDisplayGlobals() {
   gToolDisplay = ToolDisplayState{};

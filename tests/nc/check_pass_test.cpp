@@ -7,6 +7,7 @@
 #include "kernel/stock_grid.h"
 #include "nc/block_interpreter.h"
 #include "nc/nurbs.h"
+#include "view/progress.h"
 
 namespace {
 
@@ -199,6 +200,32 @@ TEST_F(CheckPass, ExtentsAreInMachineCoordinatesWithTheToolShift) {
   EXPECT_NEAR(s.g00Time, s.rapidTime, 1e-12);
 }
 
+TEST_F(CheckPass, ExtentsAndFeedsBeyondTheStartValuesAreKept) {
+  // A plunge to Z-1e17 is the only cut, at a feed of 1e8: the cut extent in Z
+  // and the lowest feed are those values, not the start values they lie beyond.
+  gDefineSettings.rapidFeedrate = 1e9;
+  Block(MOTION_RAPID, {10, 10, 2});
+  Block(MOTION_LINEAR, {10, 10, -1e17}, 1e8);
+  Block(MOTION_RAPID, {10, 10, 50});
+  FlushPendingMove();
+  const NcRunStatistics& s = gNcStats;
+  EXPECT_EQ(s.maxCut[2], -1e17);
+  EXPECT_EQ(s.minCut[2], -1e17);
+  EXPECT_EQ(s.minAll[2], -1e17);
+  EXPECT_EQ(s.maxAll[2], 50.0);
+  EXPECT_EQ(s.minFeed, 1e8);
+  EXPECT_EQ(s.maxFeed, 1e8);
+  // Values within them keep the extents as before.
+  BeginCheckStatistics();
+  Block(MOTION_LINEAR, {-20000000, 3, -4}, 100);
+  Block(MOTION_LINEAR, {5, 30, 20000000}, 300);
+  FlushPendingMove();
+  EXPECT_EQ(Point({s.maxCut[0], s.maxCut[1], s.maxCut[2]}), Point({5, 30, 20000000}));
+  EXPECT_EQ(Point({s.minCut[0], s.minCut[1], s.minCut[2]}), Point({-20000000, 3, -4}));
+  EXPECT_EQ(s.minFeed, 100.0);
+  EXPECT_EQ(s.maxFeed, 300.0);
+}
+
 TEST_F(CheckPass, ANurbsBlockSpansItsControlPointsWithTheLengthOffset) {
   gCurrentTool.shift = 2.0f;
   gNcModal.lengthComp = 1;
@@ -329,6 +356,26 @@ TEST_F(CheckPass, APassReadsTheProgramAndRestoresTheTool) {
   for (int g : {0, 1, 4, 17, 90}) EXPECT_EQ(s.gUsed[g], 1) << "G" << g;
   for (int mc : {6, 30}) EXPECT_EQ(s.mUsed[mc], 1) << "M" << mc;
   EXPECT_EQ(gNcReader.totalLines, gNcReader.lineNo);
+}
+
+// The pass reaches the view's progress through the hooks the view installs as
+// it loads: in batch mode the title is the pass's and every byte read counts.
+TEST_F(CheckPass, APassFeedsTheProgressOfTheView) {
+  const std::string text = "%\nG90 G17\nG00 X10. Y0 Z5.\nG01 Z-1. F300.\nM30\n%\n";
+  WriteWholeFile(File("part.nc"), text);
+  gNcFilePath = File("part.nc");
+  gController.eorChar = '%';
+  ResetProgressGlobals();
+  gBatchMode = 1;
+  gLanguageEnglish = 1;
+  gDefineSettings.progressBar = 1;
+  CheckNcData(nullptr);
+  EXPECT_EQ(gNcReader.errorCode, 0);
+  EXPECT_EQ(gProgress.open, 1);
+  EXPECT_EQ(gProgress.title, "Check Data");
+  EXPECT_EQ(gProgress.counter.load(), static_cast<int>(text.size()));
+  gBatchMode = 0;
+  ResetProgressGlobals();
 }
 
 TEST_F(CheckPass, AProgramWithoutItsStartCodeEndsInError3AndAMissingFileReadsNothing) {

@@ -2,6 +2,7 @@
 // stock: the steps whose tool footprint cannot meet the stock are passed over,
 // and what is cut is exactly what stepping the whole move cut.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "run/run_test_support.h"
@@ -209,4 +210,150 @@ TEST_F(HugeMoveTest, AnAbsurdlyTallNodeDoesNotMakeTheDescentStepThroughItsHeight
   EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
   EXPECT_LT(gRunCounters.cutCalls, 500);
   EXPECT_LT(gStockGrid.heights[4 + 4 * 21], 0.0f);  // it cut at the bottom of the descent
+}
+
+namespace {
+
+// Everything a descent leaves behind that stepping it position by position
+// decides: the stock's layers and the run's records of the tool.
+struct DescentResult {
+  std::vector<float> heights;
+  std::vector<uint8_t> paint;
+  std::vector<int32_t> cutLines;  // 1 where a line is recorded
+  std::array<double, 3> end{};
+  double requiredLength = 0, requiredHeight = 0, requiredTipWidth = 0;
+  int markState = 0, endCode = 0;
+  int64_t cutCalls = 0;
+};
+
+// The same descents from Z15 as one move each and as moves of 30 mm: each of
+// those is stepped whole, as every move near the stock is.
+std::string Descents(const std::vector<double>& depths, bool split, const char* motion) {
+  std::string text = "G90 ";
+  double at = 15.0;
+  for (double depth : depths) {
+    if (split) {
+      for (double z = at - 30.0; z > depth; z -= 30.0) text += std::string(motion) + " Z" + std::to_string(z) + " F100.\n";
+    }
+    text += std::string(motion) + " Z" + std::to_string(depth) + " F100.\nG0 Z15.\n";
+    at = 15.0;
+  }
+  return text;
+}
+
+}  // namespace
+
+class DeepDescentTest : public HugeMoveTest {
+ protected:
+  // Pot 5 from the tool table lines, on a wavy stock of 41 x 41 nodes (top 12).
+  void Setup(const std::string& tool, int arborLevel, int heightCheck) {
+    const std::string path = dir_ + "/tools.ttl";
+    std::ofstream(path) << "MAGAZINE 5\n" << tool << "\nPEN 8\n";
+    gDefinitionFiles[DEF_FILE_TTL].path = path;
+    AllocToolArrays();
+    ReadToolTable();
+    gDefineSettings.arborLevel = arborLevel;
+    gDefineSettings.heightCheck = heightCheck;
+    // Checks at their stop level with STOP ON CHECK: each event is logged and
+    // the run goes on (at the report level the first event ends the run).
+    gDefineSettings.stopOnCheck = 1;
+    gDefineSettings.interferenceLevel = INTERFERENCE_STOP_LEVEL;
+    gGridLayerSwitches.keepCutLineNumbers = 1;
+    MakeStock(41, 41, 0.5, 12.0);
+    for (int j = 0; j < 41; ++j)
+      for (int i = 0; i < 41; ++i)
+        gStockGrid.heights[i + j * 41] = static_cast<float>(10 + 2 * std::sin(i * 0.31) * std::cos(j * 0.23));
+    if (gStockGrid.cutLineNumbers != nullptr)
+      std::fill(gStockGrid.cutLineNumbers, gStockGrid.cutLineNumbers + gStockGrid.nodeCount, 0);
+    gCurrentToolNo = 5;
+    SelectTool(5, 1, 0);
+    SelectTool(5, 0, gStockGrid.pitch);
+  }
+  DescentResult Descend(const std::string& program, UINT id) {
+    ResetRunControllerGlobals();
+    gToolRequirement = ToolRequirement{};
+    Program(program, {10.0, 9.5, 15.0});
+    Run(id);
+    while (gRunPaused) {  // an event held the run at the end of its move
+      ContinueHeldRun(nullptr);
+      if (TakePostedCommands() == 0) break;
+    }
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << program;
+    const StockGrid& g = gStockGrid;
+    DescentResult r;
+    r.endCode = gRunEndCode;
+    r.heights.assign(g.heights, g.heights + g.nodeCount);
+    r.paint.assign(g.paint, g.paint + g.nodeCount);
+    // Which nodes a line cut: the stepped program has a line per 30 mm.
+    if (g.cutLineNumbers != nullptr)
+      for (int k = 0; k < g.nodeCount; ++k) r.cutLines.push_back(g.cutLineNumbers[k] != 0);
+    r.end = gControlPoint;
+    r.requiredLength = gToolRequirement.requiredLength;
+    r.requiredHeight = gToolRequirement.requiredHeight;
+    r.requiredTipWidth = gToolRequirement.requiredTipWidth;
+    r.markState = g.markState;
+    r.cutCalls = gRunCounters.cutCalls;
+    return r;
+  }
+};
+
+TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionLeaves) {
+  // Below the material each step of a plunge repeats the one before one step
+  // lower; the run jumps over those and must leave every node, its paint, its
+  // line and the marks of the holder, length and rapid checks as stepping did.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int arborLevel, heightCheck;
+    const char* motion;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, "G1"},
+      {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
+      {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G1"},
+      {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, "G1"},
+      {"holder not checked, lengths asked", holder, ARBOR_CHECK_NO, TOOL_CHECK_OUTPUT, "G1"},
+      {"rapid into the stock", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G0"},
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
+    for (const Case& c : cases) {
+      for (const auto& depths : {std::vector<double>{-600.0}, std::vector<double>{-600.0, -400.0, -900.0}}) {
+        const std::string what = std::string(c.name) + ", " + std::to_string(depths.size()) + " descents, command " +
+                                 std::to_string(id);
+        gDefineSettings.toolClearanceMode = std::string(c.motion) == "G0" ? CLEARANCE_FROM_PITCH : CLEARANCE_NONE;
+        Setup(c.tool, c.arborLevel, c.heightCheck);
+        const DescentResult stepped = Descend(Descents(depths, true, c.motion), id);
+        Setup(c.tool, c.arborLevel, c.heightCheck);
+        const DescentResult jumped = Descend(Descents(depths, false, c.motion), id);
+        EXPECT_EQ(jumped.heights, stepped.heights) << what;
+        EXPECT_EQ(jumped.paint, stepped.paint) << what;
+        EXPECT_EQ(jumped.cutLines, stepped.cutLines) << what;
+        EXPECT_EQ(jumped.end, stepped.end) << what;
+        EXPECT_EQ(jumped.markState, stepped.markState) << what;
+        EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
+        EXPECT_EQ(jumped.requiredHeight, stepped.requiredHeight) << what;
+        EXPECT_EQ(jumped.requiredTipWidth, stepped.requiredTipWidth) << what;
+        EXPECT_LT(stepped.heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
+        // Stepping takes a kernel call per millimetre; the jump a few hundred
+        // per descent at most (the steps near the material).
+        EXPECT_GT(stepped.cutCalls, 600) << what;
+        EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
+      }
+    }
+  }
+}
+
+TEST_F(DeepDescentTest, AnAbsurdDescentOverTheStockEndsPromptly) {
+  // Millions of steps, or 2^31 - 1 of some 50 km each: the word without a
+  // point is in least increments, 10^17 mm.
+  for (const char* depth : {"Z-999999.", "Z-99999999999999999999"}) {
+    Setup("BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4", ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
+    const DescentResult r = Descend(std::string("G90 G1 ") + depth + " F100.\nG0 Z15.\n", CMD_RUN_REAL_CUT);
+    EXPECT_TRUE(std::filesystem::exists("interference.txt")) << depth;  // the holder went into the stock
+    EXPECT_LT(r.cutCalls, 1000) << depth;
+    EXPECT_EQ(r.end[2], 15.0) << depth;
+    EXPECT_LT(r.heights[20 + 19 * 41], -999000.0f) << depth;
+    EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+  }
 }

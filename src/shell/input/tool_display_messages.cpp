@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
+#include "definitions/control_point.h"
 #include "definitions/definition_files.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"

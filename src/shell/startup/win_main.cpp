@@ -1,6 +1,7 @@
 #include "shell/startup/win_main.h"
 
 #include "resources/command_bar_dialog.h"
+#include "resources/cursor_pictures.h"
 #include "resources/tool_display_dialog.h"
 
 #include <cstdio>
@@ -181,6 +182,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   // The tool display and the command bar are made from their templates by number.
   RegisterToolDisplayDialog();
   RegisterCommandBarDialog();
+  RegisterCursorPictures();
   TraceLifecycle("RegisterMainWindowClass");
   RegisterMainWindowClass(instance);
   TraceLifecycle("CreateMainWindow");
