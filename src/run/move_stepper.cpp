@@ -109,8 +109,8 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
-    if (form.deepStep && form.tipMatters && m.first <= m.last)
-      FindSteadyDescent(b.start, m.delta, m.n, kSteadyPiece, m.steady);
+    if (form.deepStep && m.first <= m.last)
+      FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
   } else {
     m.angleStep = b.arcAngle / m.n;
     if (b.motion == MOTION_CW_ARC) m.angleStep = -m.angleStep;

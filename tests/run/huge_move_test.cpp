@@ -133,6 +133,19 @@ TEST_F(HugeMoveTest, AKegakiMoveFarBeyondTheStockScribesWhatItsPartNearTheStockS
   EXPECT_LE(far.cutCalls, near.cutCalls + 4);  // not the million steps off the stock
 }
 
+TEST_F(HugeMoveTest, AKegakiPlungeScribesAtItsFirstStepWhateverItsLength) {
+  // A kegaki tool scribes below the reference surface at any height: every
+  // step of a move along the tool axis scribes the same nodes the same way.
+  PutTool(1, TOOL_KEGAKI, 2.0f, 0.2f);
+  const Cut near = RunOn("G90 G1 Z-1. F100.\n", {5.0, 5.0, 5.0});
+  const Cut far = RunOn("G90 G1 Z-1000000. F100.\n", {5.0, 5.0, 5.0});
+  EXPECT_EQ(far.heights, near.heights);
+  EXPECT_EQ(far.paint, near.paint);
+  EXPECT_NE(near.paint, std::vector<uint8_t>(near.paint.size(), 0));  // it scribed
+  EXPECT_EQ(far.end[2], -1000000.0);
+  EXPECT_LE(far.cutCalls, 8);  // not the million steps of its length
+}
+
 TEST_F(HugeMoveTest, AnArcThatCannotReachTheStockIsNotSteppedPositionByPosition) {
   struct Case {
     const char* name;
