@@ -8,11 +8,11 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 
 namespace {
 

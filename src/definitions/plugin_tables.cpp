@@ -32,6 +32,8 @@ int IsSimulatorSlotLoaded(int slot) {
   return slot >= 0 && slot < gSimulatorPluginCount && slot < PLUGIN_SLOTS && gSimulatorPlugins[slot].module != nullptr;
 }
 
+int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }
+
 void ResetStockPluginTables() {
   gLoaderPlugins = {};
   gLoaderPluginCount = 0;

@@ -37,6 +37,8 @@ extern int gPluginResult;        // result word of the plug-ins' PARAMETER, GETW
 ReaderPlugin *ActiveReaderPlugin();
 // 1 when simulator slot (0..2) holds an accepted module.
 int IsSimulatorSlotLoaded(int slot);
+// 1 when the NC-communication module is loaded (the shell gives it menu item 32931).
+int IsNcComPluginLoaded();
 
 // Empties every table (slots, counts, staged offsets, the single modules).
 void ResetPluginTables();

@@ -9,12 +9,11 @@
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
+#include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "nc/control_point.h"
 #include "nc/nc_state.h"
-#include "platform/window/window.h"
-#include "view/tool_display.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ void TakePluginArbor(ArborRecord& arbor, Call call) {
 void ReselectTemporaryTool() {
   SelectTool(gCurrentToolNo, 1, 0.0);
   SelectTool(gCurrentToolNo, 0, gStockGrid.pitch);
-  if (gSaveSettings.viewT && gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+  if (gSaveSettings.viewT) RepaintToolDisplayWindow();
 }
 
 // The three questions to the NC-communication plug-in about one text (an NC

@@ -12,14 +12,14 @@
 #include "definitions/info_panel_layout.h"
 #include "definitions/line_grammar.h"
 #include "definitions/settings_reader.h"
+#include "definitions/settings_requests.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
 #include "shell/outside/editor_plugin_services.h"
-#include "shell/startup/command_line_requests.h"
 #include "view/settings_view_services.h"
 
 std::string gStartDirectory;

@@ -6,7 +6,7 @@
 #include <string>
 
 // Path strings of the run. Folders end with "/". The settings file's name,
-// gIniFileName, is the command line's (shell/startup/command_line_requests.h).
+// gIniFileName, is the command line's (definitions/settings_requests.h).
 extern std::string gStartDirectory;
 extern std::string gIniPath;      // the settings file actually used (and written back)
 extern std::string gProgramDirectory;

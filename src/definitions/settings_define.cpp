@@ -7,13 +7,13 @@
 #include "definitions/line_grammar.h"
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
+#include "definitions/settings_requests.h"
 #include "definitions/tool_table.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/control_point.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/text_file.h"
-#include "run/program_modes.h"
-#include "shell/startup/command_line_requests.h"
 #include "view/settings_view_services.h"
 
 namespace {

@@ -12,7 +12,9 @@
 #include "definitions/line_grammar.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
+#include "definitions/settings_requests.h"
 #include "definitions/tool_table_items.h"
+#include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
@@ -20,9 +22,6 @@
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
 #include "platform/os/text_file.h"
-#include "shell/startup/command_line_requests.h"
-#include "view/tool_display.h"
-#include "view/tool_figure.h"
 
 ToolTable gToolTable;
 int gCurrentToolNo = 1;
@@ -249,11 +248,11 @@ void ReadToolTable() {
     if (t.lengths[p].kind == LENGTH_KIND_NONE) t.arbors[p].defined = 0;
   }
 
-  if (!gBatchMode) AllocToolShapeBuffers();
+  if (!gBatchMode) PrepareToolFigureBuffers();
   ApplyToolBasePoint();
   if (gInitialTool > 0 && IsMagazinePotNumber(gInitialTool)) gCurrentToolNo = gNextToolNo = gInitialTool;
   SelectTool(gCurrentToolNo, 1, 0);
   SelectTool(gCurrentToolNo, 0, gStockGrid.pitch);
-  gToolDisplay.figureScale = 0;
+  ResetToolDisplayScale();
   gNcComToolState.fileToolDefined = 0;
 }

@@ -6,9 +6,9 @@
 
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
+#include "kernel/program_flags.h"
 #include "kernel/root_solvers.h"
 #include "kernel/stock_grid.h"
-#include "run/program_modes.h"
 
 ToolProfile gToolProfile;
 

@@ -10,8 +10,11 @@
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
 #include "platform/os/c_locale_numbers.h"
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
 #include "view/tool_display.h"
+
+RequirementFile gRequirementFile;
+int gToolUsedSinceLine = 0;
 
 namespace {
 

@@ -2,7 +2,20 @@
 // would need (projection length, length under the neck and taper, flute
 // length, tip width or centre height) gathered under the OUTPUT check modes.
 #pragma once
+#include <cstdio>
+#include <memory>
 #include <string>
+
+// The requirement result file of a run; closed when reset or replaced.
+struct RequirementFileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+using RequirementFile = std::unique_ptr<std::FILE, RequirementFileCloser>;
+extern RequirementFile gRequirementFile;
+// The current tool cut since its last line (the run sets it, the line clears it).
+extern int gToolUsedSinceLine;
 
 // Appends the current tool's line to the open requirement file and starts the
 // next tool from scratch (the seven maxima 0, the tool-used mark cleared).

@@ -9,9 +9,10 @@
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
 
 FileStream gAlarmLogFile;
+int gPureZMove = 0;
 
 namespace {
 

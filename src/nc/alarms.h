@@ -8,6 +8,10 @@
 #include "definitions/file_helpers.h"
 #include "platform/window/window_types.h"
 
+// The last move ran along Z alone (the run sets it): a G00 interference then
+// certainly hit.
+extern int gPureZMove;
+
 enum AlarmCode : int {
   ALARM_NONE = 0,
   ALARM_G00_INTERFERENCE = 1,

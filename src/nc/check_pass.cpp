@@ -21,13 +21,13 @@
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
 #include "nc/control_point.h"
+#include "nc/display_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_fetch.h"
 #include "nc/machining_time.h"
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
-#include "view/progress.h"
 
 NcRunStatistics gNcStats;
 int gCheckPassActive = 0;
@@ -310,7 +310,7 @@ int ProcessCheckBlock() {
   if (m.lengthCancelState == 2) m.lengthCancelState = 0;
   TransformBlockPoints();
   if (b.motion == MOTION_NURBS) TransformNurbsControlPoints();
-  if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
+  if (gDefineSettings.progressBar && r.level == 0) UpdateNcProgress(0);
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
   if (r.errorCode > 0) return 0;
 
@@ -329,8 +329,8 @@ void CheckNcData(HWND window) {
   const int savedNext = gNextToolNo;
   const int progress = gDefineSettings.progressBar;
   if (progress) {
-    if (CheckData()) StartNcReadProgress(window, gNcFilePath, "データチェック", "Check Data");
-    else StartNcReadProgress(window, gNcFilePath, "最大最小チェック", "Check Min-Max");
+    if (CheckData()) StartNcProgress(window, gNcFilePath, "データチェック", "Check Data");
+    else StartNcProgress(window, gNcFilePath, "最大最小チェック", "Check Min-Max");
   }
   BeginCheckStatistics();
   ResetInterpreterState();
@@ -354,7 +354,7 @@ void CheckNcData(HWND window) {
   FreeNurbsBuffers();
   r.totalLines = r.lineNo;
   r.level = 0;
-  if (progress) EndNcReadProgress();
+  if (progress) EndNcProgress();
   CloseAlarmLog();
   gCheckPassActive = 0;
 }

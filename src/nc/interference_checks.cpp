@@ -6,16 +6,16 @@
 #include "definitions/controller_table.h"
 #include "definitions/settings.h"
 #include "kernel/cut_results.h"
+#include "nc/display_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "platform/os/file_system.h"
-#include "platform/window/messages.h"
-#include "platform/window/window.h"
-#include "run/program_modes.h"
-#include "view/tool_display.h"
+#include "kernel/program_flags.h"
+#include "nc/run_logs.h"
 
 InterferenceEvents gInterferenceEvents;
+int gStepCutState = STEP_CUT_NONE;
 
 namespace {
 
@@ -159,10 +159,7 @@ void LogInterferenceEvent() {
   }
   gStepCutState = STEP_CUT_NONE;
   for (uint8_t& flag : e.flags) flag = 0;
-  if (gSaveSettings.viewT) {
-    if (!gBatchMode && gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
-    gToolDialogRepaint = TOOL_REPAINT_FIGURE_DATA_STRIP;
-  }
+  if (gSaveSettings.viewT) ShowLoggedInterference();
   if (gDefineSettings.sound) PlaySystemSoundForUser("SystemHand");
   e.stopState = INTERFERENCE_STOP_LOGGED;
 }

@@ -29,6 +29,13 @@ enum InterferenceFlag : int {
   EVENT_FLAG_COUNT = 8,
 };
 
+// Classification of the last cutting step (the run sets it, the interference
+// line clears it).
+constexpr int STEP_CUT_NONE = 0;
+constexpr int STEP_CUT_PLAIN = 1;
+constexpr int STEP_CUT_EVENT = 4;
+extern int gStepCutState;
+
 enum InterferenceStopState : int32_t {
   INTERFERENCE_STOP_NONE = 0,
   INTERFERENCE_STOP_PENDING = 1,  // a stop-level event waits to be logged

@@ -7,9 +7,9 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/control_point.h"
+#include "nc/display_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
-#include "view/info_panel.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int ResetInterpreterState() {
   r.blockNo = 0;
   r.shownLineNo = 0;
   m.returnToInitial = gController.returnLevel;
-  gInfoPanelState.pickedLineNo = 0;
+  ForgetPickedLine();
 
   m.modalFeed = 0.0;
   b.feed = 0.0;

@@ -6,6 +6,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "nc/display_services.h"
 #include "nc/editor_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_state.h"
@@ -17,7 +18,6 @@
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
 #include "kernel/program_flags.h"
-#include "view/progress.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int ReadMainFilePiece() {
   if (EditorFollows() && (gController.preRead == 0 || gNcLookAhead.lineCount == 0))
     FollowLineEditor(r.lineNo);
   r.lineLength = n;
-  if (gDefineSettings.progressBar) AddProgress(n);
+  if (gDefineSettings.progressBar) AddNcProgress(n);
   return 1;
 }
 
@@ -122,7 +122,7 @@ int ReadPluginLine() {
   int32_t result = 0;
   ReadPluginPathRecord(result);
   const ReaderPlugin* plugin = ActiveReaderPlugin();
-  if (plugin != nullptr && plugin->totalBlock != nullptr) AddProgress(1);
+  if (plugin != nullptr && plugin->totalBlock != nullptr) AddNcProgress(1);
   const int32_t number = r.pluginBlockNo != 0 ? r.pluginBlockNo : r.lineNo + 1;
   r.lineNo = number;
   if (gNcLookAhead.compState == COMP_STATE_OFF)

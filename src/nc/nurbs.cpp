@@ -1,4 +1,4 @@
-// NURBS definitions: reading, evaluation, length and drawing.
+// NURBS definitions: reading, evaluation and length.
 #include "nc/nurbs.h"
 
 #include <cmath>
@@ -6,19 +6,11 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
-#include "kernel/current_tool.h"
-#include "kernel/program_flags.h"
-#include "kernel/stock_grid.h"
 #include "nc/block_transforms.h"
 #include "nc/block_words.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
-#include "platform/canvas/device_context.h"
-#include "platform/canvas/drawing.h"
-#include "view/gdi_resources.h"
-#include "view/paint_cycle.h"
-#include "view/view_camera.h"
 
 NurbsCurve gNurbs;
 
@@ -258,47 +250,4 @@ double MeasureNurbsLength() {
   for (int32_t i = n.order - 1; i <= n.knotCount - n.order - 1; ++i)
     if (n.knots[i] < n.knots[i + 1]) total += MeasureNurbsSpan(i);
   return total;
-}
-
-void DrawNurbsPath(HPEN pen) {
-  if (gBatchMode || !IsNurbsCurveUsable()) return;
-  const NurbsCurve& n = gNurbs;
-  HDC dc = gCanvas.paint.hdc;
-  if (dc == nullptr) return;
-  SelectObject(dc, pen);
-  const int height = gAxisMapping.gridHeightAxis;
-  const double pitch = gDefineSettings.movingPitch;
-  bool first = true;
-  auto plot = [&](int32_t span, double t) {
-    double p[3];
-    EvalNurbsPoint(span, t, p);
-    TransformNurbsPoint(p);
-    if (gNcModal.lengthComp != 0) p[height] += gNcModal.lengthOffset;
-    if (gRunMode != RUN_MODE_COMMAND_POINT_PATH) p[height] -= gCurrentTool.shift;
-    int16_t sx = 0, sy = 0;
-    ProjectPointShort(p[0] + gWorkOrigin[0] - gStockGrid.originX, p[1] + gWorkOrigin[1] - gStockGrid.originY,
-                      p[2] + gWorkOrigin[2], &sx, &sy);
-    if (!first) {
-      LineTo(dc, sx, sy);
-      return;
-    }
-    first = false;
-    if (gDefineSettings.constructionPoint) {
-      SelectObject(dc, gGdi.constructionPen);
-      const POINT mark[6] = {{sx - 1, sy - 1}, {sx - 1, sy + 1}, {sx + 1, sy + 1},
-                             {sx + 1, sy - 1}, {sx - 1, sy - 1}, {sx + 1, sy + 1}};
-      Polyline(dc, mark, 6);
-      SelectObject(dc, pen);
-    }
-    MoveToEx(dc, sx, sy, nullptr);
-  };
-  for (int32_t i = n.order - 1; i <= n.knotCount - n.order - 1; ++i) {
-    const double a = n.knots[i], b = n.knots[i + 1];
-    if (!(a < b)) continue;
-    // Without a moving pitch each span is one chord.
-    const double steps = pitch > 0.0 ? std::trunc(MeasureNurbsSpan(i) / pitch) : 0.0;
-    const int32_t count = steps < 100000.0 ? static_cast<int32_t>(steps) + 1 : 100000;
-    if (first) plot(i, a);
-    for (int32_t j = 1; j <= count; ++j) plot(i, j == count ? b : a + j * (b - a) / count);
-  }
 }

@@ -1,5 +1,5 @@
 // The NURBS curves of G06.2 and G132: the definition read from its lines, the
-// rational B-spline evaluated, measured and drawn on the path display.
+// rational B-spline evaluated and measured (the path display draws it).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -51,8 +51,5 @@ double MeasureNurbsSpan(int32_t span);
 
 // The curve's total length; 0 for a curve that is not usable.
 double MeasureNurbsLength();
-
-// Draws the curve with pen on the view's paint surface; nothing in batch mode.
-void DrawNurbsPath(HPEN pen);
 
 void ResetNurbsGlobals();

@@ -6,10 +6,12 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
+#include "definitions/nc_file_path.h"
 #include "definitions/reader_values.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/program_flags.h"
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
@@ -17,9 +19,9 @@
 #include "nc/editor_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
+#include "nc/run_logs.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
-#include "run/program_modes.h"
 
 OptNcWriter gOptNcWriter;
 FileStream gOptNcFile;

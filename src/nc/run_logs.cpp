@@ -5,8 +5,10 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "platform/window/message_box.h"
-#include "run/program_modes.h"
+#include "kernel/program_flags.h"
 
+int gRunLogMode = 0;
+int gSuppressLogOpen = 0;
 LimitLog gLimitLogFile;
 FileStream gLogFile;
 

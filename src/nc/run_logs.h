@@ -19,6 +19,11 @@ struct LimitLog {
   int32_t kind = LIMIT_LOG_NONE;
 };
 
+// The run writes its messages to the batch log (a run started with its logs
+// asked for); the run's logs are not opened with the shell (command line).
+extern int gRunLogMode;
+extern int gSuppressLogOpen;
+
 extern LimitLog gLimitLogFile;
 // The batch log, open from OpenLogFile to CloseLogFile.
 extern FileStream gLogFile;

@@ -1,72 +1,8 @@
 #include "resources/mode_pictures.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "platform/canvas/gdi_objects.h"
 
-namespace {
-// A small pen on a 32 x 32 bit grid.
-struct Sketch {
-  ModePicture rows{};
-
-  void Dot(int x, int y) {
-    if (x >= 0 && x < kModePictureSize && y >= 0 && y < kModePictureSize) rows[y] |= 1u << (31 - x);
-  }
-  void Line(int x0, int y0, int x1, int y1, int width = 1) {
-    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (int i = 0; i <= steps; ++i) {
-      const double t = steps ? static_cast<double>(i) / steps : 0.0;
-      const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t));
-      const int y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
-      for (int dy = 0; dy < width; ++dy)
-        for (int dx = 0; dx < width; ++dx) Dot(x + dx, y + dy);
-    }
-  }
-  void Box(int left, int top, int right, int bottom) {  // outline, corners inclusive
-    Line(left, top, right, top);
-    Line(left, bottom, right, bottom);
-    Line(left, top, left, bottom);
-    Line(right, top, right, bottom);
-  }
-  void Fill(int left, int top, int right, int bottom) {
-    for (int y = top; y <= bottom; ++y) Line(left, y, right, y);
-  }
-  // An arc of a circle, angles in degrees counter-clockwise from the right.
-  void Arc(int cx, int cy, double r, double from, double to, int width = 1) {
-    for (double a = from; a <= to; a += 2.0) {
-      const double rad = a * 3.14159265358979 / 180.0;
-      const int x = static_cast<int>(std::lround(cx + r * std::cos(rad)));
-      const int y = static_cast<int>(std::lround(cy - r * std::sin(rad)));
-      for (int dy = 0; dy < width; ++dy)
-        for (int dx = 0; dx < width; ++dx) Dot(x + dx, y + dy);
-    }
-  }
-  void Disc(int cx, int cy, int r) {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) Dot(cx + x, cy + y);
-  }
-};
-
-// A hand: the fist with its knuckles and one finger pointing right or up.
-void Hand(Sketch& s, bool up) {
-  if (up) {
-    s.Box(13, 3, 17, 15);      // finger
-    s.Box(9, 15, 23, 28);      // fist
-    for (int k = 0; k < 2; ++k) s.Line(18 + 2 * k, 15, 18 + 2 * k, 20);
-    s.Line(9, 20, 13, 20);     // thumb
-  } else {
-    s.Box(15, 11, 29, 15);     // finger
-    s.Box(3, 11, 16, 25);      // fist
-    for (int k = 0; k < 2; ++k) s.Line(10, 16 + 3 * k, 16, 16 + 3 * k);
-    s.Line(10, 25, 10, 21);    // thumb
-  }
-}
-
-ModePicture Draw(int resourceId) {
-  Sketch s;
+void SketchModePicture(Sketch& s, int resourceId) {
   switch (resourceId) {
     case 228:  // rotate: a circular arrow
       s.Arc(16, 16, 11, 40, 340, 2);
@@ -79,16 +15,16 @@ ModePicture Draw(int resourceId) {
       s.Line(10, 30, 22, 30);
       break;
     case 264:  // stop at the first cut: a pointing hand and a "1"
-      Hand(s, false);
+      SketchHand(s, false);
       s.Line(24, 19, 24, 28, 2);
       s.Line(22, 21, 24, 19);
       s.Line(22, 28, 27, 28);
       break;
     case 149:  // NC search: a pointing hand
-      Hand(s, false);
+      SketchHand(s, false);
       break;
     case 270:  // stop at every cut: a hand pointing up
-      Hand(s, true);
+      SketchHand(s, true);
       break;
     case 155:  // welding: a torch with sparks
       s.Line(3, 29, 16, 16, 3);
@@ -142,14 +78,16 @@ ModePicture Draw(int resourceId) {
       break;
     default: break;
   }
+}
+
+ModePicture ModePictureBits(int resourceId) {
+  Sketch s;
+  SketchModePicture(s, resourceId);
   return s.rows;
 }
-}  // namespace
-
-ModePicture ModePictureBits(int resourceId) { return Draw(resourceId); }
 
 HBITMAP LoadModePicture(int resourceId) {
-  const ModePicture bits = Draw(resourceId);
+  const ModePicture bits = ModePictureBits(resourceId);
   bool any = false;
   for (uint32_t row : bits) any = any || row != 0;
   if (!any) return nullptr;

@@ -35,17 +35,14 @@
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/frame_services.h"
+#include "run/instance_sync.h"
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
 #include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dialogs/optimize_dialog.h"
-#include "shell/main_caption.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
-#include "shell/startup/instance_sync.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
@@ -168,7 +165,7 @@ int StartFreshRun(HWND hwnd, UINT id) {
   switch (id) {
     case CMD_RUN_OPTIMISE:
       if (!gBatchMode) {
-        if (ShowOptimizeDialog(hwnd) != IDOK) return 0;
+        if (FrameAskOptimizeSettings(hwnd) != IDOK) return 0;
         SetWaitCursor();
       }
       if (progress) StartNcReadProgress(hwnd, gNcFilePath, "最適化中", "Optimizing");
@@ -250,7 +247,7 @@ void CloseRunNcSource() {
 
 void ResumeHeldRun(HWND hwnd) {
   if (LineEditorLinked()) JumpLineEditor(gNcReader.shownLineNo);
-  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) EnableMenusAfterPause(hwnd, gMainMenu);
+  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) FrameEnableMenusAfterHold(hwnd);
 }
 
 void SetWaitCursor() {
@@ -272,14 +269,14 @@ void ShowRunSnapshot(HWND hwnd) {
   DrawInfoPanel();
   RedrawWholeView(hwnd);
   gRunStopped = 0;
-  if (gSaveSettings.viewP && gCommandBarWindow) SendMessage(gCommandBarWindow, WM_PAINT, 0, 0);
+  if (gSaveSettings.viewP) FrameRepaintCommandBar();
   Sleep(100);
   if (gSaveSettings.viewT && gToolDialogWindow) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
   Sleep(100);
 }
 
 void BeginFreshRun(HWND hwnd) {
-  StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);
+  FrameStopViewSpin(hwnd);
   if (gCommandLineRun > 4) {
     OpenLogFile();
     WriteLogStamp(gNcFilePath);
@@ -314,9 +311,10 @@ void BringMainWindowForward(HWND hwnd) {
 
 void ShowRunLine() {
   if (gBatchMode || (gRunMode != RUN_MODE_REAL_CUT && gRunMode != RUN_MODE_SKIP_CUT)) return;
-  const NcReaderState& r = gNcReader;
+  NcReaderState& r = gNcReader;
   gInfoPanelState.ncCellMode = NC_CELL_LINE;
-  gInfoPanelState.pickedLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
+  // The cell's number: the main file's line, or the line of the sub-program in force.
+  r.shownLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
   if (r.lineLength > 0)
     gInfoPanelState.shownLineText.assign(r.lineText, r.lineLength - 1);
   else
@@ -411,7 +409,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
         return BLOCK_NEXT;
       }
       FetchNextNcBlock();
-      if (gSyncSettings.syncMode == SYNC_MODE_NONE) UpdateMainCaption(hwnd);
+      if (gSyncSettings.syncMode == SYNC_MODE_NONE) FrameUpdateCaption(hwnd);
     }
     ShowRunLine();
     ++gRunCounters.blocks;

@@ -23,17 +23,15 @@
 #include "nc/run_logs.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "run/frame_services.h"
+#include "run/instance_sync.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "shell/dispatch_services.h"
-#include "shell/main_caption.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
 #include "shell/outside/shell_open_services.h"
 #include "shell/outside/sound_services.h"
-#include "shell/startup/instance_sync.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -52,8 +50,8 @@ int gHoldTickGuard = 0;
 bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
 
 void KillHoldTimer(HWND hwnd) {
-  StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);
-  KillTimer(hwnd, TIMER_HELD_RUN);
+  FrameStopViewSpin(hwnd);
+  FrameStopHoldTimer(hwnd);
   gHoldTimerId = 0;
 }
 
@@ -118,7 +116,7 @@ void HoldRun(HWND hwnd) {
     EndMainPaint(hwnd);
   }
   if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE) {
-    DisableMenusWhilePaused(hwnd, gMainMenu);
+    FrameDisableMenusWhileHeld(hwnd);
     if (gFastEngine && gRunMode == RUN_MODE_SKIP_CUT) {
       if (!gBatchMode) {
         BeginMainPaint(hwnd);
@@ -139,7 +137,7 @@ void HoldRun(HWND hwnd) {
   }
   UINT period = 500;
   if (gWaitingForRelease) period = gSyncSettings.syncMode == SYNC_MODE_MAPFILE ? 0 : 100;
-  gHoldTimerId = SetTimer(hwnd, TIMER_HELD_RUN, period, nullptr);
+  gHoldTimerId = FrameStartHoldTimer(hwnd, period);
 }
 
 void OnHeldRunTimer(HWND hwnd) {
@@ -156,7 +154,7 @@ void OnHeldRunTimer(HWND hwnd) {
       DrawStopModeCells();
       EndMainPaint(hwnd);
     }
-    UpdateMainCaption(hwnd);
+    FrameUpdateCaption(hwnd);
   }
   if (gWaitingForRelease && gSyncSettings.syncMode == SYNC_MODE_NONE) {
     const bool known = gWaitEntryIndex >= 0 && gWaitEntryIndex < static_cast<int>(gWaitMCodes.size());
@@ -208,8 +206,8 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
   CloseLimitLog();
   if (LineEditorLinked()) FollowLineEditor(1);
   gRunPaused = 0;
-  UpdateMainCaption(hwnd);
-  EnableMenusAfterPause(hwnd, gMainMenu);
+  FrameUpdateCaption(hwnd);
+  FrameEnableMenusAfterHold(hwnd);
   gInfoPanelState.ncCellMode = NC_CELL_FILE;
   if (!gBatchMode) {
     BeginMainPaint(hwnd);

@@ -20,7 +20,6 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/commands/stock_command_support.h"
 #include "shell/dispatch_services.h"
 #include "shell/outside/sound_services.h"
 #include "stock/stock_backup.h"
@@ -29,6 +28,7 @@
 #include "view/paint_cycle.h"
 #include "view/path_overlay.h"
 #include "view/tool_display.h"
+#include "view/view_repaint.h"
 
 SimulatorArcTypes gSimulatorArcTypes;
 

@@ -21,7 +21,6 @@ HWND gCommandBarWindow = nullptr;
 HMENU gModePopupMenu = nullptr;
 FrameMetrics gFrame;
 int gFontHeight = 0;
-std::string gNcOutputName;
 int gResizeRedrawPending = 0;
 uint32_t gLastResizeTick = 0;
 int gDroppedFilePending = 0;

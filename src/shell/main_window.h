@@ -8,6 +8,7 @@
 
 #include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"
+#include "stock/hand_tools_nc.h"  // gNcOutputName, which the frame names at creation
 
 // The main window; the owner of every box the program shows.
 extern HWND gMainWindow;
@@ -43,7 +44,6 @@ extern HWND gCommandBarWindow;
 extern HMENU gModePopupMenu;
 extern FrameMetrics gFrame;
 extern int gFontHeight;              // 0: WM_CREATE derives it
-extern std::string gNcOutputName;
 extern int gResizeRedrawPending;
 extern uint32_t gLastResizeTick;
 extern int gDroppedFilePending;      // a command sent for a dropped file takes its path as given

@@ -27,6 +27,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/commands/print_setup.h"
 #include "shell/input/command_bar.h"
+#include "shell/input/tool_display_messages.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"

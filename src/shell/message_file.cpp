@@ -12,15 +12,6 @@ constexpr std::array<const char*, COMMAND_BAR_CAPTION_COUNT> kCommandBarCaptions
     "第２(&2)", "第３(&3)", "第４(&4)", "-15 (&5)", "+15 (&6)", "後ろ(&7)", " XZ (&8)",
     " YZ (&9)", " XY (&0)", "上側(&U)", "下側(&D)", "描画(&P)", "戻す(&C)", "保存(&B)"};
 
-constexpr std::array<const char*, TOOL_PARAM_LABEL_COUNT> kToolParamLabels = {
-    "直径", "角Ｒ", "Ｅ幅", "Ｆ高", "底角", "側角", "有効", "突出", "TopR", "Cp-w",
-    "首下", "Tp-L", "Ｓ径", "ARad", "BRad", "Aang", "Bang", "内高", "上径"};
-
-// English labels by index; nullptr keeps the label.
-constexpr std::array<const char*, TOOL_PARAM_LABEL_COUNT> kEnglishToolParamLabels = {
-    "Dia ", "C-r ", "E-w ", "F-h ", "BotA", "SidA", " H  ", "Len ", nullptr, nullptr,
-    " Lu ", " Lt ", " Ds ", nullptr, nullptr, nullptr, nullptr, nullptr, " Du "};
-
 template <std::size_t N>
 std::array<std::string, N> ToStrings(const std::array<const char*, N>& texts) {
   std::array<std::string, N> out;
@@ -31,7 +22,6 @@ std::array<std::string, N> ToStrings(const std::array<const char*, N>& texts) {
 }  // namespace
 
 std::array<std::string, COMMAND_BAR_CAPTION_COUNT> gCommandBarCaptions = ToStrings(kCommandBarCaptions);
-std::array<std::string, TOOL_PARAM_LABEL_COUNT> gToolParamLabels = ToStrings(kToolParamLabels);
 MessageFileState gMessageFile;
 
 namespace {
@@ -204,8 +194,7 @@ void LoadMessageFile(HMENU menu) {
 
   RenameMenuPass(menu);
   ReadCommandBarPart();
-  for (int i = 0; i < TOOL_PARAM_LABEL_COUNT; ++i)
-    if (kEnglishToolParamLabels[i] != nullptr) gToolParamLabels[i] = kEnglishToolParamLabels[i];
+  UseEnglishToolParamLabels();
 
   std::fclose(gMessageFile.file);
   gMessageFile.file = nullptr;
@@ -213,7 +202,7 @@ void LoadMessageFile(HMENU menu) {
 
 void ResetMessageFileGlobals() {
   gCommandBarCaptions = ToStrings(kCommandBarCaptions);
-  gToolParamLabels = ToStrings(kToolParamLabels);
+  ResetToolParamLabels();
   if (gMessageFile.file != nullptr) std::fclose(gMessageFile.file);
   gMessageFile = MessageFileState{};
 }

@@ -7,19 +7,19 @@
 #include <string>
 
 #include "platform/window/window_types.h"
+#include "view/tool_param_labels.h"
 
 constexpr const char* kMessageFileName = "veskal.mes";
 constexpr int MESSAGE_LINE_PIECE_MAX = 79;   // characters taken per read; a longer line comes in pieces
 constexpr int COMMAND_BAR_CAPTION_COUNT = 21;
 constexpr int COMMAND_BAR_TITLE_MAX = 8;     // characters
 constexpr int COMMAND_BAR_LABEL_LENGTH = 4;  // characters of a button label
-constexpr int TOOL_PARAM_LABEL_COUNT = 19;
 
 // Slot 0 the command bar's title, 1..20 the button captions: a label of four
 // characters (two full-width ones in Japanese) and "(&K)" with the button's letter.
 extern std::array<std::string, COMMAND_BAR_CAPTION_COUNT> gCommandBarCaptions;
 // The labels of the tool display's data text, four characters (or two full-width).
-extern std::array<std::string, TOOL_PARAM_LABEL_COUNT> gToolParamLabels;
+// The tool data labels it renames are gToolParamLabels of view/tool_param_labels.h.
 
 // The message file while it is read; the last menu text read.
 struct MessageFileState {

@@ -7,17 +7,16 @@
 
 #include "definitions/settings.h"
 #include "kernel/cut_results.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/os/clock.h"
 #include "platform/window/menu.h"
 #include "resources/command_ids.h"
-#include "run/program_modes.h"
-#include "shell/commands/stock_command_support.h"
-#include "shell/input/main_mouse.h"
-#include "shell/main_window.h"
 #include "shell/outside/sound_services.h"
 #include "stock/recorded_points.h"
+#include "stock/stock_messages.h"
+#include "view/cut_highlight.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
@@ -153,8 +152,9 @@ int PenOf(int kind) {
   return (pen * 2) & PAINT_PEN_MASK;
 }
 
-// The nodes of one height step; returns whether any node was visited.
-bool WorkHeightSquare(Node c, int h, int kind, float amount, float width) {
+// The nodes of one height step; returns whether any node was visited. A changed
+// node enables "paint all" in menu (the main window's, when it has one).
+bool WorkHeightSquare(HMENU menu, Node c, int h, int kind, float amount, float width) {
   StockGrid& g = gStockGrid;
   const Square sq = SquareAround(c, h);
   const double r2 = static_cast<double>(width) * width * 0.25;
@@ -182,7 +182,7 @@ bool WorkHeightSquare(Node c, int h, int kind, float amount, float width) {
       if (changed) {
         g.paint[idx] = pen;
         if (g.cutLineNumbers != nullptr) g.cutLineNumbers[idx] = 0;
-        if (gMainMenu != nullptr) EnableMenuItem(gMainMenu, IDM_PAINT_ALL, MF_BYCOMMAND | MF_ENABLED);
+        if (menu != nullptr) EnableMenuItem(menu, IDM_PAINT_ALL, MF_BYCOMMAND | MF_ENABLED);
       }
       Reproject(x, y, idx);
       visited = true;
@@ -236,6 +236,8 @@ void ApplyHeightHandTool(HWND hwnd, int kind, float amount, float width) {
   const std::vector<Node> steps = StrokeSteps(at, kind == HAND_TOOL_GRINDER);
   gCutHighlight = CUT_HIGHLIGHT_NONE;
   BeginMainPaint(hwnd);
+  // The hand tools work in the main window, whose menu this is.
+  HMENU menu = GetMenu(hwnd);
   StockGrid& g = gStockGrid;
   bool visited = false, grinding = false;
   for (const Node& c : steps) {
@@ -261,7 +263,7 @@ void ApplyHeightHandTool(HWND hwnd, int kind, float amount, float width) {
                       z - gWorkOrigin[2]};
     ResetHandToolDirtyRect();
     g.state = STOCK_STATE_CUT;
-    if (WorkHeightSquare(c, h, kind, amount, width)) visited = true;
+    if (WorkHeightSquare(menu, c, h, kind, amount, width)) visited = true;
     RedrawDirtyRegion(gCanvas.backDc, 0);
     if (amount > 0.0f && g.heights[centre] > g.topZ) {
       g.topZ = g.heights[centre];

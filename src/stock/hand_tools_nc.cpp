@@ -9,9 +9,10 @@
 
 #include "definitions/controller_table.h"
 #include "nc/control_point.h"
-#include "shell/main_window.h"
 #include "stock/recorded_points.h"
 #include "stock/stock_messages.h"
+
+std::string gNcOutputName;
 
 namespace {
 

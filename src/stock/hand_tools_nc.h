@@ -9,3 +9,7 @@
 // gNcOutputName takes the path. An empty list writes nothing. The box belongs
 // to the main window, whatever window asked.
 void WriteRecordedPointsAsNc(HWND window, const std::string& path);
+
+// The name the next NC output is offered under: the last path written, or what
+// the main window set at its creation.
+extern std::string gNcOutputName;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "definitions/file_helpers.h"
+#include "kernel/program_flags.h"
 #include "platform/os/c_locale_numbers.h"
 #include "stock/dmf_format.h"
 #include "stock/stock_file_kinds.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
-#include "run/program_modes.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "stock/stock_messages.h"
 
+#include "definitions/settings.h"
 #include "kernel/program_flags.h"
 #include "nc/notify_services.h"
+#include "shell/outside/sound_services.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;
@@ -12,3 +14,8 @@ void ShowStockMessage(const std::string& english, const std::string& japanese, c
 void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }
 
 void ReportStockMemoryShortage() { ShowStockMessage("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
+
+void PlayStockSound(int slot) {
+  if (gBatchMode || !gDefineSettings.sound) return;
+  PlaySoundOnce(slot);
+}

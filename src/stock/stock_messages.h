@@ -12,3 +12,7 @@ void ShowStockMessage(const std::string& english, const std::string& japanese, c
 // ("Work Size") for a grid that cannot be had.
 void ReportDmfDataError();
 void ReportStockMemoryShortage();
+
+// Plays a sound slot (shell/outside/sound_services.h) when SOUND is on and not
+// in batch mode.
+void PlayStockSound(int slot);

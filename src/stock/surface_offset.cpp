@@ -9,11 +9,12 @@
 
 #include "definitions/settings.h"
 #include "kernel/cut_pool.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
+#include "nc/run_logs.h"
 #include "platform/os/clock.h"
 #include "platform/os/worker_thread.h"
 #include "platform/window/key_state.h"
-#include "run/program_modes.h"
 #include "stock/stock_backup.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"

@@ -10,6 +10,7 @@
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/control_point.h"
+#include "nc/display_services.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
@@ -20,6 +21,14 @@
 #include "view/paint_cycle.h"
 
 InfoPanelState gInfoPanelState;
+
+namespace {
+
+void ForgetPanelPickedLine() { gInfoPanelState.pickedLineNo = 0; }
+
+const bool kPickedLineHookInstalled = (SetPickedLineResetHook(ForgetPanelPickedLine), true);
+
+}  // namespace
 
 HDC PanelDc() { return gCanvas.paint.hdc; }
 

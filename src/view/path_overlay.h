@@ -15,4 +15,7 @@ void PointOnToolCircle(const double P[3], const double U[3], const double V[3], 
 // colour (solid, dotted, dash-dot). Nothing in batch mode.
 void DrawCurrentBlockPath(HPEN solidPen, HPEN dotPen, HPEN dashDotPen);
 
+// Draws gNurbs's curve with pen on the view's paint surface; nothing in batch mode.
+void DrawNurbsPath(HPEN pen);
+
 void ResetPathOverlayGlobals();

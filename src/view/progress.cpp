@@ -10,14 +10,30 @@
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "kernel/program_flags.h"
+#include "nc/display_services.h"
 #include "nc/nc_program_store.h"
 #include "platform/os/clock.h"
+#include "platform/window/desktop_composition.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"
-#include "shell/startup/win_main.h"
 #include "view/paint_cycle.h"
 
 ProgressState gProgress;
+
+namespace {
+
+NcProgressHooks ProgressWindowHooks() {
+  NcProgressHooks hooks;
+  hooks.start = StartNcReadProgress;
+  hooks.update = UpdateNcReadProgress;
+  hooks.add = AddProgress;
+  hooks.end = EndNcReadProgress;
+  return hooks;
+}
+
+const bool kNcProgressHooksInstalled = (SetNcProgressHooks(ProgressWindowHooks()), true);
+
+}  // namespace
 
 namespace {
 DialogTemplate MakeProgressDialog() {

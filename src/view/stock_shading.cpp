@@ -4,7 +4,7 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
-#include "run/program_modes.h"
+#include "view/cut_highlight.h"
 #include "view/cell_shading.h"
 #include "view/view_camera.h"
 

@@ -1,6 +1,9 @@
 #include "view/tool_display.h"
 
 #include "kernel/program_flags.h"
+#include "nc/display_services.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 ToolDisplayState gToolDisplay;
 HWND gToolDialogWindow = nullptr;
@@ -35,6 +38,38 @@ void FormatToolTypeName(const ToolRecord& tool, std::string& out) {
     default: out = en ? "Other Tool" : "その他の工具"; break;
   }
 }
+
+int ToolStripPot(int slot) {
+  const int h = gToolTable.highestPot;
+  int p = gNextToolNo + slot - TOOL_SELECT_SLOT;
+  if (p < 1) p += h;
+  else if (p > h) p -= h;
+  return p;
+}
+
+void StepNextToolForward() {
+  ++gNextToolNo;
+  if (gNextToolNo > gToolTable.highestPot) gNextToolNo = 1;
+}
+
+void StepNextToolBack() {
+  --gNextToolNo;
+  if (gNextToolNo < 1) gNextToolNo = gToolTable.highestPot;
+}
+
+namespace {
+
+// A logged stop-level interference: the display repaints now (not in batch
+// mode) and its next paint draws the figure, the data and the strip.
+void ShowLoggedInterferenceInToolDisplay() {
+  if (!gBatchMode && gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+  gToolDialogRepaint = TOOL_REPAINT_FIGURE_DATA_STRIP;
+}
+
+const bool kLoggedInterferenceHookInstalled =
+    (SetLoggedInterferenceHook(ShowLoggedInterferenceInToolDisplay), true);
+
+}  // namespace
 
 void ResetToolDisplayGlobals() {
   gToolDisplay = ToolDisplayState{};

@@ -40,8 +40,8 @@ extern int gToolDialogRepaint;
 // "No Tool" / "工具無し" for an undefined tool.
 void FormatToolTypeName(const ToolRecord& tool, std::string& out);
 
-// The tool display window, a modeless dialog.
-intptr_t ToolDisplayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's procedure, which hands what the user does to these, is
+// ToolDisplayDlgProc of shell/input/tool_display_messages.h.
 
 // The pot strip cell k (0..10) shows: gNextToolNo + k - 5 wrapped once into 1..highestPot.
 int ToolStripPot(int slot);

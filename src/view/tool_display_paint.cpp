@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "definitions/definition_files.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"
@@ -12,11 +13,10 @@
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 #include "platform/window/window.h"
-#include "shell/message_file.h"
-#include "shell/plugins/plugin_menu_items.h"
 #include "view/gdi_resources.h"
 #include "view/tool_display.h"
 #include "view/tool_figure_draw.h"
+#include "view/tool_param_labels.h"
 
 namespace {
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
+#include "view/tool_display.h"
 
 ToolShape gToolShape;
 
@@ -174,6 +178,28 @@ void AllocToolShapeBuffers() {
 }
 
 void FreeToolShapeBuffers() { gToolShape = ToolShape{}; }
+
+namespace {
+
+void ResetToolFigureScale() { gToolDisplay.figureScale = 0; }
+
+void RepaintOpenToolDisplay() {
+  if (gToolDialogWindow != nullptr) SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
+}
+
+ToolViewHooks ToolFigureHooks() {
+  ToolViewHooks hooks;
+  hooks.prepareFigure = AllocToolShapeBuffers;
+  hooks.resetScale = ResetToolFigureScale;
+  hooks.repaint = RepaintOpenToolDisplay;
+  return hooks;
+}
+
+// Installed as the figure loads: the current tool's choice (SelectTool) builds
+// the figure here, so every program that reads a tool table has these hooks.
+const bool kToolViewHooksInstalled = (SetToolViewHooks(ToolFigureHooks()), true);
+
+}  // namespace
 
 void BuildToolShape(ArborRecord arbor) {
   ToolShape& s = gToolShape;

@@ -1,7 +1,8 @@
 // The state the mouse handling keeps between the messages: the cursor point of
 // the last press or move, the view and light drags and their spin after a
-// quick release, the zoom box armed by the Z key, whether Ctrl is held, and the
-// mouse mode that decides what a press in the view does.
+// quick release, the zoom box armed by the Z key, whether Ctrl is held, the
+// strokes and buttons held, and the mouse mode that decides what a press in
+// the view does.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,24 @@ struct ViewDragState {
   int zoomBoxDragging = 0;
 };
 extern ViewDragState gViewDrag;
+
+// The strokes of the mouse modes and the buttons held, as the main window's
+// mouse handlers (shell/input/main_mouse.h) keep them; the hand tools read the
+// stroke they work in.
+struct MouseInputState {
+  int measureStroke = 0;
+  int weldingStroke = 0;
+  int grinderStroke = 0;
+  int paperStroke = 0;
+  int brushStroke = 0;
+  int spatulaStroke = 0;
+  int cellWatchPress = 0;  // 1 first cut only, 2 every cut, while the left button is held
+  int rightButtonHeld = 0;
+  int modePopupOpen = 0;
+  int wheelRedrawPending = 0;
+  uint32_t wheelTick = 0;
+};
+extern MouseInputState gMouseInput;
 
 enum MouseMode : int {
   MOUSE_MODE_MEASURE = 1,

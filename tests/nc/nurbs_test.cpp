@@ -117,6 +117,7 @@ TEST_F(NurbsTest, AnInputThatEndsInsideTheDefinitionLeavesNoCurve) {
 #include "platform/canvas/gdi_objects.h"
 #include "platform/canvas/image.h"
 #include "view/paint_cycle.h"
+#include "view/path_overlay.h"
 #include "view/view_camera.h"
 
 namespace {

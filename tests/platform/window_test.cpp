@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
 #include "platform/window/accelerators.h"
 #include "platform/window/clipboard.h"
@@ -540,5 +541,68 @@ TEST_F(WindowLayer, ModelessDialogKeyboardNavigation) {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   EXPECT_EQ(gNavCommands.back(), 3004);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3004);
+  DestroyWindow(dialog);
+}
+
+// A dialog whose procedure paints nothing shows the dialogs' face colour, not
+// the black of a fresh surface, also where no control covers it.
+TEST_F(WindowLayer, ADialogThatPaintsNothingShowsTheFaceColour) {
+  DialogTemplate t;
+  t.resourceId = 303;
+  t.width = 40;
+  t.height = 30;
+  t.controls = {{CONTROL_BUTTON, 31, "", "", 0, 0, 40, 12}};
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  const Image* surface = WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_GT(surface->width * surface->height, 0);
+  size_t other = 0;
+  for (uint32_t p : surface->pixels) other += (p & 0xFFFFFF) != STATUS_CELL_FACE;
+  EXPECT_EQ(other, 0u);
+  DestroyWindow(dialog);
+}
+
+// Arrow keys on a radio button move round its group only, past disabled ones,
+// and click the one they reach; elsewhere they are not the dialog's.
+TEST_F(WindowLayer, ArrowKeysMoveWithinARadioGroupAndClickIt) {
+  DialogTemplate t;
+  t.resourceId = 302;
+  ControlSpec first{CONTROL_RADIO, 11, "", "", 0, 0, 40, 10};
+  first.groupStart = true;
+  ControlSpec off{CONTROL_RADIO, 13, "", "", 0, 20, 40, 10};
+  off.disabled = true;
+  ControlSpec second{CONTROL_RADIO, 21, "", "", 0, 40, 40, 10};
+  second.groupStart = true;
+  t.controls = {first, {CONTROL_RADIO, 12, "", "", 0, 10, 40, 10}, off, {CONTROL_RADIO, 14, "", "", 0, 30, 40, 10},
+                second, {CONTROL_RADIO, 22, "", "", 0, 50, 40, 10}, {CONTROL_BUTTON, 30, "", "", 0, 60, 40, 12}};
+  gNavCommands.clear();
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  CheckDlgButton(dialog, 11, BST_CHECKED);
+  CheckDlgButton(dialog, 21, BST_CHECKED);
+  struct Case {
+    int from, vk, to;
+  } cases[] = {{11, VK_DOWN, 12}, {12, VK_DOWN, 14}, {14, VK_RIGHT, 11}, {11, VK_UP, 14},
+               {14, VK_LEFT, 12}, {21, VK_UP, 22},   {22, VK_DOWN, 21}};
+  std::vector<int> clicked;
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(dialog, c.from));
+    const MSG msg{GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(c.vk), 1, 0};
+    EXPECT_NE(IsDialogMessage(dialog, &msg), 0) << c.from;
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from;
+    clicked.push_back(c.to);
+    const int groupEnd = c.to < 20 ? 20 : 30;
+    for (int id = groupEnd - 9; id < groupEnd - 4; ++id)
+      EXPECT_EQ(IsDlgButtonChecked(dialog, id), id == c.to ? 1u : 0u) << c.from << " " << id;
+  }
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 12), 1u);  // the other group kept its own choice
+  EXPECT_EQ(gNavCommands, clicked);
+  SetFocus(GetDlgItem(dialog, 30));
+  const MSG onButton{GetFocus(), WM_KEYDOWN, VK_DOWN, 1, 0};
+  EXPECT_EQ(IsDialogMessage(dialog, &onButton), 0);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 30);
   DestroyWindow(dialog);
 }

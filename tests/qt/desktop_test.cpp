@@ -1,8 +1,5 @@
 // The desktop as a person meets it: the real main window on the example job,
-// driven by real Qt events. Each test runs WinMain; a script of steps, polled by
-// a Qt timer inside the program's own message loop (or inside a run's pumping),
-// acts on the widgets and checks what the program made of it, then closes the
-// window, so every test also ends through the normal shut-down.
+// driven by real Qt events through the script of desktop_script.h.
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -19,6 +16,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "desktop_script.h"
 #include "desktop_start.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
@@ -28,153 +26,17 @@
 #include "platform/window/window_backend.h"
 #include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
+#include "resources/cursor_pictures.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
+#include "shell/input/main_mouse.h"
 #include "shell/shell_test_support.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
+#include "view/view_drag_state.h"
 
 namespace {
-
-// Paint events reaching a widget.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-class DesktopTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(VESKAL_EXAMPLES_DIR))
-      std::filesystem::copy(entry.path(), dir_);
-    gDesktopStarter = [] { return StartDesktop(false); };
-    ASSERT_TRUE(StartDesktop(false));  // the script's timers need Qt before WinMain starts
-  }
-  void TearDown() override {
-    gDesktopStarter = nullptr;
-    ShellTest::TearDown();
-  }
-
-  using Step = std::function<bool()>;  // true when the step is done
-  void Then(const char* name, Step step) { steps_.push_back({name, std::move(step)}); }
-
-  // Runs the program with the script; answers WinMain's code.
-  int RunProgram() {
-    QTimer timer;
-    size_t next = 0;
-    bool busy = false;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (busy) return;
-      busy = true;
-      if (next < steps_.size() && steps_[next].second()) {
-        ++next;
-        clock.restart();
-      }
-      if (next < steps_.size() && clock.elapsed() > 60000) {
-        ADD_FAILURE() << "step did not finish: " << steps_[next].first;
-        next = steps_.size();
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();  // never leave the program waiting
-        if (Top()) Top()->close();
-      }
-      busy = false;
-    });
-    timer.start(20);
-    const int code = WinMain(nullptr, nullptr, "-I veskal.ini -D(80,60,0,0,0,-20) pocket.nc", SW_SHOWNORMAL);
-    EXPECT_EQ(next, steps_.size()) << "the program ended before its script";
-    return code;
-  }
-
-  void ThenWindowShownAndPainted() {
-    Then("window shown and painted", [this] {
-      QtTopLevel* top = Top();
-      if (!top || !top->isVisible() || !gCanvas.backDc) return false;
-      if (!counter_) {
-        counter_ = std::make_unique<PaintCounter>();
-        top->canvas->installEventFilter(counter_.get());
-        top->canvas->update();
-      }
-      return counter_->paints > 0;
-    });
-    Settle();
-  }
-  // Lets the queue drain and the screen catch up.
-  void Settle(int ms = 300) {
-    auto until = std::make_shared<qint64>(-1);
-    Then("settle", [until, ms] {
-      if (*until < 0) *until = QDateTime::currentMSecsSinceEpoch() + ms;
-      return QDateTime::currentMSecsSinceEpoch() >= *until && QueuedMessageCount() == 0;
-    });
-  }
-  void ThenClose() {
-    Then("close", [this] {
-      Top()->close();
-      return true;
-    });
-  }
-
-  static QtTopLevel* Top() { return QtWindowOf(gMainWindow); }
-  static QAction* FindAction(const QList<QAction*>& actions, UINT id) {
-    for (QAction* a : actions) {
-      if (a->menu())
-        if (QAction* inner = FindAction(a->menu()->actions(), id)) return inner;
-      if (!a->menu() && a->data().toUInt() == id) return a;
-    }
-    return nullptr;
-  }
-  static QAction* MenuAction(UINT id) { return Top() && Top()->menuBar ? FindAction(Top()->menuBar->actions(), id) : nullptr; }
-
-  // The client area as the screen shows it.
-  static QImage GrabClient() {
-    QtCanvas* c = Top()->canvas;
-    const QPoint at = c->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), c->width(), c->height()).toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  }
-  // The panel cell that names the NC program, as the screen shows it.
-  static QImage GrabCell() {
-    const PanelRect& r = gInfoPanel.ncText;
-    return GrabClient().copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  }
-  static uint32_t SurfacePixel(int x, int y) {
-    const Image* s = WindowSurface(gMainWindow);
-    return s->pixels[static_cast<size_t>(y) * s->width + x];
-  }
-  static uint64_t SurfaceHash() {
-    const Image* s = WindowSurface(gMainWindow);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t p : s->pixels) h = (h ^ p) * 1099511628211ull;
-    return h;
-  }
-
-  // Answers the next modal Qt widget that answer accepts, again at each poll
-  // until it has gone (a file dialog may not take its answer while it still reads
-  // its folder).
-  void AnswerModal(std::function<bool(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    auto answered = std::make_shared<QPointer<QWidget>>();
-    QObject::connect(poll, &QTimer::timeout, [poll, answer, answered] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (*answered && (modal != answered->data() || !modal->isVisible())) {
-        poll->stop();
-        poll->deleteLater();
-        return;
-      }
-      if (modal && modal->isVisible() && answer(modal)) *answered = modal;
-    });
-    poll->start(50);
-  }
-
-  std::vector<std::pair<const char*, Step>> steps_;
-  std::unique_ptr<PaintCounter> counter_;
-};
 
 TEST_F(DesktopTest, ClientPixelsOnScreenAreTheCanvasAndTheViewIsTheBackBuffer) {
   ThenWindowShownAndPainted();
@@ -311,6 +173,89 @@ TEST_F(DesktopTest, TheCommandBarIsAToolWindowWithItsButtonsAndXyTurnsToTheTopVi
     EXPECT_FLOAT_EQ(gView.tilt, 0);
     return true;
   });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Choosing a mouse mode shows its own cursor picture, with its hot spot, on the
+// window: black ink, a white rim, the rest of the square see-through.
+TEST_F(DesktopTest, EachMouseModeShowsItsOwnCursorPicture) {
+  ThenWindowShownAndPainted();
+  struct Mode {
+    UINT command;
+    int cursor;
+  };
+  for (const Mode m : {Mode{250, 248}, Mode{252, 241}, Mode{257, 247}}) {
+    Then("choose the mode", [m] {
+      PostMessage(gMainWindow, WM_COMMAND, m.command, 0);
+      return true;
+    });
+    Settle();
+    Then("its cursor is shown", [m] {
+      const QCursor shown = Top()->canvas->cursor();
+      const CursorPicture want = CursorPictureOf(m.cursor);
+      EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << m.cursor;
+      EXPECT_EQ(shown.hotSpot(), QPoint(want.hotX, want.hotY)) << m.cursor;
+      const QImage image = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+      EXPECT_EQ(image.size(), QSize(32, 32));
+      int differing = 0, inked = 0;
+      for (int y = 0; y < std::min(32, image.height()); ++y)
+        for (int x = 0; x < std::min(32, image.width()); ++x) {
+          const uint32_t bit = 1u << (31 - x);
+          const bool ink = want.ink[y] & bit, rim = !ink && (want.shape[y] & bit);
+          const QRgb p = image.pixel(x, y);
+          inked += ink;
+          if (ink != (qAlpha(p) == 255 && qGray(p) < 128) || rim != (qAlpha(p) == 255 && qGray(p) >= 128)) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << m.cursor;
+      EXPECT_GT(inked, 40) << m.cursor;
+      return true;
+    });
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The mode popup closed with Escape leaves no press to swallow: the next click
+// in the view acts (it starts a view drag).
+TEST_F(DesktopTest, AfterTheModePopupIsClosedWithEscapeTheNextClickActs) {
+  ThenWindowShownAndPainted();
+  auto popupSeen = std::make_shared<bool>(false);
+  auto closed = std::make_shared<bool>(false);
+  auto centre = [] {
+    const RECT& v = gCanvas.viewRect;
+    return QPoint((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+  };
+  Then("right click in the view", [=] {
+    auto* escape = new QTimer;
+    QObject::connect(escape, &QTimer::timeout, [=] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup) return;
+      *popupSeen = true;
+      QTest::keyClick(popup, Qt::Key_Escape);
+      *closed = true;
+      escape->deleteLater();
+      escape->stop();
+    });
+    escape->start(50);
+    QTest::mouseClick(Top()->canvas, Qt::RightButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Then("the popup closed", [=] { return *closed && !QApplication::activePopupWidget(); });
+  Settle();
+  Then("a left press", [=] {
+    EXPECT_TRUE(*popupSeen);
+    EXPECT_EQ(gMouseInput.modePopupOpen, 0);
+    QTest::mousePress(Top()->canvas, Qt::LeftButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Settle();
+  Then("it started a drag", [=] {
+    EXPECT_EQ(gViewDrag.viewDragActive, 1);
+    QTest::mouseRelease(Top()->canvas, Qt::LeftButton, Qt::NoModifier, centre());
+    return true;
+  });
+  Settle();
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }

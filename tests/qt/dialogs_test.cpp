@@ -41,7 +41,7 @@ class QtDialogTest : public ShellTest {
     ASSERT_TRUE(StartDesktop(false));
   }
   // Acts on the open modal dialog once it is up (from inside its own loop).
-  static void WhenShown(const char* name, std::function<void(QWidget*)> act) {
+  static void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -60,6 +60,13 @@ intptr_t EndOnOkOrCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return 1;
   }
   return message == WM_INITDIALOG;
+}
+
+// The commands a dialog procedure heard, for dialogs that end on OK or Cancel.
+std::vector<int> gHeardCommands;
+intptr_t RecordCommands(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) gHeardCommands.push_back(LOWORD(wParam));
+  return EndOnOkOrCancel(dialog, message, wParam, lParam);
 }
 
 QString ShownText(QWidget* w) {
@@ -200,4 +207,78 @@ TEST_F(QtDialogTest, TabMovesTheFocusBetweenTheControlsOfAModelessDialog) {
   QTest::keyClick(edit, Qt::Key_Escape);  // Escape cancels: the procedure ends the dialog
   deliver();
   EXPECT_FALSE(IsWindow(dialog));
+}
+
+// An arrow key pressed on a radio button of a modal dialog moves the focus round
+// its group in template order and clicks the button it reaches.
+TEST_F(QtDialogTest, ArrowKeysMoveRoundTheRadioGroupOfAModalDialog) {
+  gHeardCommands.clear();
+  std::vector<std::string> seen;
+  WhenShown(QString("dialog%1").arg(kRotateMirrorDialog.resourceId), [&](QWidget* dialog) {
+    auto radio = [dialog](int id) { return dialog->findChild<QAbstractButton*>(QString("control%1").arg(id)); };
+    ASSERT_NE(radio(1040), nullptr);
+    radio(1040)->setFocus();
+    struct Case {
+      int from;
+      Qt::Key key;
+      int to;
+    } cases[] = {{1040, Qt::Key_Down, 1041}, {1041, Qt::Key_Right, 1042}, {1042, Qt::Key_Up, 1041},
+                 {1040, Qt::Key_Left, 1039}, {1039, Qt::Key_Down, 1040}};
+    for (const Case& c : cases) {
+      QTest::keyClick(radio(c.from), c.key);
+      std::string checked;
+      for (int id : {1040, 1041, 1042, 1038, 1039})
+        if (radio(id)->isChecked()) checked += std::to_string(id);
+      seen.push_back(std::to_string(dialog->focusWidget() == radio(c.to)) + " " + checked);
+    }
+    QTest::mouseClick(radio(IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(DialogBoxParam(nullptr, kRotateMirrorDialog, nullptr, RecordCommands, 0), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 1041", "1 1042", "1 1041", "1 1039", "1 1040"}));
+  EXPECT_EQ(gHeardCommands, (std::vector<int>{1041, 1042, 1041, 1039, 1040, IDOK}));
+}
+
+// The same in a modeless tool window: the key goes through the program's message
+// loop to the dialog's navigation, and a second group keeps its own choice.
+TEST_F(QtDialogTest, ArrowKeysMoveWithinTheRadioGroupOfAModelessDialog) {
+  DialogTemplate t;
+  t.resourceId = 991;
+  t.width = 80;
+  t.height = 60;
+  ControlSpec a{CONTROL_RADIO, 3101, "A", "A", 4, 4, 60, 10};
+  a.groupStart = true;
+  ControlSpec x{CONTROL_RADIO, 3201, "X", "X", 4, 40, 60, 10};
+  x.groupStart = true;
+  t.controls = {a, {CONTROL_RADIO, 3102, "B", "B", 4, 16, 60, 10}, {CONTROL_RADIO, 3103, "C", "C", 4, 28, 60, 10}, x,
+                {CONTROL_RADIO, 3202, "Y", "Y", 4, 50, 60, 10}};
+  gHeardCommands.clear();
+  HWND dialog = CreateDialogParam(nullptr, t, nullptr, RecordCommands, 0);
+  ASSERT_NE(dialog, nullptr);
+  CheckDlgButton(dialog, 3101, BST_CHECKED);
+  CheckDlgButton(dialog, 3201, BST_CHECKED);
+  ShowWindow(dialog, SW_SHOW);
+  SyncQtWindows();
+  QtTopLevel* top = QtWindowOf(dialog);
+  ASSERT_NE(top, nullptr);
+  auto radio = [top](int id) { return top->findChild<QAbstractButton*>(QString("control%1").arg(id)); };
+  auto deliver = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    SyncQtWindows();
+  };
+  radio(3101)->setFocus();
+  QTest::keyClick(radio(3101), Qt::Key_Up);  // round to the group's last button
+  deliver();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3103);
+  EXPECT_EQ(top->focusWidget(), radio(3103));
+  EXPECT_TRUE(radio(3103)->isChecked());
+  EXPECT_FALSE(radio(3101)->isChecked());
+  QTest::keyClick(radio(3103), Qt::Key_Down);  // and back to its first, not into the next group
+  deliver();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3101);
+  EXPECT_TRUE(radio(3101)->isChecked());
+  EXPECT_TRUE(radio(3201)->isChecked());
+  EXPECT_EQ(gHeardCommands, (std::vector<int>{3103, 3101}));
+  DestroyWindow(dialog);
+  SyncQtWindows();
 }

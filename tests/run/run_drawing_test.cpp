@@ -28,3 +28,13 @@ TEST_F(RunTest, DrawingPerModeWhileTheRunWorks) {
     EXPECT_LE(gRedrawCalls.toolAt, c.maxToolRedraws) << c.id << " batch " << c.batch;
   }
 }
+
+// The NC cell's number follows the run: the line of the main file just read.
+TEST_F(RunTest, TheNcCellShowsTheNumberOfTheLineBeingRun) {
+  MakeStock(21, 21, 0.5, 0.0);
+  gBatchMode = 0;
+  Program("G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\nG1 Y9.\n", {2.0, 5.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  EXPECT_EQ(gNcReader.shownLineNo, 3);
+}

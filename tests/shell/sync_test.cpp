@@ -6,7 +6,8 @@
 
 #include "platform/os/clock.h"
 #include "run/run_test_support.h"
-#include "shell/startup/instance_sync.h"
+#include "run/instance_sync.h"
+#include "run/sync_memory.h"
 
 namespace {
 

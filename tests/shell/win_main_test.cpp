@@ -15,6 +15,7 @@
 #include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
+#include "run/sync_memory.h"
 #include "shell/dispatch_services.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"

@@ -11,10 +11,9 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
+#include "shell/dialogs/paint_dialogs.h"
 #include "shell/startup/win_main.h"
 #include "stock/recorded_points.h"
-#include "view/color_dialogs.h"
-#include "view/paint_dialogs.h"
 
 namespace {
 class PaintDialogTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "run/program_modes.h"
 #include "shell/dialogs/file_dialog_requests.h"
 #include "shell/input/main_mouse.h"
+#include "shell/input/tool_display_messages.h"
 #include "shell/outside/editor_bridge.h"
 #include "view/overlay_test_tool.h"
 #include "view/tool_display.h"

@@ -50,6 +50,7 @@ void InstallHooks() {
   SetMessageBoxHandler(QtMessageBox);
   SetModalDialogRunner(QtRunModalDialog);
   SetColorChooserHandler(QtChooseColor);
+  SetPrinterBackend(QtPrinterBackend());
   SoundPlayer player;
   player.playImage = QtPlaySoundImage;
   player.playAlias = QtPlaySoundAlias;
@@ -96,6 +97,7 @@ void StopQtBackend() {
   SetMessageBoxHandler(nullptr);
   SetModalDialogRunner(nullptr);
   SetColorChooserHandler(nullptr);
+  SetPrinterBackend(PrinterBackend{});
   SetSoundPlayer(SoundPlayer{});
   QtStopSounds();
   DeleteQtWindows();

@@ -146,18 +146,26 @@ class QtDialogControls : public QObject {
       if (shown.widget == object) c = &shown;
     if (!c) return false;
     if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
-    if (event->type() == QEvent::KeyPress && routeKeys_) {
+    if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const int vk = VirtualKeyOf(key);
-        if (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
-          NoteModifierKeys(key->modifiers() | (key->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
-          act_(DialogKey(key->key() == Qt::Key_Backtab ? VK_TAB : vk, c->control->id));
-          return true;
-        }
+      if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && RoutesKey(*c, key)) {
+        NoteModifierKeys(key->modifiers() | (key->key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
+        shownFocus_ = c->hwnd;  // where the key was pressed is where the model's focus goes first
+        act_(DialogKey(key->key() == Qt::Key_Backtab ? VK_TAB : VirtualKeyOf(key), c->control->id));
+        return true;
       }
     }
     return false;
+  }
+
+  // The keys the model's navigation answers: the arrows on a radio button always
+  // (they move in its group, not by Qt's geometry), the others in modeless dialogs
+  // (a modal QDialog has Qt's own Tab, Enter and Escape).
+  bool RoutesKey(const ShownControl& c, const QKeyEvent* key) const {
+    const int vk = VirtualKeyOf(key);
+    if (c.control->kind == CONTROL_RADIO && (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN))
+      return true;
+    return routeKeys_ && (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE);
   }
 
   void Show(ShownControl& c) {

@@ -3,7 +3,9 @@
 // layouts, and the keypad keeps its own codes.
 #include "platform/qt/qt_input.h"
 
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
@@ -137,10 +139,26 @@ void NoteModifierKeys(Qt::KeyboardModifiers modifiers) {
   note(VK_MENU, modifiers & Qt::AltModifier);
 }
 
-// The program's own cursor images are not part of its resources; each of its
-// cursors is shown as the desktop cursor of the same purpose, the pick cross.
+namespace {
+// A registered picture as an image: black ink, white rim, the rest transparent.
+QCursor PictureCursor(const CursorPicture& picture) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t bit = 1u << (31 - x);
+      const bool ink = picture.ink[static_cast<size_t>(y)] & bit, shape = picture.shape[static_cast<size_t>(y)] & bit;
+      image.setPixel(x, y, ink ? 0xFF000000u : shape ? 0xFFFFFFFFu : 0x00000000u);
+    }
+  return QCursor(QPixmap::fromImage(image), picture.hotX, picture.hotY);
+}
+}  // namespace
+
+// The program's own cursors show their pictures; the system ones are the
+// desktop's cursors of the same purpose, and anything else the pick cross.
 QCursor QtCursorOf(HCURSOR cursor) {
-  switch (CursorId(cursor)) {
+  const int id = CursorId(cursor);
+  if (const CursorPicture* picture = FindCursorPicture(id)) return PictureCursor(*picture);
+  switch (id) {
     case 0:  // nothing set yet
     case IDC_ARROW: return QCursor(Qt::ArrowCursor);
     case IDC_IBEAM: return QCursor(Qt::IBeamCursor);

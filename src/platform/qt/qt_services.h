@@ -1,5 +1,5 @@
 // The window layer's services that Qt answers on the desktop: message boxes, the
-// clipboard, the cursor's warp and the sound player.
+// clipboard, the cursor's warp, the printers and the sound player.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "platform/canvas/image.h"
 #include "platform/window/color_chooser.h"
 #include "platform/window/message_box.h"
+#include "platform/window/printing.h"
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 void QtClipboardText(const std::string& text);
@@ -22,6 +23,9 @@ class QtDialogControls;
 class QtTopLevel;
 QtDialogControls* QtAddDialogControls(QtTopLevel* top);
 void QtRefreshDialogControls(QtDialogControls* controls);
+
+// Printing on the desktop's printers, or to a PDF file when none is installed.
+PrinterBackend QtPrinterBackend();
 
 // Sounds through the desktop's audio output (the sound service's player).
 void QtPlaySoundImage(const uint8_t* image, std::size_t size, unsigned flags);

@@ -21,6 +21,20 @@ CursorState& State() {
 }
 }  // namespace
 
+namespace {
+std::map<int, CursorPicture>& Pictures() {
+  static std::map<int, CursorPicture> pictures;
+  return pictures;
+}
+}  // namespace
+
+void RegisterCursorPicture(int id, const CursorPicture& picture) { Pictures()[id] = picture; }
+
+const CursorPicture* FindCursorPicture(int id) {
+  auto it = Pictures().find(id);
+  return it == Pictures().end() ? nullptr : &it->second;
+}
+
 HCURSOR LoadCursor(HINSTANCE, int id) {
   auto& loaded = State().loaded;
   auto it = loaded.find(id);

@@ -3,6 +3,9 @@
 // that a test injects first shows the window's class cursor again, as the system
 // does before the window sees the move.
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"
 
@@ -15,6 +18,18 @@ constexpr int IDC_IBEAM = 32513;
 constexpr int IDC_WAIT = 32514;
 constexpr int IDC_CROSS = 32515;
 constexpr int IDC_SIZEALL = 32646;
+
+// The picture of one of the program's own cursors: 32 x 32 pixels, rows top
+// first, bit x = 1 << (31 - x). An ink pixel is black, a shape pixel without ink
+// white, every other pixel shows what lies under the cursor.
+struct CursorPicture {
+  std::array<uint32_t, 32> ink{}, shape{};
+  int hotX = 0, hotY = 0;
+};
+// The program's resources register their pictures by resource id; a desktop
+// shows a registered picture, headless the cursor stays its id.
+void RegisterCursorPicture(int id, const CursorPicture& picture);
+const CursorPicture* FindCursorPicture(int id);  // null when none is registered
 
 // The same id always gives the same handle; cursors are never destroyed.
 HCURSOR LoadCursor(HINSTANCE instance, int id);

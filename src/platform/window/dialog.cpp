@@ -6,6 +6,9 @@
 #include <deque>
 #include <map>
 
+#include "platform/canvas/drawing.h"
+#include "platform/canvas/gdi_objects.h"
+#include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
 #include "platform/window/color_chooser.h"
 #include "platform/window/key_state.h"
@@ -103,6 +106,19 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// What the system's dialog manager does when the procedure paints nothing: the
+// area to paint in the face colour of dialogs (a fresh surface is black, and a
+// desktop shows the surface around the controls).
+void PaintDialogFace(HWND dialog) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(dialog, &paint);
+  if (!dc) return;
+  HBRUSH face = CreateSolidBrush(STATUS_CELL_FACE);
+  FillRect(dc, &paint.rcPaint, face);
+  DeleteObject(face);
+  EndPaint(dialog, &paint);
+}
+
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return 0;
   if (message == WM_DIALOG_STEP) {
@@ -119,7 +135,7 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (handled) return handled;
   switch (message) {
     case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return 0;
-    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_PAINT: PaintDialogFace(hwnd); return 0;
     default: return 0;
   }
 }
@@ -173,6 +189,19 @@ const ControlSpec* SpecOf(HWND control) {
   return nullptr;
 }
 
+// A radio group runs from its first radio button to the next group start (or
+// the next control that is not a radio button): template indices [first, end).
+struct RadioGroup {
+  size_t first, end;
+};
+RadioGroup RadioGroupAround(const std::vector<ControlSpec>& controls, size_t at) {
+  size_t first = at;
+  while (first > 0 && !controls[first].groupStart && controls[first - 1].kind == CONTROL_RADIO) --first;
+  size_t end = first + 1;
+  while (end < controls.size() && controls[end].kind == CONTROL_RADIO && !controls[end].groupStart) ++end;
+  return RadioGroup{first, end};
+}
+
 void ClickControl(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
   if (control && !control->enabled) {
@@ -182,14 +211,10 @@ void ClickControl(HWND dialog, int id) {
   if (control && control->controlKind == CONTROL_CHECKBOX) {
     SendMessage(control, BM_SETCHECK, control->checked ? BST_UNCHECKED : BST_CHECKED, 0);
   } else if (control && control->controlKind == CONTROL_RADIO) {
-    // The group runs from its first radio button to the next group start.
     const auto& controls = dialog->dialogTemplate->controls;
-    const ControlSpec* found = SpecOf(control);
-    size_t at = static_cast<size_t>(found - controls.data());
-    size_t first = at;
-    while (first > 0 && !controls[first].groupStart && controls[first - 1].kind == CONTROL_RADIO) --first;
-    for (size_t k = first; k < controls.size() && controls[k].kind == CONTROL_RADIO; ++k) {
-      if (k > first && controls[k].groupStart) break;
+    const size_t at = static_cast<size_t>(SpecOf(control) - controls.data());
+    const RadioGroup group = RadioGroupAround(controls, at);
+    for (size_t k = group.first; k < group.end; ++k) {
       HWND radio = GetDlgItem(dialog, controls[k].id);
       UINT want = k == at ? BST_CHECKED : BST_UNCHECKED;
       if (radio && static_cast<UINT>(radio->checked) != want) SendMessage(radio, BM_SETCHECK, want, 0);
@@ -297,6 +322,31 @@ void MoveFocus(HWND dialog, int step) {
   }
 }
 
+// An arrow key on a radio button: the focus goes to the next (step 1) or previous
+// (-1) enabled, visible radio button of its group, round the group, and that one
+// is clicked, so the procedure hears the same BN_CLICKED as for the mouse.
+bool MoveInRadioGroup(HWND dialog, int step) {
+  HWND focus = GetFocus();
+  if (!focus || focus->parent != dialog || focus->controlKind != CONTROL_RADIO) return false;
+  const auto& controls = dialog->dialogTemplate->controls;
+  const ControlSpec* spec = SpecOf(focus);
+  if (!spec) return false;
+  const size_t at = static_cast<size_t>(spec - controls.data());
+  const RadioGroup group = RadioGroupAround(controls, at);
+  const int n = static_cast<int>(group.end - group.first);
+  int k = static_cast<int>(at - group.first);
+  for (int tries = 1; tries < n; ++tries) {
+    k = ((k + step) % n + n) % n;
+    HWND next = GetDlgItem(dialog, controls[group.first + static_cast<size_t>(k)].id);
+    if (TakesFocus(next)) {
+      SetFocus(next);
+      ClickControl(dialog, next->controlId);
+      break;
+    }
+  }
+  return true;
+}
+
 void PressDefault(HWND dialog) {
   HWND focus = GetFocus();
   if (focus && focus->parent == dialog && focus->controlKind == CONTROL_BUTTON) {
@@ -322,6 +372,10 @@ BOOL IsDialogMessage(HWND dialog, const MSG* msg) {
     case VK_TAB: MoveFocus(dialog, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return 1;
     case VK_RETURN: PressDefault(dialog); return 1;
     case VK_ESCAPE: ClickControl(dialog, IDCANCEL); return 1;
+    case VK_LEFT:
+    case VK_UP: return MoveInRadioGroup(dialog, -1);
+    case VK_RIGHT:
+    case VK_DOWN: return MoveInRadioGroup(dialog, 1);
     default: return 0;
   }
 }

@@ -63,8 +63,9 @@ BOOL EndDialog(HWND dialog, intptr_t result);
 // The keyboard navigation of a dialog: for a key press (WM_KEYDOWN) meant for the
 // dialog or one of its controls, Tab and Shift+Tab move the focus between the
 // enabled, visible controls in template order, Enter presses the focused push
-// button or else the default button (IDOK without one), Escape presses IDCANCEL.
-// Nonzero when the message was one of these (their WM_CHAR too): the caller then
+// button or else the default button (IDOK without one), Escape presses IDCANCEL,
+// and on a radio button the arrow keys move to the next (Right, Down) or previous
+// (Left, Up) one of its group, round the group, and click it. Nonzero when the message was one of these (their WM_CHAR too): the caller then
 // does not dispatch it.
 BOOL IsDialogMessage(HWND dialog, const MSG* msg);
 // Sets the English title and control texts of the dialog's template.
@@ -134,7 +135,7 @@ inline DialogStep DialogAnswerBox(int answer) { return {DialogAction::AnswerBox,
 // Answers the next colour-chooser request with a colour (0x00BBGGRR) or a negative
 // value to cancel it; give it before the step that opens the chooser.
 inline DialogStep DialogAnswerColor(int color) { return {DialogAction::AnswerColor, 0, {}, color}; }
-// A navigation key (value: VK_TAB, VK_RETURN, VK_ESCAPE) pressed while control id
+// A navigation key (value: VK_TAB, VK_RETURN, VK_ESCAPE or an arrow) pressed while control id
 // has the focus (0: wherever the focus is); Shift is read from the key state.
 inline DialogStep DialogKey(int vk, int focusId = 0) { return {DialogAction::Key, focusId, {}, vk}; }
 inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }

@@ -14,6 +14,7 @@ std::unordered_map<Menu*, std::unique_ptr<Menu>>& LiveMenus() {
   return live;
 }
 std::deque<UINT> gPopupChoices;
+bool gClosingPressReachesOwner = true;
 unsigned long gMenuVersion = 0;
 
 HMENU NewMenu(bool popup) {
@@ -222,6 +223,7 @@ HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup) {
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu)) return 0;
   UINT choice = 0;
+  gClosingPressReachesOwner = !WindowBackend().trackPopupMenu;
   if (WindowBackend().trackPopupMenu) {
     choice = WindowBackend().trackPopupMenu(menu, x, y, owner);
   } else if (!gPopupChoices.empty()) {
@@ -238,8 +240,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 
 void ScriptPopupMenuChoices(const std::vector<UINT>& ids) { gPopupChoices.assign(ids.begin(), ids.end()); }
 
+bool PopupClosingPressReachesOwner() { return gClosingPressReachesOwner; }
+
 void ResetMenus() {
   NoteMenuModelChanged();
   LiveMenus().clear();
   gPopupChoices.clear();
+  gClosingPressReachesOwner = true;
 }

@@ -87,4 +87,8 @@ constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 void ScriptPopupMenuChoices(const std::vector<UINT>& ids);
+// Whether the left press that closed the last tracked popup still reaches its
+// owner as a message. Headless a test's next press plays that part; a desktop
+// popup keeps the press that closes it (and Escape closes it with none).
+bool PopupClosingPressReachesOwner();
 void ResetMenus();

@@ -1,6 +1,8 @@
 // Printing: the print dialog, a printer device context whose page is an image,
-// and the documents printed, kept page by page. Headless, the dialog answers from
-// a script (OK with a number of copies, or cancel); unscripted it cancels.
+// and the documents printed. Headless, the dialog answers from a script (OK with a
+// number of copies, or cancel; unscripted it cancels) and the pages are kept as
+// images. The desktop backend installs a printer backend: its dialog chooses the
+// printer, and each finished page image goes to that printer.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ struct PRINTDLG {
   int copies = 1;
   int orientation = DMORIENT_PORTRAIT;
   bool hasDevice = false;    // a printer was chosen (kept between calls)
+  // The desktop's choice, kept between calls: the printer ("" its default) or the
+  // file the print goes to instead.
+  std::string device;
+  std::string outputFile;
 };
 
 // PD_RETURNDEFAULT takes the default printer without asking (0 when none exists).
@@ -40,3 +46,25 @@ std::vector<PrintedDocument>& PrintedDocuments();
 void ScriptPrintDialog(const std::vector<int>& copies);
 void SetPrinterAvailable(bool available);
 void ResetPrintJobs();
+
+// The desktop's printers. choose answers the dialog, or with PD_RETURNDEFAULT the
+// default device without asking; it fills copies, orientation, device and
+// outputFile. With PD_RETURNDC it also hands back a job, which prints on the chosen
+// device, and the printable area of its page in inches (the page image's size).
+// The job's calls follow the printer DC's document; release ends a job (after its
+// document, or for a DC deleted before one began).
+struct PrinterJobPage {
+  void* job = nullptr;
+  double widthInches = 0;
+  double heightInches = 0;
+};
+struct PrinterBackend {
+  BOOL (*choose)(PRINTDLG* setup, PrinterJobPage* page) = nullptr;
+  bool (*startDocument)(void* job, const std::string& documentName) = nullptr;
+  bool (*printPage)(void* job, const Image& page) = nullptr;
+  bool (*endDocument)(void* job) = nullptr;
+  void (*abortDocument)(void* job) = nullptr;
+  void (*release)(void* job) = nullptr;
+};
+// An empty backend (every member null) is headless; jobs of the backend replaced are released.
+void SetPrinterBackend(const PrinterBackend& backend);

@@ -19,34 +19,10 @@
 #include "shell/main_window.h"
 #include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
+#include "view/view_repaint.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
-
-void RepaintStockView(HWND hwnd) {
-  if (gBatchMode || !hwnd) return;
-  GetClientRect(hwnd, &gCanvas.clientRect);
-  ProjectStockGridToScreen();
-  gRedraw.renderPending = 1;
-  InvalidateRect(hwnd, &gCanvas.clientRect, 1);
-  UpdateWindow(hwnd);
-}
-
-void RepaintViewOnly(HWND hwnd) {
-  if (gBatchMode || !hwnd) return;
-  ProjectStockGridToScreen();
-  gRedraw.renderPending = 1;
-  gRedraw.panelQuiet = 1;
-  InvalidateRect(hwnd, &gCanvas.viewRect, 1);
-  UpdateWindow(hwnd);
-}
-
-void ClearStockView(HWND hwnd) {
-  if (gBatchMode || !hwnd) return;
-  if (gCanvas.backDc && gGdi.backgroundBrush) FillRect(gCanvas.backDc, &gCanvas.viewRect, gGdi.backgroundBrush);
-  InvalidateRect(hwnd, &gCanvas.viewRect, 0);
-  UpdateWindow(hwnd);
-}
 
 void RedrawWorkTitleCell(HWND hwnd) {
   if (gBatchMode || !hwnd) return;
@@ -61,11 +37,6 @@ void RedrawWorkTitleCell(HWND hwnd) {
 void ShowWaitCursor() {
   if (gBatchMode) return;
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
-}
-
-void PlayStockSound(int slot) {
-  if (gBatchMode || !gDefineSettings.sound) return;
-  PlaySoundOnce(slot);
 }
 
 int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,

@@ -5,18 +5,12 @@
 
 #include "platform/window/window_types.h"
 
-// The client area: grid reprojected, full render, invalidated and painted now.
-void RepaintStockView(HWND hwnd);
-// The same on the view rectangle, the panel left as it is.
-void RepaintViewOnly(HWND hwnd);
-// The view rectangle filled with the background (a stock that could not be had).
-void ClearStockView(HWND hwnd);
+// The repaints of the stock view are view/view_repaint.h.
 void ShowWaitCursor();
 // The panel's Work title cell drawn raised again (the panel click drew it sunken).
 void RedrawWorkTitleCell(HWND hwnd);
 
-// Plays a sound slot when SOUND is on and not in batch mode.
-void PlayStockSound(int slot);
+// PlayStockSound is in stock/stock_messages.h.
 
 // A top-most box of the stock commands, or in unattended work a log line (the
 // answer then is No or Cancel where there is a choice). Returns the answer.

@@ -35,6 +35,7 @@
 #include "view/view_camera.h"
 #include "run/run_positions.h"
 #include "definitions/plugin_tables.h"
+#include "view/view_repaint.h"
 
 std::string gStockTitle;
 int gStockFileKind = 0;

@@ -26,6 +26,7 @@
 #include "stock/stock_backup.h"
 #include "stock/stock_messages.h"
 #include "view/view_camera.h"
+#include "view/view_repaint.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
 #include "definitions/plugin_tables.h"
+#include "view/view_repaint.h"
 
 namespace {
 

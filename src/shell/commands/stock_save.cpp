@@ -28,6 +28,7 @@
 #include "view/png_capture.h"
 #include "view/view_camera.h"
 #include "definitions/plugin_tables.h"
+#include "view/view_repaint.h"
 
 namespace {
 

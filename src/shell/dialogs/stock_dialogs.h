@@ -1,12 +1,12 @@
 // The dialogs of the stock commands, as the commands open them: each fills its
 // records on OK (or GO) and answers 1, anything else 0. The paint dialogs the
-// stock commands open (219, 272, 271) are those of view/paint_dialogs.h.
+// stock commands open (219, 272, 271) are those of shell/dialogs/paint_dialogs.h.
 #pragma once
 #include <cstdint>
 
 #include "platform/window/window_types.h"
 #include "resources/stock_dialogs.h"
-#include "view/paint_dialogs.h"
+#include "shell/dialogs/paint_dialogs.h"
 
 // Per axis X, Y, Z of the definition about the work origin.
 struct OriginBoxSpec {

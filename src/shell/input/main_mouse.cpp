@@ -38,7 +38,6 @@
 #include "view/view_drag_state.h"
 #include "view/view_navigation.h"
 
-MouseInputState gMouseInput;
 int gWatchFirstCutOnly = 1;
 MainTimerSlots gTimerSlots;
 
@@ -477,6 +476,10 @@ void RightDown(HWND hwnd, POINT p) {
   POINT s = p;
   ClientToScreen(hwnd, &s);
   TrackPopupMenu(gModePopupMenu, 0, s.x, s.y, 0, hwnd, nullptr);
+  // The flag swallows the press that closes the popup; where that press never
+  // comes (the desktop's popup keeps it, Escape makes none) it would swallow the
+  // user's next real click instead.
+  if (!PopupClosingPressReachesOwner()) m.modePopupOpen = 0;
 }
 
 void RightUp() {

@@ -5,21 +5,9 @@
 #include <cstdint>
 
 #include "platform/window/window_types.h"
+#include "view/view_drag_state.h"
 
-struct MouseInputState {
-  int measureStroke = 0;
-  int weldingStroke = 0;
-  int grinderStroke = 0;
-  int paperStroke = 0;
-  int brushStroke = 0;
-  int spatulaStroke = 0;
-  int cellWatchPress = 0;  // 1 first cut only, 2 every cut, while the left button is held
-  int rightButtonHeld = 0;
-  int modePopupOpen = 0;
-  int wheelRedrawPending = 0;
-  uint32_t wheelTick = 0;
-};
-extern MouseInputState gMouseInput;
+// The strokes and buttons held (gMouseInput) are in view/view_drag_state.h.
 
 // 1: a watched node counts only when cut from the height it was picked at.
 extern int gWatchFirstCutOnly;

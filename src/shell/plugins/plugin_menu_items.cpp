@@ -103,5 +103,3 @@ int LoadedSimulatorPluginCount() {
   for (int loaded : gSimulatorPluginLoaded) n += loaded ? 1 : 0;
   return n;
 }
-
-int IsNcComPluginLoaded() { return gNcComPlugin.module != nullptr ? 1 : 0; }

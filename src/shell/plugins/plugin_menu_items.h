@@ -11,5 +11,4 @@ extern std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded;
 
 int LoadedModifierPluginCount();
 int LoadedSimulatorPluginCount();
-// The NC-communication module is loaded (its menu item 32931 exists).
-int IsNcComPluginLoaded();
+// IsNcComPluginLoaded is in definitions/plugin_tables.h.

@@ -1,10 +1,12 @@
 // What the command line asked for: the files and flags ParseCommandLine leaves
-// for the settings reader, the readers and the start-up actions.
+// for the settings reader, the readers and the start-up actions. What the
+// settings and definition readers take is in definitions/settings_requests.h.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
+#include "definitions/settings_requests.h"
 #include "stock/stock_edits.h"  // MOVE_SHIFT, MOVE_POSITION of the batch move
 
 // The longest path the command line may hand on (the settings file and the
@@ -15,30 +17,8 @@ constexpr int MERGE_HIGHER = 1;
 constexpr int MERGE_LOWER = -1;
 constexpr int PEN_ALL = 8;
 
-// Batch edit requests, 0 = not requested; validated and replayed in this order.
-struct BatchEditRequests {
-  int offsetCode = 0;
-  int mergeMode = 0;
-  int moveMode = 0;
-  int rotateMode = 0;
-  int paintMode = 0;
-  int penClear = 0;
-  int modifier = 0;
-  int difference = 0;
-};
-
-extern std::string gIniFileName;        // "veskal.ini" unless named
-extern int gIniFileGiven;
-extern std::string gColorFileName;
-extern int gColorFileGiven;
-extern int gToolTableGiven;             // the paths themselves go to the definition files
-extern int gControllerTableGiven;
-extern int gMachineTableGiven;
-extern int gInitialTool;                // pot made current after every tool-table read, 0 none
 extern std::string gStockFilePath;
 extern int gCommandLineStock;
-extern int gCommandLineBox;
-extern std::string gBasicModelPath;
 extern std::string gMergeFilePath;
 extern std::string gStockSaveName;
 extern int gCommandLineSaveKind;
@@ -47,10 +27,7 @@ extern int gCommandLineReport;          // 0, 1, 5 or 6
 extern int gReportAfterRun;
 extern int gCommandLineFastEngine;
 extern int gCommandLineSimulatorSlot;   // slot + 1, 0 none
-extern BatchEditRequests gBatchEdit;
 extern int gStartupActionsPending;
-extern int gWindowRectGiven;
-extern int gCommandLineControlPoint;
 // What the parser refused (a value out of range, a name too long), one message
 // each, English and Japanese; the replay tells them (a box, or the log in batch
 // mode) once the settings say where the log lies.

@@ -8,6 +8,7 @@
 #include "shell/outside/editor_bridge.h"
 #include "shell/outside/shell_open.h"
 #include "shell/outside/system_sounds.h"
+#include "shell/run_frame.h"
 #include "shell/watch_follow.h"
 #include "stock/difference.h"
 #include "view/paint_cycle.h"
@@ -45,5 +46,6 @@ void InstallShellServices() {
   SetLineEditorHooks(hooks);
   InstallWatchFollow();
   InstallCutServices();
+  InstallRunFrame();
   gMainViewPainters.drawDifferenceLines = DrawDifferenceLinesForDisplay;
 }

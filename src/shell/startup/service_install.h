@@ -2,7 +2,8 @@
 // finished files and warning sounds go (nc/notify_services.h), the outside
 // editor that follows the NC reader (nc/editor_services.h), the windows that
 // follow a reloaded definition file (definitions/definition_watch.h), the
-// cutters' inputs (kernel/cut_services.h) and the painter of the difference
+// cutters' inputs (kernel/cut_services.h), the frame the run engines ask
+// (run/frame_services.h) and the painter of the difference
 // lines of the view (view/paint_cycle.h). Installed at start-up and by the
 // reset of the shell's records, so a test starts as the program does.
 #pragma once

@@ -1,10 +1,10 @@
 #include "shell/startup/win_main.h"
 
 #include "resources/command_bar_dialog.h"
+#include "resources/cursor_pictures.h"
 #include "resources/tool_display_dialog.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
@@ -15,10 +15,10 @@
 #include "nc/nc_program_store.h"
 #include "platform/os/system_info.h"
 #include "platform/window/accelerators.h"
-#include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "resources/main_resources.h"
 #include "run/program_modes.h"
+#include "run/sync_memory.h"
 #include "shell/main_window.h"
 #include "shell/outside/sounds.h"
 #include "shell/plugins/plugin_host.h"
@@ -36,9 +36,6 @@ int gIdealProcessor = -1;
 int gWheelSupport = WHEEL_NONE;
 int gWheelScrollLines = 0;
 UINT gLegacyWheelMessage = static_cast<UINT>(-1);
-int gVistaOrLater = 0;
-int gDesktopComposition = 0;
-SharedMemory gSyncSharedMemory;
 std::vector<std::string> gLifecycleTrace;
 DesktopStarter gDesktopStarter = nullptr;
 
@@ -61,39 +58,6 @@ void ProbeDesktopComposition(int* vistaOrLater, int* composition) {
   // plain frame.
 }
 
-uint8_t* SyncStateMap() {
-  if (gSyncSettings.syncMode != SYNC_MODE_SYNC || gSyncSharedMemory.size != SYNC_STATE_BYTES) return nullptr;
-  return static_cast<uint8_t*>(gSyncSharedMemory.data);
-}
-
-uint8_t* SyncPositionMap() {
-  if (gSyncSettings.syncMode != SYNC_MODE_MAPFILE || gSyncSharedMemory.size != SYNC_POSITION_BYTES) return nullptr;
-  return static_cast<uint8_t*>(gSyncSharedMemory.data);
-}
-
-int OpenSyncSharedMemory() {
-  const uint8_t mode = gSyncSettings.syncMode;
-  if (mode != SYNC_MODE_SYNC && mode != SYNC_MODE_MAPFILE) return 1;
-  const std::size_t size = mode == SYNC_MODE_SYNC ? SYNC_STATE_BYTES : SYNC_POSITION_BYTES;
-  if (OpenSharedMemory(gSyncSettings.shareName, size, &gSyncSharedMemory)) {
-    // Lock-step starts from all slots running and no request; the hand-over
-    // record belongs to the partner as much as to us and is left as found.
-    if (mode == SYNC_MODE_SYNC) std::memset(gSyncSharedMemory.data, 0, size);
-    return 1;
-  }
-  const std::string name = mode == SYNC_MODE_SYNC ? "SYNC" : "MAPFILE";
-  const std::string share = "\"" + gSyncSettings.shareName + "\"";
-  const std::string text =
-      gLanguageEnglish || gBatchMode
-          ? "The shared memory " + share + " of SYNC MODE " + name + " cannot be created. SYNC MODE is off."
-          : "SYNC MODE " + name + " の共有メモリ " + share + " を作成できません。SYNC MODE なしで動作します。";
-  if (gBatchMode) std::fprintf(stderr, "veskal: %s\n", text.c_str());
-  else MessageBox(nullptr, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
-  gSyncSettings.syncMode = SYNC_MODE_NONE;
-  return 0;
-}
-
-void CloseSyncSharedMemory() { CloseSharedMemory(&gSyncSharedMemory); }
 
 namespace {
 
@@ -218,6 +182,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   // The tool display and the command bar are made from their templates by number.
   RegisterToolDisplayDialog();
   RegisterCommandBarDialog();
+  RegisterCursorPictures();
   TraceLifecycle("RegisterMainWindowClass");
   RegisterMainWindowClass(instance);
   TraceLifecycle("CreateMainWindow");

@@ -1,13 +1,12 @@
 // The program as a whole: start-up in its fixed order, the accelerator message
 // loop, and shut-down in its fixed order. Also the process-wide values the frame
-// fills at start-up and the shared memory of the [Sync] modes.
+// fills at start-up (the shared memory of the [Sync] modes is run/sync_memory.h).
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/os/shared_memory.h"
+#include "platform/window/desktop_composition.h"
 #include "platform/window/window_types.h"
 
 enum WheelSupport { WHEEL_NONE = 0, WHEEL_LEGACY = 1, WHEEL_SYSTEM = 2 };
@@ -19,23 +18,7 @@ extern int gIdealProcessor;            // processor of the UI thread from the co
 extern int gWheelSupport;
 extern int gWheelScrollLines;          // lines per wheel notch, 0 without wheel
 extern UINT gLegacyWheelMessage;       // registered message of the legacy wheel driver
-extern int gVistaOrLater;
-extern int gDesktopComposition;
-
-// The records of the [Sync] modes: 9 bytes of lock-step slots and control byte
-// (SYNC), or the 120-byte hand-over record of a partner program (MAPFILE).
-constexpr std::size_t SYNC_STATE_BYTES = 9;
-constexpr std::size_t SYNC_POSITION_BYTES = 120;
-extern SharedMemory gSyncSharedMemory;
-// The mapped record of the mode in force; null when the mode is off or not mapped.
-uint8_t* SyncStateMap();
-uint8_t* SyncPositionMap();
-// Maps the record of [Sync] SYNC MODE (SYNC: zeroed; MAPFILE: kept as found). When
-// it cannot be had, says so (a box, or stderr in batch mode) and turns the mode off
-// for this run, so nothing writes through a missing map. 1 mapped or nothing to
-// map, 0 failed.
-int OpenSyncSharedMemory();
-void CloseSyncSharedMemory();
+// gVistaOrLater and gDesktopComposition: platform/window/desktop_composition.h.
 
 // The process entry: the command line without the program name, as one text
 // (JoinCommandLine of shell/startup/command_line.h makes it from the arguments).

@@ -1,4 +1,4 @@
-#include "view/paint_dialogs.h"
+#include "shell/dialogs/paint_dialogs.h"
 
 #include <array>
 #include <cstdlib>
@@ -14,7 +14,6 @@
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
 #include "stock/recorded_points.h"
-#include "view/color_dialogs.h"
 
 int gClearPenPick = 0;
 EmphasisSettings gEmphasis;

@@ -1,4 +1,4 @@
-#include "shell/startup/instance_sync.h"
+#include "run/instance_sync.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
-#include "shell/startup/win_main.h"
+#include "run/sync_memory.h"
 
 int gSyncBarrierPending = 0;
 

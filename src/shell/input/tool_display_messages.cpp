@@ -1,6 +1,8 @@
 // The tool display window's procedure: the layout, the magazine turned by the
 // arrows, the wheel, strip clicks and "1-st", the tool change by a click on the
 // select cell, and the tool table's editor and choice.
+#include "shell/input/tool_display_messages.h"
+
 #include <cstdlib>
 
 #include "definitions/definition_files.h"
@@ -267,24 +269,6 @@ void OnPaint(HWND window) {
 }
 
 }  // namespace
-
-int ToolStripPot(int slot) {
-  const int h = HighestPot();
-  int p = gNextToolNo + slot - TOOL_SELECT_SLOT;
-  if (p < 1) p += h;
-  else if (p > h) p -= h;
-  return p;
-}
-
-void StepNextToolForward() {
-  ++gNextToolNo;
-  if (gNextToolNo > HighestPot()) gNextToolNo = 1;
-}
-
-void StepNextToolBack() {
-  --gNextToolNo;
-  if (gNextToolNo < 1) gNextToolNo = HighestPot();
-}
 
 intptr_t ToolDisplayDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (gWheelSupport == WHEEL_LEGACY && gLegacyWheelMessage != 0 && message == gLegacyWheelMessage) {

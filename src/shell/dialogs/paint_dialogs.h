@@ -1,6 +1,6 @@
 // The paint and range dialogs: the pen to peel off (219), the pen or penki to
-// widen (272), the discolouration range (217, opened by ShowDiscolorationDialog
-// of view/color_dialogs.h) and the difference paint (271). Each ends with 1 on
+// widen (272), the discolouration range (217, opened by ShowDiscolorationDialog)
+// and the difference paint (271). Each ends with 1 on
 // OK or a pick, 0 on CANCEL; only OK (or a pick) stores.
 #pragma once
 #include <cstdint>
@@ -26,6 +26,9 @@ intptr_t ClearPenColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 intptr_t EmphasisColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 intptr_t DiscolorationRangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 intptr_t DifferencePaintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The discolouration range dialog 217 over owner: 1 on OK.
+int ShowDiscolorationDialog(HWND owner);
 
 // Opens dialog 219, 272 or 271 modally over owner: its result, -1 for another id.
 intptr_t RunPaintDialog(HWND owner, int id);

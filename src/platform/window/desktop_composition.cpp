@@ -1,0 +1,4 @@
+#include "platform/window/desktop_composition.h"
+
+int gVistaOrLater = 0;
+int gDesktopComposition = 0;

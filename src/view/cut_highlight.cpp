@@ -1,0 +1,3 @@
+#include "view/cut_highlight.h"
+
+int gCutHighlight = CUT_HIGHLIGHT_NONE;
