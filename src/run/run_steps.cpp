@@ -252,11 +252,12 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.jumpUnreachable = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki);
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
-  // A deep descent repeats its steps; an optimising run records each step's
-  // feed, and under ARBOR CHECK OUTPUT the holder's place follows the length
-  // the earlier steps asked for, so those keep every step.
-  const bool deep = form.jumpUnreachable && !kegaki && !gOptimisingRun &&
-                    gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT && !arc;
+  // A deep descent (and any kegaki move along the tool axis) repeats its
+  // steps; an optimising run records each step's feed, and under ARBOR CHECK
+  // OUTPUT the holder's place follows the length the earlier steps asked for,
+  // so those keep every step.
+  const bool deep =
+      form.jumpUnreachable && !gOptimisingRun && (kegaki || gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT) && !arc;
   if (deep) form.deepStep = CutDeepStep;
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
