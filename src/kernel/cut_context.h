@@ -66,6 +66,10 @@ struct CutContext {
     int arborClearanceMode = 0;     // a ClearanceMode
     double arborClearance = 0;
     int lengthType = 1;             // LENGTH TYPE: 3 and 4 keep the shank radii ungrown
+    int machineAttachments = 0;     // the machine's head takes attachments
+    // And the pools: threadnc and threadno.
+    int cutBands = 0;               // the cutting pool's bands (the run thread's among them)
+    int offsetBands = 0;            // the stock-offset pool's
 };
 
 extern CutMove gCutMove;

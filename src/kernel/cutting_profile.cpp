@@ -201,7 +201,7 @@ void BuildArborAndAttachment(ToolProfile& p, const CurrentTool& ct) {
     }
 
     const AttachmentRecord& at = ct.attachment;
-    if (gMachine.attachmentCount > 0 && at.kind != 0) {
+    if (gCutContext.machineAttachments && at.kind != 0) {
         const int count = std::clamp(at.stepCount, 0, ATTACHMENT_STEP_MAX);
         p.attachmentHalfWidth[0] = p.arborRadius;
         p.attachmentStepHeight[0] = p.arborTopHeight;
@@ -223,6 +223,7 @@ int ArborStepLinear(int k) {
 }
 
 void BuildCuttingProfile(double shankDiameter) {
+    TakeCutInputs();
     ToolProfile& p = gToolProfile;
     BuildBottomAndCorner(p, gCurrentTool.tool);
     BuildShank(p, gCurrentTool, shankDiameter);

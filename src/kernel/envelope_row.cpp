@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
@@ -306,8 +307,10 @@ typedef float Lanes16 __attribute__((vector_size(64)));
             for (int k = 0; k < columns; ++k) highest = std::max(highest, double(heights[j * rowStride + k]));
         return highest;
     }
+    // Heights that are not numbers are passed over, as a comparison in order
+    // would.
     Lanes16 top;
-    std::memcpy(&top, heights, sizeof top);
+    for (int l = 0; l < kLanes; ++l) top[l] = -std::numeric_limits<float>::infinity();
     for (int j = 0; j < rows; ++j) {
         const float* row = heights + j * rowStride;
         auto take = [&](int k) {

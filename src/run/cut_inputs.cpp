@@ -2,6 +2,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
+#include "definitions/machine_table.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -53,6 +54,9 @@ void FillCutContext() {
   c.arborClearanceMode = d.arborClearanceMode;
   c.arborClearance = d.arborClearance;
   c.lengthType = d.lengthType;
+  c.machineAttachments = gMachine.attachmentCount > 0;
+  c.cutBands = d.threadncBands;
+  c.offsetBands = d.threadnoBands;
 }
 
 namespace {

@@ -1,18 +1,19 @@
-#include "definitions/plugin_tool_exchange.h"
+#include "nc/plugin_tool_exchange.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "definitions/control_point.h"
 #include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 
 namespace {
