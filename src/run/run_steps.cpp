@@ -264,6 +264,8 @@ int CutMoveInSteps(HWND hwnd, int n) {
 }
 
 int CutNurbsBlock(HWND hwnd) {
-  if (StepAlongNurbsCurve(hwnd, CutCurvePoint) == CURVE_NOT_USABLE) return BLOCK_NEXT;
+  // The optimising run records every point (its air blocks and cut data).
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, !gOptimisingRun, !kegaki) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

@@ -41,6 +41,7 @@ class HugeMoveTest : public RunTest {
     std::string text;  // the optimised program
     int64_t cutCalls = 0;
     std::vector<float> heights;
+    std::vector<uint8_t> paint;
   };
   // An optimising run on the 21 x 21 stock (with the tall node or not), with
   // its cut data file written or not.
@@ -67,6 +68,7 @@ class HugeMoveTest : public RunTest {
     r.text = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     r.cutCalls = gRunCounters.cutCalls;
     r.heights.assign(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+    r.paint.assign(gStockGrid.paint, gStockGrid.paint + gStockGrid.nodeCount);
     gOptimizeSettings = OptimizeSettings{};
     return r;
   }
@@ -223,6 +225,26 @@ TEST_F(HugeMoveTest, AnArcPartlyFarFromTheStockStepsOnlyItsPositionsNearTheStock
     EXPECT_EQ(cut.heights, every.heights) << c.name;
     EXPECT_LT(cut.cutCalls, 2000) << c.name;
   }
+}
+
+TEST_F(HugeMoveTest, ANurbsCurveStepsOnlyTheSpansThatCanReachTheStock) {
+  // A curve of order 2 (its spans the legs between control points) from the
+  // stock at Y5 out beyond its reach at X20, around legs of 10 to 20 km
+  // and back in at Y9. The far legs stay within the hull of their two control
+  // points and are not stepped; an optimising run steps every point of them.
+  const std::string program =
+      "G90 G1 X1. Y5. Z-1. F100.\nG06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20.\nK1. Y10000.\nK2. X-10000.\n"
+      "K3. X-10. Y9.\nK4. X9.\nK5.\nK5.\n";
+  const Optimised every = RunOptimising(program, {1.0, 5.0, -1.0}, 0, 0, false);
+  const Cut cut = RunOn(program, {1.0, 5.0, -1.0});
+  EXPECT_EQ(cut.heights, every.heights);
+  EXPECT_EQ(cut.paint, every.paint);
+  EXPECT_NEAR(cut.end[0], 9.0, 1e-9);
+  EXPECT_NEAR(cut.end[1], 9.0, 1e-9);
+  EXPECT_LT(cut.heights[4 + 10 * 21], 0.0f);   // cut at X2 Y5 on the way out
+  EXPECT_LT(cut.heights[16 + 18 * 21], 0.0f);  // and at X8 Y9 on the way back
+  EXPECT_GT(every.cutCalls, 30000);
+  EXPECT_LT(cut.cutCalls, 100);
 }
 
 TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutSteppingTheAir) {
