@@ -7,13 +7,12 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_lines.h"
+#include "definitions/controller_services.h"
 #include "definitions/definition_files.h"
 #include "definitions/file_helpers.h"
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
 #include "kernel/program_flags.h"
-#include "nc/nc_program_store.h"
-#include "nc/nc_state.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 
@@ -53,17 +52,11 @@ void ResetControllerReadFields() {
   c.g83Depth = g83Depth;
   gStopMode = STOP_MODE_NONSTOP;
 
-  gNcModal.initialPlane = 17;
-  for (int a = 0; a < 3; ++a) {
-    gNcModal.axisScale[a] = 1.0;
-    gNcModal.scaleCentre[a] = 0.0;
-  }
   gToolOffsets.dRadius.fill(0.0f);
   gToolOffsets.dWear.fill(0.0f);
   gToolOffsets.hLength.fill(0.0f);
   gToolOffsets.hWear.fill(0.0f);
   std::memset(gWorkOffsets.entries, 0, sizeof gWorkOffsets.entries);
-  std::memset(gNcModal.localShift, 0, sizeof gNcModal.localShift);
   for (int& defined : gWorkOffsets.refPointDefined) defined = 0;
 
   const AxisMapping defaults;
@@ -75,8 +68,7 @@ void ResetControllerReadFields() {
   gWaitMCodes.clear();
   gStopStrings.clear();
   FreeReplaceTable();
-  gNcModal.workOffsetIndex = 1;
-  FreeNcFileIndex();
+  ControllerReadBegins();
 }
 
 // A switch that one word turns on; any other value leaves it alone.
@@ -192,9 +184,9 @@ void ReadControllerLine(const char* line) {
   if (is("CYCLE(L0)")) return SetOnWord(line, 9, "IGNORE", &c.cycleL0Ignore, 1);
   if (is("CYCLE(K0)")) return SetOnWord(line, 9, "IGNORE", &c.cycleK0Ignore, 1);
   if (is("SCALE EFFECT(")) return ReadScaleEffect(line);
-  if (is("SCALE(X)")) { gNcModal.axisScale[AXIS_X] = ReadDoubleAt(line, 8); return; }
-  if (is("SCALE(Y)")) { gNcModal.axisScale[AXIS_Y] = ReadDoubleAt(line, 8); return; }
-  if (is("SCALE(Z)")) { gNcModal.axisScale[AXIS_Z] = ReadDoubleAt(line, 8); return; }
+  if (is("SCALE(X)")) return ControllerSetsAxisScale(AXIS_X, ReadDoubleAt(line, 8));
+  if (is("SCALE(Y)")) return ControllerSetsAxisScale(AXIS_Y, ReadDoubleAt(line, 8));
+  if (is("SCALE(Z)")) return ControllerSetsAxisScale(AXIS_Z, ReadDoubleAt(line, 8));
   if (is("ROTATION ANGLE")) {
     c.defaultRotationAngle = ReadDoubleAt(line, 8);
     return;
@@ -221,15 +213,6 @@ void DeleteWaitMarkerFiles() {
   }
 }
 
-void SetWorkOriginFromController() {
-  int i = gNcModal.workOffsetIndex;
-  if (!IsWorkOffsetNumber(i)) i = 1;
-  const double* entry = gWorkOffsets.entries[i];
-  const double* exofs = gWorkOffsets.entries[WORK_OFFSET_EXOFS];
-  for (int a = 0; a < 3; ++a) {
-    gWorkOrigin[a] = gController.dialect == DIALECT_STANDARD ? entry[a] + exofs[a] : entry[a];
-  }
-}
 
 }  // namespace
 
@@ -255,6 +238,5 @@ void ReadControllerTable() {
     gController.axisHeaderTexts[a][2] = '\0';
   }
   ResolveAxisMapping();
-  SetPlaneAxes();
-  SetWorkOriginFromController();
+  ControllerReadEnds();
 }

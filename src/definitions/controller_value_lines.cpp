@@ -5,9 +5,9 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_lines.h"
+#include "definitions/controller_services.h"
 #include "definitions/controller_table.h"
 #include "definitions/reader_values.h"
-#include "nc/nc_state.h"
 #include "platform/os/c_locale_numbers.h"
 
 namespace {
@@ -82,7 +82,7 @@ void ReadProduct(const char* line) {
   if (MatchWordAt(line, cursor, "OSP")) {
     c.dialect = DIALECT_OSP;
     c.productOsp = 1;
-    gNcModal.workOffsetIndex = 0;
+    ControllerSetsExofsAlone();
   } else if (MatchWordAt(line, cursor, "SIEMENS")) {
     c.productSiemens = 1;
   } else if (MatchWordAt(line, cursor, "HEIDENHAIN")) {
@@ -106,10 +106,7 @@ void ReadInitialPlane(const char* line) {
                                      {"G18", 18}, {"YZ", 19}, {"G19", 19}};
   int plane = 0;
   ReadWordValue(line, ValueCursor(line, 13), kPlanes, &plane);
-  if (plane != 0) {
-    gNcModal.initialPlane = plane;
-    gNcModal.plane = plane;
-  }
+  if (plane != 0) ControllerSetsInitialPlane(plane);
 }
 
 void ReadBlockSkip(const char* line) {

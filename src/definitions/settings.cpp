@@ -13,14 +13,13 @@
 #include "definitions/line_grammar.h"
 #include "definitions/settings_reader.h"
 #include "definitions/settings_requests.h"
+#include "definitions/settings_services.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
-#include "shell/outside/editor_plugin_services.h"
-#include "view/settings_view_services.h"
 
 std::string gStartDirectory;
 std::string gIniPath;

@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "definitions/color_table.h"
+#include "definitions/control_point.h"
 #include "definitions/line_grammar.h"
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
 #include "definitions/settings_requests.h"
+#include "definitions/settings_services.h"
 #include "definitions/tool_table.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/text_file.h"
-#include "view/settings_view_services.h"
 
 namespace {
 

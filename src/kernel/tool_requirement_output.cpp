@@ -9,8 +9,8 @@
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/node_update.h"
-#include "platform/os/c_locale_numbers.h"
 #include "kernel/program_flags.h"
+#include "platform/os/c_locale_numbers.h"
 #include "view/tool_display.h"
 
 RequirementFile gRequirementFile;

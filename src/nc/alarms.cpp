@@ -5,11 +5,11 @@
 
 #include "definitions/controller_table.h"
 #include "kernel/cut_results.h"
+#include "kernel/program_flags.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
-#include "kernel/program_flags.h"
 
 FileStream gAlarmLogFile;
 int gPureZMove = 0;

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "definitions/axis_mapping.h"
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/machine_table.h"
 #include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
-#include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/arc_extents.h"
@@ -20,7 +20,6 @@
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
-#include "nc/control_point.h"
 #include "nc/display_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_fetch.h"
@@ -28,6 +27,7 @@
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
+#include "nc/plugin_tool_exchange.h"
 
 NcRunStatistics gNcStats;
 int gCheckPassActive = 0;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/reader_values.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_results.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/os/c_locale_numbers.h"

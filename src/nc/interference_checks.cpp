@@ -6,13 +6,13 @@
 #include "definitions/controller_table.h"
 #include "definitions/settings.h"
 #include "kernel/cut_results.h"
+#include "kernel/program_flags.h"
 #include "nc/display_services.h"
 #include "nc/interpreter_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
-#include "platform/os/file_system.h"
-#include "kernel/program_flags.h"
 #include "nc/run_logs.h"
+#include "platform/os/file_system.h"
 
 InterferenceEvents gInterferenceEvents;
 int gStepCutState = STEP_CUT_NONE;

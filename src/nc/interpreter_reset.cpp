@@ -1,4 +1,5 @@
 // The reset that every run and every check pass starts with.
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
@@ -6,7 +7,6 @@
 #include "kernel/current_tool.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
-#include "nc/control_point.h"
 #include "nc/display_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"

@@ -1,11 +1,12 @@
 // Services that the line source and the block interpreter call in other
-// units: the plug-in tool operations (definitions/plugin_tool_exchange.cpp),
+// units: the plug-in tool operations (nc/plugin_tool_exchange.cpp),
 // the interference state (nc/interference_checks.cpp) and the check pass's
 // tables of used codes (nc/check_pass.cpp).
 #pragma once
 
+#include "nc/plugin_tool_exchange.h"
+
 // ApplyPluginToolForLine: the NC-communication plug-in's tool of the current line.
-#include "definitions/plugin_tool_exchange.h"
 
 // The interference stop state and the radius-offset alarm flag of the block
 // about to be read go back to 0.

@@ -1,16 +1,74 @@
 #include "nc/nc_state.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "definitions/axis_mapping.h"
+#include "definitions/controller_services.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "nc/nc_program_store.h"
 
 NcBlock gNcBlock;
 NcModalState gNcModal;
 NcReaderState gNcReader;
 PlaneAxes gPlaneAxes;
 double gWorkOrigin[3];
+
+namespace {
+
+// What a controller-table read sets in the interpreter's state.
+void ResetModalForControllerRead() {
+  NcModalState& m = gNcModal;
+  m.initialPlane = 17;
+  for (int a = 0; a < 3; ++a) {
+    m.axisScale[a] = 1.0;
+    m.scaleCentre[a] = 0.0;
+  }
+  std::memset(m.localShift, 0, sizeof m.localShift);
+  m.workOffsetIndex = 1;
+  FreeNcFileIndex();
+}
+
+void SetAxisScaleFromController(int axis, double scale) { gNcModal.axisScale[axis] = scale; }
+
+void SetInitialPlaneFromController(int plane) {
+  gNcModal.initialPlane = plane;
+  gNcModal.plane = plane;
+}
+
+void UseExofsAloneFromController() { gNcModal.workOffsetIndex = 0; }
+
+void SetWorkOriginFromController() {
+  int i = gNcModal.workOffsetIndex;
+  if (!IsWorkOffsetNumber(i)) i = 1;
+  const double* entry = gWorkOffsets.entries[i];
+  const double* exofs = gWorkOffsets.entries[WORK_OFFSET_EXOFS];
+  for (int a = 0; a < 3; ++a) {
+    gWorkOrigin[a] = gController.dialect == DIALECT_STANDARD ? entry[a] + exofs[a] : entry[a];
+  }
+}
+
+void TakeControllerPlaneAndOrigin() {
+  SetPlaneAxes();
+  SetWorkOriginFromController();
+}
+
+ControllerReadHooks InterpreterControllerHooks() {
+  ControllerReadHooks hooks;
+  hooks.beforeRead = ResetModalForControllerRead;
+  hooks.axisScale = SetAxisScaleFromController;
+  hooks.initialPlane = SetInitialPlaneFromController;
+  hooks.exofsAlone = UseExofsAloneFromController;
+  hooks.afterRead = TakeControllerPlaneAndOrigin;
+  return hooks;
+}
+
+// Installed as the interpreter's state loads: a program that holds gNcModal
+// has the controller read set it.
+const bool kControllerReadHooksInstalled = (SetControllerReadHooks(InterpreterControllerHooks()), true);
+
+}  // namespace
 
 void ResetNcStateGlobals() {
   gNcBlock = NcBlock{};

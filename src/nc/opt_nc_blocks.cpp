@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/height_queries.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "platform/os/c_locale_numbers.h"

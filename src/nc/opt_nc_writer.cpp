@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
 #include "definitions/nc_file_path.h"
@@ -11,11 +12,10 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
-#include "kernel/program_flags.h"
 #include "kernel/cut_results.h"
+#include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
-#include "nc/control_point.h"
 #include "nc/editor_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"

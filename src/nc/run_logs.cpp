@@ -4,8 +4,8 @@
 
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
-#include "platform/window/message_box.h"
 #include "kernel/program_flags.h"
+#include "platform/window/message_box.h"
 
 int gRunLogMode = 0;
 int gSuppressLogOpen = 0;

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
 

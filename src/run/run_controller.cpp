@@ -10,7 +10,6 @@
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/plugin_tables.h"
-#include "definitions/plugin_tool_exchange.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_pool.h"
@@ -28,6 +27,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/pending_moves.h"
+#include "nc/plugin_tool_exchange.h"
 #include "nc/run_logs.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
@@ -40,10 +40,10 @@
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
-#include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "stock/stock_backup.h"
+#include "view/held_run_state.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
@@ -53,9 +53,7 @@
 #include "view/view_camera.h"
 
 int gRunStopped = 0;
-int gWaitingForRelease = 0;
 int gWaitEntryIndex = -1;
-int gWaitedMCode = 0;
 int gOverloadHit = 0;
 int gSyncDisplayCounter = 0;
 int gSingleAxisMove = 0;

@@ -1,9 +1,10 @@
 // The tool positions the run loops keep for the cutters and the shell; the
-// commanded position itself is the interpreter's (nc/control_point.h).
+// commanded position itself is in definitions/control_point.h.
 #pragma once
 #include <array>
 
-#include "nc/control_point.h"
+#include "definitions/control_point.h"
+
 
 // gControlPoint less the stock origin in X and Y, set before each cut.
 extern std::array<double, 3> gToolPointOnStock;

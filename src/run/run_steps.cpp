@@ -6,6 +6,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -23,8 +24,7 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dispatch_services.h"
-#include "shell/outside/sound_services.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/settings_requests.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
-#include "shell/startup/command_line_requests.h"
 #include "stock/difference_state.h"
 #include "stock/dmf_file.h"
 #include "stock/reference_model.h"
@@ -18,6 +18,8 @@
 #include "view/paint_cycle.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
+
+int gDifferenceDisplay = 0;
 
 namespace {
 
@@ -224,3 +226,8 @@ int MeasureDeviationAtPickedCell(float* dz, float* dist, double modelPoint[3], d
   SearchNearest(i, j, h, d, FileRow, &model, dz, dist, nearestPoint);
   return 0;
 }
+
+namespace {
+// The view's NC-search click measures through this from the start.
+const bool kDeviationMeasureInstalled = (gMeasureDeviation = MeasureDeviationAtPickedCell, true);
+}  // namespace

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
-#include "nc/control_point.h"
-#include "stock/recorded_points.h"
 #include "stock/stock_messages.h"
+#include "view/recorded_points.h"
 
 std::string gNcOutputName;
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "definitions/control_point.h"
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "definitions/control_point.h"
 #include "definitions/settings.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/drawing.h"
 #include "view/gdi_resources.h"

@@ -3,20 +3,21 @@
 #include <algorithm>
 
 #include "definitions/color_table.h"
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/info_panel_layout.h"
 #include "definitions/plugin_tables.h"
+#include "definitions/settings_services.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/display_services.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 #include "platform/window/window.h"
-#include "run/run_hold_state.h"
 #include "view/gdi_resources.h"
+#include "view/held_run_state.h"
 #include "view/info_panel_draw.h"
 #include "view/paint_cycle.h"
 
@@ -27,6 +28,11 @@ namespace {
 void ForgetPanelPickedLine() { gInfoPanelState.pickedLineNo = 0; }
 
 const bool kPickedLineHookInstalled = (SetPickedLineResetHook(ForgetPanelPickedLine), true);
+
+// Every read of the settings starts without NC cells in the panel.
+void ClearPanelNcCells() { gInfoPanelState.ncCellMode = 0; }
+
+const bool kSettingsPanelHookInstalled = (SetSettingsPanelHook(ClearPanelNcCells), true);
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "kernel/vector_math.h"
-#include "view/cut_highlight.h"
 #include "view/cell_shading.h"
+#include "view/cut_highlight.h"
 #include "view/view_camera.h"
 
 ShadeContext MakeShadeContext() {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "definitions/control_point.h"
 #include "definitions/machine_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/drawing.h"
 #include "view/gdi_resources.h"

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "definitions/settings.h"
+#include "definitions/settings_services.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "view/projection_math.h"
@@ -15,6 +16,34 @@ static ViewState StartView();
 ViewState gView = StartView();
 LightState gLight;
 DrawLattice gDrawLattice;
+
+namespace {
+
+// What the settings reader sets in the view (definitions/settings_services.h).
+void SetPerspectiveFromSettings(int on) { gView.perspective = on; }
+
+void SetLightFromSettings(const double direction[3], double azimuth, double polar) {
+  gLight.direction = {direction[0], direction[1], direction[2]};
+  gLight.azimuth = azimuth;
+  gLight.polar = polar;
+}
+
+void SetHomeAnglesFromSettings(float azimuth, float tilt) {
+  gView.azimuth = gView.homeAzimuth = azimuth;
+  gView.tilt = gView.homeTilt = tilt;
+}
+
+SettingsViewHooks ViewSettingsHooks() {
+  SettingsViewHooks hooks;
+  hooks.perspective = SetPerspectiveFromSettings;
+  hooks.light = SetLightFromSettings;
+  hooks.homeAngles = SetHomeAnglesFromSettings;
+  return hooks;
+}
+
+const bool kSettingsViewHooksInstalled = (SetSettingsViewHooks(ViewSettingsHooks()), true);
+
+}  // namespace
 
 static void ProjectPoint(double x, double y, double z, double* sx, double* sy) {
   const ViewState& v = gView;

@@ -7,6 +7,7 @@
 #include "kernel/stock_grid.h"
 #include "nc/block_interpreter.h"
 #include "nc/nurbs.h"
+#include "view/progress.h"
 
 namespace {
 
@@ -355,6 +356,26 @@ TEST_F(CheckPass, APassReadsTheProgramAndRestoresTheTool) {
   for (int g : {0, 1, 4, 17, 90}) EXPECT_EQ(s.gUsed[g], 1) << "G" << g;
   for (int mc : {6, 30}) EXPECT_EQ(s.mUsed[mc], 1) << "M" << mc;
   EXPECT_EQ(gNcReader.totalLines, gNcReader.lineNo);
+}
+
+// The pass reaches the view's progress through the hooks the view installs as
+// it loads: in batch mode the title is the pass's and every byte read counts.
+TEST_F(CheckPass, APassFeedsTheProgressOfTheView) {
+  const std::string text = "%\nG90 G17\nG00 X10. Y0 Z5.\nG01 Z-1. F300.\nM30\n%\n";
+  WriteWholeFile(File("part.nc"), text);
+  gNcFilePath = File("part.nc");
+  gController.eorChar = '%';
+  ResetProgressGlobals();
+  gBatchMode = 1;
+  gLanguageEnglish = 1;
+  gDefineSettings.progressBar = 1;
+  CheckNcData(nullptr);
+  EXPECT_EQ(gNcReader.errorCode, 0);
+  EXPECT_EQ(gProgress.open, 1);
+  EXPECT_EQ(gProgress.title, "Check Data");
+  EXPECT_EQ(gProgress.counter.load(), static_cast<int>(text.size()));
+  gBatchMode = 0;
+  ResetProgressGlobals();
 }
 
 TEST_F(CheckPass, AProgramWithoutItsStartCodeEndsInError3AndAMissingFileReadsNothing) {

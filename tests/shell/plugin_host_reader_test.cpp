@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "definitions/plugin_tables.h"
-#include "definitions/plugin_tool_exchange.h"
 #include "definitions/plugin_tool_records.h"
 #include "nc/nc_test_support.h"
+#include "nc/plugin_tool_exchange.h"
 #include "run/program_modes.h"
 #include "shell/plugins/plugin_host.h"
 

@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 
+#include "definitions/control_point.h"
 #include "definitions/definition_files.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/status_text.h"
 #include "platform/os/clock.h"
@@ -26,7 +27,6 @@
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/sound_services.h"
 #include "shell/startup/win_main.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"

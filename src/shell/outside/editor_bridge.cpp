@@ -6,10 +6,10 @@
 
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/settings_services.h"
 #include "nc/nc_state.h"
 #include "platform/os/processes.h"
 #include "run/program_modes.h"
-#include "shell/outside/editor_plugin_services.h"
 #include "shell/plugins/plugin_host.h"
 #include "view/info_panel.h"
 #include "view/progress.h"
@@ -197,7 +197,10 @@ int FollowLineInEditor(int kind, int line) {
   return 0;
 }
 
-void PassEditorSettingsToPlugin(const std::string& program, const std::string& option) {
+namespace {
+
+// The settings reader's [ExecEditor] values (definitions/settings_services.h).
+void PassEditorSettingsFromReader(const std::string& program, const std::string& option) {
   // The entries take writable buffers of the settings' length.
   char text[256];
   if (gEditorPlugin.execProgram) {
@@ -210,6 +213,10 @@ void PassEditorSettingsToPlugin(const std::string& program, const std::string& o
     gEditorPlugin.execOption(text);
   }
 }
+
+const bool kSettingsEditorHookInstalled = (SetSettingsEditorHook(PassEditorSettingsFromReader), true);
+
+}  // namespace
 
 void ReleaseEditor(int kind) {
   if (BridgeLoaded() && gEditorPlugin.exit) gEditorPlugin.exit(kind);

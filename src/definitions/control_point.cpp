@@ -1,4 +1,4 @@
-#include "nc/control_point.h"
+#include "definitions/control_point.h"
 
 std::array<double, 3> gControlPoint{};
 std::array<double, 3> gPreviousToolPosition{};

@@ -1,9 +1,10 @@
-#include "definitions/plugin_tool_exchange.h"
+#include "nc/plugin_tool_exchange.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "definitions/control_point.h"
 #include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
@@ -12,7 +13,6 @@
 #include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
-#include "nc/control_point.h"
 #include "nc/nc_state.h"
 
 namespace {

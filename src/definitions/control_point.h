@@ -1,7 +1,8 @@
 // The commanded tool position the interpreter moves from block to block and
-// the position before the current step. The run's steps, the readers of stock
-// and tool definitions and the view read them; the run's own positions are in
-// run/run_positions.h.
+// the position before the current step. The settings reader sets its start
+// value (CONTROL POINT), so it lives with the definitions; the interpreter, the
+// plug-in tool exchange, the run's steps, the stock and the view read and move
+// it. The run's own positions are in run/run_positions.h.
 #pragma once
 #include <array>
 
