@@ -379,6 +379,7 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
   const Case cases[] = {
       {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, "G1"},
       {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
+      {"radius mill, length check", "RADIUS 4,1,0.5\nLENGTH 10", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
       {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G1"},
       {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, "G1"},
       {"holder not checked, lengths asked", holder, ARBOR_CHECK_NO, TOOL_CHECK_OUTPUT, "G1"},
