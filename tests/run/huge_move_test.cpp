@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "run/run_steps.h"
 #include "run/run_test_support.h"
 
 namespace {
@@ -289,7 +290,7 @@ struct DescentResult {
   std::vector<uint8_t> paint;
   std::vector<int32_t> cutLines;  // 1 where a line is recorded
   std::array<double, 3> end{};
-  double requiredLength = 0, requiredHeight = 0, requiredTipWidth = 0;
+  std::string requirement;  // what the tool would need, as the run wrote it
   int markState = 0, endCode = 0;
   int64_t cutCalls = 0;
 };
@@ -341,6 +342,7 @@ class DeepDescentTest : public HugeMoveTest {
     ResetRunControllerGlobals();
     gToolRequirement = ToolRequirement{};
     Program(program, {10.0, 9.5, 15.0});
+    if (!RequirementFilePath().empty()) std::filesystem::remove(RequirementFilePath());  // the last run's
     Run(id);
     while (gRunPaused) {  // an event held the run at the end of its move
       ContinueHeldRun(nullptr);
@@ -356,9 +358,10 @@ class DeepDescentTest : public HugeMoveTest {
     if (g.cutLineNumbers != nullptr)
       for (int k = 0; k < g.nodeCount; ++k) r.cutLines.push_back(g.cutLineNumbers[k] != 0);
     r.end = gControlPoint;
-    r.requiredLength = gToolRequirement.requiredLength;
-    r.requiredHeight = gToolRequirement.requiredHeight;
-    r.requiredTipWidth = gToolRequirement.requiredTipWidth;
+    if (!RequirementFilePath().empty() && std::filesystem::exists(RequirementFilePath())) {
+      std::ifstream file(RequirementFilePath());
+      r.requirement = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     r.markState = g.markState;
     r.cutCalls = gRunCounters.cutCalls;
     return r;
@@ -384,6 +387,7 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
       {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, "G1"},
       {"holder not checked, lengths asked", holder, ARBOR_CHECK_NO, TOOL_CHECK_OUTPUT, "G1"},
       {"rapid into the stock", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G0"},
+      {"holder's length asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, "G1"},
   };
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
     for (const Case& c : cases) {
@@ -401,8 +405,8 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
         EXPECT_EQ(jumped.end, stepped.end) << what;
         EXPECT_EQ(jumped.markState, stepped.markState) << what;
         EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
-        EXPECT_EQ(jumped.requiredHeight, stepped.requiredHeight) << what;
-        EXPECT_EQ(jumped.requiredTipWidth, stepped.requiredTipWidth) << what;
+        EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
+        EXPECT_EQ(stepped.requirement.empty(), c.heightCheck != TOOL_CHECK_OUTPUT) << what;
         EXPECT_LT(stepped.heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
         // Stepping takes a kernel call per millimetre; the jump a few hundred
         // per descent at most (the steps near the material).
