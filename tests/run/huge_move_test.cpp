@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "definitions/tool_selection.h"
 #include "run/run_steps.h"
 #include "run/run_test_support.h"
 
