@@ -1,41 +1,132 @@
 #include "kernel/cut_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <chrono>
 
 #include "definitions/settings.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CUT_POOL_RELAX() _mm_pause()
+#else
+#define CUT_POOL_RELAX() ((void)0)
+#endif
 
 CutPool gCutPool;
 
 namespace {
 
-int WorkerEntryPoint(void* arg) { return CutBandThreadProc(static_cast<CutBandJob*>(arg)); }
+constexpr int kPieceMax = 0xffff;
 
-void EnsureJobs() {
+int PieceCapacity(int bandCount) { return bandCount > 0 ? std::min(kPieceMax, bandCount * CUT_PIECES_PER_BAND) : 1; }
+
+void EnsurePieces() {
     CutPool& pool = gCutPool;
-    if (pool.bandCount > 0 && !pool.jobs) pool.jobs = std::make_unique<CutBandJob[]>(pool.bandCount);
-    if (pool.bandCount > 0 && pool.arraySize < pool.bandCount) {
-        pool.arraySize = pool.bandCount;
-        pool.threadHandles = std::make_unique<WorkerThread[]>(pool.arraySize);
+    const int want = PieceCapacity(pool.bandCount);
+    if (pool.pieceCapacity >= want) return;
+    pool.pieces = std::make_unique<CutPiece[]>(want);
+    pool.pieceCapacity = want;
+}
+
+// The claim word of a piece of position number, untaken or taken. The word
+// carries the number so that a thread late for a position finished long ago
+// can take nothing from a later one.
+uint32_t ClaimTag(int number, bool taken) { return static_cast<uint32_t>(number) << 1 | (taken ? 1u : 0u); }
+
+bool TakePiece(CutPiece& piece, int number) {
+    uint32_t expected = ClaimTag(number, false);
+    if (piece.claim.load(std::memory_order_relaxed) != expected) return false;
+    return piece.claim.compare_exchange_strong(expected, ClaimTag(number, true), std::memory_order_acq_rel,
+                                               std::memory_order_relaxed);
+}
+
+// Cuts the pieces of position number that band's thread can still take: its
+// own first, then any other. Called after reading the position's number
+// (acquire), which makes its pieces visible.
+void CutUntakenPieces(int band, int number) {
+    CutPool& pool = gCutPool;
+    const int count = std::min(pool.pieceCount.load(std::memory_order_relaxed), pool.pieceCapacity);
+    auto cut = [&](CutPiece& piece) {
+        CutBandRows(piece.firstRow, piece.lastRow, piece.results);
+        pool.piecesDone.fetch_add(1, std::memory_order_release);
+    };
+    // The strip may already be a later position's: it only orders the tries.
+    const int first = pool.firstStrip.load(std::memory_order_relaxed) % pool.bandCount;
+    for (int k = (band - first + pool.bandCount) % pool.bandCount; k < count; k += pool.bandCount)
+        if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
+    for (int k = 0; k < count; ++k)
+        if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
+}
+
+// The caller's wait for pieces other threads are still cutting: microseconds
+// of work, so it spins, yielding the processor now and then in case the
+// thread cutting them has been descheduled.
+void WaitForPieces(int count) {
+    CutPool& pool = gCutPool;
+    for (unsigned spins = 1; pool.piecesDone.load(std::memory_order_acquire) < count; ++spins) {
+        CUT_POOL_RELAX();
+        if (spins % 256 == 0) sched_yield();
     }
 }
 
-// Waits until every band handed to a thread has been cut. A band whose thread
-// has not yet started it (the system may not have run the thread at all) is
-// cut here instead, so that one descheduled thread does not hold up the
-// position. Who cuts a band changes nothing in its results.
-void WaitForBands(bool takeUnstarted) {
+// The number after the last position handed out (the count wraps).
+int NextPositionNumber() {
+    return static_cast<int>(static_cast<unsigned>(gCutPool.position.load(std::memory_order_relaxed)) + 1u);
+}
+
+// How long a pool thread spins for the next position before it sleeps:
+// positions follow each other within microseconds while a run cuts.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+// Waits until the position count is no longer seen; returns the new count.
+// A thread that sleeps says so first, and the caller wakes the threads only
+// when one does: a wake-up is a system call on the run thread's path.
+int WaitForNextPosition(int seen) {
     CutPool& pool = gCutPool;
-    for (int k = 0; k < pool.bandCount; ++k) {
-        CutBandJob& job = pool.jobs[k];
-        if (!job.isThread) continue;
-        int expected = JOB_RUN;
-        if (takeUnstarted && job.state.compare_exchange_strong(expected, JOB_TAKEN, std::memory_order_acquire)) {
-            CutBandRows(job.firstRow, job.lastRow, job.results);
-        } else {
-            int state = job.state.load(std::memory_order_acquire);
-            while (state == JOB_RUN || state == JOB_CUTTING) state = WaitWhileWorkerState(job.state, state);
+    int now = pool.position.load(std::memory_order_acquire);
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    while (now == seen) {
+        for (int k = 0; k < 64 && now == seen; ++k) {
+            CUT_POOL_RELAX();
+            now = pool.position.load(std::memory_order_acquire);
         }
-        job.state.store(JOB_IDLE, std::memory_order_release);
+        if (now != seen || std::chrono::steady_clock::now() >= until) break;
+        // On a loaded machine the run thread and the threads cutting need
+        // the processor more than an idle look does.
+        sched_yield();
+    }
+    if (now != seen) return now;
+    // Announced before the last look, so that either this thread sees the new
+    // count or the caller sees a sleeper (both sequentially consistent).
+    pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while ((now = pool.position.load(std::memory_order_seq_cst)) == seen) pool.position.wait(seen);
+    // The run thread woke one sleeper; each wakes the next, off its path.
+    if (pool.sleepers.fetch_sub(1, std::memory_order_seq_cst) > 1) pool.position.notify_one();
+    return now;
+}
+
+// Hands out position number (after its pieces are set), waking a thread that
+// sleeps, or every one when the threads must quit.
+void PublishPosition(int number, bool all = false) {
+    CutPool& pool = gCutPool;
+    pool.position.store(number, std::memory_order_seq_cst);
+    if (pool.sleepers.load(std::memory_order_seq_cst) <= 0) return;
+    if (all) pool.position.notify_all();
+    else pool.position.notify_one();
+}
+
+// arg: the thread's band.
+int PoolThreadProc(void* arg) {
+    CutPool& pool = gCutPool;
+    const int band = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+    int seen = 0;
+    for (;;) {
+        seen = WaitForNextPosition(seen);
+        if (pool.quit.load(std::memory_order_acquire)) return 0;
+        CutUntakenPieces(band, seen);
     }
 }
 
@@ -47,7 +138,9 @@ void AllocWorkerArrays() {
     pool.bandCount = std::max(0, gDefineSettings.threadncBands);
     pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
     pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;
-    pool.jobs = pool.bandCount > 0 ? std::make_unique<CutBandJob[]>(pool.bandCount) : nullptr;
+    pool.pieces.reset();
+    pool.pieceCapacity = 0;
+    EnsurePieces();
     pool.threadCount = 0;
 }
 
@@ -55,7 +148,8 @@ void FreeWorkerArrays() {
     CutPool& pool = gCutPool;
     if (pool.running) StopCutThreads();
     pool.threadHandles.reset();
-    pool.jobs.reset();
+    pool.pieces.reset();
+    pool.pieceCapacity = 0;
     pool.arraySize = 0;
     pool.threadCount = 0;
 }
@@ -63,59 +157,33 @@ void FreeWorkerArrays() {
 void StartCutThreads() {
     CutPool& pool = gCutPool;
     if (pool.running || pool.bandCount <= 0) return;
-    EnsureJobs();
-    pool.threadCount = 0;
-    for (int k = 0; k < pool.bandCount; ++k) {
-        CutBandJob& job = pool.jobs[k];
-        job.isThread = 0;
-        job.state.store(JOB_IDLE, std::memory_order_relaxed);
-        if (k == pool.bandCount - 1) break;  // the caller's band
-        job.isThread = 1;
-        job.state.store(JOB_RUN, std::memory_order_release);
-        if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, WorkerEntryPoint, &job)) {
-            ++pool.threadCount;
-        } else {
-            // No thread for this band: the caller cuts it in turn.
-            job.isThread = 0;
-            job.state.store(JOB_IDLE, std::memory_order_relaxed);
-        }
+    EnsurePieces();
+    if (pool.arraySize < pool.bandCount) {
+        pool.arraySize = pool.bandCount;
+        pool.threadHandles = std::make_unique<WorkerThread[]>(pool.arraySize);
     }
-    WaitForBands(false);
+    pool.quit.store(0, std::memory_order_relaxed);
+    pool.position.store(0, std::memory_order_relaxed);
+    pool.pieceCount.store(0, std::memory_order_relaxed);
+    for (int k = 0; k < pool.pieceCapacity; ++k) pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
+    pool.threadCount = 0;
+    // The caller cuts too, so bandCount bands take bandCount - 1 threads.
+    for (int k = 0; k < pool.bandCount - 1; ++k)
+        if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(k))))
+            ++pool.threadCount;
     pool.running = 1;
 }
 
 void StopCutThreads() {
     CutPool& pool = gCutPool;
-    if (!pool.jobs) return;
-    for (int k = 0; k < pool.bandCount; ++k) {
-        CutBandJob& job = pool.jobs[k];
-        if (!job.isThread) continue;
-        PublishWorkerState(job.state, JOB_QUIT);
-        JoinWorkerThread(pool.threadHandles[k]);
-        job.isThread = 0;
-        job.state.store(JOB_IDLE, std::memory_order_relaxed);
-    }
+    if (!pool.running) return;
+    pool.quit.store(1, std::memory_order_release);
+    PublishPosition(NextPositionNumber(), true);
+    for (int k = 0; k < pool.bandCount - 1 && k < pool.arraySize; ++k) JoinWorkerThread(pool.threadHandles[k]);
+    pool.quit.store(0, std::memory_order_relaxed);
     pool.threadCount = 0;
     pool.running = 0;
-}
-
-int CutBandThreadProc(CutBandJob* job) {
-    if (!job->isThread) {
-        CutBandRows(job->firstRow, job->lastRow, job->results);
-        return 0;
-    }
-    PublishWorkerState(job->state, JOB_PARKED);
-    for (;;) {
-        int state = job->state.load(std::memory_order_acquire);
-        while (state == JOB_PARKED || state == JOB_IDLE || state == JOB_TAKEN)
-            state = WaitWhileWorkerState(job->state, state);
-        if (state == JOB_QUIT) return 0;
-        int expected = JOB_RUN;
-        if (job->state.compare_exchange_strong(expected, JOB_CUTTING, std::memory_order_acquire)) {
-            CutBandRows(job->firstRow, job->lastRow, job->results);
-            PublishWorkerState(job->state, JOB_PARKED);
-        }
-    }
 }
 
 void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& bandFirst, int& bandLast) {
@@ -126,16 +194,36 @@ void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& ba
     bandLast = endOf(band);
 }
 
+int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
+    const CutPool& pool = gCutPool;
+    if (pool.bandCount <= 1 || pool.threadCount <= 0) return 1;
+    const long long rows = lastRow - firstRow + 1;
+    long long pieces = std::min<long long>(rows, PieceCapacity(pool.bandCount));
+    if (pool.minNodesPerPiece > 0) pieces = std::min(pieces, rows * std::max(0LL, columns) / pool.minNodesPerPiece);
+    return static_cast<int>(std::max(1LL, pieces));
+}
+
 namespace {
 
-// How many bands the position's footprint is worth, at most the pool's.
-int BandsForFootprint(int firstRow, int lastRow) {
-    const CutPool& pool = gCutPool;
-    if (pool.minNodesPerBand <= 0) return pool.bandCount;
-    const NodeRule& R = gNodeRule;
-    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
-    const long long nodes = static_cast<long long>(lastRow - firstRow + 1) * std::max(0LL, columns);
-    return static_cast<int>(std::clamp(nodes / pool.minNodesPerBand, 1LL, static_cast<long long>(pool.bandCount)));
+// Splits rows firstRow..lastRow into the pieces the grid's strips make of
+// them, about wanted pieces; returns their count. The strip height is kept
+// while the footprint keeps about its size, so the rows stay with their bands.
+int SetPieces(int firstRow, int lastRow, int wanted) {
+    CutPool& pool = gCutPool;
+    const int rows = lastRow - firstRow + 1;
+    const int want = (rows + wanted - 1) / wanted;
+    int& h = pool.stripRows;
+    if (h <= 0 || std::abs(h - want) * 4 > want) h = want;
+    if (lastRow / h - firstRow / h + 1 > pool.pieceCapacity) h = (rows + pool.pieceCapacity - 2) / (pool.pieceCapacity - 1);
+    const int firstStrip = firstRow / h, n = lastRow / h - firstStrip + 1;
+    for (int k = 0; k < n; ++k) {
+        CutPiece& piece = pool.pieces[k];
+        const int strip = firstStrip + k;
+        piece.firstRow = std::max(firstRow, strip * h);
+        piece.lastRow = std::min(lastRow, strip * h + h - 1);
+    }
+    pool.firstStrip.store(firstStrip, std::memory_order_relaxed);
+    return n;
 }
 
 }  // namespace
@@ -144,43 +232,40 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
     PrepareNodeRule();
-    const int n = useBands && pool.bandCount > 0 && pool.jobs ? BandsForFootprint(firstRow, lastRow) : 0;
-    // On several bands the wide loop's stores of whole runs stalled the
+    EnsurePieces();
+    const NodeRule& R = gNodeRule;
+    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
+    const int wanted = useBands && pool.running ? PiecesForFootprint(firstRow, lastRow, columns) : 1;
+    const int n = wanted <= 1 ? 1 : SetPieces(firstRow, lastRow, wanted);
+    // On several threads the wide loop's stores of whole runs stalled the
     // workers (page faults and cross-processor flushes on a loaded machine),
-    // so the bands keep the node rule.
+    // so the pieces keep the node rule.
     gNodeRule.wideLoop = n <= 1;
     if (n <= 1) {
-        CutBandJob& job = pool.inlineJob;
-        job.isThread = 0;
-        job.firstRow = firstRow;
-        job.lastRow = lastRow;
-        CutBandThreadProc(&job);
-        MergeBandResults(job.results);
-        const CutBandResults* only = &job.results;
-        FinishBandMerge(&only, &job.firstRow, &job.lastRow, 1, firstRow, lastRow);
-        return;
+        CutPiece& only = pool.pieces[0];
+        only.firstRow = firstRow;
+        only.lastRow = lastRow;
+        CutBandRows(only.firstRow, only.lastRow, only.results);
+    } else {
+        // Every piece of the last position has been cut: nobody counts any more.
+        pool.piecesDone.store(0, std::memory_order_relaxed);
+        const int number = NextPositionNumber();
+        for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
+        pool.pieceCount.store(n, std::memory_order_relaxed);
+        PublishPosition(number);  // makes the pieces visible to whoever reads the number
+        CutUntakenPieces(pool.bandCount - 1, number);
+        WaitForPieces(n);
     }
-
-    // Band k of n goes to job k, the last to the caller's job, the pool's last.
-    auto jobOf = [&](int k) -> CutBandJob& { return pool.jobs[k == n - 1 ? pool.bandCount - 1 : k]; };
-    for (int k = 0; k < n; ++k) {
-        CutBandJob& job = jobOf(k);
-        ComputeBandRows(firstRow, lastRow, n, k, job.firstRow, job.lastRow);
-        if (job.isThread) PublishWorkerState(job.state, JOB_RUN);
-    }
-    for (int k = 0; k < n; ++k)
-        if (!jobOf(k).isThread) CutBandThreadProc(&jobOf(k));
-    WaitForBands(true);
 
     pool.mergeResults.resize(n);
     pool.mergeFirstRows.resize(n);
     pool.mergeLastRows.resize(n);
     for (int k = 0; k < n; ++k) {
-        CutBandJob& job = jobOf(k);
-        MergeBandResults(job.results);
-        pool.mergeResults[k] = &job.results;
-        pool.mergeFirstRows[k] = job.firstRow;
-        pool.mergeLastRows[k] = job.lastRow;
+        const CutPiece& piece = pool.pieces[k];
+        MergeBandResults(piece.results);
+        pool.mergeResults[k] = &piece.results;
+        pool.mergeFirstRows[k] = piece.firstRow;
+        pool.mergeLastRows[k] = piece.lastRow;
     }
     FinishBandMerge(pool.mergeResults.data(), pool.mergeFirstRows.data(), pool.mergeLastRows.data(), n, firstRow,
                     lastRow);
@@ -189,10 +274,12 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
 void ResetCutPoolGlobals() {
     StopCutThreads();
     gCutPool.threadHandles.reset();
-    gCutPool.jobs.reset();
+    gCutPool.pieces.reset();
+    gCutPool.pieceCapacity = 0;
+    gCutPool.stripRows = 0;
     gCutPool.bandCount = 0;
     gCutPool.threadCount = 0;
     gCutPool.arraySize = 0;
     gCutPool.running = 0;
-    gCutPool.minNodesPerBand = CUT_MIN_NODES_PER_BAND;
+    gCutPool.minNodesPerPiece = CUT_MIN_NODES_PER_PIECE;
 }

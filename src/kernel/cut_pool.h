@@ -1,44 +1,61 @@
-// The cutting worker pool: row bands of one position shared out to worker
-// threads that live for one run of the normal loop. The caller always cuts the
-// last band itself. Each job's state word is the only hand-over.
+// The cutting worker pool: the rows of one position, split into pieces of
+// consecutive rows, cut by pool threads that live for one run of the normal
+// loop and by the calling thread. Each thread takes the next piece not yet
+// taken, so the work spreads however it lies in the rows and a thread the
+// system has not run holds up nothing it has not started. The pieces' results
+// are merged in row order, which gives the outcome of one thread cutting them
+// one after the other.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "kernel/node_update.h"
 #include "platform/os/worker_thread.h"
 
-enum JobState : int {
-    JOB_IDLE = 0,     // parked and seen by the dispatcher; nothing to do
-    JOB_RUN = 1,      // a band has been handed out
-    JOB_PARKED = 2,   // the band is done (or the thread has just started)
-    JOB_CUTTING = 3,  // the thread has taken the band
-    JOB_TAKEN = 4,    // the dispatcher cuts the band itself: the thread had not started it
-    JOB_QUIT = -1,    // the thread must return
-};
-
-struct CutBandJob {
+// One piece of a position: consecutive rows, its claim word (the position's
+// number twice, plus 1 once taken) and what cutting it found. The rows and
+// results are read only by the thread that took the piece.
+struct CutPiece {
     int firstRow = 0;
     int lastRow = -1;
-    std::atomic<int> state{JOB_IDLE};
-    int isThread = 0;  // 1 while a pool thread owns the band
+    std::atomic<uint32_t> claim{0};
     CutBandResults results;
 };
 
-// The fewest footprint nodes worth a band of their own: below that a band's
-// hand-over and merge cost more than cutting its nodes on the calling thread.
-constexpr int CUT_MIN_NODES_PER_BAND = 2048;
+// The fewest footprint nodes worth a piece of their own: below that a piece's
+// hand-over and merge cost more than cutting its nodes on the calling thread
+// (a 6 mm ball at a 0.1 mm grid makes 9 pieces).
+constexpr int CUT_MIN_NODES_PER_PIECE = 384;
+// At most this many pieces per band, so that a slow or late thread leaves
+// little for the others to wait on.
+constexpr int CUT_PIECES_PER_BAND = 4;
 
 struct CutPool {
     int bandCount = 0;    // threadnc: 0 no pool
-    int minNodesPerBand = CUT_MIN_NODES_PER_BAND;  // 0: every position uses all bands
+    int minNodesPerPiece = CUT_MIN_NODES_PER_PIECE;  // 0: every position takes all pieces its rows give
     int threadCount = 0;  // pool threads that run: at most bandCount - 1
     int arraySize = 0;    // entries of threadHandles: max(threadnc, threadno)
     std::unique_ptr<WorkerThread[]> threadHandles;
-    std::unique_ptr<CutBandJob[]> jobs;  // bandCount entries
-    CutBandJob inlineJob;                // without a pool and for the fast engine
-    int running = 0;                     // 1 between StartCutThreads and StopCutThreads
+    int running = 0;  // 1 between StartCutThreads and StopCutThreads
+
+    // The hand-over. `position` counts the positions handed out (the threads
+    // wait on it); `pieceCount` pieces of it are set; `piecesDone` counts the
+    // pieces cut.
+    std::atomic<int> position{0};
+    std::atomic<int> pieceCount{0};
+    std::atomic<int> piecesDone{0};
+    std::atomic<int> quit{0};
+    std::atomic<int> sleepers{0};  // pool threads asleep on `position`
+    std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
+    int pieceCapacity = 0;
+    // The rows of a strip: the grid's rows fall into strips of this height,
+    // strip s belonging to band s mod bandCount, so that a band's thread cuts
+    // the same rows (kept in its caches) from one position to the next.
+    int stripRows = 0;
+    std::atomic<int> firstStrip{0};  // the strip of the position's first piece
+
     // Band order for the merge, kept between positions.
     std::vector<const CutBandResults*> mergeResults;
     std::vector<int> mergeFirstRows, mergeLastRows;
@@ -47,27 +64,27 @@ struct CutPool {
 extern CutPool gCutPool;
 
 // At start-up after the settings: the handle array for max(threadnc, threadno)
-// threads and the jobs for threadnc bands.
+// threads and the pieces for threadnc bands.
 void AllocWorkerArrays();
 void FreeWorkerArrays();
 
-// Creates the pool threads of a run; each parks at once. A thread that cannot
-// be created leaves its band to the calling thread.
+// Creates the pool threads of a run; each waits for the first position. A
+// thread that cannot be created leaves its share to the others and the caller.
 void StartCutThreads();
 // Tells every pool thread to quit and joins it.
 void StopCutThreads();
 
-// The band cutter: the thread procedure of every pool thread, and a plain call
-// for one band when isThread is 0. Returns 0.
-int CutBandThreadProc(CutBandJob* job);
-
-// Cuts rows firstRow..lastRow of the published position split into the pool's
-// bands (or as one band without a pool) and combines the results. A small
-// footprint takes fewer bands, down to the calling thread alone; the results
+// Cuts rows firstRow..lastRow of the published position split into pieces for
+// the pool (or as one piece without a pool) and combines the results. A small
+// footprint takes fewer pieces, down to the calling thread alone; the results
 // are the same for every split.
 void CutRowsInBands(int firstRow, int lastRow, int useBands);
 
 // Band k of n over firstRow..lastRow, the first bands taking the extra rows.
 void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& bandFirst, int& bandLast);
+
+// How many pieces the rows firstRow..lastRow of a footprint of columns
+// columns are split into: 1 (the calling thread alone) up to the pool's.
+int PiecesForFootprint(int firstRow, int lastRow, long long columns);
 
 void ResetCutPoolGlobals();

@@ -4,6 +4,9 @@
 #include <climits>
 #include <limits>
 #include <cmath>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
@@ -46,12 +49,30 @@ bool FootprintBox(double x1, double y1, double x2, double y2, double radius, Nod
            IndexRange(std::min(y1, y2) - radius, std::max(y1, y2) + radius, inverse, g.ny, box.firstRow, box.lastRow);
 }
 
+// The highest of count heights and floor. Heights that are not numbers are
+// passed over, as a comparison in order would; the run thread asks this
+// before every move, so four lanes at a time.
+float HighestOfRow(const float* h, int count, float floor) {
+    int k = 0;
+#if defined(__SSE2__)
+    __m128 lanes = _mm_set1_ps(floor);
+    // max(h, lanes) keeps lanes where h is not a number.
+    for (; k + 4 <= count; k += 4) lanes = _mm_max_ps(_mm_loadu_ps(h + k), lanes);
+    alignas(16) float part[4];
+    _mm_store_ps(part, lanes);
+    for (float v : part) floor = std::max(floor, v);
+#endif
+    for (; k < count; ++k) floor = std::max(floor, h[k]);
+    return floor;
+}
+
 double HighestNodeIn(const NodeBox& box) {
     const StockGrid& g = gStockGrid;
-    double highest = STOCK_HEIGHT_NONE;
+    // In single precision, exactly as the nodes hold their heights.
+    float highest = static_cast<float>(STOCK_HEIGHT_NONE);
     for (int j = box.firstRow; j <= box.lastRow; ++j)
-        for (int i = box.firstColumn; i <= box.lastColumn; ++i)
-            highest = std::max(highest, double(g.heights[i + j * g.nx]));
+        highest = HighestOfRow(g.heights + box.firstColumn + static_cast<long>(j) * g.nx,
+                               box.lastColumn - box.firstColumn + 1, highest);
     return highest;
 }
 

@@ -109,8 +109,8 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
-    if (form.deepStep && form.tipMatters && m.first <= m.last)
-      FindSteadyDescent(b.start, m.delta, m.n, kSteadyPiece, m.steady);
+    if (form.deepStep && m.first <= m.last)
+      FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
   } else {
     m.angleStep = b.arcAngle / m.n;
     if (b.motion == MOTION_CW_ARC) m.angleStep = -m.angleStep;
@@ -132,7 +132,8 @@ struct MoveWalk {
   StepAction action;
   StepAction airStep;
   StepAction deepStep;
-  bool airPieces;  // lines: pieces whose tip stays above every node in reach are passed over
+  bool airPieces;   // pieces whose tip stays above every node in reach (lines) or out of reach (arcs) are passed over
+  bool tipMatters;  // arcs: the tip above the stock counts as out of reach
 };
 
 int TakeStep(const MoveWalk& w, int k, StepAction action) {
@@ -170,12 +171,36 @@ int PassOver(const MoveWalk& w, int lo, int hi) {
   return TakeStep(w, hi, w.airStep);
 }
 
+// How far apart two neighbouring positions of the arc can be: its largest
+// radius over the angle of a step, with the step's share of the change of
+// radius and of the rise, doubled for the turned frame's directions.
+double ArcStepBound(const MoveSteps& m) {
+  const NcBlock& b = gNcBlock;
+  const double r = std::max(std::fabs(b.startRadius), std::fabs(b.endRadius));
+  const double rise = std::max({std::fabs(m.heightStep), std::fabs(b.helixLift / m.n)});
+  return 2.0 * (r * std::fabs(m.angleStep) + std::fabs(b.endRadius - b.startRadius) / m.n + rise);
+}
+
 // Steps lo..hi can cut nothing: the tool over them (and a step either side,
-// for the sweep from the step before) never reaches a node.
+// for the sweep from the step before) never reaches a node. A line asks the
+// stock along its segment; an arc's positions there stay within the box
+// around its middle position that the steps between can span, and that box
+// must miss the stock's reach.
 bool PieceInAir(const MoveWalk& w, int lo, int hi) {
+  const int a = std::max(0, lo - 2), b = std::min(w.m.n, hi + 1);
+  if (w.m.arc) {
+    double mid[3], low[3], high[3];
+    PositionOfStep(w.m, a + (b - a) / 2, mid);
+    const double span = (static_cast<double>(b - a) / 2.0 + 1.0) * ArcStepBound(w.m);
+    for (int k = 0; k < 3; ++k) {
+      low[k] = mid[k] - span;
+      high[k] = mid[k] + span;
+    }
+    return BoxCanReachStock(low, high, w.tipMatters) == 0;
+  }
   double from[3], to[3];
-  PositionOfStep(w.m, std::max(0, lo - 2), from);
-  PositionOfStep(w.m, std::min(w.m.n, hi + 1), to);
+  PositionOfStep(w.m, a, from);
+  PositionOfStep(w.m, b, to);
   return SegmentStaysInAir(from, to) != 0;
 }
 
@@ -218,7 +243,8 @@ int WalkSteps(const MoveWalk& w, int lo, int hi) {
 int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   const MoveSteps m = PlanSteps(form);
   const int n = m.n;
-  const MoveWalk w{hwnd, m, action, form.airStep, form.deepStep, form.jumpUnreachable && form.tipMatters && !m.arc};
+  const bool airPieces = form.jumpUnreachable && (form.tipMatters || m.arc);
+  const MoveWalk w{hwnd, m, action, form.airStep, form.deepStep, airPieces, form.tipMatters};
   if (TakeStep(w, 1) != STEP_GO_ON) return STEP_END_MOVE;
   if (n == 1) return STEP_GO_ON;
   // Steps 2..n-1: those outside first..last cannot reach the stock.

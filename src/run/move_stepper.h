@@ -26,8 +26,9 @@ struct StepForm {
   // the optimised program joins the air steps between them into one block.
   int (*airStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
   // When set, a line descending along the tool axis far into or below the
-  // material is not stepped where each step only repeats the one before, one
-  // step lower (see FindSteadyDescent): the first two steps of such a piece
+  // material (for a kegaki tool any line along that axis) is not stepped where
+  // each step only repeats the one before, one step lower (see
+  // FindSteadyDescent): the first two steps of such a piece
   // are taken, this action brings the stock to where the piece's second last
   // step leaves it (the engine's cut, its results not looked at), and the
   // piece's last step is taken again in full. The heights, paint and lines

@@ -6,6 +6,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -23,8 +24,7 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dispatch_services.h"
-#include "shell/outside/sound_services.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"
@@ -252,11 +252,12 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.jumpUnreachable = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki);
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
-  // A deep descent repeats its steps; an optimising run records each step's
-  // feed, and under ARBOR CHECK OUTPUT the holder's place follows the length
-  // the earlier steps asked for, so those keep every step.
-  const bool deep = form.jumpUnreachable && !kegaki && !gOptimisingRun &&
-                    gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT && !arc;
+  // A deep descent (and any kegaki move along the tool axis) repeats its
+  // steps; an optimising run records each step's feed, and under ARBOR CHECK
+  // OUTPUT the holder's place follows the length the earlier steps asked for,
+  // so those keep every step.
+  const bool deep =
+      form.jumpUnreachable && !gOptimisingRun && (kegaki || gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT) && !arc;
   if (deep) form.deepStep = CutDeepStep;
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();

@@ -77,10 +77,10 @@ std::vector<Step> Path() {
 
 enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
 
-// minNodesPerBand 0: every position takes all bands, however small its footprint.
-RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerBand = 0) {
+// minNodesPerPiece 0: every position takes all pieces, however small its footprint.
+RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerPiece = 0) {
     ResetWorld();
-    gCutPool.minNodesPerBand = minNodesPerBand;
+    gCutPool.minNodesPerPiece = minNodesPerPiece;
     gBatchMode = batch;
     gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
     LoadToolTable(std::string("MAGAZINE 5\n") + tool + "\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n" +
@@ -216,6 +216,34 @@ TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
     FreeWorkerArrays();
     SetWorkerThreadCreationLimit(1);
     ExpectSameRun(single, RunPath(4, CHECKS_ALL));
+}
+
+// A footprint is split into pieces of at least CUT_MIN_NODES_PER_PIECE nodes,
+// at most one a row and CUT_PIECES_PER_BAND a band; without pool threads the
+// calling thread cuts it whole.
+TEST_F(CutPoolTest, FootprintsSplitIntoPiecesWorthAHandOver) {
+    ResetWorld();
+    gDefineSettings.threadncBands = 4;
+    AllocWorkerArrays();
+    EXPECT_EQ(PiecesForFootprint(0, 99, 100), 1);  // threads not started
+    StartCutThreads();
+    ASSERT_EQ(gCutPool.threadCount, 3);
+    static_assert(CUT_MIN_NODES_PER_PIECE == 384 && CUT_PIECES_PER_BAND == 4);
+    struct {
+        int firstRow, lastRow;
+        long long columns;
+        int pieces;
+    } cases[] = {
+        {0, 9, 10, 1},       // 100 nodes: the caller alone
+        {0, 99, 20, 5},      // 2000 nodes
+        {5, 14, 1000, 10},   // one piece a row
+        {0, 99, 100, 16},    // four a band
+        {0, 99, 0, 1},       // no columns
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PiecesForFootprint(c.firstRow, c.lastRow, c.columns), c.pieces) << c.lastRow << " " << c.columns;
+    StopCutThreads();
+    FreeWorkerArrays();
 }
 
 TEST_F(CutPoolTest, StartsAndStopsAThousandTimes) {

@@ -126,3 +126,23 @@ TEST_F(HeightQueryTest, TheHolderCountsUnlessArborCheckIsNo) {
         EXPECT_DOUBLE_EQ(QueryFootprintRadius(), level == ARBOR_CHECK_NO ? 5.0 : 20.0) << level;
     }
 }
+
+// The box of a move along X: 21 columns (lanes and a tail) by 11 rows. The
+// tallest node is found in every column, and a node that is not a number is
+// passed over as a comparison in order passes over it.
+TEST_F(HeightQueryTest, HighestNodeNearSegmentFindsTheTallestNodeInEveryColumn) {
+    Height(10, 10) = 0.0f;
+    const double p1[3] = {4, 4, 1}, p2[3] = {16, 4, 1};
+    EXPECT_EQ(HighestNodeNearSegment(p1, p2), 0.0);
+    for (int i = 0; i <= 20; ++i) {
+        const float tall = 5.0f + 0.01f * static_cast<float>(i);
+        Height(i, 3 + i % 7) = tall;
+        EXPECT_EQ(HighestNodeNearSegment(p1, p2), static_cast<double>(tall)) << "column " << i;
+        Height(i, 3 + i % 7) = 0.0f;
+    }
+    Height(7, 2) = std::nanf("");
+    Height(19, 5) = 3.5f;
+    EXPECT_EQ(HighestNodeNearSegment(p1, p2), 3.5);
+    Height(19, 5) = -20.0f;
+    EXPECT_EQ(HighestNodeNearSegment(p1, p2), 0.0);
+}

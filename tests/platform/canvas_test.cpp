@@ -357,6 +357,28 @@ TEST(CanvasText, StatusCellsPlaceTextByTabs) {
   DeleteObject(font);
 }
 
+// A positive font height is the character cell as the system measures it (the
+// font's Windows ascent and descent), so the panel's texts fit the cells laid
+// out for it: nothing of them is cut off in a 70 x 15 cell, the underscore at
+// the bottom included.
+TEST(CanvasText, PanelTextsKeepAllTheirInkInTheirCells) {
+  HFONT font = CreateFont(13, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, nullptr);
+  auto ink = [&](const char* text, int width, int height) {
+    TestSurface s(width, height);
+    SelectObject(s.dc, font);
+    SetTextColor(s.dc, kBlue);
+    RECT cell{0, 0, width, height};
+    DrawStatusText(s.dc, &cell, text, SBT_POPOUT);
+    SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
+    return s.Count(kBlue);
+  };
+  for (const char* text : {"\tPitch:0.250\t", "\t精度:0.125\t", "\tnc_file\t"}) {
+    EXPECT_GT(ink(text, 70, 15), 0) << text;
+    EXPECT_EQ(ink(text, 70, 15), ink(text, 200, 40)) << text;
+  }
+  DeleteObject(font);
+}
+
 TEST(CanvasText, WidthsAndAlignment) {
   TestSurface s(200, 30);
   HFONT font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
 #include <cstdlib>
@@ -138,6 +139,17 @@ void EnsureFontLoaded() {
   LoadFontFile(FindJapaneseFontFile());
 }
 
+// The character cell of a face in font units, as the system measures it for a
+// positive font height: the font's Windows ascent and descent (its OS/2 table),
+// or without those its ascender and descender. For the IPA fonts the two differ
+// by 8 %, and the panel's cells are laid out for the system's measure.
+int CellUnits(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+    return os2->usWinAscent + os2->usWinDescent;
+  return static_cast<int>(face->ascender - face->descender);
+}
+
 // The face for a font height: positive heights are cell heights (ascent + descent),
 // negative ones character (em) heights.
 SizedFace* FaceFor(int height) {
@@ -153,8 +165,9 @@ SizedFace* FaceFor(int height) {
     return nullptr;
   FT_Face face = sized->face;
   int em = std::abs(height);
-  if (height > 0 && face->units_per_EM > 0 && face->ascender - face->descender > 0)
-    em = static_cast<int>(std::lround(double(height) * face->units_per_EM / (face->ascender - face->descender)));
+  const int cell = CellUnits(face);
+  if (height > 0 && face->units_per_EM > 0 && cell > 0)
+    em = static_cast<int>(std::lround(double(height) * face->units_per_EM / cell));
   if (em < 1) em = 1;
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
   sized->emPixels = em;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/removed_volume.h"
@@ -19,7 +20,6 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/model_services.h"
@@ -44,7 +44,6 @@ int gStockFileOpened = 0;
 int gBasicModelPathFixed = 0;
 int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
-int gDifferenceDisplay = 0;  // declared in stock/difference_state.h
 PrintSetupRecord gPrintSetup;
 
 namespace {
