@@ -36,16 +36,20 @@ struct RotarySource {
 
 RotarySource gSource;
 
+// The turned stock's box. The first point sets both corners, so that a stock
+// lying beyond the start values still gets its own box.
 struct Bounds {
   double lo[3] = {9999999.0, 9999999.0, 9999999.0};
   double hi[3] = {-9999999.0, -9999999.0, -9999999.0};
+  bool none = true;
   void Take(double x, double y, double z) {
     double p[3] = {x, y, z};
     ApplyRotaryToPoint(p);
     for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], p[k]);
-      hi[k] = std::max(hi[k], p[k]);
+      lo[k] = none ? p[k] : std::min(lo[k], p[k]);
+      hi[k] = none ? p[k] : std::max(hi[k], p[k]);
     }
+    none = false;
   }
 };
 

@@ -39,7 +39,7 @@ void RederiveAfterDownwardShift() {
   g.topZ = -99999999.9;
   for (size_t k = 0; k < NodeCount(); ++k) {
     const double h = g.heights[k];
-    g.topZ = std::max(g.topZ, h);
+    if (k == 0 || h > g.topZ) g.topZ = h;  // the first node sets it, however low
     if (h < g.baseZ) {
       g.bottomZ = h;
       g.baseZ = h;
@@ -110,10 +110,13 @@ void ApplyZCut(const float* src, const uint8_t* srcPaint) {
   g.baseZ = z.minZ;
 }
 
-double HighestHeight(double start) {
+// The highest node height; none when the grid has no node. The first node
+// starts the search, so a stock lying wholly below none still gets its own top.
+double HighestHeight(double none) {
   const StockGrid& g = gStockGrid;
-  double top = start;
-  for (size_t k = 0; k < NodeCount(); ++k) top = std::max(top, static_cast<double>(g.heights[k]));
+  if (NodeCount() == 0) return none;
+  double top = g.heights[0];
+  for (size_t k = 1; k < NodeCount(); ++k) top = std::max(top, static_cast<double>(g.heights[k]));
   return top;
 }
 

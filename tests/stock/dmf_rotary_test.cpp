@@ -192,3 +192,18 @@ TEST_F(DmfRotaryTest, PointsTurnAboutTheCentreAndVectorsAboutTheOrigin) {
   EXPECT_NEAR(v[1], 0.0, 1e-12);
   EXPECT_NEAR(v[2], 1.0, 1e-12);
 }
+
+TEST_F(DmfRotaryTest, AStockBeyondTheStartValuesGetsItsOwnBox) {
+  // Heights and bottom all above 9999999: the box's lower corner is the
+  // stock's own bottom, not the start value of the search.
+  SetRotation(ROTARY_AXIS_Y, 0.0, 0.0, 0.0, 0.0);
+  DmfBytes file;
+  file.Header(3, 2, 1.0, 0.0, 0, 0, 0.0, 0.0);
+  for (int k = 0; k < 6; ++k) file.F32(2e7f);
+  file.Trailer().F32(19999996.0f);
+  WriteFileBytes(folder.File("high.dmf"), file.bytes);
+  ASSERT_EQ(LoadRotaryDmfStock(folder.File("high.dmf")), 1);
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, 2e7);
+  EXPECT_DOUBLE_EQ(gStockGrid.bottomZ, 19999996.0);
+  EXPECT_DOUBLE_EQ(WorkBox()[2], 19999996.0);
+}

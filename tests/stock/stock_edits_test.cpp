@@ -286,3 +286,37 @@ TEST_F(StockEditsTest, ReverseTurnsTheReliefOverOnTheBottomAndKeepsTheChosenPain
     }
   }
 }
+
+TEST_F(StockEditsTest, AStockWhollyBelowTheSearchStartKeepsItsOwnTop) {
+  // Heights around -2e7 (or -2e8 after a shift) lie below every start value of
+  // the highest-node searches: the edits must still find the stock's own top.
+  const std::vector<float> low = {-2e7f, -2.0001e7f, -2.0002e7f, -2.0003e7f, -2.0004e7f, -2.0005e7f};
+  const auto makeLow = [&] {
+    ResetStockTestState();
+    MakeBlock(3, 2, 1.0, 0.0, 0.0, -3e7, -2e7);
+    SetHeights(low);
+    SaveStockBackup();
+  };
+
+  makeLow();
+  gZCut = {30.0f, -3e7f, 0, 0};  // limits that change nothing
+  CropStockXY(0.0, 0.0, 1.0, 1.0);
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, -2e7);
+
+  makeLow();
+  gDefineSettings.thinCount = 2;
+  ThinStockGrid();
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, -2e7);
+
+  makeLow();
+  ReverseStock(1);  // the old highest node (0) lands 10 above the bottom, at column 2
+  EXPECT_NEAR(gStockGrid.heights[2], -3e7 + 10.0, 4.0);
+
+  ResetStockTestState();
+  MakeBlock(3, 2, 1.0, 0.0, 0.0, 0.0, 50.0);
+  SaveStockBackup();
+  gDefineSettings.offsetValue = -2e8f;
+  ShiftStockZ();
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, static_cast<double>(50.0f + -2e8f));
+  EXPECT_DOUBLE_EQ(gStockGrid.bottomZ, static_cast<double>(50.0f + -2e8f));
+}
