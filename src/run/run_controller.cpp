@@ -308,8 +308,7 @@ void BringMainWindowForward(HWND hwnd) {
   }
 }
 
-void ShowRunLine() {
-  if (gBatchMode || (gRunMode != RUN_MODE_REAL_CUT && gRunMode != RUN_MODE_SKIP_CUT)) return;
+void TakeReadLineIntoNcCell() {
   NcReaderState& r = gNcReader;
   gInfoPanelState.ncCellMode = NC_CELL_LINE;
   // The cell's number: the main file's line, or the line of the sub-program in force.
@@ -318,6 +317,11 @@ void ShowRunLine() {
     gInfoPanelState.shownLineText.assign(r.lineText, r.lineLength - 1);
   else
     gInfoPanelState.shownLineText.clear();
+}
+
+void ShowRunLine() {
+  if (gBatchMode || (gRunMode != RUN_MODE_REAL_CUT && gRunMode != RUN_MODE_SKIP_CUT)) return;
+  TakeReadLineIntoNcCell();
   DrawNcLineCell();
 }
 

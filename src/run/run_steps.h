@@ -59,6 +59,9 @@ int RunBlockLoop(HWND hwnd, int continuing);
 void BeginFreshRun(HWND hwnd);
 void RecordRunStart();
 void BringMainWindowForward(HWND hwnd);
+// The NC cell's mode, number and text become those of the line just read
+// (drawn by the caller).
+void TakeReadLineIntoNcCell();
 // The NC cell of modes 1-2 shows the line just fetched.
 void ShowRunLine();
 // The continue of a held run up to the loop (the editor, the menus).

@@ -232,6 +232,7 @@ void EndSimulatorRun(HWND hwnd) {
     ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   }
   if (!gBatchMode) {
+    TakeReadLineIntoNcCell();  // the cell shows the last line, as at the normal engine's end
     BeginMainPaint(hwnd);
     DrawStopModeCells();
     DrawNcLineCell();

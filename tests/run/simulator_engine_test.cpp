@@ -6,6 +6,7 @@
 #include "definitions/tool_selection.h"
 #include "run/run_test_support.h"
 #include "shell/dispatch_services.h"
+#include "view/info_panel.h"
 
 namespace {
 
@@ -134,6 +135,18 @@ TEST_F(SimulatorEngineTest, AModuleResultEndsTheRunANegativeOneWithItsAlarm) {
   gCalls.clear();
   HandleSimulatorRunCommand(nullptr, 1);
   EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(SimulatorEngineTest, TheEndShowsTheLastLineInTheNcCell) {
+  // As the normal engine's end does: the cell shows the last line read, by
+  // its number, whatever the cell showed before the run.
+  gBatchMode = 0;
+  gInfoPanelState.ncCellMode = NC_CELL_FILE;
+  Program("G90 G1 X5. F100.\nG1 X8.\nG1 X9.\n", {0.0, 0.0, 1.0});
+  HandleSimulatorRunCommand(nullptr, 0);
+  ASSERT_EQ(gCalls.size(), 3u);
+  EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE);
+  EXPECT_EQ(gNcReader.shownLineNo, 3);
 }
 
 TEST_F(SimulatorEngineTest, NurbsCurveGoesPointByPointAsLines) {
