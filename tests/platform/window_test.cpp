@@ -606,3 +606,37 @@ TEST_F(WindowLayer, ArrowKeysMoveWithinARadioGroupAndClickIt) {
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 30);
   DestroyWindow(dialog);
 }
+
+// Tab stops once in a radio group: at its checked button, or at its first one
+// that can take the focus when none is checked; the arrow keys move within it.
+TEST_F(WindowLayer, TabStopsAtOneRadioButtonOfEachGroup) {
+  DialogTemplate t;
+  t.resourceId = 304;
+  ControlSpec first{CONTROL_RADIO, 11, "", "", 0, 10, 40, 10};
+  first.groupStart = true;
+  ControlSpec off{CONTROL_RADIO, 21, "", "", 0, 60, 40, 10};
+  off.groupStart = true;
+  off.disabled = true;
+  t.controls = {{CONTROL_EDIT, 10, "", "", 0, 0, 40, 10},   first, {CONTROL_RADIO, 12, "", "", 0, 20, 40, 10},
+                {CONTROL_RADIO, 13, "", "", 0, 30, 40, 10}, {CONTROL_BUTTON, 20, "", "", 0, 40, 40, 12},
+                off,                                          {CONTROL_RADIO, 22, "", "", 0, 70, 40, 10},
+                {CONTROL_RADIO, 23, "", "", 0, 80, 40, 10}};
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  CheckDlgButton(dialog, 12, BST_CHECKED);
+  struct Case {
+    int from;
+    bool shift;
+    int to;
+  } cases[] = {{10, false, 12}, {12, false, 20}, {20, false, 22}, {22, false, 10}, {10, true, 22},
+               {22, true, 20},  {20, true, 12},  {12, true, 10},  {13, false, 20}, {11, true, 10}};
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(dialog, c.from));
+    SetKeyDown(VK_SHIFT, c.shift);
+    const MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0};
+    EXPECT_NE(IsDialogMessage(dialog, &msg), 0);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " back" : "");
+  }
+  SetKeyDown(VK_SHIFT, false);
+  DestroyWindow(dialog);
+}

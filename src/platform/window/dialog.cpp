@@ -304,7 +304,23 @@ bool TakesFocus(HWND control) {
   return kind == CONTROL_EDIT || kind == CONTROL_BUTTON || kind == CONTROL_CHECKBOX || kind == CONTROL_RADIO;
 }
 
-// The next (step 1) or previous (-1) control after the focused one, round the template.
+// Tab stops once in a radio group: at its checked button that can take the
+// focus, else at its first one that can. Template index of that button, or the
+// group's end when none can.
+size_t RadioGroupTabStop(HWND dialog, const RadioGroup& group) {
+  const auto& controls = dialog->dialogTemplate->controls;
+  size_t stop = group.end;
+  for (size_t k = group.first; k < group.end; ++k) {
+    HWND radio = GetDlgItem(dialog, controls[k].id);
+    if (!TakesFocus(radio)) continue;
+    if (radio->checked == BST_CHECKED) return k;
+    if (stop == group.end) stop = k;
+  }
+  return stop;
+}
+
+// The next (step 1) or previous (-1) control after the focused one, round the
+// template; a radio group counts as one stop, and the focused one's group is left.
 void MoveFocus(HWND dialog, int step) {
   const auto& controls = dialog->dialogTemplate->controls;
   const int n = static_cast<int>(controls.size());
@@ -312,13 +328,20 @@ void MoveFocus(HWND dialog, int step) {
   int at = step > 0 ? -1 : n;
   for (int k = 0; k < n; ++k)
     if (focus && focus->parent == dialog && controls[static_cast<size_t>(k)].id == focus->controlId) at = k;
+  RadioGroup left{0, 0};
+  if (at >= 0 && at < n && controls[static_cast<size_t>(at)].kind == CONTROL_RADIO)
+    left = RadioGroupAround(controls, static_cast<size_t>(at));
   for (int tries = 0; tries < n; ++tries) {
     at = ((at + step) % n + n) % n;
-    HWND next = GetDlgItem(dialog, controls[static_cast<size_t>(at)].id);
-    if (TakesFocus(next)) {
-      SetFocus(next);
-      return;
+    const size_t k = static_cast<size_t>(at);
+    HWND next = GetDlgItem(dialog, controls[k].id);
+    if (!TakesFocus(next)) continue;
+    if (controls[k].kind == CONTROL_RADIO) {
+      const RadioGroup group = RadioGroupAround(controls, k);
+      if ((k >= left.first && k < left.end) || RadioGroupTabStop(dialog, group) != k) continue;
     }
+    SetFocus(next);
+    return;
   }
 }
 
