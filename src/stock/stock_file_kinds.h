@@ -2,6 +2,8 @@
 // are also the filter entries of the stock open and save dialogs.
 #pragma once
 
+#include "stock/stock_save_kind.h"  // the kinds a save writes
+
 enum StockFileKind : int {
   STOCK_FILE_NONE = 0,
   STOCK_FILE_DMF = 1,
@@ -12,14 +14,4 @@ enum StockFileKind : int {
   STOCK_FILE_LOADER_2 = 7,
   STOCK_FILE_LOADER_3 = 8,
   STOCK_FILE_DME = 101,
-};
-
-enum StockSaveKind : int {
-  SAVE_KIND_DMF = 1,
-  SAVE_KIND_STL_TEXT = 2,
-  SAVE_KIND_STL_BINARY_INTEL = 3,
-  SAVE_KIND_STL_BINARY_MOTOROLA = 4,
-  SAVE_KIND_VRML_FACET = 5,
-  SAVE_KIND_VRML_POINTS = 6,
-  SAVE_KIND_PLUGIN_0 = 7,  // 7..9 the saver plug-ins 0..2
 };

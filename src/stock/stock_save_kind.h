@@ -9,5 +9,5 @@ enum StockSaveKind : int {
   SAVE_KIND_STL_BINARY_MOTOROLA = 4,
   SAVE_KIND_VRML_FACET = 5,
   SAVE_KIND_VRML_POINTS = 6,
-  SAVE_KIND_SAVER_PLUGIN = 7,  // + the saver plug-in's slot (0..2)
+  SAVE_KIND_PLUGIN_0 = 7,  // 7..9 the saver plug-ins 0..2
 };

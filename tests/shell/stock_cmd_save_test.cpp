@@ -5,6 +5,7 @@
 #include "stock/dmf_test_hooks.h"
 #include "stock/mesh_export.h"
 #include "stock/stock_file_kinds.h"
+#include "stock/stock_save_kind.h"  // both headers in one file: one definition of the save kinds
 #include "stock_cmd_support.h"
 
 namespace {

@@ -367,7 +367,7 @@ void OptionSave(Scan& s) {
     kind = SAVE_KIND_VRML_POINTS;
     strip(2);
   } else if (SaverSuffix(name, &slot)) {
-    kind = SAVE_KIND_SAVER_PLUGIN + slot;
+    kind = SAVE_KIND_PLUGIN_0 + slot;
   } else if (!EndsWithNoCase(name, ".DMF") && !EndsWithNoCase(name, ",b2") && !EndsWithNoCase(name, ",b") &&
              !EndsWithNoCase(name, ",z")) {
     name += ".DMF";
