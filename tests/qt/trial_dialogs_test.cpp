@@ -1,7 +1,11 @@
 // Dialogs as a user meets them on the desktop, in Japanese and in English: every
 // control of every template is on screen with its text (the unnamed labels too,
 // which share one id), a label's "&" letter marks its control instead of showing
-// itself, and a tab bar keeps to its row so all its tabs can be reached.
+// itself, and a tab bar keeps to its row so all its tabs can be reached; the file
+// dialog shows the program's file types as the program words them.
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -10,6 +14,7 @@
 #include "desktop_start.h"
 #include "dialog_test_support.h"
 #include "kernel/program_flags.h"
+#include "platform/qt/qt_backend.h"
 #include "shell/shell_test_support.h"
 
 namespace {
@@ -79,4 +84,36 @@ TEST_F(TrialDialogTest, EveryControlOfEveryTemplateShowsItsTextInBothLanguages) 
       EXPECT_TRUE(looked);
     }
   }
+}
+
+// The file dialog's type list shows the program's descriptions once, as they are
+// (they hold their patterns), and the type the user picks comes back as its index.
+TEST_F(TrialDialogTest, TheFileTypeListShowsEachDescriptionAsItIsAndAnswersThePickedOne) {
+  FileChooserRequest request;
+  request.save = true;
+  request.title = "DMF";
+  request.folder = QDir::tempPath().toStdString();
+  request.name = "trial_block";
+  request.filters = {{"DMF(*.DMF)", "*.DMF"}, {"STL(*.STL)", "*.STL"}};
+  request.filterIndex = 2;
+  QStringList shown;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
+    types->setCurrentIndex(0);
+    emit types->activated(0);  // as the user picks it
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  poll->start(20);
+  std::string path;
+  int index = 0;
+  EXPECT_TRUE(ChooseFileOnDesktop(request, &path, &index));
+  EXPECT_EQ(shown.join("|").toStdString(), "DMF(*.DMF)|STL(*.STL)");
+  EXPECT_EQ(index, 1);
 }
