@@ -2,7 +2,8 @@
 // control of every template is on screen with its text (the unnamed labels too,
 // which share one id), a label's "&" letter marks its control instead of showing
 // itself, and a tab bar keeps to its row so all its tabs can be reached; the file
-// dialog shows the program's file types as the program words them.
+// dialog shows the program's file types as the program words them; an edit field
+// the user leaves tells its procedure.
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include "dialog_test_support.h"
 #include "kernel/program_flags.h"
 #include "platform/qt/qt_backend.h"
+#include "shell/dialogs/settings_dialogs.h"
 #include "shell/shell_test_support.h"
 
 namespace {
@@ -116,4 +118,26 @@ TEST_F(TrialDialogTest, TheFileTypeListShowsEachDescriptionAsItIsAndAnswersThePi
   EXPECT_TRUE(ChooseFileOnDesktop(request, &path, &index));
   EXPECT_EQ(shown.join("|").toStdString(), "DMF(*.DMF)|STL(*.STL)");
   EXPECT_EQ(index, 1);
+}
+
+// Leaving an edit field tells the procedure: the work coordinates table works out
+// the expression typed into the field the user leaves for another one.
+TEST_F(TrialDialogTest, LeavingAWorkFieldWorksOutItsExpression) {
+  const int first = IDC_WORK_FIELD0 + 1, second = IDC_WORK_FIELD0 + 2;
+  QString shown;
+  WhenShown("dialog263", [&](QWidget* dialog) {
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    auto* a = dialog->findChild<QLineEdit*>(QString("control%1").arg(first));
+    auto* b = dialog->findChild<QLineEdit*>(QString("control%1").arg(second));
+    ASSERT_TRUE(a && b);
+    QTest::mouseClick(a, Qt::LeftButton);
+    a->selectAll();
+    QTest::keyClicks(a, "100/4");
+    QTest::mouseClick(b, Qt::LeftButton);
+    shown = a->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kWorkCoordinatesDialog, nullptr, WorkCoordinatesDlgProc, 0);
+  EXPECT_EQ(shown.trimmed().toStdString(), "25.000");
 }

@@ -165,6 +165,12 @@ class QtDialogControls : public QObject {
       if (shown.widget == object) c = &shown;
     if (!c) return false;
     if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
+    // Focus Qt moved by itself (a click, or Tab in a modal dialog) moves the model's,
+    // so edit fields tell the procedure they gained or lost it.
+    if (event->type() == QEvent::FocusIn && GetFocus() != c->hwnd) {
+      shownFocus_ = c->hwnd;
+      act_(DialogFocus(c->control->id));
+    }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && RoutesKey(*c, key)) {
