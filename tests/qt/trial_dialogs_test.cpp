@@ -3,9 +3,10 @@
 // which share one id), a label's "&" letter marks its control instead of showing
 // itself, and a tab bar keeps to its row so all its tabs can be reached; the file
 // dialog shows the program's file types as the program words them; an edit field
-// the user leaves tells its procedure.
+// the user leaves tells its procedure; what a procedure does on its timer shows.
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTabBar>
@@ -16,6 +17,7 @@
 #include "dialog_test_support.h"
 #include "kernel/program_flags.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/window/timers.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/shell_test_support.h"
 
@@ -140,4 +142,35 @@ TEST_F(TrialDialogTest, LeavingAWorkFieldWorksOutItsExpression) {
   });
   DialogBoxParam(nullptr, kWorkCoordinatesDialog, nullptr, WorkCoordinatesDlgProc, 0);
   EXPECT_EQ(shown.trimmed().toStdString(), "25.000");
+}
+
+// What a procedure does on its own timer shows while the dialog is up (the thinning
+// dialog works out its file sizes that way).
+namespace {
+int gTickedField = 0;
+intptr_t FillsAFieldOnItsTimer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetTimer(dialog, 7, 50, nullptr);
+  if (message == WM_TIMER) {
+    KillTimer(dialog, 7);
+    SetDlgItemText(dialog, gTickedField, "12,908");
+    return 1;
+  }
+  return OpenInTheSettingsLanguage(dialog, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(TrialDialogTest, WhatAProcedureDoesOnItsTimerShows) {
+  gTickedField = IDC_THIN_DMF_SIZE;
+  QString shown;
+  WhenShown("dialog274", [&](QWidget* dialog) {
+    auto* field = dialog->findChild<QLineEdit*>(QString("control%1").arg(gTickedField));
+    ASSERT_NE(field, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (field->text().isEmpty() && clock.elapsed() < 5000) QTest::qWait(20);
+    shown = field->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kThinStockDialog, nullptr, FillsAFieldOnItsTimer, 0);
+  EXPECT_EQ(shown.toStdString(), "12,908");
 }

@@ -309,14 +309,16 @@ void QtRunModalDialog(HWND dialog) {
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, &shown, [&shown, dialog] {
     MSG msg;
-    for (int guard = 0; guard < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    int delivered = 0;
+    for (; delivered < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++delivered) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
       DispatchMessage(&msg);
     }
-    if (!IsWindow(dialog) || dialog->dialogEnded) shown.done(0);
+    // What the procedure did on a timer or a posted message shows too (or ends the dialog).
+    if (delivered > 0 || !IsWindow(dialog) || dialog->dialogEnded) shown.Refresh();
   });
   pump.start(20);
   shown.exec();
