@@ -1,10 +1,11 @@
 // The cutting worker pool: the rows of one position, split into pieces of
-// consecutive rows, cut by pool threads that live for one run of the normal
-// loop and by the calling thread. Each thread takes the next piece not yet
-// taken, so the work spreads however it lies in the rows and a thread the
-// system has not run holds up nothing it has not started. The pieces' results
-// are merged in row order, which gives the outcome of one thread cutting them
-// one after the other.
+// consecutive rows along strips of the grid that belong to the bands in turn,
+// cut by pool threads that live for one run of the normal loop and by the
+// calling thread. Each thread takes the pieces of its own strips first and
+// then any not yet taken, so the work spreads however it lies in the rows and
+// a thread the system has not run holds up nothing it has not started. The
+// pieces' results are merged in row order, which gives the outcome of one
+// thread cutting them one after the other.
 #pragma once
 #include <atomic>
 #include <cstdint>
