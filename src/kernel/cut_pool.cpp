@@ -6,7 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "definitions/settings.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -135,8 +136,10 @@ int PoolThreadProc(void* arg) {
 void AllocWorkerArrays() {
     CutPool& pool = gCutPool;
     if (pool.running) StopCutThreads();  // the threads use the arrays being replaced
-    pool.bandCount = std::max(0, gDefineSettings.threadncBands);
-    pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
+    TakeCutInputs();
+    const CutContext& c = gCutContext;
+    pool.bandCount = std::max(0, c.cutBands);
+    pool.arraySize = std::max({0, c.cutBands, c.offsetBands});
     pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;
     pool.pieces.reset();
     pool.pieceCapacity = 0;

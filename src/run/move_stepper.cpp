@@ -238,6 +238,33 @@ int WalkSteps(const MoveWalk& w, int lo, int hi) {
   return WalkPiece(w, k, hi);
 }
 
+// Span i of the NURBS curve cannot reach the stock: see StepAlongNurbsCurve.
+bool SpanOutOfReach(int span, bool tipMatters) {
+  const NurbsCurve& c = gNurbs;
+  const int first = span - c.order + 1, end = span + c.order;  // its control points, the knots it rests on
+  const int points = static_cast<int>(std::min({c.x.size(), c.y.size(), c.z.size(), c.w.size()}));
+  if (gNcModal.rotationMode == 3 || first < 0 || span >= points || end >= static_cast<int>(c.knots.size()))
+    return false;
+  for (int k = first; k < end; ++k)
+    if (!(c.knots[k] <= c.knots[k + 1])) return false;
+  double lo[3], hi[3];
+  const NcBlock saved = gNcBlock;
+  bool usable = true;
+  for (int j = first; j <= span && usable; ++j) {
+    usable = c.w[j] > 0.0 && std::isfinite(c.w[j]);
+    gNcBlock.words[0] = c.x[j];
+    gNcBlock.words[1] = c.y[j];
+    gNcBlock.words[2] = c.z[j];
+    TransformBlockPoints();
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = j == first ? gNcBlock.end[a] : std::min(lo[a], gNcBlock.end[a]);
+      hi[a] = j == first ? gNcBlock.end[a] : std::max(hi[a], gNcBlock.end[a]);
+    }
+  }
+  gNcBlock = saved;
+  return usable && BoxCanReachStock(lo, hi, tipMatters) == 0;
+}
+
 }  // namespace
 
 int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
@@ -261,7 +288,7 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   return TakeStep(w, n);
 }
 
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action) {
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters) {
   NcBlock& b = gNcBlock;
   const NurbsCurve& c = gNurbs;
   if (!IsNurbsCurveUsable()) {
@@ -280,7 +307,8 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action) {
     const double span = MeasureNurbsSpan(i);
     const int m = static_cast<int>(std::trunc(span / MovePitch())) + 1;
     const double dt = (t1 - t0) / m;
-    for (int k = 1; k <= m; ++k) {
+    const bool jump = jumpUnreachable && m > kSmallPiece && SpanOutOfReach(i, tipMatters);
+    for (int k = jump ? m : 1; k <= m; ++k) {
       const double t = k == m ? t1 : t0 + k * dt;
       double p[3];
       EvalNurbsPoint(i, t, p);

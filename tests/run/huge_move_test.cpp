@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "definitions/tool_selection.h"
+#include "run/run_steps.h"
 #include "run/run_test_support.h"
 
 namespace {
@@ -41,6 +43,7 @@ class HugeMoveTest : public RunTest {
     std::string text;  // the optimised program
     int64_t cutCalls = 0;
     std::vector<float> heights;
+    std::vector<uint8_t> paint;
   };
   // An optimising run on the 21 x 21 stock (with the tall node or not), with
   // its cut data file written or not.
@@ -67,6 +70,7 @@ class HugeMoveTest : public RunTest {
     r.text = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     r.cutCalls = gRunCounters.cutCalls;
     r.heights.assign(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+    r.paint.assign(gStockGrid.paint, gStockGrid.paint + gStockGrid.nodeCount);
     gOptimizeSettings = OptimizeSettings{};
     return r;
   }
@@ -225,6 +229,26 @@ TEST_F(HugeMoveTest, AnArcPartlyFarFromTheStockStepsOnlyItsPositionsNearTheStock
   }
 }
 
+TEST_F(HugeMoveTest, ANurbsCurveStepsOnlyTheSpansThatCanReachTheStock) {
+  // A curve of order 2 (its spans the legs between control points) from the
+  // stock at Y5 out beyond its reach at X20, around legs of 10 to 20 km
+  // and back in at Y9. The far legs stay within the hull of their two control
+  // points and are not stepped; an optimising run steps every point of them.
+  const std::string program =
+      "G90 G1 X1. Y5. Z-1. F100.\nG06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20.\nK1. Y10000.\nK2. X-10000.\n"
+      "K3. X-10. Y9.\nK4. X9.\nK5.\nK5.\n";
+  const Optimised every = RunOptimising(program, {1.0, 5.0, -1.0}, 0, 0, false);
+  const Cut cut = RunOn(program, {1.0, 5.0, -1.0});
+  EXPECT_EQ(cut.heights, every.heights);
+  EXPECT_EQ(cut.paint, every.paint);
+  EXPECT_NEAR(cut.end[0], 9.0, 1e-9);
+  EXPECT_NEAR(cut.end[1], 9.0, 1e-9);
+  EXPECT_LT(cut.heights[4 + 10 * 21], 0.0f);   // cut at X2 Y5 on the way out
+  EXPECT_LT(cut.heights[16 + 18 * 21], 0.0f);  // and at X8 Y9 on the way back
+  EXPECT_GT(every.cutCalls, 30000);
+  EXPECT_LT(cut.cutCalls, 100);
+}
+
 TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutSteppingTheAir) {
   // With cut data on every step is taken (the data hold a record of each);
   // without, the air steps are passed over, and the optimised program must
@@ -267,7 +291,7 @@ struct DescentResult {
   std::vector<uint8_t> paint;
   std::vector<int32_t> cutLines;  // 1 where a line is recorded
   std::array<double, 3> end{};
-  double requiredLength = 0, requiredHeight = 0, requiredTipWidth = 0;
+  std::string requirement;  // what the tool would need, as the run wrote it
   int markState = 0, endCode = 0;
   int64_t cutCalls = 0;
 };
@@ -319,6 +343,7 @@ class DeepDescentTest : public HugeMoveTest {
     ResetRunControllerGlobals();
     gToolRequirement = ToolRequirement{};
     Program(program, {10.0, 9.5, 15.0});
+    if (!RequirementFilePath().empty()) std::filesystem::remove(RequirementFilePath());  // the last run's
     Run(id);
     while (gRunPaused) {  // an event held the run at the end of its move
       ContinueHeldRun(nullptr);
@@ -334,9 +359,10 @@ class DeepDescentTest : public HugeMoveTest {
     if (g.cutLineNumbers != nullptr)
       for (int k = 0; k < g.nodeCount; ++k) r.cutLines.push_back(g.cutLineNumbers[k] != 0);
     r.end = gControlPoint;
-    r.requiredLength = gToolRequirement.requiredLength;
-    r.requiredHeight = gToolRequirement.requiredHeight;
-    r.requiredTipWidth = gToolRequirement.requiredTipWidth;
+    if (!RequirementFilePath().empty() && std::filesystem::exists(RequirementFilePath())) {
+      std::ifstream file(RequirementFilePath());
+      r.requirement = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     r.markState = g.markState;
     r.cutCalls = gRunCounters.cutCalls;
     return r;
@@ -357,10 +383,12 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
   const Case cases[] = {
       {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, "G1"},
       {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
+      {"radius mill, length check", "RADIUS 4,1,0.5\nLENGTH 10", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
       {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G1"},
       {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, "G1"},
       {"holder not checked, lengths asked", holder, ARBOR_CHECK_NO, TOOL_CHECK_OUTPUT, "G1"},
       {"rapid into the stock", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G0"},
+      {"holder's length asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, "G1"},
   };
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
     for (const Case& c : cases) {
@@ -378,8 +406,8 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
         EXPECT_EQ(jumped.end, stepped.end) << what;
         EXPECT_EQ(jumped.markState, stepped.markState) << what;
         EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
-        EXPECT_EQ(jumped.requiredHeight, stepped.requiredHeight) << what;
-        EXPECT_EQ(jumped.requiredTipWidth, stepped.requiredTipWidth) << what;
+        EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
+        EXPECT_EQ(stepped.requirement.empty(), c.heightCheck != TOOL_CHECK_OUTPUT) << what;
         EXPECT_LT(stepped.heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
         // Stepping takes a kernel call per millimetre; the jump a few hundred
         // per descent at most (the steps near the material).

@@ -10,6 +10,7 @@
 #include "definitions/settings.h"
 #include "definitions/settings_reader.h"
 #include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"

@@ -6,6 +6,7 @@
 #include "definitions/offset_memory.h"
 #include "definitions/settings.h"
 #include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"

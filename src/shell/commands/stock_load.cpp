@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
@@ -37,7 +39,6 @@
 #include "view/paint_cycle.h"
 #include "view/recorded_points.h"
 #include "view/view_camera.h"
-#include "definitions/plugin_tables.h"
 #include "view/view_repaint.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "definitions/definition_files.h"
 #include "definitions/settings.h"
 #include "definitions/sound_slots.h"
+#include "definitions/tool_selection.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
