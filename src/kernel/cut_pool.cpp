@@ -43,7 +43,7 @@ void CutUntakenPieces() {
                                               std::memory_order_acquire))
             continue;
         CutPiece& piece = pool.pieces[taken];
-        CutBandRows(piece.firstRow, piece.lastRow, piece.results);
+        pool.pieceWork(piece);
         pool.piecesDone.fetch_add(1, std::memory_order_release);
         word = pool.claim.load(std::memory_order_acquire);
     }
@@ -105,6 +105,8 @@ void PublishPosition(int number, bool all = false) {
     if (all) pool.position.notify_all();
     else pool.position.notify_one();
 }
+
+void CutBandPiece(CutPiece& piece) { CutBandRows(piece.firstRow, piece.lastRow, piece.results); }
 
 int PoolThreadProc(void*) {
     CutPool& pool = gCutPool;
@@ -184,6 +186,21 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
     return static_cast<int>(std::max(1LL, pieces));
 }
 
+void CutPiecesOnPool(int n, CutPieceWork work) {
+    CutPool& pool = gCutPool;
+    // Every piece of the last position has been cut: nobody counts any more.
+    pool.piecesDone.store(0, std::memory_order_relaxed);
+    pool.pieceWork = work;  // seen by whoever takes a piece of the number below
+    const int number = NextPositionNumber();
+    pool.claim.store(static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | static_cast<uint64_t>(n),
+                     std::memory_order_release);
+    PublishPosition(number);
+    CutUntakenPieces();
+    WaitForPieces(n);
+}
+
+int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }
+
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
@@ -201,14 +218,7 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
         CutPiece& only = pool.pieces[0];
         CutBandRows(only.firstRow, only.lastRow, only.results);
     } else {
-        // Every piece of the last position has been cut: nobody counts any more.
-        pool.piecesDone.store(0, std::memory_order_relaxed);
-        const int number = NextPositionNumber();
-        pool.claim.store(static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | static_cast<uint64_t>(n),
-                         std::memory_order_release);
-        PublishPosition(number);
-        CutUntakenPieces();
-        WaitForPieces(n);
+        CutPiecesOnPool(n, CutBandPiece);
     }
 
     pool.mergeResults.resize(n);
