@@ -14,6 +14,7 @@
 
 #include "definitions/definition_files.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_pool.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"

@@ -24,15 +24,16 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "reference_envelope.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
-#include "reference_envelope.h"
 
 namespace {
 

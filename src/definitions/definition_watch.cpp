@@ -1,4 +1,5 @@
 #include "definitions/definition_watch.h"
+#include "definitions/tool_selection.h"
 
 #include <string>
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "kernel/tool_records.h"
+
 constexpr int ATC_TYPE_DIRECT = 1;  // a T word changes the tool at once
 constexpr int ATC_TYPE_WAIT = 2;    // a T word prepares, M06 changes
 constexpr int ATC_TYPE_WAIT2 = 3;   // M06 with T changes to the prepared tool and prepares T
@@ -13,17 +15,6 @@ constexpr int DIRECT_T_WORD = 4;    // directTWord of the DIRECT T form
 constexpr int MACHINE_NAME_MAX = 255;  // characters (UTF-8)
 constexpr int ATTACHMENT_COUNT = 11;       // attachment numbers 0..10
 constexpr int ATTACHMENT_LINES_MAX = 10;   // an eleventh ATTACHMENT line ends the file
-constexpr int ATTACHMENT_STEP_MAX = 5;
-constexpr int ATTACHMENT_KIND_NONE = 0;
-constexpr int ATTACHMENT_KIND_SQUARE = 1;
-
-struct AttachmentRecord {
-  int kind = ATTACHMENT_KIND_NONE;
-  float reserved = 0.0f;
-  int stepCount = 0;
-  float widths[ATTACHMENT_STEP_MAX] = {};
-  float heights[ATTACHMENT_STEP_MAX] = {};
-};
 
 struct MachineSettings {
   // "start" fields: kept by a read that does not give them

@@ -2,6 +2,7 @@
 // shell fills them at start-up; every subsystem that calls a module reads them.
 #pragma once
 #include <array>
+#include <string>
 
 #include "definitions/plugin_interface.h"
 
@@ -39,6 +40,17 @@ ReaderPlugin *ActiveReaderPlugin();
 int IsSimulatorSlotLoaded(int slot);
 // 1 when the NC-communication module is loaded (the shell gives it menu item 32931).
 int IsNcComPluginLoaded();
+
+// 1 when module is not null and name ends (case-insensitively) with one of the
+// ";"-separated entries of the list; an empty entry matches every name.
+int MatchesSuffixList(const void *module, const std::string &name, const std::string &suffixList);
+// 1 when reader/loader/saver slot (0..2) is loaded and name ends with one of the
+// entries of its suffix list.
+int MatchesReaderSuffix(int slot, const std::string &name);
+int MatchesLoaderSuffix(int slot, const std::string &name);
+int MatchesSaverSuffix(int slot, const std::string &name);
+// The first reader slot whose suffix list matches the NC file, else -1.
+int FindReaderPluginForFile(const std::string &name);
 
 // Empties every table (slots, counts, staged offsets, the single modules).
 void ResetPluginTables();

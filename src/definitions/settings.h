@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel/clearance_mode.h"
+
 // Path strings of the run. Folders end with "/". The settings file's name,
 // gIniFileName, is the command line's (definitions/settings_requests.h).
 extern std::string gStartDirectory;
@@ -88,7 +90,6 @@ struct OptimizeSettings {
 };
 
 // Check levels of [Define] (their meaning belongs to the checks).
-enum ClearanceMode : int { CLEARANCE_NONE = 0, CLEARANCE_FROM_PITCH = 1, CLEARANCE_VALUE = 2 };
 enum ToolBasePoint : int {
   TOOL_BASE_BOTTOM = 0,
   TOOL_BASE_BALL_CENTER = 1,

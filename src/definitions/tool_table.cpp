@@ -1,5 +1,6 @@
 // The tool table reader (.TTL), its derived values and the choice of the
 // initial tool. The arbor files are read in arbor_file.cpp.
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 
 #include <cmath>

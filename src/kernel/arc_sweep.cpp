@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "definitions/axis_mapping.h"
 #include "kernel/arc_extents.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
@@ -19,8 +18,8 @@ constexpr double kTwoPi = 2 * kPi;
 constexpr double kCentreTolerance = 0.001;
 
 bool IdentityGridAxes() {
-    const AxisMapping& a = gAxisMapping;
-    return a.gridColumnAxis == AXIS_X && a.gridRowAxis == AXIS_Y && a.gridHeightAxis == AXIS_Z;
+    const CutContext& c = gCutContext;
+    return c.gridColumnAxis == 0 && c.gridRowAxis == 1 && c.gridHeightAxis == 2;
 }
 
 // A number that grows with the angle of (u, w) from the first axis over

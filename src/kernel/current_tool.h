@@ -1,10 +1,10 @@
 // The current tool: copies of one pot's records of the tool table, made when
-// the pot comes into the spindle, so that the cutters never read the table.
+// the pot comes into the spindle (definitions/tool_selection.h), so that the
+// cutters never read the table.
 #pragma once
 #include <cstdint>
 
-#include "definitions/machine_table.h"
-#include "definitions/tool_table.h"
+#include "kernel/tool_records.h"
 
 struct CurrentTool {
     ToolRecord tool;            // fluteLength raised for LENGTH2A and LENGTH3A tools
@@ -22,13 +22,6 @@ struct CurrentTool {
 };
 
 extern CurrentTool gCurrentTool;
-
-// Makes the pot the current tool and builds its cutting profile. Callers make
-// the pair of calls SelectTool(pot, 1, 0) (plain profile and display) and
-// SelectTool(pot, 0, grid pitch) (the profile the kernel cuts with). A pot whose
-// tool is not defined, or that the table does not hold, only marks the current
-// tool record as undefined; the rest stays in force.
-void SelectTool(int pot, int refreshDisplay, double clearancePitch);
 
 // Start values of gCurrentTool and gToolProfile.
 void ResetCurrentToolGlobals();

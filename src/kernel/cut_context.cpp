@@ -23,3 +23,7 @@ void TakeCutInputs() {
 void ReturnCutArcSign() {
     if (gCutServices.returnArcSign != nullptr) gCutServices.returnArcSign();
 }
+
+void RefreshToolFigure(int pot) {
+    if (gCutServices.refreshToolFigure != nullptr) gCutServices.refreshToolFigure(pot);
+}

@@ -2,8 +2,8 @@
 // The run fills these two records as each cut or query begins, through the
 // service it installs (kernel/cut_services.h): the interpreter's block and
 // reader state into gCutMove, the run's flags and positions and the view's pick
-// and lattice into gCutContext. So the kernel reads nothing of the folders
-// above it.
+// and lattice, and the settings, controller and tool table values the cutters
+// read, into gCutContext. So the kernel reads nothing of the folders above it.
 #pragma once
 #include <cstdint>
 
@@ -45,6 +45,31 @@ struct CutContext {
     int heightTest = 1;   // 1: only a cut that starts at watchedHeight counts
     int latticeStep = 1;  // the display lattice's decimation, at least 1
     ProjectNodeFn projectNode = nullptr;  // null: nodes are not reprojected
+
+    // The settings, the controller's and the tool table's values the cutters
+    // read, as they stand when the cut begins.
+    int arborLevel = 3;             // ARBOR CHECK, an ArborCheckLevel
+    int heightCheck = 0;            // the flute length check, a ToolCheckLevel
+    int chipWidthCheck = 0;         // the chip width check, a ToolCheckLevel
+    int interferenceLevel = 1;      // rapid interference: 1 and 2 mark nodes a rapid cuts
+    double rapidFeedrate = 999999999.0;  // a feed at or above it counts as rapid
+    int rapidClearanceTest = 0;     // rapids are tested against the tool's clearance
+    double movingPitch = 0;         // PITCH(MOVE), 0: the grid pitch
+    int gridColumnAxis = 0, gridRowAxis = 1, gridHeightAxis = 2;  // machine axes along the grid
+    int radiusOffsetMarks = 0;      // nodes cut after a radius offset alarm are marked
+    int toolNo = 0;                 // the pot in the spindle
+    int toolVolumeLimits = 0;       // its tool has cutting limits: the volume is wanted
+    int torqueOutput = 0;           // the optimisation's V value asks for the moment too
+    // And those the tool selection reads.
+    int toolClearanceMode = 0;      // a ClearanceMode
+    double toolClearance = 0;
+    int arborClearanceMode = 0;     // a ClearanceMode
+    double arborClearance = 0;
+    int lengthType = 1;             // LENGTH TYPE: 3 and 4 keep the shank radii ungrown
+    int machineAttachments = 0;     // the machine's head takes attachments
+    // And the pools: threadnc and threadno.
+    int cutBands = 0;               // the cutting pool's bands (the run thread's among them)
+    int offsetBands = 0;            // the stock-offset pool's
 };
 
 extern CutMove gCutMove;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
-#include "definitions/settings.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -18,35 +20,46 @@ CutPool gCutPool;
 
 namespace {
 
-constexpr uint64_t kTakenOne = uint64_t{1} << 16;
 constexpr int kPieceMax = 0xffff;
 
 int PieceCapacity(int bandCount) { return bandCount > 0 ? std::min(kPieceMax, bandCount * CUT_PIECES_PER_BAND) : 1; }
 
 void EnsurePieces() {
     CutPool& pool = gCutPool;
-    const size_t want = static_cast<size_t>(PieceCapacity(pool.bandCount));
-    if (pool.pieces.size() < want) pool.pieces.resize(want);
+    const int want = PieceCapacity(pool.bandCount);
+    if (pool.pieceCapacity >= want) return;
+    pool.pieces = std::make_unique<CutPiece[]>(want);
+    pool.pieceCapacity = want;
 }
 
-// Takes pieces of the position in `claim` until none is left, cutting each.
-// A piece is taken by one compare-and-swap on the claim word, which also
-// carries the position's number, so a thread that read the word of a position
-// already finished can take nothing from it.
-void CutUntakenPieces() {
+// The claim word of a piece of position number, untaken or taken. The word
+// carries the number so that a thread late for a position finished long ago
+// can take nothing from a later one.
+uint32_t ClaimTag(int number, bool taken) { return static_cast<uint32_t>(number) << 1 | (taken ? 1u : 0u); }
+
+bool TakePiece(CutPiece& piece, int number) {
+    uint32_t expected = ClaimTag(number, false);
+    if (piece.claim.load(std::memory_order_relaxed) != expected) return false;
+    return piece.claim.compare_exchange_strong(expected, ClaimTag(number, true), std::memory_order_acq_rel,
+                                               std::memory_order_relaxed);
+}
+
+// Cuts the pieces of position number that band's thread can still take: its
+// own first, then any other. Called after reading the position's number
+// (acquire), which makes its pieces visible.
+void CutUntakenPieces(int band, int number) {
     CutPool& pool = gCutPool;
-    uint64_t word = pool.claim.load(std::memory_order_acquire);
-    for (;;) {
-        const int taken = static_cast<int>((word >> 16) & 0xffff), count = static_cast<int>(word & 0xffff);
-        if (taken >= count) return;
-        if (!pool.claim.compare_exchange_weak(word, word + kTakenOne, std::memory_order_acq_rel,
-                                              std::memory_order_acquire))
-            continue;
-        CutPiece& piece = pool.pieces[taken];
+    const int count = std::min(pool.pieceCount.load(std::memory_order_relaxed), pool.pieceCapacity);
+    auto cut = [&](CutPiece& piece) {
         pool.pieceWork(piece);
         pool.piecesDone.fetch_add(1, std::memory_order_release);
-        word = pool.claim.load(std::memory_order_acquire);
-    }
+    };
+    // The strip may already be a later position's: it only orders the tries.
+    const int first = pool.firstStrip.load(std::memory_order_relaxed) % pool.bandCount;
+    for (int k = (band - first + pool.bandCount) % pool.bandCount; k < count; k += pool.bandCount)
+        if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
+    for (int k = 0; k < count; ++k)
+        if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
 }
 
 // The caller's wait for pieces other threads are still cutting: microseconds
@@ -108,13 +121,15 @@ void PublishPosition(int number, bool all = false) {
 
 void CutBandPiece(CutPiece& piece) { CutBandRows(piece.firstRow, piece.lastRow, piece.results); }
 
-int PoolThreadProc(void*) {
+// arg: the thread's band.
+int PoolThreadProc(void* arg) {
     CutPool& pool = gCutPool;
+    const int band = static_cast<int>(reinterpret_cast<intptr_t>(arg));
     int seen = 0;
     for (;;) {
         seen = WaitForNextPosition(seen);
         if (pool.quit.load(std::memory_order_acquire)) return 0;
-        CutUntakenPieces();
+        CutUntakenPieces(band, seen);
     }
 }
 
@@ -123,10 +138,13 @@ int PoolThreadProc(void*) {
 void AllocWorkerArrays() {
     CutPool& pool = gCutPool;
     if (pool.running) StopCutThreads();  // the threads use the arrays being replaced
-    pool.bandCount = std::max(0, gDefineSettings.threadncBands);
-    pool.arraySize = std::max({0, gDefineSettings.threadncBands, gDefineSettings.threadnoBands});
+    TakeCutInputs();
+    const CutContext& c = gCutContext;
+    pool.bandCount = std::max(0, c.cutBands);
+    pool.arraySize = std::max({0, c.cutBands, c.offsetBands});
     pool.threadHandles = pool.arraySize > 0 ? std::make_unique<WorkerThread[]>(pool.arraySize) : nullptr;
-    pool.pieces.clear();
+    pool.pieces.reset();
+    pool.pieceCapacity = 0;
     EnsurePieces();
     pool.threadCount = 0;
 }
@@ -135,7 +153,8 @@ void FreeWorkerArrays() {
     CutPool& pool = gCutPool;
     if (pool.running) StopCutThreads();
     pool.threadHandles.reset();
-    pool.pieces.clear();
+    pool.pieces.reset();
+    pool.pieceCapacity = 0;
     pool.arraySize = 0;
     pool.threadCount = 0;
 }
@@ -150,11 +169,14 @@ void StartCutThreads() {
     }
     pool.quit.store(0, std::memory_order_relaxed);
     pool.position.store(0, std::memory_order_relaxed);
-    pool.claim.store(0, std::memory_order_relaxed);
+    pool.pieceCount.store(0, std::memory_order_relaxed);
+    for (int k = 0; k < pool.pieceCapacity; ++k) pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
     pool.threadCount = 0;
     // The caller cuts too, so bandCount bands take bandCount - 1 threads.
     for (int k = 0; k < pool.bandCount - 1; ++k)
-        if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc, nullptr)) ++pool.threadCount;
+        if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(k))))
+            ++pool.threadCount;
     pool.running = 1;
 }
 
@@ -190,16 +212,34 @@ void CutPiecesOnPool(int n, CutPieceWork work) {
     CutPool& pool = gCutPool;
     // Every piece of the last position has been cut: nobody counts any more.
     pool.piecesDone.store(0, std::memory_order_relaxed);
-    pool.pieceWork = work;  // seen by whoever takes a piece of the number below
+    pool.pieceWork = work;  // seen by whoever reads the number below
     const int number = NextPositionNumber();
-    pool.claim.store(static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | static_cast<uint64_t>(n),
-                     std::memory_order_release);
-    PublishPosition(number);
-    CutUntakenPieces();
+    for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
+    pool.pieceCount.store(n, std::memory_order_relaxed);
+    PublishPosition(number);  // makes the pieces visible to whoever reads the number
+    CutUntakenPieces(pool.bandCount - 1, number);
     WaitForPieces(n);
 }
 
 int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }
+
+int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted) {
+    CutPool& pool = gCutPool;
+    const int rows = lastRow - firstRow + 1;
+    const int want = (rows + wanted - 1) / wanted;
+    int& h = pool.stripRows;
+    if (h <= 0 || std::abs(h - want) * 4 > want) h = want;
+    if (lastRow / h - firstRow / h + 1 > pool.pieceCapacity) h = (rows + pool.pieceCapacity - 2) / (pool.pieceCapacity - 1);
+    const int firstStrip = firstRow / h, n = lastRow / h - firstStrip + 1;
+    for (int k = 0; k < n; ++k) {
+        CutPiece& piece = pool.pieces[k];
+        const int strip = firstStrip + k;
+        piece.firstRow = std::max(firstRow, strip * h);
+        piece.lastRow = std::min(lastRow, strip * h + h - 1);
+    }
+    pool.firstStrip.store(firstStrip, std::memory_order_relaxed);
+    return n;
+}
 
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
@@ -208,14 +248,16 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     EnsurePieces();
     const NodeRule& R = gNodeRule;
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
-    const int n = useBands && pool.running ? PiecesForFootprint(firstRow, lastRow, columns) : 1;
+    const int wanted = useBands && pool.running ? PiecesForFootprint(firstRow, lastRow, columns) : 1;
+    const int n = wanted <= 1 ? 1 : SplitRowsIntoPieces(firstRow, lastRow, wanted);
     // On several threads the wide loop's stores of whole runs stalled the
     // workers (page faults and cross-processor flushes on a loaded machine),
     // so the pieces keep the node rule.
     gNodeRule.wideLoop = n <= 1;
-    for (int k = 0; k < n; ++k) ComputeBandRows(firstRow, lastRow, n, k, pool.pieces[k].firstRow, pool.pieces[k].lastRow);
     if (n <= 1) {
         CutPiece& only = pool.pieces[0];
+        only.firstRow = firstRow;
+        only.lastRow = lastRow;
         CutBandRows(only.firstRow, only.lastRow, only.results);
     } else {
         CutPiecesOnPool(n, CutBandPiece);
@@ -238,7 +280,9 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
 void ResetCutPoolGlobals() {
     StopCutThreads();
     gCutPool.threadHandles.reset();
-    gCutPool.pieces.clear();
+    gCutPool.pieces.reset();
+    gCutPool.pieceCapacity = 0;
+    gCutPool.stripRows = 0;
     gCutPool.bandCount = 0;
     gCutPool.threadCount = 0;
     gCutPool.arraySize = 0;

@@ -1,10 +1,11 @@
 // The cutting worker pool: the rows of one position, split into pieces of
-// consecutive rows, cut by pool threads that live for one run of the normal
-// loop and by the calling thread. Each thread takes the next piece not yet
-// taken, so the work spreads however it lies in the rows and a thread the
-// system has not run holds up nothing it has not started. The pieces' results
-// are merged in row order, which gives the outcome of one thread cutting them
-// one after the other.
+// consecutive rows along strips of the grid that belong to the bands in turn,
+// cut by pool threads that live for one run of the normal loop and by the
+// calling thread. Each thread takes the pieces of its own strips first and
+// then any not yet taken, so the work spreads however it lies in the rows and
+// a thread the system has not run holds up nothing it has not started. The
+// pieces' results are merged in row order, which gives the outcome of one
+// thread cutting them one after the other.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -14,10 +15,13 @@
 #include "kernel/node_update.h"
 #include "platform/os/worker_thread.h"
 
-// One piece of a position: consecutive rows and what cutting them found.
+// One piece of a position: consecutive rows, its claim word (the position's
+// number twice, plus 1 once taken) and what cutting it found. The rows and
+// results are read only by the thread that took the piece.
 struct CutPiece {
     int firstRow = 0;
     int lastRow = -1;
+    std::atomic<uint32_t> claim{0};
     CutBandResults results;
 };
 
@@ -42,16 +46,21 @@ struct CutPool {
     int running = 0;  // 1 between StartCutThreads and StopCutThreads
 
     // The hand-over. `position` counts the positions handed out (the threads
-    // wait on it); `claim` holds the position's number (high half), the
-    // pieces taken (bits 16-31) and the piece count (bits 0-15): a thread takes
-    // piece k by raising it from k to k + 1. `piecesDone` counts the pieces cut.
+    // wait on it); `pieceCount` pieces of it are set; `piecesDone` counts the
+    // pieces cut.
     std::atomic<int> position{0};
-    std::atomic<uint64_t> claim{0};
+    std::atomic<int> pieceCount{0};
     std::atomic<int> piecesDone{0};
     std::atomic<int> quit{0};
     std::atomic<int> sleepers{0};  // pool threads asleep on `position`
     CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
-    std::vector<CutPiece> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
+    std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
+    int pieceCapacity = 0;
+    // The rows of a strip: the grid's rows fall into strips of this height,
+    // strip s belonging to band s mod bandCount, so that a band's thread cuts
+    // the same rows (kept in its caches) from one position to the next.
+    int stripRows = 0;
+    std::atomic<int> firstStrip{0};  // the strip of the position's first piece
 
     // Band order for the merge, kept between positions.
     std::vector<const CutBandResults*> mergeResults;
@@ -81,6 +90,11 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands);
 // PieceCapacityOfPool()), by work on the running pool's threads and the calling
 // thread; returns when every piece is cut. The caller merges the results.
 void CutPiecesOnPool(int n, CutPieceWork work);
+// Splits rows firstRow..lastRow into the pieces (set in the pool) that the
+// grid's strips make of them, about wanted pieces; returns their count. The
+// strip height is kept while the footprint keeps about its size, so the rows
+// stay with their bands.
+int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted);
 // How many pieces one position may take: bandCount * CUT_PIECES_PER_BAND, 1
 // without a pool.
 int PieceCapacityOfPool();

@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "definitions/settings.h"
+#include "kernel/clearance_mode.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_context.h"
+#include "kernel/cut_services.h"
 #include "kernel/program_flags.h"
 #include "kernel/root_solvers.h"
 #include "kernel/stock_grid.h"
@@ -199,7 +201,7 @@ void BuildArborAndAttachment(ToolProfile& p, const CurrentTool& ct) {
     }
 
     const AttachmentRecord& at = ct.attachment;
-    if (gMachine.attachmentCount > 0 && at.kind != 0) {
+    if (gCutContext.machineAttachments && at.kind != 0) {
         const int count = std::clamp(at.stepCount, 0, ATTACHMENT_STEP_MAX);
         p.attachmentHalfWidth[0] = p.arborRadius;
         p.attachmentStepHeight[0] = p.arborTopHeight;
@@ -221,6 +223,7 @@ int ArborStepLinear(int k) {
 }
 
 void BuildCuttingProfile(double shankDiameter) {
+    TakeCutInputs();
     ToolProfile& p = gToolProfile;
     BuildBottomAndCorner(p, gCurrentTool.tool);
     BuildShank(p, gCurrentTool, shankDiameter);
@@ -231,7 +234,8 @@ void ComputeClearanceRadii() {
     ToolProfile& p = gToolProfile;
     const double pitch = gStockGrid.pitch;
     const double q = gStockGrid.cellArea * 0.25;
-    const DefineSettings& s = gDefineSettings;
+    TakeCutInputs();
+    const CutContext& s = gCutContext;
     const double Rc = p.cuttingRadius;
 
     if (gFastEngine) {
@@ -295,7 +299,8 @@ double SolveOvalCornerTangent(double a, double b, double R, double D) {
 }
 
 float GrowDiameterByClearance(float d) {
-    const DefineSettings& s = gDefineSettings;
+    TakeCutInputs();
+    const CutContext& s = gCutContext;
     if (s.arborClearanceMode == CLEARANCE_VALUE) return static_cast<float>(d + 2 * s.arborClearance);
     if (s.arborClearanceMode == CLEARANCE_FROM_PITCH) {
         const double p = gStockGrid.pitch;

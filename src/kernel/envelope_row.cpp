@@ -1,6 +1,9 @@
 #include "kernel/envelope_row.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
@@ -18,12 +21,21 @@ template <int Distance>
 
 // One lane: the branches of the node rule computed side by side and chosen by
 // the node's zone, each with the rule's own operations.
-template <int Distance>
+// Ball: a corner centred on the axis that reaches the flute limit, so no node
+// within the limit is on the side and the node's radius itself is not needed
+// (the lanes beyond the limit are never read).
+template <int Distance, bool Ball>
 [[gnu::always_inline]] inline float EnvelopeAt(const EnvelopeRowShape& s, double x, double dy2) {
     const double dx = s.toolX - x;
     const double r2 = NodeDistanceSq<Distance>(dx, dy2);
-    const double r = std::sqrt(r2);
     const double c = s.cornerCentreZ;
+    if constexpr (Ball) {
+        // The root taken in every lane, so that no branch keeps it scalar.
+        const double root = std::sqrt(s.cornerRadiusSq - r2);
+        const double corner = r2 >= s.cornerRadiusSq ? c : c - root;
+        return static_cast<float>(r2 <= s.bottomLimitSq ? s.tip : corner);
+    }
+    const double r = std::sqrt(r2);
     double corner;
     // A lane whose zone is another computes a root it does not use; it may
     // be of a negative number, which gives a value nobody reads.
@@ -38,101 +50,151 @@ template <int Distance>
     return static_cast<float>(z);
 }
 
-template <int Distance>
-[[gnu::always_inline]] inline int FillRow(const EnvelopeRowShape& s, const double* coords, int first, int count, double dy2, float* zf) {
-    int inFlute = 0;
-    for (int k = 0; k < count; ++k) {
-        zf[k] = EnvelopeAt<Distance>(s, coords[first + k], dy2);
+// How many nodes of a run lie within the flute limit: in all, and before
+// the split index.
+struct FluteCount {
+    int all = 0, beforeSplit = 0;
+};
+
+template <int Distance, bool Ball>
+[[gnu::always_inline]] inline FluteCount FillRow(const EnvelopeRowShape& s, const double* coords, int first,
+                                                 int count, int lanes, int split, double dy2, float* zf) {
+    // lanes >= count: the nodes past the run are taken too (their heights are
+    // not read) so that the loop ends on whole vectors.
+    int inFlute = 0, before = 0;
+    for (int k = 0; k < lanes; ++k) {
+        zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
         const double dx = s.toolX - coords[first + k];
-        inFlute += NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq;
+        const int in = (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
+        inFlute += in;
+        before += in & (k < split);
     }
-    return inFlute;
+    return {inFlute, before};
 }
 
-// The plain cut in passes that each run lane by lane: the direction code and
-// bits of each node; the paint and codes of the nodes cut; their heights;
-// the codes that occurred; their cut lines.
+// The envelope of nodes first..first+count-1 into zf, at least lanes of them
+// (lanes <= the nodes the row has from first).
+[[gnu::always_inline]] inline FluteCount FillEnvelope(const EnvelopeRowShape& s, const double* coords, int first,
+                                                      int count, int lanes, int split, double dy2, int distance,
+                                                      float* zf) {
+    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
+    if (distance == ENVELOPE_ROW_ONLY)
+        return FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
+    if (distance == ENVELOPE_COLUMN_ONLY)
+        return ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, lanes, split, dy2, zf)
+                    : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
+    return ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, lanes, split, dy2, zf)
+                : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, split, dy2, zf);
+}
+
+// Whether the envelope falls somewhere from the tool's centre outward over the
+// n nodes within the flute limit of zf[0..count) (the first n walking outward:
+// outward +1 from zf[0], -1 from zf[count - 1]); zf holds lanes values.
+[[gnu::always_inline]] inline bool EnvelopeFalls(const float* zf, int count, int n, int outward, float tip,
+                                                 int lanes) {
+    // The pairs in whole vectors too, the lanes past them masked.
+    int falls = 0;
+    const int pairs = n - 1;
+    const int turns = (pairs + 15) & ~15;
+    if (outward > 0) {
+        if (n > 0) falls |= !(zf[0] >= tip);
+        const int end = std::min(1 + turns, lanes);
+        for (int k = 1; k < end; ++k) falls |= (k < n) & !(zf[k] >= zf[k - 1]);
+    } else {
+        const int from = count - n;
+        if (n > 0) falls |= !(zf[count - 1] >= tip);
+        const int end = std::min(from + turns, lanes - 1);
+        for (int k = from; k < end; ++k) falls |= (k < count - 1) & !(zf[k] >= zf[k + 1]);
+    }
+    return falls != 0;
+}
+
+// Lanes for a loop over count nodes from first: whole vectors (the widest loop
+// takes sixteen nodes a turn) where the row has the nodes for them.
+inline int WholeLanes(int count, int available) { return std::min((count + 15) & ~15, std::max(count, available)); }
+
+// The plain cut: which nodes stand above their envelope, lane by lane; then
+// the few that do, one by one, with the node rule's own operations for the
+// direction, paint byte, height and cut line.
 template <bool Lines>
-[[gnu::always_inline]] inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords, const float* __restrict zf,
-                         float* __restrict heights, uint8_t* __restrict paint, int32_t* __restrict cutLines,
-                         int first, int count, uint8_t* __restrict codes, uint8_t* __restrict bits) {
+[[gnu::always_inline]] inline unsigned LowerRow(const PlainCutPaint& q, const double* __restrict coords,
+                                                const float* __restrict zf, float* __restrict heights,
+                                                uint8_t* __restrict paint, int32_t* __restrict cutLines, int first,
+                                                int count, int lanes, uint8_t* __restrict codes, int& from,
+                                                int& to) {
+    // lanes >= count: whole vectors, the lanes past the nodes masked (zf and
+    // the heights hold that many, codes too).
+    int any = 0;
+    for (int k = 0; k < lanes; ++k) {
+        const int cut = (k < count) & (zf[k] < heights[first + k]);
+        codes[k] = cut ? 0 : CUT_DIR_NOT_CUT;
+        any |= cut;
+    }
+    if (!any) return 0;
+    from = 0;
+    to = count - 1;
+    while (codes[from] == CUT_DIR_NOT_CUT) ++from;
+    while (codes[to] == CUT_DIR_NOT_CUT) --to;
     // Copies: the byte stores could otherwise alias the record.
     const double toolX = q.toolX, along = q.crossX * q.dy, crossY = q.crossY;
-    const int notVertical = q.vertical ? 0 : 1;
-    const int verticalCode = q.vertical ? CUT_DIR_VERTICAL : 0;
-    const int verticalBits = q.vertical && !q.penOnly ? PAINT_VERTICAL_CUT : 0;
-    const int upBits = q.penOnly ? 0 : PAINT_UP_CUT, downBits = q.penOnly ? 0 : PAINT_DOWN_CUT;
-    const int keepMask = q.penOnly ? 0 : 0x80;
-    const int penBits = q.penCode;
+    const bool vertical = q.vertical, penOnly = q.penOnly;
+    const uint8_t penBits = q.penCode;
     const int32_t lineValue = q.cutLineValue;
-    for (int k = 0; k < count; ++k) {
-        const double cross = along - crossY * (toolX - coords[first + k]);
-        const int lt = notVertical & (cross < 0), gt = notVertical & (cross > 0);
-        codes[k] = static_cast<uint8_t>(verticalCode + CUT_DIR_UP * lt + CUT_DIR_DOWN * gt);
-        bits[k] = static_cast<uint8_t>(verticalBits + upBits * lt + downBits * gt);
+    unsigned seen = 0;
+    for (int k = from; k <= to; ++k) {
+        if (codes[k] == CUT_DIR_NOT_CUT) continue;
+        const int node = first + k;
+        int code;
+        uint8_t bits;
+        if (vertical) {
+            code = CUT_DIR_VERTICAL;
+            bits = PAINT_VERTICAL_CUT;
+        } else {
+            const double cross = along - crossY * (toolX - coords[node]);
+            code = cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
+            bits = cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
+        }
+        codes[k] = static_cast<uint8_t>(code);
+        seen |= 1u << code;
+        paint[node] = penOnly ? penBits : static_cast<uint8_t>((paint[node] & 0x80) | bits | penBits);
+        heights[node] = zf[k];
+        if constexpr (Lines) cutLines[node] = lineValue;
     }
-    for (int k = 0; k < count; ++k) codes[k] = zf[k] < heights[first + k] ? codes[k] : CUT_DIR_NOT_CUT;
-    for (int k = 0; k < count; ++k) {
-        const uint8_t old = paint[first + k];
-        const uint8_t byte = static_cast<uint8_t>((old & keepMask) | bits[k] | penBits);
-        paint[first + k] = codes[k] != CUT_DIR_NOT_CUT ? byte : old;
-    }
-    for (int k = 0; k < count; ++k) {
-        const float h = heights[first + k], z = zf[k];
-        heights[first + k] = z < h ? z : h;
-    }
-    uint8_t none = 0, vertical = 0, up = 0, down = 0;
-    for (int k = 0; k < count; ++k) {
-        none |= codes[k] == CUT_DIR_NONE;
-        vertical |= codes[k] == CUT_DIR_VERTICAL;
-        up |= codes[k] == CUT_DIR_UP;
-        down |= codes[k] == CUT_DIR_DOWN;
-    }
-    if constexpr (Lines) {
-        for (int k = 0; k < count; ++k)
-            cutLines[first + k] = codes[k] != CUT_DIR_NOT_CUT ? lineValue : cutLines[first + k];
-    }
-    return (none ? 1u << CUT_DIR_NONE : 0u) | (vertical ? 1u << CUT_DIR_VERTICAL : 0u) |
-           (up ? 1u << CUT_DIR_UP : 0u) | (down ? 1u << CUT_DIR_DOWN : 0u);
+    return seen;
+}
+
+// LowerRow, also giving the first and last node cut (from, to: indices of
+// codes) when one is.
+[[gnu::always_inline]] inline unsigned LowerRowSpan(const PlainCutPaint& q, const double* coords, const float* zf,
+                                                    float* heights, uint8_t* paint, int first, int count,
+                                                    int lanes, uint8_t* codes, int& from, int& to) {
+    if (q.cutLines != nullptr)
+        return LowerRow<true>(q, coords, zf, heights, paint, q.cutLines, first, count, lanes, codes, from, to);
+    return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, lanes, codes, from, to);
 }
 
 [[gnu::always_inline]] inline unsigned LowerRowBody(const PlainCutPaint& q, const double* coords, const float* zf,
                                                     float* heights, uint8_t* paint, int first, int count,
                                                     uint8_t* codes) {
-    uint8_t* bits = codes + count;
-    if (q.cutLines != nullptr)
-        return LowerRow<true>(q, coords, zf, heights, paint, q.cutLines, first, count, codes, bits);
-    return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, codes, bits);
+    int from, to;
+    return LowerRowSpan(q, coords, zf, heights, paint, first, count, count, codes, from, to);
 }
 
 [[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
                                                                 int first, int count, double dy2, int distance,
-                                                                int outward, float* zf) {
+                                                                int outward, float* zf, int available) {
     EnvelopeRowResult result;
-    if (distance == ENVELOPE_ROW_ONLY)
-        result.inFlute = FillRow<ENVELOPE_ROW_ONLY>(s, coords, first, count, dy2, zf);
-    else if (distance == ENVELOPE_COLUMN_ONLY)
-        result.inFlute = FillRow<ENVELOPE_COLUMN_ONLY>(s, coords, first, count, dy2, zf);
-    else
-        result.inFlute = FillRow<ENVELOPE_FULL>(s, coords, first, count, dy2, zf);
-
+    const int lanes = WholeLanes(count, available);
+    result.inFlute = FillEnvelope(s, coords, first, count, lanes, 0, dy2, distance, zf).all;
     // The nodes within the flute limit are those nearest the centre: the
     // first inFlute walking outward.
-    const int n = result.inFlute;
-    const float tip = static_cast<float>(s.tip);
-    int falls = 0;
-    if (outward > 0) {
-        if (n > 0) falls |= !(zf[0] >= tip);
-        for (int k = 1; k < n; ++k) falls |= !(zf[k] >= zf[k - 1]);
-    } else {
-        const int from = count - n;
-        if (n > 0) falls |= !(zf[count - 1] >= tip);
-        for (int k = from; k < count - 1; ++k) falls |= !(zf[k] >= zf[k + 1]);
-    }
-    result.rising = falls == 0;
+    result.rising = !EnvelopeFalls(zf, count, result.inFlute, outward, static_cast<float>(s.tip), lanes);
     return result;
 }
 
+// Sixteen heights side by side, as the compiler's own vector type (split into
+// narrower registers where the machine has no wide ones).
+typedef float Lanes16 __attribute__((vector_size(64)));
 [[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
                                                   int& hi) {
     // From each end to the first node above: most half-rows have one near
@@ -147,6 +209,123 @@ template <bool Lines>
     return true;
 }
 
+[[gnu::always_inline]] inline PlainRowCut PlainCutBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                       const double* coords, float* heights, uint8_t* paint,
+                                                       int rowNodes, int rangeLo, int rangeHi, int minNodes,
+                                                       double dy2, int distance, int outward, float* zf,
+                                                       uint8_t* codes) {
+    PlainRowCut result;
+    int lo, hi;
+    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
+    result.lo = lo;
+    result.hi = hi;
+    const int count = hi - lo + 1;
+    if (count < minNodes) {
+        result.outcome = PLAIN_ROW_SHORT;
+        return result;
+    }
+    const EnvelopeRowResult found =
+        EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf, rowNodes - lo);
+    result.inFlute = found.inFlute;
+    if (!found.rising) {
+        result.outcome = PLAIN_ROW_NOT_RISING;
+        return result;
+    }
+    result.outcome = PLAIN_ROW_CUT;
+    const int n = found.inFlute;
+    if (n <= 0) return result;
+    const int first = outward > 0 ? lo : hi - (n - 1);
+    // zf's lanes past those filled are masked.
+    const int lanes = WholeLanes(n, rowNodes - first);
+    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, lanes, codes,
+                               result.firstCut, result.lastCut);
+    return result;
+}
+
+[[gnu::always_inline]] inline PlainWholeRowCut PlainRowBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                             const double* coords, float* heights, uint8_t* paint,
+                                                             int rowNodes, int rangeLo, int centre, int rangeHi,
+                                                             int minNodes, double dy2, int distance, float* zf,
+                                                             uint8_t* codes) {
+    PlainWholeRowCut result;
+    int lo, hi;
+    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
+    result.lo = lo;
+    result.hi = hi;
+    const int count = hi - lo + 1;
+    if (count < minNodes) {
+        result.outcome = PLAIN_ROW_SHORT;
+        return result;
+    }
+    // Nodes up to the centre column are the left half's, walked downward.
+    const int lanes = WholeLanes(count, rowNodes - lo);
+    const FluteCount in = FillEnvelope(s, coords, lo, count, lanes, centre + 1 - lo, dy2, distance, zf);
+    const int nLeft = in.beforeSplit, nRight = in.all - in.beforeSplit;
+    const int leftEnd = std::min(centre, hi), rightStart = std::max(centre + 1, lo);
+    const float tip = static_cast<float>(s.tip);
+    if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
+        (rightStart <= hi &&
+         EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
+        result.outcome = PLAIN_ROW_NOT_RISING;
+        return result;
+    }
+    result.outcome = PLAIN_ROW_CUT;
+    result.leftCount = nLeft;
+    result.rightCount = nRight;
+    const int n = nLeft + nRight;
+    if (n <= 0) return result;
+    // The nodes within the flute limit, one run about the centre.
+    const int first = nLeft > 0 ? leftEnd - nLeft + 1 : rightStart;
+    result.first = first;
+    int from, to;
+    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, WholeLanes(n, rowNodes - first),
+                               codes, from, to);
+    if (result.seen == 0) return result;
+    // Each half's first and last node cut, from the run's.
+    if (from < nLeft) {
+        result.leftFrom = from;
+        int k = std::min(to, nLeft - 1);
+        while (codes[k] == CUT_DIR_NOT_CUT) --k;
+        result.leftTo = k;
+    }
+    if (to >= nLeft) {
+        int k = std::max(from, nLeft);
+        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
+        result.rightFrom = k - nLeft;
+        result.rightTo = to - nLeft;
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline double HighestInBoxBody(const float* heights, long rowStride, int columns, int rows,
+                                                      double highest) {
+    // Lane-wise maxima over all rows, one reduction at the end.
+    constexpr int kLanes = 16;
+    if (columns <= 0 || rows <= 0) return highest;
+    if (columns < kLanes) {
+        for (int j = 0; j < rows; ++j)
+            for (int k = 0; k < columns; ++k) highest = std::max(highest, double(heights[j * rowStride + k]));
+        return highest;
+    }
+    // Heights that are not numbers are passed over, as a comparison in order
+    // would.
+    Lanes16 top;
+    for (int l = 0; l < kLanes; ++l) top[l] = -std::numeric_limits<float>::infinity();
+    for (int j = 0; j < rows; ++j) {
+        const float* row = heights + j * rowStride;
+        auto take = [&](int k) {
+            Lanes16 v;
+            std::memcpy(&v, row + k, sizeof v);
+            top = v > top ? v : top;
+        };
+        for (int k = 0; k + kLanes <= columns; k += kLanes) take(k);
+        take(columns - kLanes);  // the last lanes again with the rest: a maximum may overlap
+    }
+    float best = top[0];
+    for (int l = 1; l < kLanes; ++l) best = top[l] > best ? top[l] : best;
+    return std::max(highest, double(best));
+}
+
 // The three bodies compiled for each instruction set, and the widest the
 // machine has chosen once, at the first call (a plain check of the processor,
 // which also holds where the loader's own choice of a version is not
@@ -158,10 +337,28 @@ template <bool Lines>
     }                                                                                                               \
     target EnvelopeRowResult EnvelopeRow##suffix(const EnvelopeRowShape& s, const double* coords, int first,      \
                                                  int count, double dy2, int distance, int outward, float* zf) {    \
-        return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf);                               \
+        return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf, count);                               \
     }                                                                                                               \
     target bool NodesAbove##suffix(const float* heights, int first, int count, float t, int& lo, int& hi) {       \
         return NodesAboveBody(heights, first, count, t, lo, hi);                                                    \
+    }                                                                                                               \
+    target PlainRowCut PlainCut##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,   \
+                                        float* heights, uint8_t* paint, int rowNodes, int rangeLo, int rangeHi,    \
+                                        int minNodes, double dy2, int distance, int outward, float* zf,            \
+                                        uint8_t* codes) {                                                           \
+        return PlainCutBody(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,     \
+                            outward, zf, codes);                                                                    \
+    }                                                                                                               \
+    target PlainWholeRowCut PlainRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q,                   \
+                                             const double* coords, float* heights, uint8_t* paint, int rowNodes,    \
+                                             int rangeLo, int centre, int rangeHi, int minNodes, double dy2,        \
+                                             int distance, float* zf, uint8_t* codes) {                             \
+        return PlainRowBody(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,       \
+                            distance, zf, codes);                                                                   \
+    }                                                                                                               \
+    target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
+                                       double highest) {                                                            \
+        return HighestInBoxBody(heights, rowStride, columns, rows, highest);                                        \
     }
 
 VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f")]])
@@ -173,13 +370,16 @@ struct WideVariant {
     decltype(&LowerRowPlain) lowerRow;
     decltype(&EnvelopeRowPlain) envelopeRow;
     decltype(&NodesAbovePlain) nodesAbove;
+    decltype(&PlainCutPlain) plainCut;
+    decltype(&HighestInBoxPlain) highestInBox;
+    decltype(&PlainRowPlain) plainRow;
 };
 
 WideVariant ChooseVariant() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512};
-    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2};
-    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain};
+    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
+    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
+    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain, PlainRowPlain};
 }
 
 const WideVariant& Variant() {
@@ -201,4 +401,22 @@ EnvelopeRowResult CuttingEnvelopeRow(const EnvelopeRowShape& s, const double* co
 
 bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo, int& hi) {
     return Variant().nodesAbove(heights, first, count, t, lo, hi);
+}
+
+PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                            uint8_t* paint, int rowNodes, int rangeLo, int rangeHi, int minNodes, double dy2,
+                            int distance, int outward, float* zf, uint8_t* codes) {
+    return Variant().plainCut(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,
+                              outward, zf, codes);
+}
+
+double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest) {
+    return Variant().highestInBox(heights, rowStride, columns, rows, highest);
+}
+
+PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
+                             double dy2, int distance, float* zf, uint8_t* codes) {
+    return Variant().plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,
+                              distance, zf, codes);
 }

@@ -47,7 +47,7 @@ struct PlainCutPaint {
 
 // Lowers each node first + k (k < count) that stands above zf[k] to it, with
 // its paint byte and cut line; codes[k] becomes the node's CUT_DIR_* code, or
-// CUT_DIR_NOT_CUT (codes holds 2 x count bytes, the second half scratch).
+// CUT_DIR_NOT_CUT (codes holds count bytes).
 // Returns the codes of the nodes cut, a bit per code.
 constexpr uint8_t CUT_DIR_NOT_CUT = 0xFF;
 unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
@@ -56,3 +56,48 @@ unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const 
 // The first and last of nodes first..first+count-1 (memory order) that stand
 // above t: false when none does. Nodes no higher than the tip are never cut.
 bool FindNodesAbove(const float* heights, int first, int count, float t, int& lo, int& hi);
+
+// The plain cut of a half-row in one call: the nodes of rangeLo..rangeHi
+// (memory order) above the tip are found, and when there are at least
+// minNodes of them and their envelope rises outward, those within the flute
+// limit are lowered to it (as LowerRowToEnvelope; zf and codes as there, zf
+// from node lo, codes from the first node lowered).
+enum PlainRowOutcome : int {
+    PLAIN_ROW_NONE_ABOVE = 0,  // no node above the tip: nothing to do
+    PLAIN_ROW_SHORT,           // fewer than minNodes: nothing done
+    PLAIN_ROW_NOT_RISING,      // zf filled, nothing lowered
+    PLAIN_ROW_CUT,             // lowered
+};
+struct PlainRowCut {
+    int outcome = PLAIN_ROW_NONE_ABOVE;
+    int lo = 0, hi = -1;  // the first and last node above the tip
+    int inFlute = 0;
+    unsigned seen = 0;    // the codes of the nodes cut, a bit per code
+    int firstCut = 0, lastCut = -1;  // when seen: the first and last node cut, as indices of codes
+};
+// rowNodes: the nodes of the row (coords and zf hold at least as many).
+PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                            uint8_t* paint, int rowNodes, int rangeLo, int rangeHi, int minNodes, double dy2,
+                            int distance, int outward, float* zf, uint8_t* codes);
+
+// The larger of highest and the highest of the heights of a box of rows x
+// columns nodes, from heights[0], rows rowStride apart.
+double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest);
+
+// The plain cut of a whole row whose halves are measured alike, without a
+// holder check: nodes rangeLo..centre are the left half (walked downward from
+// centre), centre + 1..rangeHi the right. Outcomes as CutPlainHalfRow's (lo
+// and hi over the row); the envelope must rise outward on both halves. The
+// nodes lowered are first.. (leftCount of the left half, then rightCount of
+// the right), their codes from codes[0]; each half's first and last node cut
+// index those codes from the half's own first node (-1: none cut).
+struct PlainWholeRowCut {
+    int outcome = PLAIN_ROW_NONE_ABOVE;
+    int lo = 0, hi = -1;
+    unsigned seen = 0;
+    int first = 0, leftCount = 0, rightCount = 0;
+    int leftFrom = -1, leftTo = -1, rightFrom = -1, rightTo = -1;
+};
+PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
+                             double dy2, int distance, float* zf, uint8_t* codes);

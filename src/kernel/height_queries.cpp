@@ -4,17 +4,12 @@
 #include <climits>
 #include <limits>
 #include <cmath>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
-#include "definitions/axis_mapping.h"
-#include "definitions/settings.h"
-#include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
+#include "kernel/envelope_row.h"
 #include "kernel/node_update.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
@@ -49,35 +44,14 @@ bool FootprintBox(double x1, double y1, double x2, double y2, double radius, Nod
            IndexRange(std::min(y1, y2) - radius, std::max(y1, y2) + radius, inverse, g.ny, box.firstRow, box.lastRow);
 }
 
-// The highest of count heights and floor. Heights that are not numbers are
-// passed over, as a comparison in order would; the run thread asks this
-// before every move, so four lanes at a time.
-float HighestOfRow(const float* h, int count, float floor) {
-    int k = 0;
-#if defined(__SSE2__)
-    __m128 lanes = _mm_set1_ps(floor);
-    // max(h, lanes) keeps lanes where h is not a number.
-    for (; k + 4 <= count; k += 4) lanes = _mm_max_ps(_mm_loadu_ps(h + k), lanes);
-    alignas(16) float part[4];
-    _mm_store_ps(part, lanes);
-    for (float v : part) floor = std::max(floor, v);
-#endif
-    for (; k < count; ++k) floor = std::max(floor, h[k]);
-    return floor;
-}
-
 double HighestNodeIn(const NodeBox& box) {
     const StockGrid& g = gStockGrid;
-    // In single precision, exactly as the nodes hold their heights.
-    float highest = static_cast<float>(STOCK_HEIGHT_NONE);
-    for (int j = box.firstRow; j <= box.lastRow; ++j)
-        highest = HighestOfRow(g.heights + box.firstColumn + static_cast<long>(j) * g.nx,
-                               box.lastColumn - box.firstColumn + 1, highest);
-    return highest;
+    return HighestInBox(g.heights + box.firstColumn + static_cast<long>(box.firstRow) * g.nx, g.nx,
+                        box.lastColumn - box.firstColumn + 1, box.lastRow - box.firstRow + 1, STOCK_HEIGHT_NONE);
 }
 
 void ToGridFrame(const double* p, const double* workOrigin, double& gx, double& gy) {
-    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
+    const int col = AxisIndex(gCutContext.gridColumnAxis), row = AxisIndex(gCutContext.gridRowAxis);
     gx = p[col] + workOrigin[col] - gStockGrid.originX;
     gy = p[row] + workOrigin[row] - gStockGrid.originY;
 }
@@ -109,7 +83,7 @@ double GrownShankHeight(const NodeRule& R, double q, double r, double tip) {
 void DropOnHalfRow(NodeRule& R, int j, int iFrom, int iTo, int step, double x, double y, float& W) {
     const StockGrid& g = gStockGrid;
     const ToolProfile& p = R.p;
-    const bool arborNo = gDefineSettings.arborLevel == ARBOR_CHECK_NO;
+    const bool arborNo = gCutContext.arborLevel == ARBOR_CHECK_NO;
     const double dy = y - j * g.pitch;
     float zPrev = W;
     for (int i = iFrom; step > 0 ? i <= iTo : i >= iTo; i += step) {
@@ -139,13 +113,12 @@ void DropOnHalfRow(NodeRule& R, int j, int iFrom, int iTo, int step, double x, d
     }
 }
 
-}  // namespace
-
-double QueryFootprintRadius() {
+// QueryFootprintRadius with the inputs taken.
+double FootprintRadiusOfQuery() {
     const ToolProfile& p = gToolProfile;
     const CurrentTool& ct = gCurrentTool;
     const double plain = std::max(p.shankRadius, p.toolClearanceRadius);
-    if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return plain;
+    if (gCutContext.arborLevel == ARBOR_CHECK_NO) return plain;
     if (ct.attachmentCheck) return p.attachmentOuterHalfWidth;
     if (!ct.arbor.defined) return plain;
     const int n = ArborStepCountOf(ct.arbor.stepCount);
@@ -153,12 +126,13 @@ double QueryFootprintRadius() {
     return p.arborStepRadius[n];
 }
 
-double FindMaxStockHeightUnderTool(const double* point) {
+// FindMaxStockHeightUnderTool with the inputs taken.
+double MaxHeightUnderTool(const double* point) {
     float W = static_cast<float>(point[2]);
     if (!GridReady()) return W;
     const StockGrid& g = gStockGrid;
     const double x = point[0], y = point[1];
-    const double R = QueryFootprintRadius();
+    const double R = FootprintRadiusOfQuery();
     const double inverse = 1.0 / g.pitch;
     int firstColumn, lastColumn, firstRow, lastRow;
     if (!IndexRange(x - R, x + R, inverse, g.nx, firstColumn, lastColumn) ||
@@ -178,6 +152,18 @@ double FindMaxStockHeightUnderTool(const double* point) {
     return W;
 }
 
+}  // namespace
+
+double QueryFootprintRadius() {
+    TakeCutInputs();
+    return FootprintRadiusOfQuery();
+}
+
+double FindMaxStockHeightUnderTool(const double* point) {
+    TakeCutInputs();
+    return MaxHeightUnderTool(point);
+}
+
 double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
     TakeCutInputs();
     const double* workOrigin = gCutContext.workOrigin;
@@ -185,13 +171,13 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
     double g1x, g1y, g2x, g2y;
     ToGridFrame(p1, workOrigin, g1x, g1y);
     ToGridFrame(p2, workOrigin, g2x, g2y);
-    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis);
+    const int col = AxisIndex(gCutContext.gridColumnAxis), row = AxisIndex(gCutContext.gridRowAxis);
 
     if (p1[col] == p2[col] || p1[row] == p2[row]) {
         const double length = std::hypot(g2x - g1x, g2y - g1y);
         // Without a moving pitch the samples fall at the grid pitch, so that
         // no node between the ends is missed.
-        const double pitch = gDefineSettings.movingPitch > 0 ? gDefineSettings.movingPitch : g.pitch;
+        const double pitch = gCutContext.movingPitch > 0 ? gCutContext.movingPitch : g.pitch;
         double steps = pitch > 0 ? std::ceil(length / pitch) : 1;
         if (!(steps >= 1)) steps = 1;
         const int n = steps >= INT_MAX ? INT_MAX : static_cast<int>(steps);
@@ -209,7 +195,7 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
                 sample[1] = g1y + k * (g2y - g1y) / n;
             }
             sample[2] = k == 0 ? STOCK_HEIGHT_NONE : result;
-            const double h = FindMaxStockHeightUnderTool(sample);
+            const double h = MaxHeightUnderTool(sample);
             if (h >= result) result = static_cast<float>(h);
         }
         return result;
@@ -218,7 +204,7 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
     const double e = static_cast<float>(std::max(p1[2], p2[2]));
     if (!GridReady()) return e;
     NodeBox box;
-    if (!FootprintBox(g1x, g1y, g2x, g2y, QueryFootprintRadius(), box)) return e;
+    if (!FootprintBox(g1x, g1y, g2x, g2y, FootprintRadiusOfQuery(), box)) return e;
     return HighestNodeIn(box);
 }
 
@@ -240,12 +226,12 @@ double HighestNodeNearSegment(const double* p1, const double* p2) {
     ToGridFrame(p1, workOrigin, g1x, g1y);
     ToGridFrame(p2, workOrigin, g2x, g2y);
     // Every part of the tool, holder and attachment, and a node's width more.
-    const double R = std::max({QueryFootprintRadius(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
+    const double R = std::max({FootprintRadiusOfQuery(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
     NodeBox box;
     if (!FootprintBox(g1x, g1y, g2x, g2y, R, box)) return STOCK_HEIGHT_NONE;
     // Not more nodes than stepping the move would visit: else the search could
     // cost more than it saves.
-    const double pitch = gDefineSettings.movingPitch > 0 ? gDefineSettings.movingPitch : g.pitch;
+    const double pitch = gCutContext.movingPitch > 0 ? gCutContext.movingPitch : g.pitch;
     const double side = 2.0 * R / g.pitch + 1.0;
     const double visited = (std::hypot(g2x - g1x, g2y - g1y, p2[2] - p1[2]) / pitch + 1.0) * side * side;
     const double nodes = (box.lastColumn - box.firstColumn + 1.0) * (box.lastRow - box.firstRow + 1.0);
@@ -258,8 +244,8 @@ int FindStockAboveHeight(const double* p1, const double* p2, double z, double* o
     const double* workOrigin = gCutContext.workOrigin;
     if (!GridReady() || gCutContext.runMode > RUN_MODE_CUT_AND_SHOW) return 0;
     const StockGrid& g = gStockGrid;
-    const int col = AxisIndex(gAxisMapping.gridColumnAxis), row = AxisIndex(gAxisMapping.gridRowAxis),
-              up = AxisIndex(gAxisMapping.gridHeightAxis);
+    const int col = AxisIndex(gCutContext.gridColumnAxis), row = AxisIndex(gCutContext.gridRowAxis),
+              up = AxisIndex(gCutContext.gridHeightAxis);
     const double t = z + workOrigin[up] - gCurrentTool.shift;
     double g1x, g1y, g2x, g2y;
     ToGridFrame(p1, workOrigin, g1x, g1y);

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_results.h"
@@ -25,7 +24,7 @@ const float* ReferenceLayer(const float* heights) {
 }  // namespace
 
 void EngraveKegakiAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int runMode, int stepIndex) {
-    if (gCutMove.motion == CUT_MOTION_RAPID || !(gCutMove.feed < gDefineSettings.rapidFeedrate)) return;
+    if (gCutMove.motion == CUT_MOTION_RAPID || !(gCutMove.feed < gCutContext.rapidFeedrate)) return;
     gCutResult.removedVolume = 0;
     gCutResult.removedMoment = 0;
     if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();

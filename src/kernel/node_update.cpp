@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "definitions/controller_table.h"
-#include "definitions/settings.h"
-#include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
@@ -79,7 +76,7 @@ void MarkNodeNeighbourhood(int idx, int i, int j) {
 }
 
 void RecordContact(double r2, double envelopeZ, double tipZ) {
-    gContact.toolNo = gCurrentToolNo;
+    gContact.toolNo = gCutContext.toolNo;
     TakeContactRadius(std::sqrt(r2), envelopeZ - tipZ, gContact.minRadius, gContact.minRadiusHeight,
                       gContact.maxRadius, gContact.maxRadiusHeight);
     for (int k = 0; k < 3; ++k) gContact.position[k] = gCutContext.controlPoint[k];
@@ -129,7 +126,6 @@ void PrepareNodeRule() {
     NodeRule& R = gNodeRule;
     const CutGridParams& g = gCutGridParams;
     const CutStepParams& s = gCutStepParams;
-    const DefineSettings& d = gDefineSettings;
     const CurrentTool& ct = gCurrentTool;
     const CutMove& move = gCutMove;
     const CutContext& c = gCutContext;
@@ -163,15 +159,15 @@ void PrepareNodeRule() {
 
     PrepareToolShape(R);
 
-    R.arborLevel = d.arborLevel;
-    R.heightCheck = d.heightCheck;
-    R.chipCheck = d.chipWidthCheck;
-    R.rapidInterference = (d.interferenceLevel == 1 || d.interferenceLevel == 2) &&
-                          (move.motion == CUT_MOTION_RAPID || move.feed >= d.rapidFeedrate);
-    R.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
+    R.arborLevel = c.arborLevel;
+    R.heightCheck = c.heightCheck;
+    R.chipCheck = c.chipWidthCheck;
+    R.rapidInterference = (c.interferenceLevel == 1 || c.interferenceLevel == 2) &&
+                          (move.motion == CUT_MOTION_RAPID || move.feed >= c.rapidFeedrate);
+    R.radiusOffsetMarks = c.radiusOffsetMarks != 0;
     R.optimising = c.optimisingRun != 0;
-    R.volumeWanted = R.optimising || (IsToolPot(gCurrentToolNo) && gToolTable.limits[gCurrentToolNo].kind != 0);
-    R.torque = gOptimizeSettings.vValue == 1;
+    R.volumeWanted = R.optimising || c.toolVolumeLimits != 0;
+    R.torque = c.torqueOutput != 0;
     R.peak = gPeakFilter;
     R.fast = c.fastEngine != 0;
     R.batch = c.batchMode != 0;
@@ -219,7 +215,7 @@ void MergeBandResults(const CutBandResults& b) {
     }
     if (b.marked) gStockGrid.markState = 2;
     if (b.contactRecorded) {
-        gContact.toolNo = gCurrentToolNo;
+        gContact.toolNo = gCutContext.toolNo;
         TakeContactRadius(b.minRadius, b.minRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
                           gContact.maxRadius, gContact.maxRadiusHeight);
         TakeContactRadius(b.maxRadius, b.maxRadiusHeight, gContact.minRadius, gContact.minRadiusHeight,
@@ -456,6 +452,7 @@ struct BandCut {
     PlainCutPaint plainPaint;
     bool wide = false;   // the envelope of the cutting part taken a row at a time
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
+    bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
 
     BandCut(CutBandResults& results, int first, int last)
         : R(gNodeRule),
@@ -491,7 +488,7 @@ struct BandCut {
                 !(R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) && R.heightCheck == TOOL_CHECK_NO &&
                 !R.volumeWanted && !R.reproject;
         if (plain) {
-            if (static_cast<int>(codeRow.size()) < 2 * (R.maxI + 1)) codeRow.resize(2 * (R.maxI + 1));
+            if (static_cast<int>(codeRow.size()) < R.maxI + 1) codeRow.resize(R.maxI + 1);
             plainPaint.toolX = R.toolX;
             plainPaint.crossX = R.crossX;
             plainPaint.crossY = R.crossY;
@@ -500,6 +497,7 @@ struct BandCut {
             plainPaint.penCode = R.penCode;
             plainPaint.cutLineValue = R.cutLineValue;
         }
+        wholeRows = plain && !R.shankRequirement && R.arborLevel == ARBOR_CHECK_NO && R.leftHalf && R.rightHalf;
     }
 
     // Marks a node and its neighbours; marks on rows of other bands wait
@@ -690,6 +688,10 @@ struct BandCut {
     void WideHalfRow(int iFrom, int iTo, int step, int across) {
         const int rangeLo = step > 0 ? iFrom : iTo, rangeHi = step > 0 ? iTo : iFrom;
         if (rangeHi < rangeLo) return;
+        if (plain && !R.shankRequirement && !WatchedOnRow()) {
+            PlainWideHalfRow(iFrom, iTo, step, across, rangeLo, rangeHi);
+            return;
+        }
         // Only nodes above the tip can be cut, and only they move the envelope
         // the node rule has reached; the others are passed over.
         int lo, hi;
@@ -743,6 +745,69 @@ struct BandCut {
         if (beyond) ScalarHalfRow(next, iTo, step, across, zPrev);
     }
 
+    // Whether the node the user watches lies on the row being cut.
+    bool WatchedOnRow() const { return !R.batch && R.watchedNode >= rowBase && R.watchedNode < rowBase + R.nx; }
+
+    // Both halves of the row by the plain cut in one call, where they are
+    // measured alike and nothing beyond the flute limit has an effect.
+    void PlainWholeRow(int across) {
+        const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
+        plainPaint.dy = dy;
+        plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
+        const PlainWholeRowCut cut =
+            CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
+                        R.firstColumn, R.centreColumn, R.lastColumn, gWideLoopMinNodes, dy2, distance, zfRow.data(),
+                        codeRow.data());
+        if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
+        if (cut.outcome == PLAIN_ROW_SHORT) {
+            // The node rule from the nodes above the tip nearest the centre.
+            if (cut.lo <= R.centreColumn) ScalarHalfRow(std::min(cut.hi, R.centreColumn), cut.lo, -1, across, R.tipF);
+            if (cut.hi >= R.centreColumnPlus1)
+                ScalarHalfRow(std::max(cut.lo, R.centreColumnPlus1), cut.hi, 1, across, R.tipF);
+            return;
+        }
+        if (cut.outcome == PLAIN_ROW_NOT_RISING) {
+            ScalarHalfRow(R.centreColumn, R.firstColumn, -1, across, R.tipF);
+            ScalarHalfRow(R.centreColumnPlus1, R.lastColumn, 1, across, R.tipF);
+            return;
+        }
+        if (cut.seen == 0) return;
+        const uint8_t* codes = codeRow.data();
+        if (cut.leftFrom >= 0)
+            TakePlainCodes(-1, cut.first, cut.leftCount, cut.seen, cut.leftFrom, cut.leftTo, codes);
+        if (cut.rightFrom >= 0)
+            TakePlainCodes(1, cut.first + cut.leftCount, cut.rightCount, cut.seen, cut.rightFrom, cut.rightTo,
+                           codes + cut.leftCount);
+    }
+
+    // WideHalfRow's plain case in one call, where no watched node lies on the
+    // row: the search for nodes above the tip, the envelope and the cut.
+    void PlainWideHalfRow(int iFrom, int iTo, int step, int across, int rangeLo, int rangeHi) {
+        const int distance = across == 1 ? ENVELOPE_ROW_ONLY : across == 2 ? ENVELOPE_COLUMN_ONLY : ENVELOPE_FULL;
+        plainPaint.dy = dy;
+        plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
+        const PlainRowCut cut =
+            CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1, rangeLo,
+                            rangeHi, gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
+        if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
+        if (cut.outcome == PLAIN_ROW_SHORT) {
+            ScalarHalfRow(step > 0 ? cut.lo : cut.hi, step > 0 ? cut.hi : cut.lo, step, across, R.tipF);
+            return;
+        }
+        if (cut.outcome == PLAIN_ROW_NOT_RISING) {
+            ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
+            return;
+        }
+        const int start = step > 0 ? cut.lo : cut.hi;
+        const int n = cut.inFlute;
+        const int next = start + n * step;
+        if (cut.seen != 0)
+            TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen, cut.firstCut, cut.lastCut,
+                           codeRow.data());
+        if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo))
+            ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, cut.lo, n));
+    }
+
     // The envelope the node rule has reached after the first n nodes of the
     // half-row: that of the last node it did not pass over. Read after the
     // cuts, a cut node stands at its envelope, which decides as its old
@@ -774,6 +839,16 @@ struct BandCut {
         const unsigned seen = LowerRowToEnvelope(plainPaint, R.coords, zf, R.heights + rowBase, R.paint + rowBase,
                                                  first, n, codes);
         if (seen == 0) return;
+        int from = 0, to = n - 1;
+        while (codes[from] == CUT_DIR_NOT_CUT) ++from;
+        while (codes[to] == CUT_DIR_NOT_CUT) --to;
+        TakePlainCodes(step, first, n, seen, from, to, codes);
+    }
+
+    // The band's records of a plain cut of nodes first..first+n-1 (memory
+    // order) whose codes are in the code row; from and to index the first
+    // and last node cut in memory order.
+    void TakePlainCodes(int step, int first, int n, unsigned seen, int from, int to, const uint8_t* codes) {
         removed = 1;
         // In the node rule's order: outward from the centre.
         auto at = [&](int k) { return step > 0 ? k : n - 1 - k; };
@@ -782,12 +857,8 @@ struct BandCut {
                 if (codes[at(k)] != CUT_DIR_NOT_CUT) out.firstRowCuts.push_back(rowBase + first + at(k));
         }
         if (R.fast) return;
-        int k = 0;
-        while (codes[at(k)] == CUT_DIR_NOT_CUT) ++k;
-        if (firstCode < 0) firstCode = codes[at(k)];
-        k = n - 1;
-        while (codes[at(k)] == CUT_DIR_NOT_CUT) --k;
-        lastCode = codes[at(k)];
+        if (firstCode < 0) firstCode = codes[step > 0 ? from : to];
+        lastCode = codes[step > 0 ? to : from];
         codeMask |= seen;
     }
 
@@ -802,7 +873,10 @@ struct BandCut {
             if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
             const int leftAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_POS;
             const int rightAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG;
-            if (wide) {
+            if (wholeRows && leftAcross == rightAcross && !WatchedOnRow() && R.firstColumn <= R.centreColumn &&
+                R.centreColumnPlus1 == R.centreColumn + 1 && R.centreColumnPlus1 <= R.lastColumn) {
+                PlainWholeRow(leftAcross);
+            } else if (wide) {
                 if (R.leftHalf) WideHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross);
                 if (R.rightHalf) WideHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross);
             } else {

@@ -124,7 +124,7 @@ extern int gNodeByNodeOnly;
 
 // The fewest nodes above the tip in a half-row for which the wide loop pays;
 // a shorter run is cut by the node rule.
-constexpr int WIDE_LOOP_MIN_NODES = 64;
+constexpr int WIDE_LOOP_MIN_NODES = 8;
 extern int gWideLoopMinNodes;
 
 // Takes the snapshot of the position published in gCutStepParams.

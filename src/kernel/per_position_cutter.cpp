@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "definitions/axis_mapping.h"
-#include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
@@ -32,7 +30,7 @@ int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
 double HolderFootprintRadius(double tip, double topZ) {
     const ToolProfile& p = gToolProfile;
     const CurrentTool& ct = gCurrentTool;
-    const int level = gDefineSettings.arborLevel;
+    const int level = gCutContext.arborLevel;
     if (level == ARBOR_CHECK_NO) return 0;
     // Under OUTPUT the holder is placed where the needed projection length puts it.
     const double raise = level == ARBOR_CHECK_OUTPUT ? gToolRequirement.requiredLength - p.arborStepHeight[1] : 0.0;
@@ -56,7 +54,7 @@ double FootprintRadius(double tip, int clearanceTest) {
     const double holder = HolderFootprintRadius(tip, MoveReachTop());
     if (holder > 0) return holder;
     const ToolProfile& p = gToolProfile;
-    if (gDefineSettings.arborLevel == ARBOR_CHECK_NO) return clearanceTest ? p.toolClearanceRadius : p.cuttingRadius;
+    if (gCutContext.arborLevel == ARBOR_CHECK_NO) return clearanceTest ? p.toolClearanceRadius : p.cuttingRadius;
     if (clearanceTest && p.shankRadius == p.cuttingRadius) return p.toolClearanceRadius;
     return p.shankRadius;
 }
@@ -137,10 +135,8 @@ int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, 
 }
 
 void ComputeGridToolPoint(double* point) {
-    const AxisMapping& axes = gAxisMapping;
     const CutContext& c = gCutContext;
-    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
-              up = AxisIndex(axes.gridHeightAxis);
+    const int col = AxisIndex(c.gridColumnAxis), row = AxisIndex(c.gridRowAxis), up = AxisIndex(c.gridHeightAxis);
     point[0] = c.toolPointOnStock[col] + c.workOrigin[col];
     point[1] = c.toolPointOnStock[row] + c.workOrigin[row];
     point[2] = c.toolPointOnStock[up] + c.workOrigin[up] - gCurrentTool.shift;
@@ -154,13 +150,13 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
     ComputeGridToolPoint(gToolPoint);
     const double tip = gToolPoint[2];
     float lengthLimitZ = 0;
-    if (gDefineSettings.heightCheck != TOOL_CHECK_NO)
+    if (gCutContext.heightCheck != TOOL_CHECK_NO)
         lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
     if (tip > MoveReachTop()) return 0;
 
     const int clearanceTest =
         gCutContext.optimisingRun || (gCutMove.motion == CUT_MOTION_RAPID && !gCutContext.fastEngine &&
-                                      gDefineSettings.toolClearanceMode != CLEARANCE_NONE);
+                                      gCutContext.rapidClearanceTest);
     const double radius = FootprintRadius(tip, clearanceTest);
 
     int colLo, colHi, rowLo, rowHi;
@@ -206,7 +202,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
 
     // The needed lengths of ARBOR CHECK OUTPUT grow node by node and steer
     // which later nodes are looked at, so those positions are cut in one band.
-    const int useBands = !gCutContext.fastEngine && gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT;
+    const int useBands = !gCutContext.fastEngine && gCutContext.arborLevel != ARBOR_CHECK_OUTPUT;
     CutRowsInBands(firstRow, lastRow, useBands);
 
     if (gCutResult.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
@@ -218,4 +214,7 @@ void ResetPerPositionCutterGlobals() {
     SetMoveReachTop(std::numeric_limits<double>::infinity());
 }
 
-double ComputeCutFootprintRadius(double tip, int clearanceTest) { return FootprintRadius(tip, clearanceTest); }
+double ComputeCutFootprintRadius(double tip, int clearanceTest) {
+    TakeCutInputs();
+    return FootprintRadius(tip, clearanceTest);
+}

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "definitions/axis_mapping.h"
-#include "definitions/settings.h"
-#include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"

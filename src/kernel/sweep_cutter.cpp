@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "definitions/axis_mapping.h"
-#include "definitions/controller_table.h"
-#include "definitions/settings.h"
 #include "kernel/arc_sweep.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
@@ -87,7 +84,7 @@ int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
 double PlanarFootprintRadius(double z0) {
     const ToolProfile& p = gToolProfile;
     const CurrentTool& ct = gCurrentTool;
-    const int level = gDefineSettings.arborLevel;
+    const int level = gCutContext.arborLevel;
     const int n = ArborStepCountOf(ct.arbor.stepCount);
     if (ct.arbor.defined && level >= ARBOR_CHECK_CUT && n >= 1) {
         for (int k = n; k >= 1; --k) {
@@ -427,9 +424,8 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     const CutMove& b = m.move;
     const double* origin = context.workOrigin;
     for (int k = 0; k < 3; ++k) m.workOrigin[k] = origin[k];
-    const AxisMapping& axes = gAxisMapping;
-    const int col = AxisIndex(axes.gridColumnAxis), row = AxisIndex(axes.gridRowAxis),
-              up = AxisIndex(axes.gridHeightAxis);
+    const int col = AxisIndex(context.gridColumnAxis), row = AxisIndex(context.gridRowAxis),
+              up = AxisIndex(context.gridHeightAxis);
     m.heights = heights;
     m.paint = paint;
     m.cutLines = g.cutLineNumbers;
@@ -465,12 +461,12 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     m.R = planar ? PlanarFootprintRadius(m.z0) : 0;
     m.rr = m.R * m.R;
 
-    const DefineSettings& d = gDefineSettings;
     m.batch = context.batchMode != 0;
     m.reproject = !m.batch && runMode == RUN_MODE_SKIP_CUT && g.screenXY != nullptr && context.projectNode != nullptr;
-    m.radiusOffsetMarks = gController.radiusOffsetPenki && gController.radiusOffsetAlarmSeen;
-    m.rapidMarks = d.interferenceLevel >= 1 && (b.motion == CUT_MOTION_RAPID || b.feed >= d.rapidFeedrate);
-    m.zoneHits = d.arborLevel >= ARBOR_CHECK_YES;
+    m.radiusOffsetMarks = context.radiusOffsetMarks != 0;
+    m.rapidMarks =
+        context.interferenceLevel >= 1 && (b.motion == CUT_MOTION_RAPID || b.feed >= context.rapidFeedrate);
+    m.zoneHits = context.arborLevel >= ARBOR_CHECK_YES;
     m.penCode = gCurrentTool.penCode;
     m.cutLineValue = b.cutLineNumber;
     m.watchedNode = context.watchedNode;

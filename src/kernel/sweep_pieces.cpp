@@ -58,8 +58,8 @@ int SweepInPieces(SweepMove& m, bool line) {
     const int planned = SweepLines(m, line, true);
     m.planning = false;
     if (planned != 0 || m.planFirst > m.planLast) return planned;
-    const int n = PieceCount(m);
-    if (n <= 1) {
+    const int wanted = PieceCount(m);
+    if (wanted <= 1) {
         static CutBandResults results;  // the calling thread's, kept for its buffers
         StartBandResults(results);
         m.out = &results;
@@ -67,9 +67,10 @@ int SweepInPieces(SweepMove& m, bool line) {
         if (swept == 0) MergeBandResults(results);
         return swept;
     }
+    // Pieces on the grid's strips, so that a band's thread keeps its lines
+    // from one move to the next.
+    const int n = SplitRowsIntoPieces(m.planFirst, m.planLast, wanted);
     CutPool& pool = gCutPool;
-    for (int k = 0; k < n; ++k)
-        ComputeBandRows(m.planFirst, m.planLast, n, k, pool.pieces[k].firstRow, pool.pieces[k].lastRow);
     gSharedSweep = SharedSweep{&m, line};
     CutPiecesOnPool(n, SweepPiece);
     for (int k = 0; k < n; ++k) MergeBandResults(pool.pieces[k].results);

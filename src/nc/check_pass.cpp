@@ -12,6 +12,7 @@
 #include "definitions/nc_file_path.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/arc_extents.h"
 #include "kernel/current_tool.h"

@@ -9,6 +9,7 @@
 #include "definitions/plugin_tables.h"
 #include "definitions/plugin_tool_records.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "definitions/tool_view_services.h"
 #include "kernel/current_tool.h"

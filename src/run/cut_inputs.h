@@ -4,12 +4,14 @@
 #pragma once
 
 // Copies the run's flags, the work origin, the tool positions, the watched
-// node, the display lattice and the view's projection into gCutContext.
+// node, the display lattice, the view's projection and the settings,
+// controller and tool table values the cutters read into gCutContext.
 void FillCutContext();
 
 // FillCutMove and FillCutContext: everything a cut reads, taken now.
 void FillCutInputs();
 
-// Installs FillCutInputs and the arc-sign hand-back as the kernel's cut
-// services (also done once as the program loads).
+// Installs FillCutInputs, the arc-sign hand-back and the tool figure of a
+// selected tool as the kernel's cut services (also done once as the program
+// loads).
 void InstallCutServices();

@@ -21,7 +21,6 @@
 #include "run/run_hold.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dispatch_services.h"
 #include "stock/stock_backup.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"

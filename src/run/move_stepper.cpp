@@ -109,8 +109,8 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
-    if (form.deepStep && form.tipMatters && m.first <= m.last)
-      FindSteadyDescent(b.start, m.delta, m.n, kSteadyPiece, m.steady);
+    if (form.deepStep && m.first <= m.last)
+      FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
   } else {
     m.angleStep = b.arcAngle / m.n;
     if (b.motion == MOTION_CW_ARC) m.angleStep = -m.angleStep;
@@ -132,7 +132,8 @@ struct MoveWalk {
   StepAction action;
   StepAction airStep;
   StepAction deepStep;
-  bool airPieces;  // lines: pieces whose tip stays above every node in reach are passed over
+  bool airPieces;   // pieces whose tip stays above every node in reach (lines) or out of reach (arcs) are passed over
+  bool tipMatters;  // arcs: the tip above the stock counts as out of reach
 };
 
 int TakeStep(const MoveWalk& w, int k, StepAction action) {
@@ -170,12 +171,36 @@ int PassOver(const MoveWalk& w, int lo, int hi) {
   return TakeStep(w, hi, w.airStep);
 }
 
+// How far apart two neighbouring positions of the arc can be: its largest
+// radius over the angle of a step, with the step's share of the change of
+// radius and of the rise, doubled for the turned frame's directions.
+double ArcStepBound(const MoveSteps& m) {
+  const NcBlock& b = gNcBlock;
+  const double r = std::max(std::fabs(b.startRadius), std::fabs(b.endRadius));
+  const double rise = std::max({std::fabs(m.heightStep), std::fabs(b.helixLift / m.n)});
+  return 2.0 * (r * std::fabs(m.angleStep) + std::fabs(b.endRadius - b.startRadius) / m.n + rise);
+}
+
 // Steps lo..hi can cut nothing: the tool over them (and a step either side,
-// for the sweep from the step before) never reaches a node.
+// for the sweep from the step before) never reaches a node. A line asks the
+// stock along its segment; an arc's positions there stay within the box
+// around its middle position that the steps between can span, and that box
+// must miss the stock's reach.
 bool PieceInAir(const MoveWalk& w, int lo, int hi) {
+  const int a = std::max(0, lo - 2), b = std::min(w.m.n, hi + 1);
+  if (w.m.arc) {
+    double mid[3], low[3], high[3];
+    PositionOfStep(w.m, a + (b - a) / 2, mid);
+    const double span = (static_cast<double>(b - a) / 2.0 + 1.0) * ArcStepBound(w.m);
+    for (int k = 0; k < 3; ++k) {
+      low[k] = mid[k] - span;
+      high[k] = mid[k] + span;
+    }
+    return BoxCanReachStock(low, high, w.tipMatters) == 0;
+  }
   double from[3], to[3];
-  PositionOfStep(w.m, std::max(0, lo - 2), from);
-  PositionOfStep(w.m, std::min(w.m.n, hi + 1), to);
+  PositionOfStep(w.m, a, from);
+  PositionOfStep(w.m, b, to);
   return SegmentStaysInAir(from, to) != 0;
 }
 
@@ -213,12 +238,40 @@ int WalkSteps(const MoveWalk& w, int lo, int hi) {
   return WalkPiece(w, k, hi);
 }
 
+// Span i of the NURBS curve cannot reach the stock: see StepAlongNurbsCurve.
+bool SpanOutOfReach(int span, bool tipMatters) {
+  const NurbsCurve& c = gNurbs;
+  const int first = span - c.order + 1, end = span + c.order;  // its control points, the knots it rests on
+  const int points = static_cast<int>(std::min({c.x.size(), c.y.size(), c.z.size(), c.w.size()}));
+  if (gNcModal.rotationMode == 3 || first < 0 || span >= points || end >= static_cast<int>(c.knots.size()))
+    return false;
+  for (int k = first; k < end; ++k)
+    if (!(c.knots[k] <= c.knots[k + 1])) return false;
+  double lo[3], hi[3];
+  const NcBlock saved = gNcBlock;
+  bool usable = true;
+  for (int j = first; j <= span && usable; ++j) {
+    usable = c.w[j] > 0.0 && std::isfinite(c.w[j]);
+    gNcBlock.words[0] = c.x[j];
+    gNcBlock.words[1] = c.y[j];
+    gNcBlock.words[2] = c.z[j];
+    TransformBlockPoints();
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = j == first ? gNcBlock.end[a] : std::min(lo[a], gNcBlock.end[a]);
+      hi[a] = j == first ? gNcBlock.end[a] : std::max(hi[a], gNcBlock.end[a]);
+    }
+  }
+  gNcBlock = saved;
+  return usable && BoxCanReachStock(lo, hi, tipMatters) == 0;
+}
+
 }  // namespace
 
 int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   const MoveSteps m = PlanSteps(form);
   const int n = m.n;
-  const MoveWalk w{hwnd, m, action, form.airStep, form.deepStep, form.jumpUnreachable && form.tipMatters && !m.arc};
+  const bool airPieces = form.jumpUnreachable && (form.tipMatters || m.arc);
+  const MoveWalk w{hwnd, m, action, form.airStep, form.deepStep, airPieces, form.tipMatters};
   if (TakeStep(w, 1) != STEP_GO_ON) return STEP_END_MOVE;
   if (n == 1) return STEP_GO_ON;
   // Steps 2..n-1: those outside first..last cannot reach the stock.
@@ -235,7 +288,7 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   return TakeStep(w, n);
 }
 
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action) {
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters) {
   NcBlock& b = gNcBlock;
   const NurbsCurve& c = gNurbs;
   if (!IsNurbsCurveUsable()) {
@@ -254,7 +307,8 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action) {
     const double span = MeasureNurbsSpan(i);
     const int m = static_cast<int>(std::trunc(span / MovePitch())) + 1;
     const double dt = (t1 - t0) / m;
-    for (int k = 1; k <= m; ++k) {
+    const bool jump = jumpUnreachable && m > kSmallPiece && SpanOutOfReach(i, tipMatters);
+    for (int k = jump ? m : 1; k <= m; ++k) {
       const double t = k == m ? t1 : t0 + k * dt;
       double p[3];
       EvalNurbsPoint(i, t, p);

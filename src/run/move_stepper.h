@@ -26,8 +26,9 @@ struct StepForm {
   // the optimised program joins the air steps between them into one block.
   int (*airStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
   // When set, a line descending along the tool axis far into or below the
-  // material is not stepped where each step only repeats the one before, one
-  // step lower (see FindSteadyDescent): the first two steps of such a piece
+  // material (for a kegaki tool any line along that axis) is not stepped where
+  // each step only repeats the one before, one step lower (see
+  // FindSteadyDescent): the first two steps of such a piece
   // are taken, this action brings the stock to where the piece's second last
   // step leaves it (the engine's cut, its results not looked at), and the
   // piece's last step is taken again in full. The heights, paint and lines
@@ -51,8 +52,12 @@ using CurveAction = int (*)(HWND hwnd, int k, int m, bool last, double stepLengt
 constexpr int CURVE_NOT_USABLE = -1;
 // Steps the NURBS curve of the current block; CURVE_NOT_USABLE when its data
 // cannot be evaluated, else the last outcome of the action. The block's motion
-// is a rapid afterwards.
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action);
+// is a rapid afterwards. With jumpUnreachable, a span that cannot reach the
+// stock (tipMatters as for lines) hands only its last point to the action: it
+// lies within the hull of its control points where their weights are positive
+// and the knots rise, and the box of those, placed as the block's points are,
+// misses the stock's reach.
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true);
 
 // An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.
 int EndRunOnNcError();

@@ -6,16 +6,16 @@
 // in definitions/nc_file_path.h, the run-log mode and the log-open switch in
 // nc/run_logs.h, the last step's cut in nc/interference_checks.h, the Z-only
 // move in nc/alarms.h, the requirement file and the tool-used mark in
-// kernel/tool_requirement_output.h, the cut highlight in view/cut_highlight.h.
+// run/tool_requirement_output.h, the cut highlight in view/cut_highlight.h.
 #pragma once
 
 #include "definitions/nc_file_path.h"
 #include "kernel/program_flags.h"
-#include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/interference_checks.h"
 #include "nc/run_logs.h"
 #include "platform/window/window_types.h"
+#include "run/tool_requirement_output.h"
 #include "view/cut_highlight.h"
 
 extern int gRunEndCode;  // 0, an alarm 1..9, or 100 + the NC error code

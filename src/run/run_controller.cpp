@@ -40,10 +40,10 @@
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_hold.h"
-#include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
 #include "stock/stock_backup.h"
+#include "view/held_run_state.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
@@ -53,9 +53,7 @@
 #include "view/view_camera.h"
 
 int gRunStopped = 0;
-int gWaitingForRelease = 0;
 int gWaitEntryIndex = -1;
-int gWaitedMCode = 0;
 int gOverloadHit = 0;
 int gSyncDisplayCounter = 0;
 int gSingleAxisMove = 0;

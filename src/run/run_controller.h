@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/window/window_types.h"
+#include "view/held_run_state.h"  // gWaitingForRelease, gWaitedMCode
 
 // Run commands of the normal engine; a held run re-enters through
 // CMD_CONTINUE_BASE + gRunMode.
@@ -27,9 +28,7 @@ constexpr UINT CMD_FAST_CONTINUE_BASE = 32879;
 
 // Run flags besides those of run/program_modes.h.
 extern int gRunStopped;         // the escape key, an NC error or the barrier ended the run
-extern int gWaitingForRelease;  // a held run waits for an outside release
 extern int gWaitEntryIndex;     // the gWaitMCodes entry whose marker file it waits on
-extern int gWaitedMCode;        // and its M number
 extern int gOverloadHit;        // a LIMIT or LIMITS load limit was exceeded in this run
 extern int gSyncDisplayCounter;
 extern int gSingleAxisMove;     // 1 / 2: only the first / second plane axis moves in a step

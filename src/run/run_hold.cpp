@@ -8,16 +8,17 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/height_queries.h"
-#include "kernel/tool_requirement_output.h"
 #include "nc/alarms.h"
 #include "nc/block_driver.h"
 #include "nc/editor_services.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
+#include "nc/notify_services.h"
 #include "nc/nurbs.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
@@ -29,9 +30,7 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dispatch_services.h"
-#include "shell/outside/shell_open_services.h"
-#include "shell/outside/sound_services.h"
+#include "run/tool_requirement_output.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
@@ -69,7 +68,7 @@ void CloseRequirementFile(HWND hwnd) {
   if (!gRequirementFile) return;
   gRequirementFile.reset();
   const std::string& path = RequirementFilePath();
-  if (!gRunLogMode && !gSuppressResultOpen && !path.empty()) ShellOpenFile(hwnd, path);
+  if (!gRunLogMode && !gSuppressResultOpen && !path.empty()) OpenFileForUser(hwnd, path);
 }
 
 void PaintWholeView(HWND hwnd) {
@@ -193,7 +192,7 @@ void EndHeldRun(HWND hwnd, int byEscapeKey) {
   CloseAlarmLog();
   CloseInterferenceLogs();
   if (gSyncSettings.syncMode == SYNC_MODE_SYNC && SyncRequestEnd()) return;
-  if (gDefineSettings.sound) StopPlayingSound();
+  if (gDefineSettings.sound) StopSound();
   KillHoldTimer(hwnd);
   CloseRunNcSource();
   if (gNurbs.allocated) FreeNurbsBuffers();
@@ -314,7 +313,7 @@ void RunEndSequence(HWND hwnd) {
     }
     const int entries = gLimitLogFile.count;
     const std::string limitLog = CloseLimitLog();
-    if (entries >= 1 && !gSuppressLogOpen && !limitLog.empty() && !gBatchMode) ShellOpenFile(hwnd, limitLog);
+    if (entries >= 1 && !gSuppressLogOpen && !limitLog.empty() && !gBatchMode) OpenFileForUser(hwnd, limitLog);
   }
   CloseAlarmLog();
   CloseInterferenceLogs();

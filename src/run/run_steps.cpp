@@ -6,6 +6,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -23,8 +24,7 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "run/run_steps.h"
-#include "shell/dispatch_services.h"
-#include "shell/outside/sound_services.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/run_view_services.h"
@@ -183,10 +183,11 @@ int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
 }
 
 // A step in the middle of a steady descent, cut only for what it leaves in
-// the stock (heights, paint, lines, the marks every step of the piece makes):
-// its results are not looked at, and the length check is off for it, as it
-// compares a node's height before the cut with the tip, which after the
-// jump differs from what each step stepped would compare.
+// the stock (heights, paint, lines, the marks every step of the piece makes)
+// and in the lengths the tool needs (which grow with the depth as stepping
+// grows them): its results are not looked at, and the length check is off
+// for it, as it compares a node's height before the cut with the tip, which
+// after the jump differs from what each step stepped would compare.
 int CutDeepStep(HWND, int k, int, const double* step) {
   const CutResult result = gCutResult;
   const ContactRecord contact = gContact;
@@ -252,17 +253,16 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.jumpUnreachable = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki);
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
-  // A deep descent repeats its steps; an optimising run records each step's
-  // feed, and under ARBOR CHECK OUTPUT the holder's place follows the length
-  // the earlier steps asked for, so those keep every step.
-  const bool deep = form.jumpUnreachable && !kegaki && !gOptimisingRun &&
-                    gDefineSettings.arborLevel != ARBOR_CHECK_OUTPUT && !arc;
-  if (deep) form.deepStep = CutDeepStep;
+  // A deep descent (and any kegaki move along the tool axis) repeats its
+  // steps; an optimising run records each step's feed, so it keeps them.
+  if (form.jumpUnreachable && !gOptimisingRun && !arc) form.deepStep = CutDeepStep;
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }
 
 int CutNurbsBlock(HWND hwnd) {
-  if (StepAlongNurbsCurve(hwnd, CutCurvePoint) == CURVE_NOT_USABLE) return BLOCK_NEXT;
+  // The optimising run records every point (its air blocks and cut data).
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, !gOptimisingRun, !kegaki) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

@@ -13,7 +13,7 @@ extern SimulatorArcTypes gSimulatorArcTypes;
 // The result word of PARAMETER, GETWORK, START and the last CUTWORK is
 // gPluginResult of definitions/plugin_tables.h.
 
-// The handler of 32941 + slot (declared for the dispatcher in
-// shell/dispatch_services.h): HandleSimulatorRunCommand(window, slot).
+// The handler of 32941 + slot, which the dispatcher calls.
+void HandleSimulatorRunCommand(HWND window, int slot);
 
 void ResetSimulatorEngineGlobals();

@@ -154,7 +154,8 @@ bool HeightsInReach(double x, double y, double reach, std::vector<double>& heigh
 
 }  // namespace
 
-void FindSteadyDescent(const double* start, const double* delta, int n, int minSteps, std::vector<SteadyPiece>& out) {
+void FindSteadyDescent(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
+                       std::vector<SteadyPiece>& out) {
   out.clear();
   const StockGrid& g = gStockGrid;
   const AxisMapping& axes = gAxisMapping;
@@ -162,7 +163,12 @@ void FindSteadyDescent(const double* start, const double* delta, int n, int minS
   for (int a = 0; a < 3; ++a)
     if (a != up && delta[a] != 0.0) return;
   const double dz = delta[up];
-  if (!(dz < 0.0) || n < minSteps || col == up || row == up) return;
+  if (n < minSteps || col == up || row == up) return;
+  if (!tipMatters) {
+    if (dz != 0.0) out.push_back(SteadyPiece{1, n});
+    return;
+  }
+  if (!(dz < 0.0)) return;
   double p0[3];
   ToKernelFrame(start, p0);
   const double reach = WidestToolRadius() + 2.0 * g.pitch;

@@ -34,4 +34,7 @@ struct SteadyPiece {
 // The steady pieces (in step order, each at least minSteps long) of the line
 // start + k x delta, k = 1..n, when it runs purely along the grid's height
 // axis downward; none for any other line, or where the reach cannot be read.
-void FindSteadyDescent(const double* start, const double* delta, int n, int minSteps, std::vector<SteadyPiece>& out);
+// Without tipMatters (a kegaki tool, which scribes below the reference surface
+// at any height) every step of a line along that axis is the same, either way.
+void FindSteadyDescent(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
+                       std::vector<SteadyPiece>& out);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "definitions/sound_slots.h"
 #include "platform/window/window_types.h"
+#include "run/simulator_engine.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "stock/hand_tools_nc.h"
@@ -34,7 +36,7 @@ int ShowPitchDialog(HWND owner, double& pitch);
 extern std::function<void(HWND, UINT)> gBeforeRunCommand;
 void HandleRunCommand(HWND window, UINT id);
 void HandleFastRunCommand(HWND window, UINT id);
-void HandleSimulatorRunCommand(HWND window, int slot);
+// HandleSimulatorRunCommand is in run/simulator_engine.h.
 // The mouse modes of the mode popup (248-257, 261).
 void HandleMouseModeCommand(HWND window, UINT id);
 // The NC program in the outside editor at the current line.
@@ -42,8 +44,7 @@ void LaunchEditorAtLine(HWND window);
 // The recorded points as an NC program: WriteRecordedPointsAsNc of
 // stock/hand_tools_nc.h.
 
-// Stops a sound that is playing.
-void StopPlayingSound();
+// StopPlayingSound, which stops a sound that is playing: definitions/sound_slots.h.
 
 // The panel cells a command redraws.
 void DrawStopModeCells();

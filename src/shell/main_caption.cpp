@@ -11,9 +11,9 @@
 #include "nc/interference_checks.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "run/run_hold_state.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/startup/command_line_requests.h"
+#include "view/held_run_state.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

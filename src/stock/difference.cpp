@@ -19,6 +19,8 @@
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
+int gDifferenceDisplay = 0;
+
 namespace {
 
 void ClipToView(HDC hdc) {
@@ -224,3 +226,8 @@ int MeasureDeviationAtPickedCell(float* dz, float* dist, double modelPoint[3], d
   SearchNearest(i, j, h, d, FileRow, &model, dz, dist, nearestPoint);
   return 0;
 }
+
+namespace {
+// The view's NC-search click measures through this from the start.
+const bool kDeviationMeasureInstalled = (gMeasureDeviation = MeasureDeviationAtPickedCell, true);
+}  // namespace

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/file_system.h"
-#include "kernel/current_tool.h"
 #include "stock/dmf_format.h"
 #include "stock/dmf_test_hooks.h"
 #include "stock/stock_backup.h"

@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
+#include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/file_system.h"
-#include "kernel/current_tool.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_format.h"
 #include "stock/stock_backup.h"

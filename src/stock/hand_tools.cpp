@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/cut_results.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
@@ -13,13 +14,12 @@
 #include "platform/os/clock.h"
 #include "platform/window/menu.h"
 #include "resources/command_ids.h"
-#include "shell/outside/sound_services.h"
-#include "stock/recorded_points.h"
 #include "stock/stock_messages.h"
 #include "view/cut_highlight.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/stock_pick.h"
 #include "view/stock_render.h"
 #include "view/view_camera.h"

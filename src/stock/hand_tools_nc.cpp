@@ -9,8 +9,8 @@
 
 #include "definitions/control_point.h"
 #include "definitions/controller_table.h"
-#include "stock/recorded_points.h"
 #include "stock/stock_messages.h"
+#include "view/recorded_points.h"
 
 std::string gNcOutputName;
 

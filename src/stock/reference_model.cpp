@@ -9,7 +9,6 @@
 
 #include "definitions/plugin_tables.h"
 #include "kernel/stock_grid.h"
-#include "shell/plugins/plugin_host.h"
 #include "stock/dmf_file.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"

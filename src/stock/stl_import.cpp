@@ -12,6 +12,7 @@
 
 #include "definitions/file_helpers.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"

@@ -1,9 +1,9 @@
 #include "stock/stock_messages.h"
 
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/program_flags.h"
 #include "nc/notify_services.h"
-#include "shell/outside/sound_services.h"
 
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption) {
   const std::string& text = gLanguageEnglish ? english : japanese;

@@ -13,6 +13,6 @@ void ShowStockMessage(const std::string& english, const std::string& japanese, c
 void ReportDmfDataError();
 void ReportStockMemoryShortage();
 
-// Plays a sound slot (shell/outside/sound_services.h) when SOUND is on and not
+// Plays a sound slot (definitions/sound_slots.h) when SOUND is on and not
 // in batch mode.
 void PlayStockSound(int slot);

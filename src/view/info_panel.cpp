@@ -16,8 +16,8 @@
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
 #include "platform/window/window.h"
-#include "run/run_hold_state.h"
 #include "view/gdi_resources.h"
+#include "view/held_run_state.h"
 #include "view/info_panel_draw.h"
 #include "view/paint_cycle.h"
 

@@ -15,10 +15,10 @@
 #include "nc/reader_path.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
-#include "stock/recorded_points.h"
 #include "view/info_panel.h"
 #include "view/info_panel_draw.h"
 #include "view/measure_result.h"
+#include "view/recorded_points.h"
 #include "view/view_drag_state.h"
 
 namespace {

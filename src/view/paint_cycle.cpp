@@ -2,12 +2,12 @@
 
 #include "definitions/color_table.h"
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/notify_services.h"
 #include "platform/canvas/drawing.h"
 #include "platform/os/clock.h"
-#include "shell/outside/sound_services.h"
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"

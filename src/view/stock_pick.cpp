@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "definitions/settings.h"
+#include "definitions/sound_slots.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/device_context.h"
@@ -13,18 +14,17 @@
 #include "platform/os/clock.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "shell/outside/sound_services.h"
-#include "stock/difference.h"
-#include "stock/recorded_points.h"
 #include "view/cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
 
 StockPick gStockPick;
+DeviationMeasure gMeasureDeviation = nullptr;
 MeasureResult gMeasure;
 
 namespace {
@@ -117,7 +117,7 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1) {
 void DrawDeviation(HDC dc, int sx, int sy) {
   float dz = 0.0f, dist = 0.0f;
   double model[3] = {0.0, 0.0, 0.0}, nearest[3] = {0.0, 0.0, 0.0};
-  const int result = MeasureDeviationAtPickedCell(&dz, &dist, model, nearest);
+  const int result = gMeasureDeviation ? gMeasureDeviation(&dz, &dist, model, nearest) : 1;
   if (result == 1 || result == 2) {
     DrawDeviationCells(result, dz, dist);
     return;

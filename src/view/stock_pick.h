@@ -42,4 +42,12 @@ double SectionRadius(float d, float e, double pitch, double cellArea);
 // two coincide.
 double ComputeThreePointRadius(const float p1[3], const float p2[3], const double q[3]);
 
+// The deviation from the basic model at the picked node, which the NC-search
+// click draws; the stock's comparison measures it (MeasureDeviationAtPickedCell
+// of stock/difference.h, installed as that unit loads and with the shell's
+// services). 0 measured; 1 no node picked; 2 no model height there; 3 or 4 the
+// model is not on the stock's lattice. Null: nothing is measured (1).
+using DeviationMeasure = int (*)(float* dz, float* dist, double modelPoint[3], double nearestPoint[3]);
+extern DeviationMeasure gMeasureDeviation;
+
 void ResetStockPickGlobals();

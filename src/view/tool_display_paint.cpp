@@ -5,6 +5,7 @@
 #include "definitions/definition_files.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "kernel/current_tool.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"

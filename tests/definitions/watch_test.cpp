@@ -16,6 +16,7 @@
 #include "definitions/offset_memory.h"
 #include "definitions/offset_write_back.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "nc/nc_state.h"
@@ -23,7 +24,6 @@
 #include "run/program_modes.h"
 #include "shell/main_caption.h"
 #include "shell/neighbour_services.h"
-#include "shell/outside/sounds.h"
 
 namespace fs = std::filesystem;
 

@@ -54,11 +54,11 @@
 #include "shell/startup/win_main.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
-#include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_edits.h"
 #include "view/progress.h"
+#include "view/recorded_points.h"
 
 namespace {
 

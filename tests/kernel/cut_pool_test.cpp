@@ -50,7 +50,8 @@ std::vector<Step> Path() {
     return steps;
 }
 
-enum RunChecks { CHECKS_NONE, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
+// CHECKS_NO_HOLDER: no check, and the holder not looked at (ARBOR CHECK NO).
+enum RunChecks { CHECKS_NONE, CHECKS_NO_HOLDER, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
 
 // minNodesPerPiece 0: every position takes all pieces, however small its footprint.
 RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerPiece = 0) {
@@ -59,9 +60,9 @@ RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int 
     gBatchMode = batch;
     gOptimisingRun = checks == CHECKS_ALL_OPTIMISING;
     LoadToolTable(std::string("MAGAZINE 5\n") + tool + "\nLENGTH2 18,6,3,10\nARBOR 22,5\nPEN 8\n" +
-                  (checks == CHECKS_NONE ? "" : "LIMIT 100\n"));
+                  (checks <= CHECKS_NO_HOLDER ? "" : "LIMIT 100\n"));
     gDefineSettings.threadncBands = bands;
-    gDefineSettings.arborLevel = ARBOR_CHECK_CUT;
+    gDefineSettings.arborLevel = checks == CHECKS_NO_HOLDER ? ARBOR_CHECK_NO : ARBOR_CHECK_CUT;
     gDefineSettings.interferenceLevel = 0;
     if (checks >= CHECKS_ALL) {
         gDefineSettings.arborLevel = ARBOR_CHECK_YES;
@@ -139,7 +140,7 @@ TEST_F(CutPoolTest, WideLoopCutsAsTheNodeRule) {
     const char* tools[] = {"BALL 6,5",         "FLAT 6,5",         "BULL 6,1.5,5", "BULL 8,-1,5",
                            "TAPERBALL 1.5,10,8", "VERTICAL 6,1,5", "OVAL 6,1,1,5"};
     for (const char* tool : tools) {
-        for (int checks : {CHECKS_NONE, CHECKS_ALL}) {
+        for (int checks : {CHECKS_NONE, CHECKS_NO_HOLDER, CHECKS_ALL}) {
             for (int batch : {0, 1}) {
                 for (int bands : {0, 3}) {
                     SCOPED_TRACE(std::string(tool) + " checks " + std::to_string(checks) + " batch " +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cut_test_support.h"
+#include "definitions/tool_selection.h"
 #include "kernel/removed_volume.h"
 
 namespace toolworld {

@@ -16,6 +16,7 @@
 #include "definitions/machine_table.h"
 #include "definitions/offset_memory.h"
 #include "definitions/settings.h"
+#include "definitions/system_sounds.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -34,7 +35,6 @@
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/tool_display.h"
 

@@ -14,6 +14,7 @@
 
 #include "definitions/color_table.h"
 #include "desktop_start.h"
+#include "dialog_test_support.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/dialog.h"
@@ -40,18 +41,6 @@ class QtDialogTest : public ShellTest {
     ShellTest::SetUp();
     ASSERT_TRUE(StartDesktop(false));
   }
-  // Acts on the open modal dialog once it is up (from inside its own loop).
-  static void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() != name || !modal->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(modal);
-    });
-    poll->start(20);
-  }
 };
 
 intptr_t EndOnOkOrCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -69,27 +58,10 @@ intptr_t RecordCommands(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
   return EndOnOkOrCancel(dialog, message, wParam, lParam);
 }
 
-QString ShownText(QWidget* w) {
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  return {};
-}
 }  // namespace
 
 TEST_F(QtDialogTest, EveryTemplateOpensWithItsControlsInPlace) {
-  const DialogTemplate* all[] = {
-      &kBasisPointDialog,     &kColorSettingsDialog,   &kCommandBarDialog,      &kClearPenColorDialog,
-      &kEmphasisColorDialog,  &kDiscolorationDialog,   &kDifferencePaintDialog, &kOptionalSkipDialog,
-      &kPitchDialog,          &kOptimizeNcDialog,      &kPointDialog,           &kAutoResizeDialog,
-      &kZoomRateDialog,       &kHandToolDialog,        &kStartupStateDialog,    &kOffsetTableDialog,
-      &kWorkCoordinatesDialog, &kDefineTwoPointsDialog, &kDefineOriginPointDialog, &kRotateMirrorDialog,
-      &kMoveStockDialog,      &kRotaryAxisDialog,      &kReverseStockDialog,    &kOffsetStockDialog,
-      &kXyzCutDialog,         &kRemovedVolumeDialog,   &kMergeStockDialog,      &kThinStockDialog,
-      &kToolDisplayDialog,    &kVersionInfoDialog,
-  };
-  for (const DialogTemplate* t : all) {
+  for (const DialogTemplate* t : AllDialogTemplates()) {
     SCOPED_TRACE(t->resourceId);
     int checked = 0;
     const std::string name = "dialog" + std::to_string(t->resourceId);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "definitions/tool_selection.h"
+#include "run/run_steps.h"
 #include "run/run_test_support.h"
 
 namespace {
@@ -18,8 +20,60 @@ struct Cut {
 
 }  // namespace
 
+namespace {
+
+// One node of the 21 x 21 stock (at X10 Y10, far from the moves below) stands
+// this tall: the stock's top is there, and without looking along the move
+// every descent from that height is stepped through the air above the rest.
+constexpr float kTallNode = 20000.0f;
+constexpr int kTallIndex = 20 + 20 * 21;
+
+// A move of a table of cases, from its start.
+struct MoveCase {
+  const char* name;
+  std::array<double, 3> start;
+  const char* move;
+};
+
+}  // namespace
+
 class HugeMoveTest : public RunTest {
  protected:
+  struct Optimised {
+    std::string text;  // the optimised program
+    int64_t cutCalls = 0;
+    std::vector<float> heights;
+    std::vector<uint8_t> paint;
+  };
+  // An optimising run on the 21 x 21 stock (with the tall node or not), with
+  // its cut data file written or not.
+  Optimised RunOptimising(const std::string& program, std::array<double, 3> start, int aircut, int cutData,
+                          bool tall) {
+    MakeStock(21, 21, 0.5, 0.0);
+    if (tall) {
+      gStockGrid.heights[kTallIndex] = kTallNode;
+      gStockGrid.topZ = kTallNode;
+    }
+    ResetRunControllerGlobals();
+    gOptimizeSettings.optNc = 1;
+    gOptimizeSettings.optAircut = aircut;
+    gOptimizeSettings.cutData = cutData;
+    gOptimizeSettings.optNcDir = dir_ + "/";
+    gOptimizeSettings.cutDataDir = dir_ + "/";
+    Program(program, start);
+    Run(CMD_RUN_OPTIMISE);
+    EXPECT_EQ(gRunEndCode, 0) << program;
+    std::string path;
+    BuildOptNcFilePath(path);
+    std::ifstream file(path);
+    Optimised r;
+    r.text = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    r.cutCalls = gRunCounters.cutCalls;
+    r.heights.assign(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
+    r.paint.assign(gStockGrid.paint, gStockGrid.paint + gStockGrid.nodeCount);
+    gOptimizeSettings = OptimizeSettings{};
+    return r;
+  }
   Cut RunOn(const std::string& program, std::array<double, 3> start, UINT id = CMD_RUN_REAL_CUT) {
     MakeStock(21, 21, 0.5, 0.0);
     ResetRunControllerGlobals();
@@ -74,30 +128,15 @@ TEST_F(HugeMoveTest, AnAbsurdMoveEndsPromptlyInTheNormalAndTheFastEngine) {
   }
 }
 
-namespace {
-
-// One node of the 21 x 21 stock (at X10 Y10, far from the moves below) stands
-// this tall: the stock's top is there, and without looking along the move
-// every descent from that height is stepped through the air above the rest.
-constexpr float kTallNode = 20000.0f;
-constexpr int kTallIndex = 20 + 20 * 21;
-
-}  // namespace
-
 TEST_F(HugeMoveTest, AFarTallNodeLetsAMoveSkipItsStepsHighAboveTheMaterial) {
-  struct Case {
-    const char* name;
-    std::array<double, 3> start;
-    const char* move;
-  };
-  const Case cases[] = {
+  const MoveCase cases[] = {
       {"descent from the top", {2.0, 2.0, 19000.0}, "G90 G1 Z-1. F100.\n"},
       {"ramp into the stock", {1.0, 3.0, 9000.0}, "G90 G1 X6. Y2. Z-1. F100.\n"},
       {"descent and climb", {2.0, 2.0, 6000.0}, "G90 G1 Z-1. F100.\nG1 X5.\nG1 X3. Y4. Z7000.\n"},
       {"ramp that ends above", {1.0, 3.0, 9000.0}, "G90 G1 X6. Y2. Z3. F100.\n"},
   };
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_FAST_SKIP_CUT}) {
-    for (const Case& c : cases) {
+    for (const MoveCase& c : cases) {
       Cut runs[2];
       for (const bool tall : {false, true}) {
         MakeStock(21, 21, 0.5, 0.0);
@@ -133,20 +172,28 @@ TEST_F(HugeMoveTest, AKegakiMoveFarBeyondTheStockScribesWhatItsPartNearTheStockS
   EXPECT_LE(far.cutCalls, near.cutCalls + 4);  // not the million steps off the stock
 }
 
+TEST_F(HugeMoveTest, AKegakiPlungeScribesAtItsFirstStepWhateverItsLength) {
+  // A kegaki tool scribes below the reference surface at any height: every
+  // step of a move along the tool axis scribes the same nodes the same way.
+  PutTool(1, TOOL_KEGAKI, 2.0f, 0.2f);
+  const Cut near = RunOn("G90 G1 Z-1. F100.\n", {5.0, 5.0, 5.0});
+  const Cut far = RunOn("G90 G1 Z-1000000. F100.\n", {5.0, 5.0, 5.0});
+  EXPECT_EQ(far.heights, near.heights);
+  EXPECT_EQ(far.paint, near.paint);
+  EXPECT_NE(near.paint, std::vector<uint8_t>(near.paint.size(), 0));  // it scribed
+  EXPECT_EQ(far.end[2], -1000000.0);
+  EXPECT_LE(far.cutCalls, 8);  // not the million steps of its length
+}
+
 TEST_F(HugeMoveTest, AnArcThatCannotReachTheStockIsNotSteppedPositionByPosition) {
-  struct Case {
-    const char* name;
-    std::array<double, 3> start;
-    const char* move;
-  };
-  const Case cases[] = {
+  const MoveCase cases[] = {
       // A whole circle of radius 100000 far off in X, then one within reach.
       {"far circle", {1000000.0, 5.0, -1.0}, "G90 G17 G2 X1000000. Y5. I100000. J0. F100.\n"},
       {"far half circle", {-300000.0, 5.0, -1.0}, "G90 G17 G3 X-500000. Y5. I-100000. J0. F100.\n"},
       {"high above", {2.0, 5.0, 50.0}, "G90 G17 G2 X2. Y5. I300000. J0. F100.\n"},
   };
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_CUT_AND_SHOW}) {
-    for (const Case& c : cases) {
+    for (const MoveCase& c : cases) {
       const Cut cut = RunOn(c.move, c.start, id);
       EXPECT_LE(cut.cutCalls, 2) << c.name;
       EXPECT_EQ(cut.heights, std::vector<float>(cut.heights.size(), 0.0f)) << c.name;
@@ -158,6 +205,50 @@ TEST_F(HugeMoveTest, AnArcThatCannotReachTheStockIsNotSteppedPositionByPosition)
   EXPECT_NE(near.heights, std::vector<float>(near.heights.size(), 0.0f));
 }
 
+TEST_F(HugeMoveTest, AnArcPartlyFarFromTheStockStepsOnlyItsPositionsNearTheStock) {
+  // Circles of radius 10000 whose start (and end) cross the 10 mm stock: an
+  // optimising run with cut data takes every one of their 62832 steps, one
+  // without passes over those out of reach. Heights and the optimised program
+  // must not change; a normal run takes the steps near the stock only.
+  const MoveCase cases[] = {
+      {"circle in the plane", {1.0, 5.0, -1.0}, "G90 G17 G3 X1. Y5. I-10000. J0. F100.\n"},
+      {"helix", {1.0, 5.0, -1.0}, "G90 G17 G3 X1. Y5. Z-2. I-10000. J0. F100.\n"},
+      {"circle ending across the stock", {-19999.0, 5.0, -1.0}, "G90 G17 G2 X1. Y5. I10000. J0. F100.\n"},
+  };
+  for (const MoveCase& c : cases) {
+    const Optimised every = RunOptimising(c.move, c.start, 0, 1, false);
+    const Optimised jumped = RunOptimising(c.move, c.start, 0, 0, false);
+    EXPECT_EQ(jumped.text, every.text) << c.name;
+    EXPECT_EQ(jumped.heights, every.heights) << c.name;
+    EXPECT_NE(every.heights, std::vector<float>(every.heights.size(), 0.0f)) << c.name;  // it cut
+    EXPECT_GT(every.cutCalls, 30000) << c.name;  // a half or whole circle of 1 mm steps
+    EXPECT_LT(jumped.cutCalls, 2000) << c.name;
+    const Cut cut = RunOn(c.move, c.start);
+    EXPECT_EQ(cut.heights, every.heights) << c.name;
+    EXPECT_LT(cut.cutCalls, 2000) << c.name;
+  }
+}
+
+TEST_F(HugeMoveTest, ANurbsCurveStepsOnlyTheSpansThatCanReachTheStock) {
+  // A curve of order 2 (its spans the legs between control points) from the
+  // stock at Y5 out beyond its reach at X20, around legs of 10 to 20 km
+  // and back in at Y9. The far legs stay within the hull of their two control
+  // points and are not stepped; an optimising run steps every point of them.
+  const std::string program =
+      "G90 G1 X1. Y5. Z-1. F100.\nG06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20.\nK1. Y10000.\nK2. X-10000.\n"
+      "K3. X-10. Y9.\nK4. X9.\nK5.\nK5.\n";
+  const Optimised every = RunOptimising(program, {1.0, 5.0, -1.0}, 0, 0, false);
+  const Cut cut = RunOn(program, {1.0, 5.0, -1.0});
+  EXPECT_EQ(cut.heights, every.heights);
+  EXPECT_EQ(cut.paint, every.paint);
+  EXPECT_NEAR(cut.end[0], 9.0, 1e-9);
+  EXPECT_NEAR(cut.end[1], 9.0, 1e-9);
+  EXPECT_LT(cut.heights[4 + 10 * 21], 0.0f);   // cut at X2 Y5 on the way out
+  EXPECT_LT(cut.heights[16 + 18 * 21], 0.0f);  // and at X8 Y9 on the way back
+  EXPECT_GT(every.cutCalls, 30000);
+  EXPECT_LT(cut.cutCalls, 100);
+}
+
 TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutSteppingTheAir) {
   // With cut data on every step is taken (the data hold a record of each);
   // without, the air steps are passed over, and the optimised program must
@@ -166,34 +257,13 @@ TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutStepping
       "G90 G1 X12. F100.\nG1 Z19000.\nG1 X2. Y2.\nG1 Z-1. F200.\nG0 Z3.\nG0 X20003.\nG1 Z-1.\n"
       "G1 X-20000. F300.\nG1 X5. Y5. Z-1.\nG0 X9. Z19000.\n";
   for (const int aircut : {0, 1, 2, 3}) {  // air steps: no change, escape, maximum feed, other
-    std::string text[2];
-    int64_t calls[2];
-    std::vector<float> heights[2];
-    for (const int cutData : {1, 0}) {
-      MakeStock(21, 21, 0.5, 0.0);
-      gStockGrid.heights[kTallIndex] = kTallNode;
-      gStockGrid.topZ = kTallNode;
-      ResetRunControllerGlobals();
-      gOptimizeSettings.optNc = 1;
-      gOptimizeSettings.optAircut = aircut;
-      gOptimizeSettings.cutData = cutData;
-      gOptimizeSettings.optNcDir = dir_ + "/";
-      gOptimizeSettings.cutDataDir = dir_ + "/";
-      Program(program, {1.0, 5.0, -1.0});
-      Run(CMD_RUN_OPTIMISE);
-      EXPECT_EQ(gRunEndCode, 0);
-      std::string path;
-      BuildOptNcFilePath(path);
-      std::ifstream file(path);
-      text[cutData] = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      calls[cutData] = gRunCounters.cutCalls;
-      heights[cutData] = std::vector<float>(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
-    }
-    EXPECT_GE(std::count(text[1].begin(), text[1].end(), '\n'), 10) << aircut << ":\n" << text[1];
-    EXPECT_EQ(text[0], text[1]) << aircut;
-    EXPECT_EQ(heights[0], heights[1]) << aircut;
-    EXPECT_GT(calls[1], 90000) << aircut;  // every step with cut data
-    EXPECT_LT(calls[0], 1000) << aircut;
+    const Optimised every = RunOptimising(program, {1.0, 5.0, -1.0}, aircut, 1, true);
+    const Optimised jumped = RunOptimising(program, {1.0, 5.0, -1.0}, aircut, 0, true);
+    EXPECT_GE(std::count(every.text.begin(), every.text.end(), '\n'), 10) << aircut << ":\n" << every.text;
+    EXPECT_EQ(jumped.text, every.text) << aircut;
+    EXPECT_EQ(jumped.heights, every.heights) << aircut;
+    EXPECT_GT(every.cutCalls, 90000) << aircut;  // every step with cut data
+    EXPECT_LT(jumped.cutCalls, 1000) << aircut;
   }
 }
 
@@ -221,7 +291,7 @@ struct DescentResult {
   std::vector<uint8_t> paint;
   std::vector<int32_t> cutLines;  // 1 where a line is recorded
   std::array<double, 3> end{};
-  double requiredLength = 0, requiredHeight = 0, requiredTipWidth = 0;
+  std::string requirement;  // what the tool would need, as the run wrote it
   int markState = 0, endCode = 0;
   int64_t cutCalls = 0;
 };
@@ -273,6 +343,7 @@ class DeepDescentTest : public HugeMoveTest {
     ResetRunControllerGlobals();
     gToolRequirement = ToolRequirement{};
     Program(program, {10.0, 9.5, 15.0});
+    if (!RequirementFilePath().empty()) std::filesystem::remove(RequirementFilePath());  // the last run's
     Run(id);
     while (gRunPaused) {  // an event held the run at the end of its move
       ContinueHeldRun(nullptr);
@@ -288,9 +359,10 @@ class DeepDescentTest : public HugeMoveTest {
     if (g.cutLineNumbers != nullptr)
       for (int k = 0; k < g.nodeCount; ++k) r.cutLines.push_back(g.cutLineNumbers[k] != 0);
     r.end = gControlPoint;
-    r.requiredLength = gToolRequirement.requiredLength;
-    r.requiredHeight = gToolRequirement.requiredHeight;
-    r.requiredTipWidth = gToolRequirement.requiredTipWidth;
+    if (!RequirementFilePath().empty() && std::filesystem::exists(RequirementFilePath())) {
+      std::ifstream file(RequirementFilePath());
+      r.requirement = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     r.markState = g.markState;
     r.cutCalls = gRunCounters.cutCalls;
     return r;
@@ -311,10 +383,12 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
   const Case cases[] = {
       {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, "G1"},
       {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
+      {"radius mill, length check", "RADIUS 4,1,0.5\nLENGTH 10", ARBOR_CHECK_NO, TOOL_CHECK_STOP, "G1"},
       {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G1"},
       {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, "G1"},
       {"holder not checked, lengths asked", holder, ARBOR_CHECK_NO, TOOL_CHECK_OUTPUT, "G1"},
       {"rapid into the stock", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, "G0"},
+      {"holder's length asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, "G1"},
   };
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
     for (const Case& c : cases) {
@@ -332,8 +406,8 @@ TEST_F(DeepDescentTest, ADescentFarBelowTheStockLeavesWhatSteppingEveryPositionL
         EXPECT_EQ(jumped.end, stepped.end) << what;
         EXPECT_EQ(jumped.markState, stepped.markState) << what;
         EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
-        EXPECT_EQ(jumped.requiredHeight, stepped.requiredHeight) << what;
-        EXPECT_EQ(jumped.requiredTipWidth, stepped.requiredTipWidth) << what;
+        EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
+        EXPECT_EQ(stepped.requirement.empty(), c.heightCheck != TOOL_CHECK_OUTPUT) << what;
         EXPECT_LT(stepped.heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
         // Stepping takes a kernel call per millimetre; the jump a few hundred
         // per descent at most (the steps near the material).

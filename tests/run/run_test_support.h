@@ -15,6 +15,7 @@
 #include "definitions/machine_table.h"
 #include "definitions/offset_memory.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_pool.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "definitions/plugin_tables.h"
+#include "definitions/tool_selection.h"
 #include "run/run_test_support.h"
 #include "shell/dispatch_services.h"
 

@@ -1,7 +1,7 @@
 #include "dispatch_test_support.h"
-#include "run/run_hold_state.h"
 #include "shell/main_caption.h"
 #include "shell/startup/command_line_requests.h"
+#include "view/held_run_state.h"
 #include "view/info_panel.h"
 #include "view/view_camera.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/sounds.h"
 #include "dispatch_test_support.h"
 #include "nc/check_pass.h"
 #include "platform/window/dialog.h"
@@ -11,7 +12,6 @@
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/menus.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/view_drag_state.h"
 #include "run/program_modes.h"

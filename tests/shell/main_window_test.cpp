@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "definitions/plugin_tables.h"
+#include "definitions/sounds.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
@@ -13,7 +14,6 @@
 #include "shell/command_dispatcher.h"
 #include "shell/main_caption.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "view/paint_cycle.h"

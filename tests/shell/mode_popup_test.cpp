@@ -7,7 +7,7 @@
 #include "shell/input/main_mouse.h"
 #include "shell/input/mode_popup.h"
 #include "shell_test_support.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/stock_pick.h"
 #include "view/view_drag_state.h"
 

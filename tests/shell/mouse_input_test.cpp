@@ -7,10 +7,10 @@
 #include "platform/window/window.h"
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
-#include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
+#include "view/held_run_state.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "definitions/offset_memory.h"
 #include "definitions/plugin_tables.h"
+#include "definitions/sounds.h"
 #include "key_input_support.h"
 #include "nc/nc_state.h"
 #include "nc/reader_path.h"
@@ -11,10 +12,9 @@
 #include "shell/commands/nc_selection.h"
 #include "shell/input/basis_point_popup.h"
 #include "shell/input/nc_search.h"
-#include "shell/outside/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "stock/hand_tools.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "definitions/sounds.h"
+#include "definitions/system_sounds.h"
 #include "platform/os/sound.h"
 #include "run/run_test_support.h"
-#include "shell/outside/sounds.h"
-#include "shell/outside/system_sounds.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
-#include "stock/recorded_points.h"
 #include "stock/stock_file_kinds.h"
 #include "stock_cmd_support.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
+#include "view/recorded_points.h"
 
 namespace {
 

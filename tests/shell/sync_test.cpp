@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/os/clock.h"
-#include "run/run_test_support.h"
 #include "run/instance_sync.h"
+#include "run/run_test_support.h"
 #include "run/sync_memory.h"
 
 namespace {

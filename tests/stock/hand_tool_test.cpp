@@ -4,16 +4,16 @@
 #include <sstream>
 
 #include "definitions/controller_table.h"
+#include "definitions/sounds.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
 #include "shell/dispatch_services.h"
 #include "shell/input/main_mouse.h"
-#include "shell/outside/sounds.h"
-#include "stock/recorded_points.h"
 #include "stock_test_support.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"

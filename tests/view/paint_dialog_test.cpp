@@ -13,7 +13,7 @@
 #include "run/program_modes.h"
 #include "shell/dialogs/paint_dialogs.h"
 #include "shell/startup/win_main.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 
 namespace {
 class PaintDialogTest : public ::testing::Test {

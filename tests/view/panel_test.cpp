@@ -20,14 +20,14 @@
 #include "platform/canvas/text.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
-#include "run/run_hold_state.h"
 #include "run/run_positions.h"
 #include "shell/neighbour_services.h"
-#include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
+#include "view/held_run_state.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/view_drag_state.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "definitions/sounds.h"
 #include "nc/nc_state.h"
 #include "platform/window/cursor.h"
-#include "shell/outside/sounds.h"
-#include "stock/recorded_points.h"
 #include "view/info_panel.h"
 #include "view/measure_result.h"
+#include "view/recorded_points.h"
 #include "view/render_test_view.h"
 #include "view/stock_pick.h"
 #include "view/view_drag_state.h"

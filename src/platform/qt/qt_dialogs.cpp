@@ -48,6 +48,7 @@ struct ShownControl {
   HWND hwnd;
   const ControlSpec* control;  // its entry in the template
   QWidget* widget;
+  QRect place;  // where the template puts it
 };
 
 QRect InUnits(const DialogUnits& u, const ControlSpec& c) { return QRect(u.X(c.x), u.Y(c.y), u.X(c.width), u.Y(c.height)); }
@@ -61,7 +62,11 @@ class QtDialogControls : public QObject {
   using Place = std::function<QRect(const ControlSpec&, HWND)>;
   QtDialogControls(HWND dialog, QWidget* host, const Place& place, Act act, bool routeKeys)
       : QObject(host), dialog_(dialog), act_(std::move(act)), routeKeys_(routeKeys) {
-    for (const ControlSpec& c : dialog->dialogTemplate->controls) Add(c, host, place);
+    const std::vector<ControlSpec>& specs = dialog->dialogTemplate->controls;
+    const std::vector<HWND> windows = TemplateControlWindows(dialog);
+    for (size_t k = 0; k < specs.size(); ++k)
+      if (windows[k]) Add(specs[k], windows[k], host, place);
+    GiveLabelsTheirBuddies();
   }
   void Refresh() {
     if (!IsWindow(dialog_)) return;
@@ -75,9 +80,23 @@ class QtDialogControls : public QObject {
   }
 
  private:
-  void Add(const ControlSpec& c, QWidget* host, const Place& place) {
-    HWND hwnd = GetDlgItem(dialog_, c.id);
-    if (!hwnd) return;
+  // A label's "&" letter belongs to the control after it (a label without one
+  // would show the "&" itself).
+  void GiveLabelsTheirBuddies() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      auto* label = qobject_cast<QLabel*>(controls_[k].widget);
+      if (!label) continue;
+      for (size_t next = k + 1; next < controls_.size(); ++next) {
+        const int kind = controls_[next].control->kind;
+        if (kind == CONTROL_EDIT || kind == CONTROL_BUTTON || kind == CONTROL_CHECKBOX || kind == CONTROL_RADIO) {
+          label->setBuddy(controls_[next].widget);
+          break;
+        }
+      }
+    }
+  }
+
+  void Add(const ControlSpec& c, HWND hwnd, QWidget* host, const Place& place) {
     QWidget* w = nullptr;
     const int id = c.id;
     const QRect at = place(c, hwnd);
@@ -137,7 +156,7 @@ class QtDialogControls : public QObject {
     w->setObjectName(QString("control%1").arg(c.id));
     w->setGeometry(at);
     if (c.kind == CONTROL_GROUPBOX) w->lower();
-    controls_.push_back(ShownControl{hwnd, &c, w});
+    controls_.push_back(ShownControl{hwnd, &c, w, at});
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -189,6 +208,9 @@ class QtDialogControls : public QObject {
         else tabs->addTab(Q(c.hwnd->tabs[k]));
       }
       if (c.hwnd->tabSelected >= 0) tabs->setCurrentIndex(c.hwnd->tabSelected);
+      // The template's rectangle holds the pages too; the bar takes only its row
+      // (over the whole height its scroll buttons stretch down beside the page).
+      tabs->setGeometry(c.place.x(), c.place.y(), c.place.width(), std::min(c.place.height(), tabs->sizeHint().height()));
     } else if (auto* p = qobject_cast<QProgressBar*>(c.widget)) {
       p->setRange(std::min(c.hwnd->rangeMin, c.hwnd->rangeMax), std::max(c.hwnd->rangeMin, c.hwnd->rangeMax));
       p->setValue(c.hwnd->position);

@@ -384,8 +384,26 @@ void ApplyEnglishDialogTexts(HWND dialog) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
   const DialogTemplate& t = *dialog->dialogTemplate;
   if (!t.titleEn.empty()) SetWindowText(dialog, t.titleEn);
-  for (const ControlSpec& c : t.controls)
-    if (!c.textEn.empty()) SetDlgItemText(dialog, c.id, c.textEn);
+  const std::vector<HWND> controls = TemplateControlWindows(dialog);
+  for (size_t k = 0; k < controls.size(); ++k)
+    if (controls[k] && !t.controls[k].textEn.empty()) SetWindowText(controls[k], t.controls[k].textEn);
+}
+
+std::vector<HWND> TemplateControlWindows(HWND dialog) {
+  if (!IsWindow(dialog) || !dialog->dialogTemplate) return {};
+  const std::vector<ControlSpec>& controls = dialog->dialogTemplate->controls;
+  std::vector<HWND> result(controls.size(), nullptr);
+  // The controls were made in template order; children the procedure adds later come after them.
+  const std::vector<HWND> children = ChildWindows(dialog);
+  size_t next = 0;
+  for (size_t k = 0; k < controls.size(); ++k)
+    for (size_t at = next; at < children.size(); ++at)
+      if (children[at]->controlId == controls[k].id) {
+        result[k] = children[at];
+        next = at + 1;
+        break;
+      }
+  return result;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -73,6 +73,9 @@ void ApplyEnglishDialogTexts(HWND dialog);
 
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);
+// The control windows made from the dialog's template, one per entry in template
+// order (null where one is gone): labels share the id -1, so their id cannot find them.
+std::vector<HWND> TemplateControlWindows(HWND dialog);
 BOOL SetDlgItemText(HWND dialog, int id, const std::string& text);
 std::string GetDlgItemText(HWND dialog, int id);
 // C form: copies at most size - 1 characters; returns how many were copied.

@@ -4,6 +4,7 @@
 
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "kernel/stock_grid.h"
 #include "nc/run_logs.h"
 #include "platform/canvas/drawing.h"
@@ -17,7 +18,6 @@
 #include "shell/commands/stock_commands.h"
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "view/view_repaint.h"
 #include "view/gdi_resources.h"

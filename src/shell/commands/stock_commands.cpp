@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/removed_volume.h"
@@ -12,6 +15,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
+#include "run/run_positions.h"
 #include "shell/commands/print_setup.h"
 #include "shell/commands/stock_command_support.h"
 #include "shell/dialogs/file_dialog_requests.h"
@@ -19,7 +23,6 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/model_services.h"
@@ -33,8 +36,6 @@
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/view_camera.h"
-#include "run/run_positions.h"
-#include "definitions/plugin_tables.h"
 #include "view/view_repaint.h"
 
 std::string gStockTitle;
@@ -44,7 +45,6 @@ int gStockFileOpened = 0;
 int gBasicModelPathFixed = 0;
 int gBasicModelDialogPending = 0;
 LoaderStartPoint gLoaderStartPoint;
-int gDifferenceDisplay = 0;  // declared in stock/difference_state.h
 PrintSetupRecord gPrintSetup;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "definitions/offset_memory.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
@@ -19,12 +21,11 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
-#include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_messages.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
 #include "view/view_repaint.h"
 

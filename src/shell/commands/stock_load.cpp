@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "definitions/file_helpers.h"
+#include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
@@ -22,13 +25,11 @@
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/outside/sounds.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
 #include "stock/mesh_services.h"
-#include "stock/recorded_points.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
 #include "stock/stock_edits.h"
@@ -36,8 +37,8 @@
 #include "stock/stock_messages.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/recorded_points.h"
 #include "view/view_camera.h"
-#include "definitions/plugin_tables.h"
 #include "view/view_repaint.h"
 
 namespace {

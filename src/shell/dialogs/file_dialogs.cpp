@@ -131,25 +131,6 @@ Entries SplitFilterList(const std::string& list) {
   return entries;
 }
 
-int MatchesSuffixList(const void* module, const std::string& name, const std::string& suffixList) {
-  if (!module) return 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = suffixList.find(';', start);
-    const std::string entry = suffixList.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (name.size() >= entry.size()) {
-      bool equal = true;
-      const std::size_t offset = name.size() - entry.size();
-      for (std::size_t k = 0; k < entry.size() && equal; ++k)
-        equal = std::toupper(static_cast<unsigned char>(name[offset + k])) ==
-                std::toupper(static_cast<unsigned char>(entry[k]));
-      if (equal) return 1;
-    }
-    if (end == std::string::npos) return 0;
-    start = end + 1;
-  }
-}
-
 std::string SuffixListToPattern(const std::string& suffixList) {
   if (suffixList.find(';') == std::string::npos) return "*" + suffixList;
   std::string pattern;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "platform/window/window_types.h"
 
 // Open-definition kinds.
@@ -38,9 +39,7 @@ int ShowSaveFileDialog(HWND owner, int kind, std::string& folder, std::string& n
 // chosen file and folder its folder.
 int ShowOpenNcDialog(HWND owner, std::string& folder, const std::string& pattern, std::string& path);
 
-// 1 when module is not null and name ends (case-insensitively) with one of the
-// ";"-separated entries of the list; an empty entry matches every name.
-int MatchesSuffixList(const void* module, const std::string& name, const std::string& suffixList);
+// MatchesSuffixList is in definitions/plugin_tables.h.
 // ".NC;.TAP" gives "*.NC;*.TAP", ".NC" gives "*.NC", "" gives "*".
 std::string SuffixListToPattern(const std::string& suffixList);
 

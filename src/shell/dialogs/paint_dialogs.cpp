@@ -13,7 +13,7 @@
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 
 int gClearPenPick = 0;
 EmphasisSettings gEmphasis;

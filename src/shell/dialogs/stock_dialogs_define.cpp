@@ -4,6 +4,7 @@
 
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
+#include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"

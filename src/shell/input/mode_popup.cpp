@@ -4,8 +4,8 @@
 #include "platform/window/key_state.h"
 #include "shell/input/main_mouse.h"
 #include "shell/startup/win_main.h"
-#include "stock/recorded_points.h"
 #include "view/info_panel.h"
+#include "view/recorded_points.h"
 #include "view/stock_pick.h"
 #include "view/view_drag_state.h"
 

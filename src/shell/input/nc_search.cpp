@@ -6,6 +6,7 @@
 
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
@@ -15,7 +16,6 @@
 #include "run/program_modes.h"
 #include "shell/commands/nc_selection.h"
 #include "shell/outside/editor_bridge.h"
-#include "shell/outside/sounds.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/reference_model.h"
 #include "view/gdi_resources.h"

@@ -210,11 +210,6 @@ void AskPathColours(ReaderPlugin &t) {
 }
 
 template <class Table>
-bool SlotLoaded(const std::array<Table, PLUGIN_SLOTS> &slots, int count, int slot) {
-  return slot >= 0 && slot < count && slot < PLUGIN_SLOTS && slots[slot].module != nullptr;
-}
-
-template <class Table>
 void CallFree(const std::array<Table, PLUGIN_SLOTS> &slots, int count) {
   for (int i = 0; i < count && i < PLUGIN_SLOTS; ++i)
     if (slots[i].module && slots[i].free) slots[i].free();
@@ -287,22 +282,4 @@ void ResetEditorPlugin() {
   gExecEditorSettings.execOption = IniText("ExecEditor", "EXEC_OPTION", "%1", 256);
 }
 
-int MatchesReaderSuffix(int slot, const std::string &name) {
-  return SlotLoaded(gReaderPlugins, gReaderPluginCount, slot) &&
-         MatchesSuffixList(gReaderPlugins[slot].module, name, gReaderPlugins[slot].suffixes);
-}
-int MatchesLoaderSuffix(int slot, const std::string &name) {
-  return SlotLoaded(gLoaderPlugins, gLoaderPluginCount, slot) &&
-         MatchesSuffixList(gLoaderPlugins[slot].module, name, gLoaderPlugins[slot].suffixes);
-}
-int MatchesSaverSuffix(int slot, const std::string &name) {
-  return SlotLoaded(gSaverPlugins, gSaverPluginCount, slot) &&
-         MatchesSuffixList(gSaverPlugins[slot].module, name, gSaverPlugins[slot].suffixes);
-}
-
-int FindReaderPluginForFile(const std::string &name) {
-  for (int slot = 0; slot < gReaderPluginCount; ++slot)
-    if (MatchesReaderSuffix(slot, name)) return slot;
-  return -1;
-}
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "definitions/plugin_tables.h"
 #include "platform/window/window_types.h"
 
 // Right after the system detection, before the settings: loads every module and
@@ -29,12 +30,7 @@ extern std::string gPluginFolder;
 // The full file name tried for a module name ("vkread1" -> ".../vkread1.so").
 std::string PluginModulePath(const std::string& moduleName);
 
-// 1 when reader/loader/saver slot (0..2) is loaded and name ends with one of the
-// entries of its suffix list (MatchesSuffixList of the file dialogs).
-int MatchesReaderSuffix(int slot, const std::string& name);
-int MatchesLoaderSuffix(int slot, const std::string& name);
-int MatchesSaverSuffix(int slot, const std::string& name);
-// The first reader slot whose suffix list matches the NC file, else -1.
-int FindReaderPluginForFile(const std::string& name);
+// The suffix matches of the slots (MatchesReaderSuffix, ...) are in
+// definitions/plugin_tables.h.
 // Modifier plug-in slot + 1 (0: not loaded) by module: "vkmod", "vkmod1".."vkmod3".
 extern int gModifierSlotByModule[4];

@@ -1,5 +1,6 @@
 #include "shell/startup/service_install.h"
 
+#include "definitions/system_sounds.h"
 #include "nc/editor_services.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
@@ -7,11 +8,11 @@
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 #include "shell/outside/shell_open.h"
-#include "shell/outside/system_sounds.h"
 #include "shell/run_frame.h"
 #include "shell/watch_follow.h"
 #include "stock/difference.h"
 #include "view/paint_cycle.h"
+#include "view/stock_pick.h"
 
 namespace {
 
@@ -48,4 +49,5 @@ void InstallShellServices() {
   InstallCutServices();
   InstallRunFrame();
   gMainViewPainters.drawDifferenceLines = DrawDifferenceLinesForDisplay;
+  gMeasureDeviation = MeasureDeviationAtPickedCell;
 }

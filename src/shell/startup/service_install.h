@@ -3,8 +3,9 @@
 // editor that follows the NC reader (nc/editor_services.h), the windows that
 // follow a reloaded definition file (definitions/definition_watch.h), the
 // cutters' inputs (kernel/cut_services.h), the frame the run engines ask
-// (run/frame_services.h) and the painter of the difference
-// lines of the view (view/paint_cycle.h). Installed at start-up and by the
+// (run/frame_services.h), the painter of the difference
+// lines of the view (view/paint_cycle.h) and the deviation its pick measures
+// (view/stock_pick.h). Installed at start-up and by the
 // reset of the shell's records, so a test starts as the program does.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
 #include "definitions/settings.h"
+#include "definitions/sounds.h"
 #include "definitions/tool_table.h"
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
@@ -20,14 +21,13 @@
 #include "run/program_modes.h"
 #include "run/sync_memory.h"
 #include "shell/main_window.h"
-#include "shell/outside/sounds.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/os_version.h"
 #include "shell/startup/service_install.h"
-#include "stock/recorded_points.h"
 #include "view/gdi_resources.h"
+#include "view/recorded_points.h"
 
 HINSTANCE gInstance = nullptr;
 std::string gWindowClassName;

@@ -25,15 +25,18 @@
 namespace {
 
 // A run passes over the steps of a line where the tool cannot reach the
-// stock's rectangle or stays above its top, so a line that leaves the stock
-// for many kilometres in X or Y costs only its steps near the stock. Still
-// stepped along their whole length are: a descent far below the top inside the
-// rectangle, and every arc (G02, G03, the corner arcs of cutter compensation)
-// and NURBS curve (G06.2); a plane rotation (G68) can turn an X or Y move into
-// a descent. A program with a Z, I, J, K or R word above 1000 mm (heights,
-// centres, radii, scale factors, cycle planes and counts; the example
-// controller reads numbers without a point in micrometres), or with such an X
-// or Y word where the check pass saw one of those codes, therefore goes
+// stock's rectangle or stays above its top, and jumps over the middle of a
+// plunge along the tool axis far below the material, so a line that leaves
+// the stock for many kilometres in X or Y, or goes as far down in Z alone,
+// costs only its steps near the stock. Still stepped along their whole length
+// are: a line that goes far down with a plane part (X or Y beside the Z), and
+// every arc (G02, G03, the corner arcs of cutter compensation) and NURBS curve
+// (G06.2); a plane rotation (G68) can turn an X or Y move into a descent. A
+// program with an I, J, K or R word above 1000 mm (centres, radii, scale
+// factors, cycle planes and counts; the example controller reads numbers
+// without a point in micrometres), with such a Z word and any line where Z
+// moves beside X or Y (which could start from that depth), or with such an X,
+// Y or Z word where the check pass saw one of those codes, therefore goes
 // through the check pass only.
 bool MayTurnOrCurve() {
   const uint8_t* used = gNcStats.gUsed;
@@ -44,8 +47,16 @@ bool HasHugeWord(const std::string& program, const char* letters) {
   const auto* data = reinterpret_cast<const unsigned char*>(program.data());
   const std::size_t size = program.size();
   char address = 0;
-  for (std::size_t i = 0; i < size;) {
-    const int c = std::toupper(data[i]);
+  bool hugeZ = false;        // anywhere in the program
+  bool slanted = false;      // a line with a Z word beside an X or Y word
+  bool lineZ = false, linePlane = false;
+  for (std::size_t i = 0; i <= size;) {
+    const int c = i < size ? std::toupper(data[i]) : '\n';
+    if (c == '\n') {
+      slanted = slanted || (lineZ && linePlane);
+      lineZ = linePlane = false;
+      address = 0;
+    }
     if (!std::isdigit(c)) {
       if (std::isalpha(c)) address = static_cast<char>(c);
       ++i;
@@ -54,10 +65,16 @@ bool HasHugeWord(const std::string& program, const char* letters) {
     std::size_t digits = 0;
     for (; i < size && std::isdigit(data[i]); ++i) ++digits;
     const bool point = i < size && data[i] == '.';
-    if (address != 0 && std::strchr(letters, address) && digits > (point ? 3u : 6u)) return true;
+    const bool huge = digits > (point ? 3u : 6u);
+    if (address != 0 && std::strchr(letters, address) && huge) return true;
+    if (address == 'Z') {
+      lineZ = true;
+      hugeZ = hugeZ || huge;
+    }
+    if (address == 'X' || address == 'Y') linePlane = true;
     address = 0;
   }
-  return false;
+  return hugeZ && slanted;
 }
 
 // The cutting run to its end, continuing wherever the run posts a continue
@@ -94,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckNcData(nullptr);
   gNcReader.checkMode = CHECK_MODE_NONE;
   FreeNcFileIndex();
-  if (HasHugeWord(program, MayTurnOrCurve() ? "XYZIJKR" : "ZIJKR")) return 0;
+  if (HasHugeWord(program, MayTurnOrCurve() ? "XYZIJKR" : "IJKR")) return 0;
   if (!DefineStockBox(0.0, 0.0, -10.0, 20.0, 20.0, 0.0)) return 0;
   CutRun();
   FreeNcFileIndex();

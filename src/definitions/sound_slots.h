@@ -1,5 +1,5 @@
-// The sounds the lower subsystems and the run play: the slots of the sound
-// table (shell/outside/sounds.h loads it) and the system's own event sounds.
+// The sounds every subsystem plays: the slots of the sound table
+// (definitions/sounds.h loads it) and the system's own event sounds.
 #pragma once
 #include <string>
 
@@ -34,6 +34,7 @@ void PlaySoundLoop(int slot);   // repeats it until the next sound or a stop
 void PlaySoundToEnd(int slot);  // returns when it has finished
 void StopSound();               // stops whatever plays
 void PurgeSound();              // drops what plays before a tool-change sound
+void StopPlayingSound();        // the stop the sound-off commands give (StopSound)
 
 // Plays the named system sound ("SystemHand", ...) and returns when it ends.
 void PlaySystemSoundAndWait(const std::string& name);

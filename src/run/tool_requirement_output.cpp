@@ -1,4 +1,4 @@
-#include "kernel/tool_requirement_output.h"
+#include "run/tool_requirement_output.h"
 
 #include <algorithm>
 #include <cstdio>

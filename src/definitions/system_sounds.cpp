@@ -1,4 +1,4 @@
-#include "shell/outside/system_sounds.h"
+#include "definitions/system_sounds.h"
 
 #include "platform/os/sound.h"
 

@@ -1,6 +1,7 @@
 // The one list of points the user picks or strokes on the stock: the measure
-// mode adds a point per click, the hand tools one per touched step of a stroke,
-// and the NC output writes the list out. Every writer goes through the helpers
+// mode adds a point per click (the view's pick, so the list lives in the view),
+// the hand tools one per touched step of a stroke, and the NC output writes the
+// list out. Every writer goes through the helpers
 // below, so that the wrap at RECORDED_POINTS_MAX is the same everywhere.
 #pragma once
 #include <array>

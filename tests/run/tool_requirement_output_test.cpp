@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "kernel/tool_requirement_output.h"
-#include "tool_world.h"
+#include "run/tool_requirement_output.h"
+#include "../kernel/tool_world.h"
 
 using namespace toolworld;
 

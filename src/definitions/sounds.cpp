@@ -1,4 +1,4 @@
-#include "shell/outside/sounds.h"
+#include "definitions/sounds.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,7 +8,6 @@
 #include "definitions/settings.h"
 #include "platform/os/clock.h"
 #include "platform/os/sound.h"
-#include "shell/dispatch_services.h"
 
 const char* const kSoundFileNames[SOUND_SLOT_COUNT] = {
     "aircut1.wav", "cutting1.wav", "grinder1.wav", "grinder2.wav", "grindoff.wav",

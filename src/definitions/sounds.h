@@ -1,11 +1,11 @@
 // The sound table: twenty WAV images kept in memory, played by slot (the
-// slots and the playing are in sound_services.h, which the lower subsystems use).
+// slots and the playing are in sound_slots.h).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "shell/outside/sound_services.h"
+#include "definitions/sound_slots.h"
 
 // File names of the slots, in slot order.
 extern const char* const kSoundFileNames[SOUND_SLOT_COUNT];

@@ -1,4 +1,4 @@
-#include "stock/recorded_points.h"
+#include "view/recorded_points.h"
 
 #include <new>
 

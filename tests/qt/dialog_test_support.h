@@ -1,0 +1,56 @@
+// What the Qt dialog tests share: every dialog template of the program, the text a
+// control's widget shows, and acting on a modal dialog once it is up.
+#pragma once
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "platform/window/dialog.h"
+#include "resources/basis_point_dialog.h"
+#include "resources/color_dialog.h"
+#include "resources/command_bar_dialog.h"
+#include "resources/paint_dialogs.h"
+#include "resources/settings_dialogs.h"
+#include "resources/stock_dialogs.h"
+#include "resources/tool_display_dialog.h"
+#include "resources/version_info_dialog.h"
+
+inline const std::vector<const DialogTemplate*>& AllDialogTemplates() {
+  static const std::vector<const DialogTemplate*> all = {
+      &kBasisPointDialog,     &kColorSettingsDialog,   &kCommandBarDialog,      &kClearPenColorDialog,
+      &kEmphasisColorDialog,  &kDiscolorationDialog,   &kDifferencePaintDialog, &kOptionalSkipDialog,
+      &kPitchDialog,          &kOptimizeNcDialog,      &kPointDialog,           &kAutoResizeDialog,
+      &kZoomRateDialog,       &kHandToolDialog,        &kStartupStateDialog,    &kOffsetTableDialog,
+      &kWorkCoordinatesDialog, &kDefineTwoPointsDialog, &kDefineOriginPointDialog, &kRotateMirrorDialog,
+      &kMoveStockDialog,      &kRotaryAxisDialog,      &kReverseStockDialog,    &kOffsetStockDialog,
+      &kXyzCutDialog,         &kRemovedVolumeDialog,   &kMergeStockDialog,      &kThinStockDialog,
+      &kToolDisplayDialog,    &kVersionInfoDialog,
+  };
+  return all;
+}
+
+inline QString ShownText(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  return {};
+}
+
+// Acts on the open modal dialog of that name once it is up (from inside its own loop).
+inline void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(modal);
+  });
+  poll->start(20);
+}
