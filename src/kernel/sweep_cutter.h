@@ -58,10 +58,10 @@ struct SweepMove {
 
 // Footprint nodes (outer lines times the nodes across) worth a piece of their
 // own: below that the hand-over costs more than it saves (on the wavy finish,
-// a 6 mm ball at 0.1 mm, 256 nodes and 2 pieces a band cut fastest; a 0.5 mm
-// grid stays on the calling thread). 0: every sweep takes as many pieces as
-// its lines and the pool allow.
-constexpr int SWEEP_MIN_NODES_PER_PIECE = 256;
+// a 6 mm ball: a 0.25 mm grid stays on the calling thread, 0.1 mm takes 7
+// pieces, 0.05 mm 16). 0: every sweep takes as many pieces as its lines and
+// the pool allow.
+constexpr int SWEEP_MIN_NODES_PER_PIECE = 512;
 // At most this many pieces per band: fewer, larger pieces than the normal
 // engine's, as a sweep's lines hold little work each.
 constexpr int SWEEP_PIECES_PER_BAND = 2;
