@@ -192,9 +192,6 @@ template <bool Lines>
     return result;
 }
 
-// Sixteen heights side by side, as the compiler's own vector type (split into
-// narrower registers where the machine has no wide ones).
-typedef float Lanes16 __attribute__((vector_size(64)));
 [[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
                                                   int& hi) {
     // From each end to the first node above: most half-rows have one near
@@ -297,10 +294,30 @@ typedef float Lanes16 __attribute__((vector_size(64)));
     return result;
 }
 
+// Bytes: the width of the machine's vectors, so that each comparison and
+// choice is one instruction (a wider vector type would be split, and its
+// choice taken lane by lane).
+template <int Bytes>
+struct FloatLanes;
+template <>
+struct FloatLanes<64> {
+    typedef float type __attribute__((vector_size(64)));
+};
+template <>
+struct FloatLanes<32> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <>
+struct FloatLanes<16> {
+    typedef float type __attribute__((vector_size(16)));
+};
+
+template <int Bytes>
 [[gnu::always_inline]] inline double HighestInBoxBody(const float* heights, long rowStride, int columns, int rows,
                                                       double highest) {
     // Lane-wise maxima over all rows, one reduction at the end.
-    constexpr int kLanes = 16;
+    using Lanes = typename FloatLanes<Bytes>::type;
+    constexpr int kLanes = Bytes / static_cast<int>(sizeof(float));
     if (columns <= 0 || rows <= 0) return highest;
     if (columns < kLanes) {
         for (int j = 0; j < rows; ++j)
@@ -309,12 +326,12 @@ typedef float Lanes16 __attribute__((vector_size(64)));
     }
     // Heights that are not numbers are passed over, as a comparison in order
     // would.
-    Lanes16 top;
+    Lanes top;
     for (int l = 0; l < kLanes; ++l) top[l] = -std::numeric_limits<float>::infinity();
     for (int j = 0; j < rows; ++j) {
         const float* row = heights + j * rowStride;
         auto take = [&](int k) {
-            Lanes16 v;
+            Lanes v;
             std::memcpy(&v, row + k, sizeof v);
             top = v > top ? v : top;
         };
@@ -330,7 +347,7 @@ typedef float Lanes16 __attribute__((vector_size(64)));
 // machine has chosen once, at the first call (a plain check of the processor,
 // which also holds where the loader's own choice of a version is not
 // available, as under the thread checker).
-#define VESKAL_WIDE_VARIANT(suffix, target)                                                                       \
+#define VESKAL_WIDE_VARIANT(suffix, target, bytes)                                                              \
     target unsigned LowerRow##suffix(const PlainCutPaint& q, const double* coords, const float* zf, float* heights, \
                                      uint8_t* paint, int first, int count, uint8_t* codes) {                       \
         return LowerRowBody(q, coords, zf, heights, paint, first, count, codes);                                    \
@@ -358,12 +375,12 @@ typedef float Lanes16 __attribute__((vector_size(64)));
     }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest) {                                                            \
-        return HighestInBoxBody(heights, rowStride, columns, rows, highest);                                        \
+        return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest);                                 \
     }
 
-VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f")]])
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]])
-VESKAL_WIDE_VARIANT(Plain, )
+VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f")]], 64)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32)
+VESKAL_WIDE_VARIANT(Plain, , 16)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {

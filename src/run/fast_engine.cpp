@@ -15,6 +15,7 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
+#include "run/cut_inputs.h"
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
@@ -105,6 +106,8 @@ LRESULT RunFastCommand(HWND hwnd, UINT id) {
   if (!IsRunCommandAccepted(id)) return 0;
   const int continuing = gRunPaused;
   gFastEngine = 1;
+  // The cutters take their inputs from the run, whatever else of the program is linked.
+  InstallCutServices();
   SetCutGridParams(gStockGrid.heights, gStockGrid.paint, gStockGrid.cutLineNumbers, gStockGrid.nx, gStockGrid.ny,
                    gStockGrid.maxI, gStockGrid.maxJ, gStockGrid.cellArea);
   ComputeClearanceRadii();

@@ -35,6 +35,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "run/cut_inputs.h"
 #include "run/frame_services.h"
 #include "run/instance_sync.h"
 #include "run/move_stepper.h"
@@ -422,6 +423,8 @@ LRESULT RunNcCommand(HWND hwnd, UINT id) {
   if (id != CMD_RUN_OPTIMISE && (id < CMD_RUN_REAL_CUT || id > CMD_RUN_COMMAND_POINT_PATH)) return 0;
   const int continuing = gRunPaused;
   SetWaitCursor();
+  // The cutters take their inputs from the run, whatever else of the program is linked.
+  InstallCutServices();
   SetCutGridParams(gStockGrid.heights, gStockGrid.paint, gStockGrid.cutLineNumbers, gStockGrid.nx, gStockGrid.ny,
                    gStockGrid.maxI, gStockGrid.maxJ, gStockGrid.cellArea);
   if (continuing) {

@@ -1,5 +1,7 @@
 // The fast engine: which moves are swept whole, which are stepped and with how
 // many steps, and its end codes.
+#include "kernel/cut_services.h"
+#include "run/cut_inputs.h"
 #include "run/run_test_support.h"
 
 TEST_F(RunTest, FastEngineSweepsWhatHasAClosedFormAndStepsTheRest) {
@@ -57,4 +59,21 @@ TEST_F(RunTest, FastEngineCutsTheStockAndEndsWithItsOwnCodes) {
   }
   EXPECT_FLOAT_EQ(Height(10, 10), -1.0f);
   EXPECT_FLOAT_EQ(Height(10, 14), 0.0f);
+}
+
+// A program that links the run without the shell (a benchmark, a tool) has
+// nobody else to install the cutters' inputs: both engines install them as a
+// run starts, or the cutters would cut at a tool point they were never given.
+TEST_F(RunTest, BothEnginesCutWhenNothingElseInstalledTheCuttersInputs) {
+  for (UINT command : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    MakeStock(21, 21, 0.5, 0.0);
+    ResetRunControllerGlobals();
+    ResetInterferenceGlobals();
+    SetCutServices(CutServices{});
+    Program("G90 G1 X2. Y5. Z-1. F100.\nG1 X8.\n", {2.0, 5.0, 1.0});
+    Run(command);
+    EXPECT_FLOAT_EQ(Height(10, 10), -1.0f) << command;
+    EXPECT_FLOAT_EQ(Height(10, 14), 0.0f) << command;
+  }
+  InstallCutServices();
 }
