@@ -9,8 +9,8 @@
 #
 #   bench/wavy_batch.sh [build dir, default build/bench] [--pitches]
 #
-# --pitches adds the normal engine without workers and on 8 bands at every
-# grid pitch from 0.5 to 0.05 mm. The build dir needs veskal and
+# --pitches adds the normal and the fast engine without workers and on 8
+# bands at every grid pitch from 0.5 to 0.05 mm. The build dir needs veskal and
 # bench/wavy_finish_bench (cmake -DVESKAL_BENCH=ON). The program is generated
 # by the shared gen-wavy-finish.py into the temporary folder once per version
 # of the generator, or taken from VESKAL_WAVY_NC.
@@ -103,14 +103,17 @@ write_ini 8
 row "fast engine, threadnc 8     (-X6f)" "$(best_ms -I veskal.ini -X6f "$box" '-P(0.1,1.0)' "$nc")"
 
 if [ "$pitches" -eq 1 ]; then
-  echo "normal engine by grid pitch (the reference is for 0.1 mm only)"
-  for p in 0.5 0.25 0.1 0.05; do
-    write_ini NO
-    none=$(best_ms -I veskal.ini -X6 "$box" "-P($p,1.0)" "$nc")
-    write_ini 8
-    eight=$(best_ms -I veskal.ini -X6 "$box" "-P($p,1.0)" "$nc")
-    awk -v p="$p" -v a="$none" -v b="$eight" \
-      'BEGIN { printf "  %-5s mm: no workers %6d ms, 8 bands %6d ms (%.2fx)\n", p, a, b, a / b }'
+  for engine in -X6 -X6f; do
+    [ "$engine" = -X6 ] && name="normal" || name="fast"
+    echo "$name engine ($engine) by grid pitch (the reference is for 0.1 mm only)"
+    for p in 0.5 0.25 0.1 0.05; do
+      write_ini NO
+      none=$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")
+      write_ini 8
+      eight=$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")
+      awk -v p="$p" -v a="$none" -v b="$eight" \
+        'BEGIN { printf "  %-5s mm: no workers %6d ms, 8 bands %6d ms (%.2fx)\n", p, a, b, a / b }'
+    done
   done
 fi
 

@@ -61,6 +61,7 @@ int SweepXyArc(SweepMove& m) {
     int iLo = SweepFirstIndex(lo[0] + offX, m.p, m.nx), iHi = SweepLastIndex(hi[0] + offX, m.p, m.nx);
     int jLo = SweepFirstIndex(lo[1] + offY, m.p, m.ny), jHi = SweepLastIndex(hi[1] + offY, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return 0;
+    if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return 0;
 
     const double cx = b.centre[0] + offX, cy = b.centre[1] + offY;
     const double R = m.R, Ro = r + R;
@@ -196,8 +197,10 @@ int SweepVerticalBallArc(SweepMove& m) {
     const double ch = b.centre[H] + off[H];
     const double plane = normal == 1 ? m.y0 : m.x0;
 
-    const int aLo = normal == 1 ? jLo : iLo, aHi = normal == 1 ? jHi : iHi;
+    int aLo = normal == 1 ? jLo : iLo, aHi = normal == 1 ? jHi : iHi;
     const int hLo = normal == 1 ? iLo : jLo, hHi = normal == 1 ? iHi : jHi;
+    // The arc is refused at its first line the ball reaches: one piece.
+    if (!TakeSweepLines(m, aLo, aHi, hHi - hLo + 1, false)) return 0;
     bool first = true;
     for (int a = aLo; a <= aHi; ++a) {
         const double d = m.coords[a] - plane;
@@ -259,6 +262,10 @@ int SweepArcMove(SweepMove& m) {
     NormaliseArcRadiusSign(gCutMove);
     ReturnCutArcSign();
     m.move = gCutMove;
+    return SweepArcShape(m);
+}
+
+int SweepArcShape(SweepMove& m) {
     if (m.move.motion != CUT_MOTION_CW_ARC && m.move.motion != CUT_MOTION_CCW_ARC) return -1;
     // The arc's plane and sense are read in program axes; under another grid
     // mapping they would need re-expressing, so such arcs are cut step by step.

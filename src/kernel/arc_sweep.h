@@ -10,6 +10,9 @@
 // that form. Returns 0, or -1 (nothing cut) for an arc the
 // caller must cut position by position.
 int SweepArcMove(SweepMove& m);
+// The same for m.move as it stands (its radius already made positive); writes
+// nothing shared but the grid's nodes, so pieces of it may run side by side.
+int SweepArcShape(SweepMove& m);
 
 // The sign rule alone: a negative startRadius made positive, together with
 // endRadius and both directions (the same geometric arc).

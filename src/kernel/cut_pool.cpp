@@ -51,7 +51,7 @@ void CutUntakenPieces(int band, int number) {
     CutPool& pool = gCutPool;
     const int count = std::min(pool.pieceCount.load(std::memory_order_relaxed), pool.pieceCapacity);
     auto cut = [&](CutPiece& piece) {
-        CutBandRows(piece.firstRow, piece.lastRow, piece.results);
+        pool.pieceWork(piece);
         pool.piecesDone.fetch_add(1, std::memory_order_release);
     };
     // The strip may already be a later position's: it only orders the tries.
@@ -118,6 +118,8 @@ void PublishPosition(int number, bool all = false) {
     if (all) pool.position.notify_all();
     else pool.position.notify_one();
 }
+
+void CutBandPiece(CutPiece& piece) { CutBandRows(piece.firstRow, piece.lastRow, piece.results); }
 
 // arg: the thread's band.
 int PoolThreadProc(void* arg) {
@@ -206,12 +208,22 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
     return static_cast<int>(std::max(1LL, pieces));
 }
 
-namespace {
+void CutPiecesOnPool(int n, CutPieceWork work) {
+    CutPool& pool = gCutPool;
+    // Every piece of the last position has been cut: nobody counts any more.
+    pool.piecesDone.store(0, std::memory_order_relaxed);
+    pool.pieceWork = work;  // seen by whoever reads the number below
+    const int number = NextPositionNumber();
+    for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
+    pool.pieceCount.store(n, std::memory_order_relaxed);
+    PublishPosition(number);  // makes the pieces visible to whoever reads the number
+    CutUntakenPieces(pool.bandCount - 1, number);
+    WaitForPieces(n);
+}
 
-// Splits rows firstRow..lastRow into the pieces the grid's strips make of
-// them, about wanted pieces; returns their count. The strip height is kept
-// while the footprint keeps about its size, so the rows stay with their bands.
-int SetPieces(int firstRow, int lastRow, int wanted) {
+int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }
+
+int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted) {
     CutPool& pool = gCutPool;
     const int rows = lastRow - firstRow + 1;
     const int want = (rows + wanted - 1) / wanted;
@@ -229,8 +241,6 @@ int SetPieces(int firstRow, int lastRow, int wanted) {
     return n;
 }
 
-}  // namespace
-
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
@@ -239,25 +249,14 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     const NodeRule& R = gNodeRule;
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
     const int wanted = useBands && pool.running ? PiecesForFootprint(firstRow, lastRow, columns) : 1;
-    const int n = wanted <= 1 ? 1 : SetPieces(firstRow, lastRow, wanted);
-    // On several threads the wide loop's stores of whole runs stalled the
-    // workers (page faults and cross-processor flushes on a loaded machine),
-    // so the pieces keep the node rule.
-    gNodeRule.wideLoop = n <= 1;
+    const int n = wanted <= 1 ? 1 : SplitRowsIntoPieces(firstRow, lastRow, wanted);
     if (n <= 1) {
         CutPiece& only = pool.pieces[0];
         only.firstRow = firstRow;
         only.lastRow = lastRow;
         CutBandRows(only.firstRow, only.lastRow, only.results);
     } else {
-        // Every piece of the last position has been cut: nobody counts any more.
-        pool.piecesDone.store(0, std::memory_order_relaxed);
-        const int number = NextPositionNumber();
-        for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
-        pool.pieceCount.store(n, std::memory_order_relaxed);
-        PublishPosition(number);  // makes the pieces visible to whoever reads the number
-        CutUntakenPieces(pool.bandCount - 1, number);
-        WaitForPieces(n);
+        CutPiecesOnPool(n, CutBandPiece);
     }
 
     pool.mergeResults.resize(n);

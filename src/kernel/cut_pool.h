@@ -27,11 +27,15 @@ struct CutPiece {
 
 // The fewest footprint nodes worth a piece of their own: below that a piece's
 // hand-over and merge cost more than cutting its nodes on the calling thread
-// (a 6 mm ball at a 0.1 mm grid makes 9 pieces).
-constexpr int CUT_MIN_NODES_PER_PIECE = 384;
+// (a 6 mm ball at a 0.1 mm grid makes 4 pieces).
+constexpr int CUT_MIN_NODES_PER_PIECE = 768;
 // At most this many pieces per band, so that a slow or late thread leaves
 // little for the others to wait on.
 constexpr int CUT_PIECES_PER_BAND = 4;
+
+// The work of one piece: its rows into its results (the normal engine's
+// node rule, or the fast engine's sweep of a move).
+using CutPieceWork = void (*)(CutPiece& piece);
 
 struct CutPool {
     int bandCount = 0;    // threadnc: 0 no pool
@@ -49,6 +53,7 @@ struct CutPool {
     std::atomic<int> piecesDone{0};
     std::atomic<int> quit{0};
     std::atomic<int> sleepers{0};  // pool threads asleep on `position`
+    CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
     std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
     int pieceCapacity = 0;
     // The rows of a strip: the grid's rows fall into strips of this height,
@@ -80,6 +85,19 @@ void StopCutThreads();
 // footprint takes fewer pieces, down to the calling thread alone; the results
 // are the same for every split.
 void CutRowsInBands(int firstRow, int lastRow, int useBands);
+
+// Cuts pieces 0..n-1, whose rows the caller has set (n at most
+// PieceCapacityOfPool()), by work on the running pool's threads and the calling
+// thread; returns when every piece is cut. The caller merges the results.
+void CutPiecesOnPool(int n, CutPieceWork work);
+// Splits rows firstRow..lastRow into the pieces (set in the pool) that the
+// grid's strips make of them, about wanted pieces; returns their count. The
+// strip height is kept while the footprint keeps about its size, so the rows
+// stay with their bands.
+int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted);
+// How many pieces one position may take: bandCount * CUT_PIECES_PER_BAND, 1
+// without a pool.
+int PieceCapacityOfPool();
 
 // Band k of n over firstRow..lastRow, the first bands taking the extra rows.
 void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& bandFirst, int& bandLast);

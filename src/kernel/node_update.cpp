@@ -94,10 +94,12 @@ void ReprojectNode(int i, int j, int idx, double z) {
     ReprojectCutNode(i, j, idx, z);
 }
 
-void ReprojectCutNode(int i, int j, int idx, double z) {
+void ReprojectCutNode(int i, int j, int idx, double z) { ReprojectCutNode(gDirtyRect, i, j, idx, z); }
+
+void ReprojectCutNode(DirtyRect& rect, int i, int j, int idx, double z) {
     const CutContext& c = gCutContext;
     if (c.batchMode || c.projectNode == nullptr) return;
-    ReprojectInto(gDirtyRect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,
+    ReprojectInto(rect, i, j, idx, z, gStockGrid.screenXY, gStockGrid.coords, gStockGrid.nodeCount,
                   gStockGrid.maxI, gStockGrid.maxJ, c.latticeStep < 1 ? 1 : c.latticeStep, c.projectNode);
 }
 
@@ -900,6 +902,12 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     ResetBandResults(out);
     BandCut band(out, firstRow, lastRow);
     band.CutRows();
+}
+
+void StartBandResults(CutBandResults& out) { ResetBandResults(out); }
+
+void RecordBandContact(CutBandResults& out, double r2, double envelopeZ, double tipZ) {
+    RecordContactInto(out, r2, envelopeZ, tipZ);
 }
 
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,

@@ -42,6 +42,8 @@ void RecordContact(double r2, double envelopeZ, double tipZ);
 void ReprojectNode(int i, int j, int idx, double z);
 // The same within a cut, with the context the cut has taken.
 void ReprojectCutNode(int i, int j, int idx, double z);
+// The same growing rect (a piece's own) instead of gDirtyRect.
+void ReprojectCutNode(DirtyRect& rect, int i, int j, int idx, double z);
 
 // What one band of rows found, combined into the shared records after the
 // bands have finished, in band order, so that the outcome equals that of one
@@ -110,7 +112,7 @@ struct NodeRule {
     bool heightTest = true;
     int latticeStep = 1;
     ProjectNodeFn project = nullptr;
-    bool wideLoop = true;  // the common case by the wide loop: only on the calling thread alone
+    bool wideLoop = true;  // the common case by the wide loop, on every thread
     PeakFilter peak;
 };
 
@@ -183,6 +185,11 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out);
 
 // Adds one band's results (call in band order, bands[k] holding firstRow..lastRow).
 void MergeBandResults(const CutBandResults& band);
+// Makes out the results of a band that has cut nothing yet (the contact and
+// requirement records start from the shared ones).
+void StartBandResults(CutBandResults& out);
+// Records a contact as RecordContact does, into a band's results.
+void RecordBandContact(CutBandResults& out, double r2, double envelopeZ, double tipZ);
 // Applies the marks the bands left on rows outside their own, and sums the
 // row volumes of rows firstRow..lastRow in row order.
 void FinishBandMerge(const CutBandResults* const* bands, const int* firstRows, const int* lastRows, int bandCount,

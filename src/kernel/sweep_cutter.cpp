@@ -12,6 +12,7 @@
 #include "kernel/height_queries.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "kernel/sweep_pieces.h"
 
 int SweepFirstIndex(double b, double p, int n) {
     const double v = std::ceil(b / p);
@@ -32,15 +33,31 @@ bool SweepClampRange(int& lo, int& hi, int n) {
     return true;
 }
 
+int gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
+
+bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable) {
+    if (m.planning) {
+        m.planFirst = lo;
+        m.planLast = hi;
+        m.planAcross = across;
+        m.planSplittable = splittable;
+        return false;
+    }
+    lo = std::max(lo, m.lineFirst);
+    hi = std::min(hi, m.lineLast);
+    return lo <= hi;
+}
+
 void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks) {
-    if (!m.batch && idx == m.watchedNode && (!m.heightTest || m.watchedHeight == h)) gCutResult.watchedNodeCut = 1;
+    CutBandResults& out = *m.out;
+    if (!m.batch && idx == m.watchedNode && (!m.heightTest || m.watchedHeight == h)) out.watchedNodeCut = 1;
     m.heights[idx] = z;
-    if (m.reproject) ReprojectCutNode(i, j, idx, z);
+    if (m.reproject) ReprojectCutNode(out.dirty, i, j, idx, z);
     m.paint[idx] = m.penCode;
     if (m.cutLines != nullptr) m.cutLines[idx] = m.cutLineValue;
     if (m.radiusOffsetMarks) MarkNodeNeighbourhood(idx, i, j);
     if (withRapidMarks && m.rapidMarks) MarkNodeNeighbourhood(idx, i, j);
-    gCutResult.materialRemoved = 1;
+    out.materialRemoved = 1;
     const ToolProfile& p = m.shape.p;
     if (d2 >= 0 && d2 > p.fluteLimitSq) {
         if (!m.zoneHits) {
@@ -48,12 +65,12 @@ void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, doub
         } else {
             MarkNodeNeighbourhood(idx, i, j);
             if (d2 > p.shankLimitSq) {
-                if (d2 <= p.arborLimitSq) gCutResult.arborHit = 1;
+                if (d2 <= p.arborLimitSq) out.arborHit = 1;
             } else {
-                gCutResult.taperHit = 1;
+                out.taperHit = 1;
             }
-            gStockGrid.markState = 2;
-            RecordContact(d2, z, m.z1);
+            out.marked = 1;
+            RecordBandContact(out, d2, z, m.z1);
         }
     }
 }
@@ -98,7 +115,7 @@ void SweepAxisParallelLine(SweepMove& m, bool alongX) {
         bLo = SweepFirstIndex(s0, m.p, nAlong);
         bHi = SweepLastIndex(s1 + m.R, m.p, nAlong);
     }
-    if (!SweepClampRange(bLo, bHi, nAlong)) return;
+    if (!SweepClampRange(bLo, bHi, nAlong) || !TakeSweepLines(m, aLo, aHi, bHi - bLo + 1)) return;
     const int step = down ? -1 : 1;
     const int bFrom = down ? bHi : bLo, bTo = down ? bLo : bHi;
     for (int a = aLo; a <= aHi; ++a) {
@@ -144,6 +161,7 @@ void SweepPlanarLine(SweepMove& m) {
     int iLo = SweepFirstIndex(xLo, m.p, m.nx), iHi = SweepLastIndex(xHi, m.p, m.nx);
     int jLo = SweepFirstIndex(yLo, m.p, m.ny), jHi = SweepLastIndex(yHi, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+    if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
     const double tBeyond = (R + L) / L;
     for (int j = jLo; j <= jHi; ++j) {
         const double y = m.coords[j];
@@ -192,6 +210,7 @@ void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
     int bLo = SweepFirstIndex(std::min(s0, s1) - Rc, m.p, nAlong),
         bHi = SweepLastIndex(std::max(s0, s1) + Rc, m.p, nAlong);
     if (!SweepClampRange(aLo, aHi, nAcross) || !SweepClampRange(bLo, bHi, nAlong)) return;
+    if (!TakeSweepLines(m, aLo, aHi, bHi - bLo + 1)) return;
     const double L = std::fabs(s1 - s0);
     const double k = L / std::fabs(m.z1 - m.z0);
     const double dir = s1 > s0 ? 1.0 : -1.0;
@@ -266,6 +285,7 @@ void SweepSlopedBall(SweepMove& m) {
     int jLo = SweepFirstIndex(std::min(m.y0, m.y1) - Rc, m.p, m.ny),
         jHi = SweepLastIndex(std::max(m.y0, m.y1) + Rc, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+    if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
 
     enum { PASSED, OUTSIDE, HEIGHT };
     for (int j = jLo; j <= jHi; ++j) {
@@ -345,6 +365,7 @@ void SweepBallPlunge(SweepMove& m) {
     int iLo = SweepFirstIndex(m.x1 - Rc, m.p, m.nx), iHi = SweepLastIndex(m.x1 + Rc, m.p, m.nx);
     int jLo = SweepFirstIndex(m.y1 - Rc, m.p, m.ny), jHi = SweepLastIndex(m.y1 + Rc, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
+    if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
     for (int j = jLo; j <= jHi; ++j)
         for (int i = iLo; i <= iHi; ++i) {
             const double d2 = (m.coords[i] - m.x1) * (m.coords[i] - m.x1) + (m.coords[j] - m.y1) * (m.coords[j] - m.y1);
@@ -355,6 +376,8 @@ void SweepBallPlunge(SweepMove& m) {
             if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, -1, true);
         }
 }
+
+}  // namespace
 
 void SweepLineMove(SweepMove& m) {
     const StockGrid& g = gStockGrid;
@@ -378,6 +401,8 @@ void SweepLineMove(SweepMove& m) {
     else
         SweepSlopedBall(m);
 }
+
+namespace {
 
 bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -448,12 +473,8 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     m.watchedHeight = context.watchedHeight;
     m.heightTest = context.heightTest != 0;
 
-    if (line) {
-        SweepLineMove(m);
-    } else {
-        const int result = SweepArcMove(m);
-        if (result != 0) return result;
-    }
+    const int result = SweepInPieces(m, line);
+    if (result != 0) return result;
     if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
     return 0;
 }

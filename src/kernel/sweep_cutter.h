@@ -2,6 +2,7 @@
 // so that each node the move can reach is visited once and lowered to the
 // lowest height the tool reaches over it anywhere along the move.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "kernel/cut_context.h"
@@ -40,16 +41,49 @@ struct SweepMove {
     int watchedNode = -1;
     float watchedHeight = 0;
     bool heightTest = true;
+
+    // What the sweep found (flags, contact, dirty rectangle), for the piece
+    // being cut; merged in piece order after every piece is cut.
+    CutBandResults* out = nullptr;
+    // The piece: the outer lines of the sweep's loop it cuts (rows, or
+    // columns for a move along the rows).
+    int lineFirst = INT_MIN, lineLast = INT_MAX;
+    // The planning pass: the sweep only records its outer lines, the nodes
+    // across each and whether its lines may be cut in separate pieces.
+    bool planning = false;
+    int planFirst = 0, planLast = -1;
+    long long planAcross = 0;
+    bool planSplittable = false;
 };
+
+// Footprint nodes (outer lines times the nodes across) worth a piece of their
+// own: below that the hand-over costs more than it saves (on the wavy finish,
+// a 6 mm ball: a 0.25 mm grid stays on the calling thread, 0.1 mm takes 7
+// pieces, 0.05 mm 16). 0: every sweep takes as many pieces as its lines and
+// the pool allow.
+constexpr int SWEEP_MIN_NODES_PER_PIECE = 512;
+// At most this many pieces per band: fewer, larger pieces than the normal
+// engine's, as a sweep's lines hold little work each.
+constexpr int SWEEP_PIECES_PER_BAND = 2;
+extern int gSweepMinNodesPerPiece;
 
 // The envelope of the move's tool (rounded to float) at r (r < 0: from r2).
 inline float SweepEnvelope(SweepMove& m, double tipZ, double cornerCentreZ, double r, double r2) {
     return static_cast<float>(ToolEnvelopeHeightOf(m.shape, tipZ, cornerCentreZ, r, r2));
 }
 
+// In the planning pass records lo..hi (the sweep's outer lines, `across`
+// nodes each) and returns false; otherwise narrows lo..hi to the piece's lines
+// and returns whether any remain. splittable false: the lines depend on each
+// other and are cut in one piece.
+bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable = true);
+
 // Lowers node (i, j) from h to z (the caller has found z < h). d2 >= 0 runs the
 // zone test with that squared distance; withRapidMarks applies to lines only.
 void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks);
+
+// The line sweep of a set-up move (one piece of it, or all).
+void SweepLineMove(SweepMove& m);
 
 // Grid index of a lower bound (ceil) and of an upper bound (trunc) in units of
 // the pitch, kept within -1..n so that values far off the grid convert safely.

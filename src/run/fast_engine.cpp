@@ -1,10 +1,12 @@
 // The fast engine: the same block loop as the normal engine, but lines and
-// plane arcs go to the kernel's sweep cutter as whole moves, one call each.
-// No worker pool, optimiser, load limits, requirement file or path modes.
+// plane arcs go to the kernel's sweep cutter as whole moves, one call each,
+// whose lines the cutting pool's threads (threadnc bands) share. No optimiser,
+// load limits, requirement file or path modes.
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/per_position_cutter.h"
@@ -38,6 +40,7 @@ void StartFastRun(HWND hwnd, UINT id) {
   gRunMode = id == CMD_FAST_SKIP_CUT ? RUN_MODE_SKIP_CUT : RUN_MODE_CUT_AND_SHOW;
   ResetInterpreterState();
   RecordRunStart();
+  if (gDefineSettings.threadncBands >= 1) StartCutThreads();
   if (gGridLayerSwitches.shareMode) gSyncDisplayCounter = 0;
 }
 

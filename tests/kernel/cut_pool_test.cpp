@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "band_record.h"
 #include "cut_test_support.h"
 #include "platform/os/worker_thread.h"
 
@@ -27,32 +28,6 @@ TEST(CutBands, RowsSplitWithTheExtraRowsFirst) {
             EXPECT_EQ(std::make_pair(a, b), c.expected[k]) << c.first << ".." << c.last << " band " << k;
         }
     }
-}
-
-// Everything a run leaves behind, step by step and at its end.
-struct RunRecord {
-    std::vector<float> heights;
-    std::vector<uint8_t> paint;
-    std::vector<int32_t> cutLines;
-    std::vector<int16_t> screen;
-    std::vector<double> steps;  // the result records of every step, flattened
-    int markState = 0, state = 0;
-};
-
-void RecordStep(RunRecord& rec) {
-    const CutResult& c = gCutResult;
-    const ContactRecord& k = gContact;
-    const ToolRequirement& q = gToolRequirement;
-    const DirtyRect& d = gDirtyRect;
-    const double values[] = {c.removedVolume, c.removedMoment, double(c.arborHit), double(c.taperHit),
-                             double(c.lengthHit), double(c.chipHit), double(c.attachmentHit),
-                             double(c.materialRemoved), double(c.contact), double(c.lastCutDirection),
-                             double(c.cutDirectionSummary), double(c.watchedNodeCut), double(k.toolNo),
-                             k.minRadius, k.minRadiusHeight, k.maxRadius, k.maxRadiusHeight, k.position[0],
-                             k.position[1], k.position[2], q.requiredLength, q.requiredHeight, q.requiredTipWidth,
-                             q.lu, q.lt, q.requiredTaperSlope, double(d.maxX), double(d.maxY), double(d.minX),
-                             double(d.minY), double(gStockGrid.markState)};
-    rec.steps.insert(rec.steps.end(), std::begin(values), std::end(values));
 }
 
 struct Step {
@@ -118,26 +93,9 @@ RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int 
         RecordStep(rec);
     }
     StopCutThreads();
-    const StockGrid& g = gStockGrid;
-    rec.heights.assign(g.heights, g.heights + g.nodeCount);
-    rec.paint.assign(g.paint, g.paint + g.nodeCount);
-    rec.cutLines.assign(g.cutLineNumbers, g.cutLineNumbers + g.nodeCount);
-    rec.screen.assign(g.screenXY, g.screenXY + 2 * g.nodeCount);
-    rec.markState = g.markState;
-    rec.state = g.state;
+    RecordGrid(rec);
     FreeWorkerArrays();
     return rec;
-}
-
-void ExpectSameRun(const RunRecord& a, const RunRecord& b) {
-    EXPECT_EQ(a.heights, b.heights);
-    EXPECT_EQ(a.paint, b.paint);
-    EXPECT_EQ(a.cutLines, b.cutLines);
-    EXPECT_EQ(a.screen, b.screen);
-    ASSERT_EQ(a.steps.size(), b.steps.size());
-    for (size_t k = 0; k < a.steps.size(); ++k) EXPECT_EQ(a.steps[k], b.steps[k]) << "value " << k;
-    EXPECT_EQ(a.markState, b.markState);
-    EXPECT_EQ(a.state, b.state);
 }
 
 class CutPoolTest : public ::testing::Test {
@@ -229,16 +187,16 @@ TEST_F(CutPoolTest, FootprintsSplitIntoPiecesWorthAHandOver) {
     EXPECT_EQ(PiecesForFootprint(0, 99, 100), 1);  // threads not started
     StartCutThreads();
     ASSERT_EQ(gCutPool.threadCount, 3);
-    static_assert(CUT_MIN_NODES_PER_PIECE == 384 && CUT_PIECES_PER_BAND == 4);
+    static_assert(CUT_MIN_NODES_PER_PIECE == 768 && CUT_PIECES_PER_BAND == 4);
     struct {
         int firstRow, lastRow;
         long long columns;
         int pieces;
     } cases[] = {
         {0, 9, 10, 1},       // 100 nodes: the caller alone
-        {0, 99, 20, 5},      // 2000 nodes
+        {0, 99, 20, 2},      // 2000 nodes
         {5, 14, 1000, 10},   // one piece a row
-        {0, 99, 100, 16},    // four a band
+        {0, 99, 200, 16},    // four a band
         {0, 99, 0, 1},       // no columns
     };
     for (const auto& c : cases)

@@ -1,6 +1,8 @@
 // The fast engine: which moves are swept whole, which are stepped and with how
 // many steps, and its end codes.
+#include "kernel/cut_pool.h"
 #include "kernel/cut_services.h"
+#include "kernel/sweep_cutter.h"
 #include "run/cut_inputs.h"
 #include "run/run_test_support.h"
 
@@ -76,4 +78,43 @@ TEST_F(RunTest, BothEnginesCutWhenNothingElseInstalledTheCuttersInputs) {
     EXPECT_FLOAT_EQ(Height(10, 14), 0.0f) << command;
   }
   InstallCutServices();
+}
+
+// With threadnc the fast engine's sweeps are cut on the pool's bands: the
+// pool lives from the start to the end of the run (also while held) and the
+// stock is the one a single thread leaves.
+TEST_F(RunTest, FastEngineCutsOnItsBandsAsOnOneThread) {
+  const char* program = "G90 G1 X2. Y2. Z-1. F100.\nG1 X8. Y7.\nG1 X3.\nG1 X1. Y5.\nG2 X5. Y5. I2. J0.\nG1 Y9. Z-0.5\n";
+  auto grid = [] {
+    const StockGrid& g = gStockGrid;
+    std::vector<float> v(g.heights, g.heights + g.nodeCount);
+    for (int k = 0; k < g.nodeCount; ++k) v.push_back(g.paint[k]);
+    return v;
+  };
+  PutTool(1, TOOL_BALL, 2.0f);
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_FAST_CUT_AND_SHOW);
+  const std::vector<float> alone = grid();
+  MakeStock(21, 21, 0.5, 0.0);
+  EXPECT_NE(grid(), alone);  // the program cuts
+
+  gSweepMinNodesPerPiece = 0;  // every sweep in as many pieces as it has lines
+  gDefineSettings.threadncBands = 3;
+  AllocWorkerArrays();
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_FAST_CUT_AND_SHOW);
+  EXPECT_EQ(gCutPool.running, 0);
+  EXPECT_EQ(grid(), alone);
+
+  MakeStock(21, 21, 0.5, 0.0);
+  gStopMode = STOP_MODE_SINGLE_BLOCK;
+  Program(program, {2.0, 2.0, -1.0});
+  Run(CMD_FAST_CUT_AND_SHOW);
+  ASSERT_EQ(gRunPaused, 1);
+  EXPECT_EQ(gCutPool.running, 1);
+  EXPECT_GT(gCutPool.threadCount, 0);
+  EndHeldRun(nullptr, 1);
+  EXPECT_EQ(gCutPool.running, 0);
+  gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
+  FreeWorkerArrays();
 }

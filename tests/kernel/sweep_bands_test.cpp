@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "band_record.h"
+#include "kernel/cut_pool.h"
+#include "sweep_support.h"
+#include "view/stock_pick.h"
+
+namespace {
+
+using namespace sweeptest;
+
+// A move of the fast engine's path: a line to `to`, or an arc.
+struct SweepStep {
+    int pot;
+    int motion;
+    std::array<double, 3> from, to;
+    int plane = 17;  // arcs: the plane, centre, radius, start angle and sweep
+    std::array<double, 3> centre{};
+    double r = 0, theta0 = 0, sweep = 0;
+};
+
+// Every kind of sweep over a wavy stock: a plunge, sloped ball lines along X,
+// along Y and in any direction, level lines along both axes and in any
+// direction for a ball, a flat and a bull mill, arcs in the XY plane (a full
+// circle among them) and a ball's arc in the ZX plane; a holder reaching the
+// stock, a rapid move through it and radius-offset marks.
+std::vector<SweepStep> SweepPath() {
+    const int L = MOTION_LINEAR, R = MOTION_RAPID;
+    std::vector<SweepStep> s = {
+        {1, L, {10, 8, 12}, {10, 8, 8.2}},
+        {1, L, {10, 8, 8.2}, {16, 8, 7.4}},
+        {1, L, {16, 8, 7.4}, {16, 13, 8.5}},
+        {1, L, {16, 13, 8.5}, {11, 10, 7.5}},
+        {1, L, {11, 10, 7.5}, {4.5, 10, 7.5}},
+        {1, L, {4.5, 10, 7.5}, {4.5, 4, 7.5}},
+        {1, L, {4.5, 4, 7.5}, {12.2, 6.9, 7.8}},
+        {2, L, {3, 12, 8.1}, {17, 12, 8.1}},
+        {2, L, {17, 12, 8.1}, {6, 3.5, 8.1}},
+        {3, L, {6, 3.5, 7.9}, {6, 13, 7.9}},
+        {3, L, {6, 13, 7.9}, {15, 5, 7.9}},
+        {4, L, {2, 9, -8}, {18, 9, -8}},  // the shank reaches the stock beside the path
+        {2, R, {18, 2, 8.3}, {3, 14, 8.3}},  // a rapid through the stock marks
+    };
+    s.push_back({1, MOTION_CCW_ARC, {}, {}, 17, {10, 7.5, 7.6}, 4, 0.3, 2.5});
+    s.push_back({2, MOTION_CW_ARC, {}, {}, 17, {9, 8, 7.7}, 3, 1.0, 2 * kPi});
+    s.push_back({3, MOTION_CCW_ARC, {}, {}, 17, {11, 7, 7.4}, 5.5, 4.0, 1.7});
+    s.push_back({1, MOTION_CCW_ARC, {}, {}, 18, {10, 7, 1.5}, 6.5, -0.8, 1.4});
+    return s;
+}
+
+constexpr int kStepsWithOffsetMarks = 5;  // every fifth move marks its cut nodes' neighbours
+
+// A run of the path on the given band count (0: no pool); minNodes 0 splits
+// every sweep into as many pieces as its lines and the pool allow.
+RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel) {
+    ResetWorld();
+    gFastEngine = 1;
+    gBatchMode = batch ? 1 : 0;
+    LoadToolTable("MAGAZINE 1\nBALL 6,30\nMAGAZINE 2\nFLAT 6,30\nPEN 3\nMAGAZINE 3\nBULL 6,1.5,30\n"
+                  "MAGAZINE 4\nFLAT 6,12\nLENGTH2 40,15,5,10\nARBOR 20,10\n");
+    gDefineSettings.threadncBands = bands;
+    gDefineSettings.arborLevel = arborLevel;
+    gDefineSettings.interferenceLevel = 1;
+    gController.radiusOffsetPenki = 1;
+    gSweepMinNodesPerPiece = minNodes;
+    AllocWorkerArrays();
+    MakeStock(81, 61, 0.25, 10);
+    for (int j = 0; j < 61; ++j)
+        for (int i = 0; i < 81; ++i)
+            gStockGrid.heights[i + j * 81] = static_cast<float>(8.5 + 1.2 * std::sin(i * 0.21) * std::cos(j * 0.17));
+    gStockPick.watchedNode = 40 + 32 * 81;
+    gStockPick.heightTest = 0;
+    StartCutThreads();
+    RunRecord rec;
+    int index = 0;
+    for (const SweepStep& s : SweepPath()) {
+        Select(s.pot);
+        gNcReader.blockNo = ++index;
+        gController.radiusOffsetAlarmSeen = index % kStepsWithOffsetMarks == 0;
+        gCutResult.watchedNodeCut = 0;
+        if (s.motion == MOTION_LINEAR || s.motion == MOTION_RAPID)
+            SetLine(s.motion, s.from, s.to);
+        else
+            SetArc(s.plane, s.motion, s.centre, s.r, s.theta0, s.sweep);
+        EXPECT_EQ(Sweep(batch ? RUN_MODE_CUT_AND_SHOW : RUN_MODE_SKIP_CUT), 0) << "move " << index;
+        RecordStep(rec);
+    }
+    StopCutThreads();
+    RecordGrid(rec);
+    gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
+    FreeWorkerArrays();
+    return rec;
+}
+
+class SweepBandsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
+        ResetWorld();
+    }
+};
+
+// Heights, paint, cut lines, screen points, flags, contact and the changed
+// rectangle of every move are those of one thread, for every band count and
+// split, in batch mode and in the view's skip-cut mode.
+TEST_F(SweepBandsTest, SameResultsWhateverTheBandCount) {
+    for (int arborLevel : {ARBOR_CHECK_CUT, ARBOR_CHECK_YES}) {
+        for (bool batch : {true, false}) {
+            SCOPED_TRACE(std::string(batch ? "batch" : "view") + " arbor level " + std::to_string(arborLevel));
+            const RunRecord single = RunSweeps(0, 0, batch, arborLevel);
+            // The path must cut and reach what the merge combines.
+            double removed = 0, watched = 0, hits = 0;
+            for (size_t k = 0; k < single.steps.size(); k += 31) {
+                removed += single.steps[k + 7];
+                hits += single.steps[k + 2] + single.steps[k + 3];
+                watched += single.steps[k + 11];
+            }
+            EXPECT_GE(removed, 15);
+            if (!batch) EXPECT_GT(watched, 0);
+            if (arborLevel == ARBOR_CHECK_YES) EXPECT_GT(hits, 0);
+            if (!batch) EXPECT_NE(single.screen, std::vector<int16_t>(single.screen.size(), 0));
+            for (int bands : {1, 2, 3, 8}) {
+                for (int minNodes : {0, 50, SWEEP_MIN_NODES_PER_PIECE}) {
+                    SCOPED_TRACE(testing::Message() << bands << " bands, " << minNodes << " nodes a piece");
+                    ExpectSameRun(single, RunSweeps(bands, minNodes, batch, arborLevel));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
