@@ -12,6 +12,7 @@
 #include "stock/dmf_file.h"
 #include "stock/stl_import.h"
 #include "stock/stock_backup.h"
+#include "stock/stock_edits.h"
 #include "stock/stock_file_kinds.h"
 #include "stock/stock_messages.h"
 #include "view/progress.h"
@@ -263,11 +264,7 @@ void MergeModelIntoStock(int mode) {
     if (g.cutLineNumbers != nullptr) g.cutLineNumbers[k] = 0;
     changed = true;
   }
-  if (mode <= 0) {
-    double top = -999999.0;
-    for (int k = 0; k < g.nodeCount; ++k) top = std::max(top, static_cast<double>(g.heights[k]));
-    g.topZ = top;
-  }
+  if (mode <= 0) g.topZ = HighestStockHeight(-999999.0);
   if (changed) g.state = STOCK_STATE_CUT;
   WorkBox()[5] = g.topZ;
 }

@@ -110,17 +110,15 @@ void ApplyZCut(const float* src, const uint8_t* srcPaint) {
   g.baseZ = z.minZ;
 }
 
-// The highest node height; none when the grid has no node. The first node
-// starts the search, so a stock lying wholly below none still gets its own top.
-double HighestHeight(double none) {
+}  // namespace
+
+double HighestStockHeight(double none) {
   const StockGrid& g = gStockGrid;
-  if (NodeCount() == 0) return none;
+  if (NodeCount() == 0 || g.heights == nullptr) return none;
   double top = g.heights[0];
   for (size_t k = 1; k < NodeCount(); ++k) top = std::max(top, static_cast<double>(g.heights[k]));
   return top;
 }
-
-}  // namespace
 
 void ShiftStockZ() { ShiftNodes(false); }
 
@@ -187,7 +185,7 @@ void CropStockXY(double xmin, double ymin, double xmax, double ymax) {
   g.maxI = i1 - i0;
   g.maxJ = j1 - j0;
 
-  g.topZ = HighestHeight(-9999999.0);
+  g.topZ = HighestStockHeight(-9999999.0);
   const ZCutSettings& z = gZCut;
   const bool zCutChangesNothing = g.topZ <= z.cutZ && !(z.cutPartToBottom && g.topZ == z.cutZ) &&
                                   z.minZ == static_cast<float>(g.baseZ);
@@ -320,7 +318,7 @@ int ThinStockGrid() {
   g.maxY = g.originY + g.maxJ * g.pitch;
   if (g.coords != nullptr)
     for (int m = 0; m < std::max(g.nx, g.ny); ++m) g.coords[m] = m * g.pitch;
-  g.topZ = HighestHeight(-9999999.0);
+  g.topZ = HighestStockHeight(-9999999.0);
   return g.maxJ;
 }
 
@@ -328,7 +326,7 @@ void ReverseStock(int direction) {
   StockGrid& g = gStockGrid;
   if (!HasStock()) return;
   const size_t n = NodeCount();
-  const double highest = HighestHeight(-999999.0);
+  const double highest = HighestStockHeight(-999999.0);
   const float t = static_cast<float>(10.0 + g.bottomZ + highest);
   const uint8_t mask = static_cast<uint8_t>((gReverse.keepPenki ? 0x01 : 0) | (gReverse.keepPenColour ? 0x0E : 0) |
                                             (gReverse.keepCutDirection ? 0xF0 : 0));

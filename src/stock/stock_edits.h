@@ -68,4 +68,8 @@ int ThinStockGrid();
 // layers the other pair is its scratch, so the backup is taken afterwards.
 void ReverseStock(int direction);
 
+// The highest node height of the stock; none when it has no node. The first
+// node starts the search, so a stock lying wholly below none keeps its own top.
+double HighestStockHeight(double none);
+
 void ResetStockEditGlobals();

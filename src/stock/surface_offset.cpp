@@ -255,7 +255,7 @@ int OffsetStockSurface(double value) {
   double top = -99999999.9;
   double bottom = g.baseZ;
   for (int k = 0; k < g.nodeCount; ++k) {
-    top = std::max(top, static_cast<double>(g.heights[k]));
+    if (k == 0 || g.heights[k] > top) top = g.heights[k];  // the first node sets it, however low
     if (value < 0.0 && g.heights[k] < bottom) bottom = g.heights[k];
   }
   g.topZ = top;

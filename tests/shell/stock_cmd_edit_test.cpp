@@ -211,6 +211,16 @@ TEST_F(StockEditTest, ThinningReDerivesTheGrid) {
   EXPECT_DOUBLE_EQ(g.topZ, 10.0);
 }
 
+TEST_F(StockEditTest, ThinningAStockWhollyBelowTheSearchStartKeepsItsOwnTop) {
+  MakeStock(11, 6);
+  for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = -2e6f;
+  gStockGrid.heights[0] = -1.5e6f;
+  gDefineSettings.thinCount = 5;
+  ScriptDialog(IDD_THIN_STOCK, {DialogOk()});
+  HandleStockCommand(nullptr, IDM_THIN_STOCK, 0);
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, -1.5e6);
+}
+
 TEST_F(StockEditTest, PrintRecordsOnePagePerCopy) {
   MakeStock(3, 3);
   ScriptPrintDialog({0});

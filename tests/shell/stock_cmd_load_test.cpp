@@ -198,9 +198,10 @@ void TestGetWorkSize(const char*, double* max, double* origin, double* pitch) {
   origin[2] = -2.0;
   *pitch = gLoaderPitch;
 }
+float gLoaderHeight = 8.0f;  // every node's height but the second's (5 below it)
 void TestLoadWork(const char*, double*, int* nx, int* ny, float* heights, unsigned char*, int*) {
-  for (int k = 0; k < *nx * *ny; ++k) heights[k] = 8.0f;
-  heights[1] = 3.0f;
+  for (int k = 0; k < *nx * *ny; ++k) heights[k] = gLoaderHeight;
+  heights[1] = gLoaderHeight - 5.0f;
 }
 void TestStartPoint(int* mode, double* point) {
   *mode = NEW_CP_SPECIFY;
@@ -237,6 +238,13 @@ TEST_F(StockLoadTest, LoaderPluginSizesTheGridAndPlacesItsStartPoint) {
   EXPECT_EQ(gControlPoint, (std::array<double, 3>{1, 2, 30}));
   EXPECT_EQ(gSavedControlPoint, gControlPoint);
   EXPECT_DOUBLE_EQ(WorkBox()[5], 8.0);
+
+  // Heights wholly below the search's start value: the stock's own top.
+  gLoaderHeight = -2e6f;
+  ASSERT_EQ(LoadStockFile(path), 1);
+  EXPECT_DOUBLE_EQ(g.topZ, -2e6);
+  EXPECT_DOUBLE_EQ(WorkBox()[5], -2e6);
+  gLoaderHeight = 8.0f;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -156,6 +157,16 @@ TEST_F(OffsetTest, StockOffsetReadsTheBackupAndMovesTheBottomDown) {
     }
     ResetStockTestState();
   }
+}
+
+TEST_F(OffsetTest, AStockWhollyBelowTheSearchStartKeepsItsOwnTop) {
+  MakeBlock(3, 3, 1.0, 0.0, 0.0, -3e8, -2e8);
+  SaveStockBackup();
+  gOffsetMode.direction = OFFSET_NORMAL;
+  ASSERT_EQ(OffsetStockSurface(64.0), 1);
+  const std::vector<float> h = CurrentHeights();
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, *std::max_element(h.begin(), h.end()));
+  EXPECT_LT(gStockGrid.topZ, -1e8);
 }
 
 TEST_F(OffsetTest, PaintedPartWithinSparesUnpaintedNodesOutwardReachesThem) {

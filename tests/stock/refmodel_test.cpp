@@ -126,6 +126,17 @@ TEST_F(RefModelTest, AMergeModelFromAMeshFillsItsOwnBufferAndMergesHigherOrLower
   EXPECT_EQ(gMergeModel.heights, nullptr);
 }
 
+TEST_F(RefModelTest, MergingLowerAStockWhollyBelowTheSearchStartKeepsItsOwnTop) {
+  MakeBlock(3, 2, 1.0, 0.0, 0.0, -3e6, -2e6);
+  gMergeModel.storage = std::vector<float>(6, -2.5e6f);
+  gMergeModel.storage[4] = -2.25e6f;
+  gMergeModel.heights = gMergeModel.storage.data();
+  MergeModelIntoStock(-1);
+  EXPECT_DOUBLE_EQ(gStockGrid.topZ, -2.25e6);
+  EXPECT_DOUBLE_EQ(WorkBox()[5], -2.25e6);
+  FreeMergeModel();
+}
+
 // A loader plug-in in slot 1 for ".ldr" files whose model is z = x + 10 y on
 // the lattice its work size names.
 struct FakeLoader {

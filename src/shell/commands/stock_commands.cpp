@@ -433,8 +433,7 @@ void RefreshResizedStock() {
   ComputeDisplayStep(1);
   SetVisibleDrawRange();
   g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
-  double top = -999999.9;
-  for (int k = 0; k < g.nodeCount; ++k) top = std::max(top, static_cast<double>(g.heights[k]));
+  const double top = HighestStockHeight(-999999.9);
   g.topZ = top;
   for (int k = 0; k < g.nodeCount && g.state != STOCK_STATE_CUT; ++k)
     if (g.heights[k] != static_cast<float>(top) || g.paint[k] != 0) g.state = STOCK_STATE_CUT;

@@ -139,8 +139,7 @@ int ChooseStockFile(HWND hwnd) {
 // Top Z and state of a grid that a plug-in filled.
 void DeriveTopAndState() {
   StockGrid& g = gStockGrid;
-  double top = -999999.0;
-  for (int k = 0; k < g.nodeCount; ++k) top = std::max(top, static_cast<double>(g.heights[k]));
+  const double top = HighestStockHeight(-999999.0);
   g.topZ = top;
   g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
   for (int k = 0; k < g.nodeCount && g.state != STOCK_STATE_CUT; ++k)
