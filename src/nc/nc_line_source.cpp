@@ -181,7 +181,9 @@ int32_t ReadNcLinePiece(std::FILE* file, char* buffer) {
   const char* got = std::fgets(buffer, NC_LINE_PIECE_MAX + 1, file);
 #endif
   if (got == nullptr) {
-    buffer[0] = '\0';
+    // At the end of the file the buffer keeps the last line read (the NC cell
+    // shows it at the run's end); only a read error leaves it undefined.
+    if (std::ferror(file)) buffer[0] = '\0';
     return 0;
   }
   return static_cast<int32_t>(std::strlen(buffer));

@@ -19,7 +19,7 @@ int ReadNextNcLine();
 
 // Reads one piece (at most NC_LINE_PIECE_MAX bytes, through the line feed) into
 // buffer, which holds NC_LINE_CAPACITY bytes, and terminates it. Returns its
-// byte length; 0 at the end of the file.
+// byte length; 0 at the end of the file, where the buffer keeps what it held.
 int32_t ReadNcLinePiece(std::FILE* file, char* buffer);
 
 // A line ending in CR LF ends in one LF instead; a line without a final LF gets

@@ -3,6 +3,7 @@
 #include "run/run_test_support.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
+#include "view/info_panel.h"
 
 TEST_F(RunTest, EndCodeTable) {
   struct Case {
@@ -221,4 +222,15 @@ TEST_F(RunTest, WhereTheEscapeKeyIsPolled) {
     EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
     EXPECT_EQ(gControlPoint[0], c.endX) << c.id << " stepped " << c.stepped;
   }
+}
+
+TEST_F(RunTest, TheEndShowsTheLastLineInTheNcCell) {
+  // The end of the file leaves the last line in the reader's buffer, so the
+  // cell shows it, with its number, and no text of an emptied buffer.
+  gBatchMode = 0;
+  Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
+  Run(CMD_RUN_SKIP_CUT);
+  EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE);
+  EXPECT_EQ(gNcReader.shownLineNo, 3);
+  EXPECT_EQ(gInfoPanelState.shownLineText, "G0 X9.");
 }

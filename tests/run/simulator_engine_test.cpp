@@ -147,6 +147,7 @@ TEST_F(SimulatorEngineTest, TheEndShowsTheLastLineInTheNcCell) {
   ASSERT_EQ(gCalls.size(), 3u);
   EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE);
   EXPECT_EQ(gNcReader.shownLineNo, 3);
+  EXPECT_EQ(gInfoPanelState.shownLineText, "G1 X9.");
 }
 
 TEST_F(SimulatorEngineTest, NurbsCurveGoesPointByPointAsLines) {
