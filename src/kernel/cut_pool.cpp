@@ -250,10 +250,6 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
     const int wanted = useBands && pool.running ? PiecesForFootprint(firstRow, lastRow, columns) : 1;
     const int n = wanted <= 1 ? 1 : SplitRowsIntoPieces(firstRow, lastRow, wanted);
-    // On several threads the wide loop's stores of whole runs stalled the
-    // workers (page faults and cross-processor flushes on a loaded machine),
-    // so the pieces keep the node rule.
-    gNodeRule.wideLoop = n <= 1;
     if (n <= 1) {
         CutPiece& only = pool.pieces[0];
         only.firstRow = firstRow;

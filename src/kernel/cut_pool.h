@@ -27,8 +27,8 @@ struct CutPiece {
 
 // The fewest footprint nodes worth a piece of their own: below that a piece's
 // hand-over and merge cost more than cutting its nodes on the calling thread
-// (a 6 mm ball at a 0.1 mm grid makes 9 pieces).
-constexpr int CUT_MIN_NODES_PER_PIECE = 384;
+// (a 6 mm ball at a 0.1 mm grid makes 4 pieces).
+constexpr int CUT_MIN_NODES_PER_PIECE = 768;
 // At most this many pieces per band, so that a slow or late thread leaves
 // little for the others to wait on.
 constexpr int CUT_PIECES_PER_BAND = 4;

@@ -112,7 +112,7 @@ struct NodeRule {
     bool heightTest = true;
     int latticeStep = 1;
     ProjectNodeFn project = nullptr;
-    bool wideLoop = true;  // the common case by the wide loop: only on the calling thread alone
+    bool wideLoop = true;  // the common case by the wide loop, on every thread
     PeakFilter peak;
 };
 

@@ -109,8 +109,10 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;  // nothing between the first and the last step
       m.last = 0;
     }
-    if (form.deepStep && m.first <= m.last)
+    if (form.deepStep && m.first <= m.last) {
       FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
+      if (m.steady.empty()) FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+    }
   } else {
     m.angleStep = b.arcAngle / m.n;
     if (b.motion == MOTION_CW_ARC) m.angleStep = -m.angleStep;
@@ -219,10 +221,31 @@ int WalkPiece(const MoveWalk& w, int lo, int hi) {
   return STEP_GO_ON;
 }
 
+// The deep steps standing for steps from..to of a steady piece, each cut from
+// the position of the step before it. A descent along the tool axis needs only
+// the last (each node ends at its lowest envelope). A line deep below the
+// stock is cut at positions a moving pitch apart in the plane, as a move in
+// the plane there would be: heights there may differ from stepping every
+// position, but only at nodes that end below the stock's bottom either way.
+int CutDeepPiece(const MoveWalk& w, const SteadyPiece& s, int from, int to) {
+  if (s.planeStep > 0.0) {
+    const double count = to - from + 1;
+    const double cuts = std::max(1.0, std::ceil(count * s.planeStep / MovePitch()));
+    const int stride = static_cast<int>(std::max(1.0, std::floor(count / cuts)));
+    for (long long k = from - 1LL + stride; k < to; k += stride) {
+      PlaceStep(w.m, static_cast<int>(k) - 1);
+      if (TakeStep(w, static_cast<int>(k), w.deepStep) != STEP_GO_ON) return STEP_END_MOVE;
+    }
+  }
+  PlaceStep(w.m, to - 1);
+  return TakeStep(w, to, w.deepStep);
+}
+
 // Steps lo..hi in order, jumping over the middle of each steady piece: its
 // first two steps (the step before lo counts, as it was taken) set the state
-// every later step of the piece repeats, the deep step leaves the stock where
-// the second last skipped step would, and stepping goes on from there.
+// every later step of the piece repeats, the deep steps leave the stock where
+// the skipped steps would (the last standing for the second last skipped
+// step), and stepping goes on from there.
 int WalkSteps(const MoveWalk& w, int lo, int hi) {
   int k = lo;  // the next step to take
   for (const SteadyPiece& s : w.m.steady) {
@@ -231,8 +254,7 @@ int WalkSteps(const MoveWalk& w, int lo, int hi) {
     const int to = std::min(s.last, hi == w.m.n - 1 ? hi + 1 : hi) - 1;  // the step the deep step stands for
     if (to - from + 1 < kSmallPiece) continue;
     if (WalkPiece(w, k, from - 1) != STEP_GO_ON) return STEP_END_MOVE;
-    PlaceStep(w.m, to - 1);
-    if (TakeStep(w, to, w.deepStep) != STEP_GO_ON) return STEP_END_MOVE;
+    if (CutDeepPiece(w, s, from, to) != STEP_GO_ON) return STEP_END_MOVE;
     k = to + 1;
   }
   return WalkPiece(w, k, hi);

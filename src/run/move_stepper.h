@@ -33,6 +33,9 @@ struct StepForm {
   // step leaves it (the engine's cut, its results not looked at), and the
   // piece's last step is taken again in full. The heights, paint and lines
   // stepping leaves come out the same: each node ends at its lowest envelope.
+  // A line that also moves in the plane is treated so where its whole tool
+  // assembly lies below the stock's bottom (see FindDeepSteps), with deep
+  // steps a moving pitch apart in the plane in the middle of the piece.
   int (*deepStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
 };
 

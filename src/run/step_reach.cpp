@@ -203,3 +203,24 @@ void FindSteadyDescent(const double* start, const double* delta, int n, bool tip
     add(heights[i - 1] + half(heights[i - 1]), heights[i] - half(heights[i]));
   add(-std::numeric_limits<double>::infinity(), heights.front() - half(heights.front()));
 }
+
+void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
+                   double planePitch, std::vector<SteadyPiece>& out) {
+  const StockGrid& g = gStockGrid;
+  const AxisMapping& axes = gAxisMapping;
+  const int col = AxisOf(axes.gridColumnAxis), row = AxisOf(axes.gridRowAxis), up = AxisOf(axes.gridHeightAxis);
+  if (!tipMatters || n < minSteps || col == up || row == up) return;
+  const double dz = delta[up], planeStep = std::hypot(delta[col], delta[row]);
+  if (dz == 0.0 || planeStep == 0.0 || !(2.0 * planeStep <= planePitch)) return;
+  double p0[3];
+  ToKernelFrame(start, p0);
+  // The tips strictly below deepest lie where the assembly stays clear of the bottom.
+  const double deepest = g.bottomZ - ToolHeightReach() - 3.0 * std::fabs(dz) - g.pitch;
+  if (!AllFinite({p0[2], dz, deepest})) return;
+  const double edge = (deepest - p0[2]) / dz;  // the tip is at deepest here
+  double first = 1.0, last = static_cast<double>(n);
+  if (dz < 0.0) first = std::max(first, std::floor(edge) + 2.0);
+  else last = std::min(last, std::ceil(edge) - 2.0);
+  if (!(last - first + 1.0 >= minSteps)) return;
+  out.push_back(SteadyPiece{static_cast<int>(first), static_cast<int>(last), planeStep});
+}

@@ -29,6 +29,10 @@ int SegmentStaysInAir(const double* from, const double* to);
 // nothing is reached.
 struct SteadyPiece {
   int first = 0, last = 0;
+  // 0 for a descent along the tool axis; else the piece lies deep below the
+  // stock (FindDeepSteps) and is cut at positions a moving pitch apart in the
+  // plane, this being the line's advance in the plane per step.
+  double planeStep = 0.0;
 };
 
 // The steady pieces (in step order, each at least minSteps long) of the line
@@ -38,3 +42,13 @@ struct SteadyPiece {
 // at any height) every step of a line along that axis is the same, either way.
 void FindSteadyDescent(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                        std::vector<SteadyPiece>& out);
+
+// The steps of a line that moves in the plane and along the tool axis (not a
+// kegaki tool's) whose whole tool assembly, as far as ToolHeightReach goes and
+// a few steps more, lies below the stock's bottom: no material is there, and a
+// node that stepping would cut there ends below the bottom whatever the steps
+// (nodes left below the bottom by earlier moves hold no material either). The
+// piece (appended to out, at least minSteps long) has its advance in the plane
+// per step; only lines advancing less than half planePitch per step qualify.
+void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
+                   double planePitch, std::vector<SteadyPiece>& out);

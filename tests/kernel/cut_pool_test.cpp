@@ -187,16 +187,16 @@ TEST_F(CutPoolTest, FootprintsSplitIntoPiecesWorthAHandOver) {
     EXPECT_EQ(PiecesForFootprint(0, 99, 100), 1);  // threads not started
     StartCutThreads();
     ASSERT_EQ(gCutPool.threadCount, 3);
-    static_assert(CUT_MIN_NODES_PER_PIECE == 384 && CUT_PIECES_PER_BAND == 4);
+    static_assert(CUT_MIN_NODES_PER_PIECE == 768 && CUT_PIECES_PER_BAND == 4);
     struct {
         int firstRow, lastRow;
         long long columns;
         int pieces;
     } cases[] = {
         {0, 9, 10, 1},       // 100 nodes: the caller alone
-        {0, 99, 20, 5},      // 2000 nodes
+        {0, 99, 20, 2},      // 2000 nodes
         {5, 14, 1000, 10},   // one piece a row
-        {0, 99, 100, 16},    // four a band
+        {0, 99, 200, 16},    // four a band
         {0, 99, 0, 1},       // no columns
     };
     for (const auto& c : cases)

@@ -488,7 +488,7 @@ TEST_F(WindowLayer, ModelessDialogControls) {
 namespace {
 std::vector<int> gNavCommands;
 intptr_t NavProc(HWND, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_COMMAND) gNavCommands.push_back(LOWORD(wParam));
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) gNavCommands.push_back(LOWORD(wParam));
   return message == WM_COMMAND;
 }
 }  // namespace

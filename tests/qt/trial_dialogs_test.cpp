@@ -1,7 +1,13 @@
 // Dialogs as a user meets them on the desktop, in Japanese and in English: every
 // control of every template is on screen with its text (the unnamed labels too,
 // which share one id), a label's "&" letter marks its control instead of showing
-// itself, and a tab bar keeps to its row so all its tabs can be reached.
+// itself, and a tab bar keeps to its row so all its tabs can be reached; the file
+// dialog shows the program's file types as the program words them; an edit field
+// the user leaves tells its procedure; what a procedure does on its timer shows.
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -10,6 +16,9 @@
 #include "desktop_start.h"
 #include "dialog_test_support.h"
 #include "kernel/program_flags.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/window/timers.h"
+#include "shell/dialogs/settings_dialogs.h"
 #include "shell/shell_test_support.h"
 
 namespace {
@@ -79,4 +88,89 @@ TEST_F(TrialDialogTest, EveryControlOfEveryTemplateShowsItsTextInBothLanguages) 
       EXPECT_TRUE(looked);
     }
   }
+}
+
+// The file dialog's type list shows the program's descriptions once, as they are
+// (they hold their patterns), and the type the user picks comes back as its index.
+TEST_F(TrialDialogTest, TheFileTypeListShowsEachDescriptionAsItIsAndAnswersThePickedOne) {
+  FileChooserRequest request;
+  request.save = true;
+  request.title = "DMF";
+  request.folder = QDir::tempPath().toStdString();
+  request.name = "trial_block";
+  request.filters = {{"DMF(*.DMF)", "*.DMF"}, {"STL(*.STL)", "*.STL"}};
+  request.filterIndex = 2;
+  QStringList shown;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
+    types->setCurrentIndex(0);
+    emit types->activated(0);  // as the user picks it
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  poll->start(20);
+  std::string path;
+  int index = 0;
+  EXPECT_TRUE(ChooseFileOnDesktop(request, &path, &index));
+  EXPECT_EQ(shown.join("|").toStdString(), "DMF(*.DMF)|STL(*.STL)");
+  EXPECT_EQ(index, 1);
+}
+
+// Leaving an edit field tells the procedure: the work coordinates table works out
+// the expression typed into the field the user leaves for another one.
+TEST_F(TrialDialogTest, LeavingAWorkFieldWorksOutItsExpression) {
+  const int first = IDC_WORK_FIELD0 + 1, second = IDC_WORK_FIELD0 + 2;
+  QString shown;
+  WhenShown("dialog263", [&](QWidget* dialog) {
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    auto* a = dialog->findChild<QLineEdit*>(QString("control%1").arg(first));
+    auto* b = dialog->findChild<QLineEdit*>(QString("control%1").arg(second));
+    ASSERT_TRUE(a && b);
+    QTest::mouseClick(a, Qt::LeftButton);
+    a->selectAll();
+    QTest::keyClicks(a, "100/4");
+    QTest::mouseClick(b, Qt::LeftButton);
+    shown = a->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kWorkCoordinatesDialog, nullptr, WorkCoordinatesDlgProc, 0);
+  EXPECT_EQ(shown.trimmed().toStdString(), "25.000");
+}
+
+// What a procedure does on its own timer shows while the dialog is up (the thinning
+// dialog works out its file sizes that way).
+namespace {
+int gTickedField = 0;
+intptr_t FillsAFieldOnItsTimer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetTimer(dialog, 7, 50, nullptr);
+  if (message == WM_TIMER) {
+    KillTimer(dialog, 7);
+    SetDlgItemText(dialog, gTickedField, "12,908");
+    return 1;
+  }
+  return OpenInTheSettingsLanguage(dialog, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(TrialDialogTest, WhatAProcedureDoesOnItsTimerShows) {
+  gTickedField = IDC_THIN_DMF_SIZE;
+  QString shown;
+  WhenShown("dialog274", [&](QWidget* dialog) {
+    auto* field = dialog->findChild<QLineEdit*>(QString("control%1").arg(gTickedField));
+    ASSERT_NE(field, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (field->text().isEmpty() && clock.elapsed() < 5000) QTest::qWait(20);
+    shown = field->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kThinStockDialog, nullptr, FillsAFieldOnItsTimer, 0);
+  EXPECT_EQ(shown.toStdString(), "12,908");
 }

@@ -431,3 +431,99 @@ TEST_F(DeepDescentTest, AnAbsurdDescentOverTheStockEndsPromptly) {
     EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
   }
 }
+
+namespace {
+
+// The nodes a slanted deep line leaves at or above the stock's bottom (-10),
+// with their paint and lines: there the jumped run must match stepping.
+struct AboveBottom {
+  std::vector<float> heights;
+  std::vector<uint8_t> paint;
+  std::vector<int32_t> cutLines;
+};
+
+AboveBottom KeepAboveBottom(const DescentResult& r, const DescentResult& stepped) {
+  AboveBottom a;
+  for (size_t k = 0; k < r.heights.size(); ++k) {
+    if (stepped.heights[k] < -10.0f) continue;
+    a.heights.push_back(r.heights[k]);
+    a.paint.push_back(r.paint[k]);
+    if (k < r.cutLines.size()) a.cutLines.push_back(r.cutLines[k]);
+  }
+  return a;
+}
+
+}  // namespace
+
+TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAboveTheBottom) {
+  // A line down to 600 mm below the stock moving 0.6 mm in the plane, and
+  // back up the same way. Stepped in full (the stock's bottom set out of the
+  // way), every millimetre is a step; jumped, the part whose whole tool
+  // assembly lies below the bottom is cut a moving pitch apart in the plane.
+  // Above the bottom everything must come out the same, and so must the
+  // marks, the end code, the requirement and the end point, but for what the
+  // length checks find at the deep steps themselves (deepChecks): the nodes
+  // whose height the flute cannot reach there, and the lengths needed.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int arborLevel, heightCheck;
+    bool deepChecks;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, false},
+      {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, true},
+      {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, false},
+      {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, false},
+      {"holder's length asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_NO, true},
+      {"lengths asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, true},
+  };
+  const std::string program = "G90 G1 X10.6 Z-600. F100.\nG1 X10. Z15.\nG1 X10.6 Y9. Z-300.\nG0 Z15.\n";
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.name) + ", command " + std::to_string(id);
+      Setup(c.tool, c.arborLevel, c.heightCheck);
+      gStockGrid.bottomZ = -1e9;
+      const DescentResult stepped = Descend(program, id);
+      Setup(c.tool, c.arborLevel, c.heightCheck);
+      const DescentResult jumped = Descend(program, id);
+      const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
+      EXPECT_EQ(got.heights, want.heights) << what;
+      if (c.deepChecks) {
+        // Nodes only the deep steps find out of the flute's or the holder's
+        // reach: the jump marks none that stepping does not.
+        for (size_t k = 0; k < got.paint.size(); ++k)
+          EXPECT_TRUE(got.paint[k] == want.paint[k] || got.paint[k] == 0) << what << " node " << k;
+        EXPECT_EQ(jumped.requirement.empty(), stepped.requirement.empty()) << what;
+      } else {
+        EXPECT_EQ(got.paint, want.paint) << what;
+        EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
+      }
+      EXPECT_EQ(got.cutLines, want.cutLines) << what;
+      for (size_t k = 0; k < stepped.heights.size(); ++k)
+        if (stepped.heights[k] < -10.0f) EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
+      EXPECT_EQ(jumped.end, stepped.end) << what;
+      EXPECT_EQ(jumped.markState, stepped.markState) << what;
+      EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
+      EXPECT_LT(stepped.heights[20 + 19 * 41], -290.0f) << what;  // it cut down there
+      EXPECT_GT(stepped.cutCalls, 1500) << what;
+      EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
+    }
+  }
+}
+
+TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
+  // About a million steps down and up again, each moving a nanometre in the
+  // plane; the word without a point is 10^17 mm (2^31 - 1 steps).
+  for (const char* depth : {"Z-999999.", "Z-99999999999999999999"}) {
+    Setup("BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4", ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
+    const DescentResult r =
+        Descend(std::string("G90 G1 X10.001 ") + depth + " F100.\nG1 X10. Z15.\n", CMD_RUN_REAL_CUT);
+    EXPECT_TRUE(std::filesystem::exists("interference.txt")) << depth;  // the holder went into the stock
+    EXPECT_LT(r.cutCalls, 1000) << depth;
+    EXPECT_EQ(r.end[2], 15.0) << depth;
+    EXPECT_LT(r.heights[20 + 19 * 41], -10.0f) << depth;
+    EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+  }
+}

@@ -1,12 +1,12 @@
 // Worker threads for the pools of the cutting kernel and the stock offset.
 //
-// A pool hands work to its threads through one state word per thread: the
+// A pool may hand work to its threads through one state word per thread: the
 // owner writes a value and wakes the thread, the thread writes another value
 // when it is done and wakes the owner. Values are stored with release and read
 // with acquire ordering, so everything written before a store is visible to the
-// side that reads the new value. A side that waits spins briefly first (the
-// hand-over happens at every tool position, often within microseconds) and
-// then sleeps on the word without using the processor.
+// side that reads the new value. A side that waits spins briefly first and
+// then sleeps on the word without using the processor. (The cutting pool
+// hands out its positions through words of its own, kernel/cut_pool.h.)
 #pragma once
 #include <atomic>
 #include <cstddef>

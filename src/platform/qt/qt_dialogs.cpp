@@ -165,6 +165,12 @@ class QtDialogControls : public QObject {
       if (shown.widget == object) c = &shown;
     if (!c) return false;
     if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
+    // Focus Qt moved by itself (a click, or Tab in a modal dialog) moves the model's,
+    // so edit fields tell the procedure they gained or lost it.
+    if (event->type() == QEvent::FocusIn && GetFocus() != c->hwnd) {
+      shownFocus_ = c->hwnd;
+      act_(DialogFocus(c->control->id));
+    }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && RoutesKey(*c, key)) {
@@ -303,14 +309,16 @@ void QtRunModalDialog(HWND dialog) {
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, &shown, [&shown, dialog] {
     MSG msg;
-    for (int guard = 0; guard < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    int delivered = 0;
+    for (; delivered < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++delivered) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
       DispatchMessage(&msg);
     }
-    if (!IsWindow(dialog) || dialog->dialogEnded) shown.done(0);
+    // What the procedure did on a timer or a posted message shows too (or ends the dialog).
+    if (delivered > 0 || !IsWindow(dialog) || dialog->dialogEnded) shown.Refresh();
   });
   pump.start(20);
   shown.exec();

@@ -31,6 +31,8 @@ bool ChooseFileOnDesktop(const FileChooserRequest& request, std::string* path, i
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!request.save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  // The program's descriptions name their patterns already: Qt shows them as they are.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   QStringList filters;
   for (const auto& f : request.filters) filters << FilterText(f);
   if (!filters.isEmpty()) {
@@ -44,7 +46,9 @@ bool ChooseFileOnDesktop(const FileChooserRequest& request, std::string* path, i
   dialog.setWindowModality(Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   *path = dialog.selectedFiles().front().toStdString();
-  *filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (*filterIndex < 1) *filterIndex = request.filterIndex;
+  *filterIndex = request.filterIndex;
+  const QString chosen = dialog.selectedNameFilter();  // as shown: the description alone
+  for (int k = 0; k < filters.size(); ++k)
+    if (chosen == filters[k] || chosen == QString::fromStdString(request.filters[k].first).trimmed()) *filterIndex = k + 1;
   return true;
 }

@@ -58,7 +58,7 @@ bool AskPdfFile(QPrinter& printer, const PRINTDLG& setup) {
   request.save = true;
   request.title = "Print to PDF";
   request.name = setup.outputFile.empty() ? "print.pdf" : setup.outputFile;
-  request.filters = {{"PDF", "*.pdf"}};
+  request.filters = {{"PDF (*.pdf)", "*.pdf"}};
   request.defaultSuffix = "pdf";
   request.confirmOverwrite = true;
   std::string path;

@@ -39,6 +39,14 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: Record(hwnd, "text", hwnd->text); return 1;
     case WM_ENABLE: Record(hwnd, wParam ? "enable" : "disable", ""); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // An edit field tells its dialog when it gains and loses the focus.
+      if (hwnd->controlKind == CONTROL_EDIT && hwnd->parent)
+        SendMessage(hwnd->parent, WM_COMMAND,
+                    MAKEWPARAM(static_cast<unsigned>(hwnd->controlId), message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS),
+                    reinterpret_cast<LPARAM>(hwnd));
+      return 0;
     case WM_DESTROY:
       // Controls going with their dialog are not changes the dialog made.
       if (hwnd->parent && !hwnd->parent->dialogEnded) Record(hwnd, "destroy", "");
@@ -519,6 +527,9 @@ void CarryOut(HWND dialog, const DialogStep& step) {
       break;
     case DialogAction::AnswerBox: AppendMessageBoxAnswer(step.value); break;
     case DialogAction::AnswerColor: AppendColorChooserAnswer(step.value); break;
+    case DialogAction::Focus:
+      if (control) SetFocus(control);
+      break;
     case DialogAction::Key: {
       if (control && GetFocus() != control) SetFocus(control);
       HWND focus = GetFocus();

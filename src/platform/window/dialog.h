@@ -121,7 +121,7 @@ constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
 
 // Headless scripts.
-enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel, Key };
+enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel, Key, Focus };
 struct DialogStep {
   DialogAction action;
   int id = 0;          // control id
@@ -141,6 +141,8 @@ inline DialogStep DialogAnswerColor(int color) { return {DialogAction::AnswerCol
 // A navigation key (value: VK_TAB, VK_RETURN, VK_ESCAPE or an arrow) pressed while control id
 // has the focus (0: wherever the focus is); Shift is read from the key state.
 inline DialogStep DialogKey(int vk, int focusId = 0) { return {DialogAction::Key, focusId, {}, vk}; }
+// The user put the focus on control id (a click or Tab of the desktop's own).
+inline DialogStep DialogFocus(int id) { return {DialogAction::Focus, id, {}, 0}; }
 inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }
 inline DialogStep DialogCancel() { return {DialogAction::Cancel, 2, {}, 0}; }
 

@@ -67,6 +67,7 @@ constexpr int WHEEL_DELTA = 120;
 // Control notifications (high word of WM_COMMAND's wParam)
 constexpr WORD BN_CLICKED = 0;
 constexpr WORD EN_CHANGE = 0x0300;
+constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD STN_CLICKED = 0;
 // Scroll codes (low word of WM_VSCROLL / WM_HSCROLL)
