@@ -1,7 +1,7 @@
-// The cutting worker pool: the rows of one position, split into pieces of
-// consecutive rows along strips of the grid that belong to the bands in turn,
-// cut by pool threads that live for one run of the normal loop and by the
-// calling thread. Each thread takes the pieces of its own strips first and
+// The cutting worker pool: the rows of one position (or the lines of one
+// fast-engine sweep), split into pieces of consecutive rows along strips of
+// the grid that belong to the bands in turn, cut by pool threads that live for
+// one run of either engine and by the calling thread. Each thread takes the pieces of its own strips first and
 // then any not yet taken, so the work spreads however it lies in the rows and
 // a thread the system has not run holds up nothing it has not started. The
 // pieces' results are merged in row order, which gives the outcome of one

@@ -57,11 +57,14 @@ struct SweepMove {
 };
 
 // Footprint nodes (outer lines times the nodes across) worth a piece of their
-// own: below that the hand-over costs more than it saves (on the wavy finish,
-// a 6 mm ball: a 0.25 mm grid stays on the calling thread, 0.1 mm takes 7
-// pieces, 0.05 mm 16). 0: every sweep takes as many pieces as its lines and
-// the pool allow.
+// own: below that the hand-over costs more than it saves. 0: every sweep
+// takes as many pieces as its lines and the pool allow, however small.
 constexpr int SWEEP_MIN_NODES_PER_PIECE = 512;
+// The smallest footprint handed to the bands at all: the wait for the last
+// piece costs about the same for every move, and a smaller one gained nothing
+// (on the wavy finish, a 6 mm ball: a 0.1 mm grid, 3,800 nodes a move, stays
+// on the calling thread; 0.05 mm, 15,000 nodes, takes 16 pieces, 1.5x).
+constexpr int SWEEP_MIN_BANDED_NODES = 8192;
 // At most this many pieces per band: fewer, larger pieces than the normal
 // engine's, as a sweep's lines hold little work each.
 constexpr int SWEEP_PIECES_PER_BAND = 2;

@@ -47,7 +47,11 @@ int PieceCount(const SweepMove& m) {
     const long long lines = m.planLast - m.planFirst + 1;
     const int capacity = std::min(PieceCapacityOfPool(), pool.bandCount * SWEEP_PIECES_PER_BAND);
     long long n = std::min<long long>(lines, capacity);
-    if (gSweepMinNodesPerPiece > 0) n = std::min(n, lines * m.planAcross / gSweepMinNodesPerPiece);
+    if (gSweepMinNodesPerPiece > 0) {
+        const long long nodes = lines * m.planAcross;
+        if (nodes < SWEEP_MIN_BANDED_NODES) return 1;
+        n = std::min(n, nodes / gSweepMinNodesPerPiece);
+    }
     return static_cast<int>(std::max(1LL, n));
 }
 
