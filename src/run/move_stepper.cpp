@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/cut_ahead.h"
 #include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
@@ -110,6 +111,9 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.last = 0;
     }
     if (form.deepStep && m.first <= m.last) {
+      // A descent long enough for a steady piece is judged by the heights the
+      // positions before it leave.
+      if (m.n >= kSteadyPiece) DrainCutAhead();
       FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
       if (m.steady.empty()) FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
     }
