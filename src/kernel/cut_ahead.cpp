@@ -57,12 +57,21 @@ constexpr unsigned kChunkLength = 16;
 constexpr unsigned kChunkSlots = 16;  // more than the chunks the queue can span; a power of 2
 static_assert(kQueueLength / kChunkLength + 2 <= kChunkSlots);
 
+// A band's rows: whoever holds the band (its thread, or the run thread
+// waiting on it) cuts them, position after position; next counts the
+// positions cut.
+struct AheadBand {
+    alignas(64) std::atomic<int> held{0};
+    std::atomic<unsigned> next{0};
+    CutBandResults scratch;  // used by the holder only
+};
+
 struct CutAheadState {
     bool allowed = false;
     CutAheadDrainHook hook = nullptr;
     int bands = 0;
     std::unique_ptr<AheadPosition[]> queue;
-    std::unique_ptr<CutBandResults[]> bandResults;  // each band's scratch, used by its thread only
+    std::unique_ptr<AheadBand[]> bandStates;
     std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
     std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
     NodeBox chunks[kChunkSlots];
@@ -85,10 +94,20 @@ bool ResultsStayPlain(const NodeRule& R) {
            !R.shankRequirement;
 }
 
-void WaitForBands(const AheadPosition& p) {
+// Cuts band b's rows of the positions handed out before limit, when no
+// other thread holds the band; false when one does.
+bool CutBandAhead(int b, unsigned limit);
+
+// Waits until every band has cut position number; a band whose thread has
+// not taken it up (descheduled on a busy machine, or asleep) is cut here.
+void WaitForBands(const AheadPosition& p, unsigned number) {
     for (unsigned spins = 1; p.bandsDone.load(std::memory_order_acquire) < p.bands; ++spins) {
         CUT_AHEAD_RELAX();
-        if (spins % 256 != 0) continue;
+        if (spins % 64 != 0) continue;
+        for (int b = 0; b < gAhead.bands; ++b)
+            if (static_cast<int>(gAhead.bandStates[b].next.load(std::memory_order_relaxed) - number) <= 0)
+                CutBandAhead(b, number + 1);
+        if (spins % 1024 != 0) continue;
         if (gAhead.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
         sched_yield();
     }
@@ -99,7 +118,7 @@ void WaitForBands(const AheadPosition& p) {
 void MergeOldest() {
     CutAheadState& a = gAhead;
     const AheadPosition& p = a.queue[a.merged % kQueueLength];
-    WaitForBands(p);
+    WaitForBands(p, a.merged);
     ClearCutResultForPosition();
     CutResult& c = gCutResult;
     for (int k = 0; k <= p.lastRow - p.firstRow; ++k) {
@@ -122,13 +141,9 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
     // Every band a thread of its own: the run thread goes on stepping.
-    if (!allow || !pool.running || pool.threadCount < 2 || pool.threadCount != pool.bandCount - 1) return;
+    if (!allow || !pool.running || pool.threadCount < 2) return;
     if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(kQueueLength);
-    if (a.bands != pool.threadCount || !a.bandResults) {
-        // No position is pending and the threads touch the scratch only for one.
-        a.bandResults = std::make_unique<CutBandResults[]>(pool.threadCount);
-        a.bands = pool.threadCount;
-    }
+    if (a.bands != pool.threadCount) return;
     a.allowed = true;
     a.hook = hook;
 }
@@ -250,30 +265,47 @@ bool FollowHanding(unsigned cursor) {
 
 }  // namespace
 
+namespace {
+
+bool CutBandAhead(int b, unsigned limit) {
+    CutAheadState& a = gAhead;
+    AheadBand& band = a.bandStates[b];
+    if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
+    unsigned next = band.next.load(std::memory_order_relaxed);
+    // The band's own thread may have gone past limit since the caller looked.
+    for (; static_cast<int>(limit - next) > 0; ++next) {
+        AheadPosition& p = a.queue[next % kQueueLength];
+        const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
+        if (first <= p.lastRow)
+            CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
+        p.bandsDone.fetch_add(1, std::memory_order_release);
+    }
+    band.next.store(next, std::memory_order_relaxed);
+    band.held.store(0, std::memory_order_release);
+    return true;
+}
+
+}  // namespace
+
 void CutAheadRows(int band, AheadCursor& cursor) {
     CutAheadState& a = gAhead;
     if (cursor.idle) {
         cursor.idle = false;
         a.idle.fetch_sub(1, std::memory_order_seq_cst);
     }
-    unsigned& next = cursor.next;
+    if (band >= a.bands) return;  // a thread the pool has beyond the bands
+    AheadBand& own = a.bandStates[band];
     for (;;) {
-        const unsigned start = next;
-        for (unsigned end; next != (end = a.handed.load(std::memory_order_acquire)) ||
-                           (next != start && FollowHanding(next));) {
-            for (; next != end; ++next) {
-                AheadPosition& p = a.queue[next % kQueueLength];
-                if (band >= p.bands) continue;
-                const int first = p.firstRow + (band - p.firstRow % p.bands + p.bands) % p.bands;
-                if (first <= p.lastRow)
-                    CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow],
-                                    a.bandResults[band]);
-                p.bandsDone.fetch_add(1, std::memory_order_release);
-            }
+        bool cut = false;
+        for (unsigned end; (end = a.handed.load(std::memory_order_acquire)) !=
+                           own.next.load(std::memory_order_relaxed);) {
+            if (!CutBandAhead(band, end)) break;  // the run thread holds it
+            cut = true;
         }
+        if (cut && FollowHanding(own.next.load(std::memory_order_relaxed))) continue;
         // About to wait for the pool's next position: said first, then looked again.
         a.idle.fetch_add(1, std::memory_order_seq_cst);
-        if (a.handed.load(std::memory_order_seq_cst) == next) break;
+        if (a.handed.load(std::memory_order_seq_cst) == own.next.load(std::memory_order_relaxed)) break;
         a.idle.fetch_sub(1, std::memory_order_seq_cst);
     }
     cursor.idle = true;
@@ -287,6 +319,9 @@ void StartAheadCursor(AheadCursor& cursor) {
 
 void ResetCutAhead() {
     CutAheadState& a = gAhead;
+    // A band for each thread the pool is to have, before they start.
+    a.bands = std::max(0, gCutPool.bandCount - 1);
+    a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
     a.allowed = false;
     a.hook = nullptr;
     a.handed.store(0, std::memory_order_relaxed);
@@ -299,7 +334,7 @@ void ResetCutAheadGlobals() {
     ResetCutAhead();
     gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
     gAhead.queue.reset();
-    gAhead.bandResults.reset();
+    gAhead.bandStates.reset();
     gAhead.bands = 0;
     gAhead.handedInAll = 0;
 }

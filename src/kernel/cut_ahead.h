@@ -63,16 +63,19 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
 
 // A pool thread's place in the positions handed out.
 struct AheadCursor {
-    unsigned next = 0;  // the positions whose rows it has cut
     bool idle = false;  // it left CutAheadRows to wait for the pool's next position
 };
 // The pool thread of band `band`: cuts its rows of every position handed out
 // up to now and of those that follow within microseconds, then returns to
 // wait for the pool's next position (woken for the next position handed out).
+// While the run thread waits on a band whose thread has not taken it up, it
+// cuts the band's rows itself: a band is held by one thread at a time, which
+// cuts its positions in order.
 void CutAheadRows(int band, AheadCursor& cursor);
 // A pool thread's cursor at its start, when it waits for its first position.
 void StartAheadCursor(AheadCursor& cursor);
-// At the start and the end of the pool's threads.
+// At the start of the pool's threads (before they are created) and after
+// they are joined: nothing handed out, a band for each thread.
 void ResetCutAhead();
 
 void ResetCutAheadGlobals();
