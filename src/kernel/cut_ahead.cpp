@@ -48,6 +48,11 @@ struct AheadPosition {
     RowCutRecord rows[kRowMax];  // row firstRow + k in rows[k]
 };
 
+// Positions a band's holder cuts before it lets the band go, and how far a
+// band must lag behind the positions handed out for another thread to help.
+constexpr unsigned kBandBatch = 8;
+constexpr int kBandLag = 16;
+
 // The nodes positions handed out may lower, by chunks of consecutive
 // positions (the union of a chunk's footprints).
 struct NodeBox {
@@ -272,8 +277,9 @@ bool CutBandAhead(int b, unsigned limit) {
     AheadBand& band = a.bandStates[b];
     if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
     unsigned next = band.next.load(std::memory_order_relaxed);
-    // The band's own thread may have gone past limit since the caller looked.
-    for (; static_cast<int>(limit - next) > 0; ++next) {
+    // A few at a time, so that a holder the system stops holds up little; the
+    // band's own thread may have gone past limit since the caller looked.
+    for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
         AheadPosition& p = a.queue[next % kQueueLength];
         const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
         if (first <= p.lastRow)
@@ -295,14 +301,24 @@ void CutAheadRows(int band, AheadCursor& cursor) {
     }
     if (band >= a.bands) return;  // a thread the pool has beyond the bands
     AheadBand& own = a.bandStates[band];
+    bool following = false;  // this call has cut: positions keep coming
     for (;;) {
         bool cut = false;
         for (unsigned end; (end = a.handed.load(std::memory_order_acquire)) !=
                            own.next.load(std::memory_order_relaxed);) {
-            if (!CutBandAhead(band, end)) break;  // the run thread holds it
+            if (!CutBandAhead(band, end)) break;  // another thread holds it
             cut = true;
         }
-        if (cut && FollowHanding(own.next.load(std::memory_order_relaxed))) continue;
+        // A band far behind, its thread not run by the system, is helped.
+        const unsigned end = a.handed.load(std::memory_order_acquire);
+        for (int k = 1; k < a.bands; ++k) {
+            const int other = (band + k) % a.bands;
+            if (static_cast<int>(end - a.bandStates[other].next.load(std::memory_order_relaxed)) > kBandLag &&
+                CutBandAhead(other, end))
+                cut = true;
+        }
+        following = following || cut;
+        if (cut || (following && FollowHanding(own.next.load(std::memory_order_relaxed)))) continue;
         // About to wait for the pool's next position: said first, then looked again.
         a.idle.fetch_add(1, std::memory_order_seq_cst);
         if (a.handed.load(std::memory_order_seq_cst) == own.next.load(std::memory_order_relaxed)) break;
