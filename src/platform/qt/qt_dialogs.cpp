@@ -1,5 +1,6 @@
 // Modal dialogs on the desktop: a QDialog built from the dialog's template and its
-// control windows, at the template's positions in dialog units of the dialog font.
+// control windows, at the template's positions in dialog units of the dialog font,
+// widened where a text needs more room than the template gives it.
 // What the user does goes to the procedure as the same steps a headless script
 // takes (RunDialogStep), so it hears exactly the messages it hears in the tests;
 // after each step the widgets show the model's controls again.
@@ -21,10 +22,12 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "platform/canvas/gdi_objects.h"
+#include "platform/qt/qt_dialog_layout.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_windows.h"
@@ -36,13 +39,6 @@
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Dialog units: a quarter of the average character width, an eighth of the height.
-struct DialogUnits {
-  int baseX, baseY;
-  int X(int units) const { return units * baseX / 4; }
-  int Y(int units) const { return units * baseY / 8; }
-};
-
 // One control of the template and the widget that shows it.
 struct ShownControl {
   HWND hwnd;
@@ -50,8 +46,6 @@ struct ShownControl {
   QWidget* widget;
   QRect place;  // where the template puts it
 };
-
-QRect InUnits(const DialogUnits& u, const ControlSpec& c) { return QRect(u.X(c.x), u.Y(c.y), u.X(c.width), u.Y(c.height)); }
 }  // namespace
 
 // The widgets of a dialog's controls on a host widget. What the user does to them
@@ -65,8 +59,49 @@ class QtDialogControls : public QObject {
     const std::vector<ControlSpec>& specs = dialog->dialogTemplate->controls;
     const std::vector<HWND> windows = TemplateControlWindows(dialog);
     for (size_t k = 0; k < specs.size(); ++k)
-      if (windows[k]) Add(specs[k], windows[k], host, place);
+      if (windows[k]) Add(specs[k], windows[k], host);
     GiveLabelsTheirBuddies();
+    LayOut(place);
+  }
+  // Puts every widget where place says; a spinner goes against the edit field it
+  // follows, at the field's height, as a spinner belongs to its field.
+  void LayOut(const Place& place) {
+    for (ShownControl& c : controls_) c.place = place(*c.control, c.hwnd);
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      ShownControl& c = controls_[k];
+      if (c.control->kind == CONTROL_SPIN && k > 0 && controls_[k - 1].control->kind == CONTROL_EDIT) {
+        const QRect field = controls_[k - 1].place;
+        const int gap = c.place.left() - field.right() - 1;
+        if (gap >= 0 && gap <= c.place.width() && c.place.top() < field.bottom() && field.top() < c.place.bottom())
+          c.place = QRect(field.right() + 1, field.top(), c.place.width(), field.height());
+      }
+      c.widget->setGeometry(c.place);
+      if (c.control->kind == CONTROL_SPIN) {
+        const QList<QToolButton*> arrows = c.widget->findChildren<QToolButton*>();
+        const int h = c.place.height();
+        if (arrows.size() == 2) {
+          arrows[0]->setGeometry(0, 0, c.place.width(), h / 2);
+          arrows[1]->setGeometry(0, h / 2, c.place.width(), h - h / 2);
+        }
+      }
+    }
+    for (ShownControl& c : controls_)
+      if (qobject_cast<QTabBar*>(c.widget)) Show(c);  // a tab bar keeps to its row
+  }
+  // How much wider the dialog must be for every control to show its whole text.
+  double Widening() const {
+    double widen = 1;
+    for (const ShownControl& c : controls_) {
+      const int needed = NeededWidth(c.widget);
+      if (needed > 0) widen = std::max(widen, static_cast<double>(needed) / std::max(1, Room(c)));
+    }
+    return widen;
+  }
+  // A text that still does not fit its room (a dialog at its model's own size, or
+  // as wide as the screen) is set a little smaller, down to 7 points.
+  void FitTexts() {
+    fitting_ = true;
+    for (ShownControl& c : controls_) FitText(c);
   }
   void Refresh() {
     if (!IsWindow(dialog_)) return;
@@ -80,6 +115,30 @@ class QtDialogControls : public QObject {
   }
 
  private:
+  // The room a control has for its text: its width, up to the next control on its row.
+  int Room(const ShownControl& c) const {
+    int room = c.place.width();
+    if (c.control->kind == CONTROL_GROUPBOX || c.control->kind == CONTROL_TAB) return room;
+    for (const ShownControl& other : controls_) {
+      const QRect& o = other.place;
+      if (&other == &c || other.control->kind == CONTROL_GROUPBOX || other.control->kind == CONTROL_TAB) continue;
+      if (o.left() > c.place.left() && o.left() <= c.place.right() && o.top() <= c.place.bottom() &&
+          c.place.top() <= o.bottom())
+        room = std::min(room, o.left() - c.place.left());
+    }
+    return room;
+  }
+  void FitText(ShownControl& c) {
+    QFont font = c.widget->parentWidget()->font();
+    c.widget->setFont(font);
+    const int room = Room(c);
+    for (double size = font.pointSizeF(); NeededWidth(c.widget) > room && size > 7;) {
+      size = std::max(7.0, size - 0.5);
+      font.setPointSizeF(size);
+      c.widget->setFont(font);
+    }
+  }
+
   // A label's "&" letter belongs to the control after it (a label without one
   // would show the "&" itself).
   void GiveLabelsTheirBuddies() {
@@ -96,10 +155,9 @@ class QtDialogControls : public QObject {
     }
   }
 
-  void Add(const ControlSpec& c, HWND hwnd, QWidget* host, const Place& place) {
+  void Add(const ControlSpec& c, HWND hwnd, QWidget* host) {
     QWidget* w = nullptr;
     const int id = c.id;
-    const QRect at = place(c, hwnd);
     switch (c.kind) {
       case CONTROL_EDIT: {
         auto* e = new QLineEdit(host);
@@ -128,7 +186,7 @@ class QtDialogControls : public QObject {
         w = b;
         break;
       }
-      case CONTROL_GROUPBOX: w = new QGroupBox(host); break;
+      case CONTROL_GROUPBOX: w = new GroupFrame(host); break;
       case CONTROL_TAB: {
         auto* tabs = new QTabBar(host);
         connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) { act_(DialogSelectTab(id, index)); });
@@ -141,9 +199,6 @@ class QtDialogControls : public QObject {
         auto* down = new QToolButton(box);
         up->setArrowType(Qt::UpArrow);
         down->setArrowType(Qt::DownArrow);
-        const int h = at.height();
-        up->setGeometry(0, 0, at.width(), h / 2);
-        down->setGeometry(0, h / 2, at.width(), h - h / 2);
         connect(up, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, 1)); });
         connect(down, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, -1)); });
         w = box;
@@ -154,9 +209,8 @@ class QtDialogControls : public QObject {
     }
     w->installEventFilter(this);
     w->setObjectName(QString("control%1").arg(c.id));
-    w->setGeometry(at);
     if (c.kind == CONTROL_GROUPBOX) w->lower();
-    controls_.push_back(ShownControl{hwnd, &c, w, at});
+    controls_.push_back(ShownControl{hwnd, &c, w, QRect()});
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -184,13 +238,16 @@ class QtDialogControls : public QObject {
   }
 
   // The keys the model's navigation answers: the arrows on a radio button always
-  // (they move in its group, not by Qt's geometry), the others in modeless dialogs
-  // (a modal QDialog has Qt's own Tab, Enter and Escape).
+  // (they move in its group, not by Qt's geometry), Enter always, Tab and Escape in
+  // modeless dialogs (a modal QDialog has Qt's own).
   bool RoutesKey(const ShownControl& c, const QKeyEvent* key) const {
     const int vk = VirtualKeyOf(key);
     if (c.control->kind == CONTROL_RADIO && (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN))
       return true;
-    return routeKeys_ && (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE);
+    // Enter always: it presses the focused push button, else the default one (Qt's
+    // own would press the default button from a focused Cancel).
+    if (vk == VK_RETURN) return true;
+    return routeKeys_ && (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_ESCAPE);
   }
 
   void Show(ShownControl& c) {
@@ -202,7 +259,10 @@ class QtDialogControls : public QObject {
     if (auto* e = qobject_cast<QLineEdit*>(c.widget)) {
       if (e->text() != text) e->setText(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) {
-      b->setText(text);
+      if (b->text() != text) {
+        b->setText(text);
+        if (fitting_) FitText(c);
+      }
       if (b->isCheckable() || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
         b->setChecked(c.hwnd->checked != 0);
     } else if (auto* g = qobject_cast<QGroupBox*>(c.widget)) {
@@ -221,7 +281,10 @@ class QtDialogControls : public QObject {
       p->setRange(std::min(c.hwnd->rangeMin, c.hwnd->rangeMax), std::max(c.hwnd->rangeMin, c.hwnd->rangeMax));
       p->setValue(c.hwnd->position);
     } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-      label->setText(text);
+      if (label->text() != text) {
+        label->setText(text);
+        if (fitting_) FitText(c);
+      }
       const auto brush = reinterpret_cast<HBRUSH>(
           SendMessage(dialog_, WM_CTLCOLORSTATIC, 0, reinterpret_cast<LPARAM>(c.hwnd)));
       if (IsGdiObject(brush)) {
@@ -239,6 +302,7 @@ class QtDialogControls : public QObject {
   Act act_;
   bool routeKeys_;
   HWND shownFocus_ = nullptr;
+  bool fitting_ = false;  // texts are fitted: a changed one is fitted again
   std::vector<ShownControl> controls_;
 };
 
@@ -249,17 +313,26 @@ class TemplateDialog : public QDialog {
  public:
   TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
-    const QFontMetrics m(f);
-    const DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
+    setFont(DialogFont(font()));
+    const QFontMetrics m(font());
+    DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
     const DialogTemplate& t = *dialog->dialogTemplate;
-    setFixedSize(units.X(t.width), units.Y(t.height));
-    controls_ = new QtDialogControls(
-        dialog, this, [units](const ControlSpec& c, HWND) { return InUnits(units, c); },
-        [this](const DialogStep& step) { Step(step); }, false);
+    auto place = [&units](const ControlSpec& c, HWND) { return InUnits(units, c); };
+    controls_ = new QtDialogControls(dialog, this, place, [this](const DialogStep& step) { Step(step); }, false);
     Refresh();
+    // Wider where a text needs it (a longer text, a wider font than the templates
+    // were laid out in), as far as the screen allows.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int widest = (screen ? screen->availableGeometry().width() : 1024) - 16;
+    const double most = std::max(1.0, static_cast<double>(widest) / std::max(1, units.X(t.width)));
+    for (int round = 0; round < 3; ++round) {
+      const double widen = controls_->Widening();
+      if (widen <= 1 || units.widen >= most) break;
+      units.widen = std::min(most, units.widen * widen * 1.001);
+      controls_->LayOut(place);
+    }
+    controls_->FitTexts();
+    setFixedSize(units.X(t.width), units.Y(t.height));
   }
 
   // Carries out a step as a script would, then shows the outcome (or closes).
@@ -355,12 +428,11 @@ QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
                  static_cast<int>(control->height / r));
   };
   top->setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
-  QFont f = top->canvas->font();
-  f.setPointSize(9);  // the dialogs' font
-  top->canvas->setFont(f);
+  top->canvas->setFont(DialogFont(top->canvas->font()));
   auto* controls = new QtDialogControls(
       dialog, top->canvas, place, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
   controls->Refresh();
+  controls->FitTexts();
   return controls;
 }
 

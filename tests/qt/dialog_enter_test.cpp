@@ -1,0 +1,42 @@
+// Enter in a modal dialog on the desktop presses the push button that has the
+// focus, and the default button from any other control: from a focused Cancel it
+// cancels, from an edit field it answers OK.
+#include <QPushButton>
+#include <QTest>
+
+#include "desktop_start.h"
+#include "dialog_test_support.h"
+#include "shell/shell_test_support.h"
+
+namespace {
+class DialogEnterTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(StartDesktop(false));
+  }
+};
+}  // namespace
+
+TEST_F(DialogEnterTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+  struct Case {
+    int focused;
+    Qt::Key key;
+    intptr_t result;
+  } cases[] = {{IDCANCEL, Qt::Key_Return, 0}, {IDCANCEL, Qt::Key_Enter, 0}, {IDC_POINT_FIELD[0], Qt::Key_Return, 1},
+               {IDOK, Qt::Key_Return, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focused);
+    bool okShownAsDefault = false;
+    WhenShown(QString("dialog%1").arg(kPointDialog.resourceId), [&](QWidget* dialog) {
+      auto* ok = dialog->findChild<QPushButton*>(QString("control%1").arg(IDOK));
+      auto* focused = dialog->findChild<QWidget*>(QString("control%1").arg(c.focused));
+      ASSERT_TRUE(ok && focused);
+      okShownAsDefault = ok->isDefault();
+      focused->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(focused, c.key);
+    });
+    EXPECT_EQ(DialogBoxParam(nullptr, kPointDialog, nullptr, OpenInTheSettingsLanguage, 0), c.result);
+    EXPECT_TRUE(okShownAsDefault);
+  }
+}
