@@ -1,6 +1,7 @@
 // Enter in a modal dialog on the desktop presses the push button that has the
 // focus, and the default button from any other control: from a focused Cancel it
-// cancels, from an edit field it answers OK.
+// cancels, from an edit field it answers OK; the button Enter would press is the
+// one shown as the default.
 #include <QPushButton>
 #include <QTest>
 
@@ -27,16 +28,24 @@ TEST_F(DialogEnterTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
                {IDOK, Qt::Key_Return, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.focused);
-    bool okShownAsDefault = false;
+    std::string shownAsDefault;  // before the focus moves, and after
     WhenShown(QString("dialog%1").arg(kPointDialog.resourceId), [&](QWidget* dialog) {
-      auto* ok = dialog->findChild<QPushButton*>(QString("control%1").arg(IDOK));
       auto* focused = dialog->findChild<QWidget*>(QString("control%1").arg(c.focused));
-      ASSERT_TRUE(ok && focused);
-      okShownAsDefault = ok->isDefault();
+      ASSERT_NE(focused, nullptr);
+      auto defaults = [dialog] {
+        std::string ids;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->isDefault()) ids += b->objectName().toStdString() + " ";
+        return ids;
+      };
+      shownAsDefault = defaults();
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
       focused->setFocus(Qt::TabFocusReason);
+      shownAsDefault += "/ " + defaults();
       QTest::keyClick(focused, c.key);
     });
     EXPECT_EQ(DialogBoxParam(nullptr, kPointDialog, nullptr, OpenInTheSettingsLanguage, 0), c.result);
-    EXPECT_TRUE(okShownAsDefault);
+    EXPECT_EQ(shownAsDefault, "control1 / " + std::string(c.focused == IDCANCEL ? "control2 " : "control1 "));
   }
 }

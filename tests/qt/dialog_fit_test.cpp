@@ -2,7 +2,8 @@
 // modeless: each control's text fits inside its widget as the style draws it
 // (a check box's indicator and spacing, a push button's frame, a label's margin),
 // no text runs into a neighbour, a group's frame does not cut the controls in it,
-// a spinner sits against its edit field, every tab shows whole, and the dialog is
+// a spinner sits against its edit field, every tab shows its whole text (those
+// beyond the bar are reached by its scroll buttons), and the dialog is
 // on the screen, widened (where it must be) in the template's proportions.
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,11 +15,21 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "desktop_start.h"
 #include "dialog_test_support.h"
 #include "platform/qt/qt_windows.h"
+#include "shell/dialogs/color_settings_dialog.h"
+#include "shell/dialogs/paint_dialogs.h"
+#include "shell/dialogs/settings_dialogs.h"
+#include "shell/dialogs/stock_dialogs.h"
+#include "shell/dialogs/system_info_dialog.h"
+#include "shell/input/basis_point_popup.h"
+#include "shell/input/command_bar.h"
+#include "shell/input/tool_display_messages.h"
 #include "shell/shell_test_support.h"
+#include "view/gdi_resources.h"
 #include "view/progress.h"
 
 namespace {
@@ -100,9 +111,15 @@ QRect Ink(QWidget* w, QString* text, std::vector<std::string>& found) {
     return title.intersected(group->rect());
   }
   if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-    for (int k = 0; k < tabs->count(); ++k)
-      if (!tabs->rect().contains(tabs->tabRect(k)) || tabs->tabRect(k).width() < Width(w, Drawn(tabs->tabText(k), true)) + 8)
+    // Each tab shows its whole text; those beyond the bar's width are reached by its
+    // scroll buttons.
+    bool scrolls = false;
+    for (QWidget* button : tabs->findChildren<QToolButton*>()) scrolls |= button->isVisibleTo(tabs);
+    for (int k = 0; k < tabs->count(); ++k) {
+      const QRect tab = tabs->tabRect(k);
+      if (tab.width() < Width(w, Drawn(tabs->tabText(k), true)) + 8 || (!scrolls && !tabs->rect().contains(tab)))
         found.push_back(name + " tab " + tabs->tabText(k).toStdString() + " cut");
+    }
     return {};
   }
   return {};
@@ -201,10 +218,44 @@ std::vector<std::string> OutOfProportion(QWidget* dialog, const DialogTemplate& 
   return found;
 }
 
-// Opens every template the program has and gathers what is wrong with each.
-std::vector<std::string> FaultsOfEveryModalDialog() {
+// The templates the program opens modally, with the procedure it opens each with
+// (which fills in the figures, tabs and texts of the moment).
+struct WithProcedure {
+  const DialogTemplate* dialog;
+  DLGPROC proc;
+};
+const WithProcedure kModalDialogs[] = {
+    {&kColorSettingsDialog, ColorSettingsDlgProc},     {&kClearPenColorDialog, ClearPenColorDlgProc},
+    {&kEmphasisColorDialog, EmphasisColorDlgProc},     {&kDiscolorationDialog, DiscolorationRangeDlgProc},
+    {&kDifferencePaintDialog, DifferencePaintDlgProc}, {&kOptionalSkipDialog, OptionalBlockSkipDlgProc},
+    {&kPitchDialog, PitchDlgProc},                     {&kOptimizeNcDialog, OptimizeNcDlgProc},
+    {&kPointDialog, ControlPointDlgProc},              {&kAutoResizeDialog, AutoResizeDlgProc},
+    {&kZoomRateDialog, ZoomRateDlgProc},               {&kHandToolDialog, HandToolParamsDlgProc},
+    {&kStartupStateDialog, StartupStateDlgProc},       {&kOffsetTableDialog, OffsetTableDlgProc},
+    {&kWorkCoordinatesDialog, WorkCoordinatesDlgProc}, {&kDefineTwoPointsDialog, DefineStockTwoPointsDlgProc},
+    {&kDefineOriginPointDialog, DefineStockOriginPointDlgProc}, {&kRotateMirrorDialog, RotateMirrorStockDlgProc},
+    {&kMoveStockDialog, MoveStockDlgProc},             {&kRotaryAxisDialog, RotaryAxisDlgProc},
+    {&kReverseStockDialog, ReverseStockDlgProc},       {&kOffsetStockDialog, OffsetStockDlgProc},
+    {&kXyzCutDialog, XyzCutDlgProc},                   {&kRemovedVolumeDialog, RemovedVolumeDlgProc},
+    {&kMergeStockDialog, MergeStockDlgProc},           {&kThinStockDialog, ThinStockDlgProc},
+    {&kVersionInfoDialog, VersionInfoDlgProc},
+};
+// The ones it keeps open beside its main window.
+const WithProcedure kModelessDialogs[] = {{&kCommandBarDialog, CommandMenuDlgProc},
+                                          {&kToolDisplayDialog, ToolDisplayDlgProc},
+                                          {&kBasisPointDialog, BasisPointInfoDlgProc},
+                                          {&ProgressDialogTemplate(), ProgressDlgProc}};
+
+// Opens every template modally and gathers what is wrong with each: with its
+// template's texts in the settings' language, or as its own procedure fills it.
+std::vector<std::string> FaultsOfEveryModalDialog(bool ownProcedure) {
+  std::vector<WithProcedure> dialogs;
+  if (ownProcedure) dialogs.assign(std::begin(kModalDialogs), std::end(kModalDialogs));
+  else
+    for (const DialogTemplate* t : AllDialogTemplates()) dialogs.push_back(WithProcedure{t, OpenInTheSettingsLanguage});
   std::vector<std::string> all;
-  for (const DialogTemplate* t : AllDialogTemplates()) {
+  for (const WithProcedure& entry : dialogs) {
+    const DialogTemplate* t = entry.dialog;
     WhenShown(QString("dialog%1").arg(t->resourceId), [&](QWidget* dialog) {
       std::vector<std::string> faults = Faults(dialog, *t);
       for (const std::string& fault : OutOfProportion(dialog, *t)) faults.push_back(fault);
@@ -212,7 +263,7 @@ std::vector<std::string> FaultsOfEveryModalDialog() {
         all.push_back(std::to_string(t->resourceId) + (gLanguageEnglish ? " en: " : " ja: ") + fault);
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    DialogBoxParam(nullptr, *t, nullptr, OpenInTheSettingsLanguage, 0);
+    DialogBoxParam(nullptr, *t, nullptr, entry.proc, 0);
   }
   return all;
 }
@@ -221,27 +272,38 @@ std::vector<std::string> FaultsOfEveryModalDialog() {
 TEST_F(DialogFitTest, EveryModalDialogReadsWholeInBothLanguages) {
   for (int english : {0, 1}) {
     gLanguageEnglish = english;
-    for (const std::string& fault : FaultsOfEveryModalDialog()) ADD_FAILURE() << fault;
+    for (const std::string& fault : FaultsOfEveryModalDialog(false)) ADD_FAILURE() << fault;
   }
 }
 
-// The dialogs the program keeps open beside its main window sit at their control
-// windows' own places: their texts fit there too.
-TEST_F(DialogFitTest, EveryModelessDialogReadsWholeInBothLanguages) {
-  const DialogTemplate* modeless[] = {&kCommandBarDialog, &kToolDisplayDialog, &kBasisPointDialog, &ProgressDialogTemplate()};
+TEST_F(DialogFitTest, EveryModalDialogAsItsProcedureFillsItReadsWholeInBothLanguages) {
+  CreateGdiResources(nullptr);
   for (int english : {0, 1}) {
     gLanguageEnglish = english;
-    for (const DialogTemplate* t : modeless) {
-      SCOPED_TRACE(std::to_string(t->resourceId) + (english ? " en" : " ja"));
-      HWND dialog = CreateDialogParam(nullptr, *t, nullptr, OpenInTheSettingsLanguage, 0);
-      ASSERT_NE(dialog, nullptr);
-      ShowWindow(dialog, SW_SHOW);
-      SyncQtWindows();
-      QtTopLevel* top = QtWindowOf(dialog);
-      ASSERT_NE(top, nullptr);
-      for (const std::string& fault : Faults(top, *t)) ADD_FAILURE() << fault;
-      DestroyWindow(dialog);
-      SyncQtWindows();
-    }
+    for (const std::string& fault : FaultsOfEveryModalDialog(true)) ADD_FAILURE() << fault;
+  }
+  DeleteGdiResources();
+}
+
+// The dialogs the program keeps open beside its main window sit at their control
+// windows' own places: their texts fit there too, the template's and those their
+// procedures put in.
+TEST_F(DialogFitTest, EveryModelessDialogReadsWholeInBothLanguages) {
+  for (int english : {0, 1}) {
+    gLanguageEnglish = english;
+    for (const WithProcedure& entry : kModelessDialogs)
+      for (DLGPROC proc : {static_cast<DLGPROC>(OpenInTheSettingsLanguage), entry.proc}) {
+        SCOPED_TRACE(std::to_string(entry.dialog->resourceId) + (english ? " en" : " ja") +
+                     (proc == entry.proc ? " by its procedure" : ""));
+        HWND dialog = CreateDialogParam(nullptr, *entry.dialog, nullptr, proc, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        SyncQtWindows();
+        QtTopLevel* top = QtWindowOf(dialog);
+        ASSERT_NE(top, nullptr);
+        for (const std::string& fault : Faults(top, *entry.dialog)) ADD_FAILURE() << fault;
+        DestroyWindow(dialog);
+        SyncQtWindows();
+      }
   }
 }

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
-#include <QTabBar>
 #include <algorithm>
 
 namespace {
@@ -66,8 +65,7 @@ int NeededWidth(QWidget* w) {
     if (group->title().isEmpty()) return 0;
     return 2 * (kGroupTitleIndent + kGroupTitlePad) + TextWidth(m, Qt::TextShowMnemonic, group->title());
   }
-  if (auto* tabs = qobject_cast<QTabBar*>(w)) return tabs->count() ? tabs->sizeHint().width() : 0;
-  return 0;
+  return 0;  // a tab bar too: it scrolls to the tabs beyond its width
 }
 
 void GroupFrame::paintEvent(QPaintEvent*) {

@@ -38,5 +38,6 @@ class GroupFrame : public QGroupBox {
 
 // The width a control's widget needs to show its whole text as its style draws it
 // (a check box's indicator and spacing, a button's frame and margins, a group's
-// title indent); 0 when it shows no text.
+// title indent); 0 when it shows no text, or is a tab bar (it scrolls to the tabs
+// beyond its width).
 int NeededWidth(QWidget* widget);

@@ -167,8 +167,12 @@ class QtDialogControls : public QObject {
       }
       case CONTROL_BUTTON: {
         auto* b = new QPushButton(host);
+        // A focused button shows as the default one (Enter presses it), the
+        // template's default again once the focus leaves the buttons; without a
+        // default in the template none shows as one (Enter answers OK).
+        const std::vector<ControlSpec>& all = dialog_->dialogTemplate->controls;
+        b->setAutoDefault(std::any_of(all.begin(), all.end(), [](const ControlSpec& s) { return s.defaultButton; }));
         b->setDefault(c.defaultButton);
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
         break;
