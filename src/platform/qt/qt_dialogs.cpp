@@ -1,6 +1,7 @@
 // Modal dialogs on the desktop: a QDialog built from the dialog's template and its
-// control windows, at the template's positions in dialog units of the dialog font,
-// widened where a text needs more room than the template gives it.
+// control windows, at the template's positions in dialog units of the dialog font;
+// a text longer than its control takes the free room beside it, and the dialog is
+// widened (in its proportions) where that is not enough.
 // What the user does goes to the procedure as the same steps a headless script
 // takes (RunDialogStep), so it hears exactly the messages it hears in the tests;
 // after each step the widgets show the model's controls again.
@@ -54,18 +55,20 @@ class QtDialogControls : public QObject {
  public:
   using Act = std::function<void(const DialogStep&)>;
   using Place = std::function<QRect(const ControlSpec&, HWND)>;
-  QtDialogControls(HWND dialog, QWidget* host, const Place& place, Act act, bool routeKeys)
+  QtDialogControls(HWND dialog, QWidget* host, const Place& place, int width, Act act, bool routeKeys)
       : QObject(host), dialog_(dialog), act_(std::move(act)), routeKeys_(routeKeys) {
     const std::vector<ControlSpec>& specs = dialog->dialogTemplate->controls;
     const std::vector<HWND> windows = TemplateControlWindows(dialog);
     for (size_t k = 0; k < specs.size(); ++k)
       if (windows[k]) Add(specs[k], windows[k], host);
     GiveLabelsTheirBuddies();
-    LayOut(place);
+    LayOut(place, width);
   }
-  // Puts every widget where place says; a spinner goes against the edit field it
-  // follows, at the field's height, as a spinner belongs to its field.
-  void LayOut(const Place& place) {
+  // Puts every widget where place says, on a host that wide; a spinner goes against
+  // the edit field it follows, at the field's height, as a spinner belongs to its
+  // field; a text wider than its control takes the free room beside it.
+  void LayOut(const Place& place, int width) {
+    width_ = width;
     for (ShownControl& c : controls_) c.place = place(*c.control, c.hwnd);
     for (size_t k = 0; k < controls_.size(); ++k) {
       ShownControl& c = controls_[k];
@@ -85,8 +88,10 @@ class QtDialogControls : public QObject {
         }
       }
     }
-    for (ShownControl& c : controls_)
+    for (ShownControl& c : controls_) {
       if (qobject_cast<QTabBar*>(c.widget)) Show(c);  // a tab bar keeps to its row
+      Grow(c);
+    }
   }
   // How much wider the dialog must be for every control to show its whole text.
   double Widening() const {
@@ -115,22 +120,42 @@ class QtDialogControls : public QObject {
   }
 
  private:
-  // The room a control has for its text: its width, up to the next control on its row.
+  // Labels, check boxes and radio buttons draw nothing beyond their text, so their
+  // text may take the free room to their right; other controls keep their width.
+  static bool MayGrow(const ShownControl& c) {
+    const int kind = c.control->kind;
+    return (kind == CONTROL_STATIC && !c.widget->autoFillBackground()) || kind == CONTROL_CHECKBOX ||
+           kind == CONTROL_RADIO;
+  }
+  // The room a control has for its text: its width, or for one that may grow, up to
+  // the next control on its row, the frame of the group it is in, or the edge.
   int Room(const ShownControl& c) const {
-    int room = c.place.width();
-    if (c.control->kind == CONTROL_GROUPBOX || c.control->kind == CONTROL_TAB) return room;
+    const QRect& at = c.place;
+    if (c.control->kind == CONTROL_GROUPBOX || c.control->kind == CONTROL_TAB) return at.width();
+    const bool grows = MayGrow(c);
+    int right = grows ? width_ - kEdge : at.right() + 1;
     for (const ShownControl& other : controls_) {
       const QRect& o = other.place;
-      if (&other == &c || other.control->kind == CONTROL_GROUPBOX || other.control->kind == CONTROL_TAB) continue;
-      if (o.left() > c.place.left() && o.left() <= c.place.right() && o.top() <= c.place.bottom() &&
-          c.place.top() <= o.bottom())
-        room = std::min(room, o.left() - c.place.left());
+      if (&other == &c || other.control->kind == CONTROL_TAB || o.top() > at.bottom() || at.top() > o.bottom()) continue;
+      if (other.control->kind == CONTROL_GROUPBOX) {
+        if (grows && o.contains(at.center())) right = std::min(right, o.right() + 1 - kEdge);
+      } else if (o.left() > at.left()) {
+        right = std::min(right, o.left() - (grows && o.left() > at.right() ? kGap : 0));
+      }
     }
-    return room;
+    return right - at.left();
+  }
+  void Grow(ShownControl& c) {
+    if (!MayGrow(c)) return;
+    const int needed = NeededWidth(c.widget);
+    if (needed <= c.place.width()) return;
+    c.place.setWidth(std::max(c.place.width(), std::min(needed, Room(c))));
+    c.widget->setGeometry(c.place);
   }
   void FitText(ShownControl& c) {
     QFont font = c.widget->parentWidget()->font();
     c.widget->setFont(font);
+    Grow(c);
     const int room = Room(c);
     for (double size = font.pointSizeF(); NeededWidth(c.widget) > room && size > 7;) {
       size = std::max(7.0, size - 0.5);
@@ -307,6 +332,9 @@ class QtDialogControls : public QObject {
   bool routeKeys_;
   HWND shownFocus_ = nullptr;
   bool fitting_ = false;  // texts are fitted: a changed one is fitted again
+  int width_ = 0;         // of the host
+  // Pixels a growing text keeps from a frame or the edge, and from the next control.
+  static constexpr int kEdge = 4, kGap = 3;
   std::vector<ShownControl> controls_;
 };
 
@@ -322,18 +350,21 @@ class TemplateDialog : public QDialog {
     DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
     const DialogTemplate& t = *dialog->dialogTemplate;
     auto place = [&units](const ControlSpec& c, HWND) { return InUnits(units, c); };
-    controls_ = new QtDialogControls(dialog, this, place, [this](const DialogStep& step) { Step(step); }, false);
+    controls_ = new QtDialogControls(dialog, this, place, units.X(t.width), [this](const DialogStep& step) { Step(step); },
+                                     false);
     Refresh();
-    // Wider where a text needs it (a longer text, a wider font than the templates
-    // were laid out in), as far as the screen allows.
+    // Texts take the free room beside them; the dialog is wider where that is not
+    // enough (a longer text, a wider font than the templates were laid out in), as
+    // far as the screen allows.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int widest = (screen ? screen->availableGeometry().width() : 1024) - 16;
     const double most = std::max(1.0, static_cast<double>(widest) / std::max(1, units.X(t.width)));
+    controls_->LayOut(place, units.X(t.width));
     for (int round = 0; round < 3; ++round) {
       const double widen = controls_->Widening();
       if (widen <= 1 || units.widen >= most) break;
       units.widen = std::min(most, units.widen * widen * 1.001);
-      controls_->LayOut(place);
+      controls_->LayOut(place, units.X(t.width));
     }
     controls_->FitTexts();
     setFixedSize(units.X(t.width), units.Y(t.height));
@@ -433,9 +464,13 @@ QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
   };
   top->setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
   top->canvas->setFont(DialogFont(top->canvas->font()));
+  RECT client{0, 0, 0, 0};
+  GetClientRect(dialog, &client);
+  const int width = static_cast<int>((client.right - client.left) / QtRatio(top));
   auto* controls = new QtDialogControls(
-      dialog, top->canvas, place, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
+      dialog, top->canvas, place, width, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
   controls->Refresh();
+  controls->LayOut(place, width);
   controls->FitTexts();
   return controls;
 }
