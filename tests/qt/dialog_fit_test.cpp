@@ -177,9 +177,15 @@ std::vector<std::string> Faults(QWidget* dialog, const DialogTemplate& t) {
       const QRect box = other->geometry();
       if (auto* group = qobject_cast<QGroupBox*>(other)) {
         if (qobject_cast<QGroupBox*>(s.widget)) continue;
-        // Inside a group: clear of its frame's top (its title) and its sides.
-        if (!box.contains(s.widget->geometry().center())) continue;
+        // Inside a group: clear of its frame's top (its title) and its sides; outside
+        // it, clear of the whole group.
         const QRect frame = DrawnFrame(group).translated(box.topLeft());
+        if (!box.contains(s.widget->geometry().center())) {
+          if (s.ink.intersects(frame))
+            found.push_back(s.widget->objectName().toStdString() + " \"" + s.text.toStdString() + "\" at " +
+                            where(s.ink) + " runs into the group " + other->objectName().toStdString());
+          continue;
+        }
         if (!frame.adjusted(1, 1, -1, -1).contains(s.ink))
           found.push_back(s.widget->objectName().toStdString() + " \"" + s.text.toStdString() + "\" at " + where(s.ink) +
                           " crosses the frame of " + other->objectName().toStdString() + " at " + where(frame));

@@ -128,7 +128,7 @@ class QtDialogControls : public QObject {
            kind == CONTROL_RADIO;
   }
   // The room a control has for its text: its width, or for one that may grow, up to
-  // the next control on its row, the frame of the group it is in, or the edge.
+  // the next control (or group) on its row, the frame of the group it is in, or the edge.
   int Room(const ShownControl& c) const {
     const QRect& at = c.place;
     if (c.control->kind == CONTROL_GROUPBOX || c.control->kind == CONTROL_TAB) return at.width();
@@ -137,9 +137,9 @@ class QtDialogControls : public QObject {
     for (const ShownControl& other : controls_) {
       const QRect& o = other.place;
       if (&other == &c || other.control->kind == CONTROL_TAB || o.top() > at.bottom() || at.top() > o.bottom()) continue;
-      if (other.control->kind == CONTROL_GROUPBOX) {
-        if (grows && o.contains(at.center())) right = std::min(right, o.right() + 1 - kEdge);
-      } else if (o.left() > at.left()) {
+      if (other.control->kind == CONTROL_GROUPBOX && o.contains(at.center())) {
+        if (grows) right = std::min(right, o.right() + 1 - kEdge);
+      } else if (o.left() > at.left() && (grows || other.control->kind != CONTROL_GROUPBOX)) {
         right = std::min(right, o.left() - (grows && o.left() > at.right() ? kGap : 0));
       }
     }
