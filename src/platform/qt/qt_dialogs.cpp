@@ -248,6 +248,16 @@ class QtDialogControls : public QObject {
       if (shown.widget == object) c = &shown;
     if (!c) return false;
     if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
+    // A group's "&" letter moves the focus to the first control after it that takes
+    // the focus (its controls are not its Qt children, so Qt's own finds none).
+    if (event->type() == QEvent::Shortcut && c->control->kind == CONTROL_GROUPBOX) {
+      for (const ShownControl* next = c + 1; next < controls_.data() + controls_.size(); ++next)
+        if (next->widget->isEnabled() && next->widget->isVisible() && next->widget->focusPolicy() != Qt::NoFocus) {
+          next->widget->setFocus(Qt::ShortcutFocusReason);
+          break;
+        }
+      return true;
+    }
     // Focus Qt moved by itself (a click, or Tab in a modal dialog) moves the model's,
     // so edit fields tell the procedure they gained or lost it.
     if (event->type() == QEvent::FocusIn && GetFocus() != c->hwnd) {

@@ -1,7 +1,7 @@
-// Enter in a modal dialog on the desktop presses the push button that has the
-// focus, and the default button from any other control: from a focused Cancel it
-// cancels, from an edit field it answers OK; the button Enter would press is the
-// one shown as the default.
+// Keys in a modal dialog on the desktop: Enter presses the push button that has the
+// focus, and the default button from any other control (from a focused Cancel it
+// cancels, from an edit field it answers OK), and the button Enter would press is
+// the one shown as the default; a group's "&" letter moves the focus into it.
 #include <QPushButton>
 #include <QTest>
 
@@ -10,7 +10,7 @@
 #include "shell/shell_test_support.h"
 
 namespace {
-class DialogEnterTest : public ShellTest {
+class DialogKeysTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -19,7 +19,7 @@ class DialogEnterTest : public ShellTest {
 };
 }  // namespace
 
-TEST_F(DialogEnterTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+TEST_F(DialogKeysTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
   struct Case {
     int focused;
     Qt::Key key;
@@ -48,4 +48,20 @@ TEST_F(DialogEnterTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     EXPECT_EQ(DialogBoxParam(nullptr, kPointDialog, nullptr, OpenInTheSettingsLanguage, 0), c.result);
     EXPECT_EQ(shownAsDefault, "control1 / " + std::string(c.focused == IDCANCEL ? "control2 " : "control1 "));
   }
+}
+
+TEST_F(DialogKeysTest, AGroupsLetterMovesTheFocusToItsFirstControl) {
+  std::string focused;
+  WhenShown(QString("dialog%1").arg(kRotaryAxisDialog.resourceId), [&](QWidget* dialog) {
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->findChild<QWidget*>(QString("control%1").arg(IDC_ROTARY_ANGLE))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);  // the axis group "軸指定(&A)"
+    QWidget* shown = QApplication::focusWidget();
+    focused = (shown ? shown->objectName().toStdString() : "none") + " " + std::to_string(GetDlgCtrlID(GetFocus()));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kRotaryAxisDialog, nullptr, OpenInTheSettingsLanguage, 0);
+  const std::string first = std::to_string(IDC_ROTARY_AXIS[0]);
+  EXPECT_EQ(focused, "control" + first + " " + first);
 }
