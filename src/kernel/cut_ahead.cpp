@@ -169,7 +169,8 @@ bool HandPositionAhead(int firstRow, int lastRow) {
     const NodeRule& R = gNodeRule;
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1LL : 0;
     const long long rows = lastRow - firstRow + 1LL;
-    if (!a.allowed || rows <= 0 || rows > kRowMax || !ResultsStayPlain(R) || rows * columns < gCutAheadMinNodes) {
+    if (!a.allowed || rows <= 0 || rows > kRowMax || !ResultsStayPlain(R) || rows * columns < gCutAheadMinNodes ||
+        rows * columns > CUT_AHEAD_MAX_NODES) {
         DrainCutAhead();
         return false;
     }

@@ -16,8 +16,11 @@
 #pragma once
 
 // A footprint of fewer nodes is cut on the calling thread: handing it out
-// costs the run thread about what cutting it does.
+// costs the run thread about what cutting it does. One of more nodes than
+// CUT_AHEAD_MAX_NODES is cut by the whole pool and the calling thread before
+// the run goes on: its cut outweighs the stepping that could go on meanwhile.
 constexpr int CUT_AHEAD_MIN_NODES = 1024;
+constexpr long long CUT_AHEAD_MAX_NODES = 16384;
 extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footprint
 
 // The run thread's call after the shared records took the results of the
