@@ -55,11 +55,13 @@ using CurveAction = int (*)(HWND hwnd, int k, int m, bool last, double stepLengt
 constexpr int CURVE_NOT_USABLE = -1;
 // Steps the NURBS curve of the current block; CURVE_NOT_USABLE when its data
 // cannot be evaluated, else the last outcome of the action. The block's motion
-// is a rapid afterwards. With jumpUnreachable, a span that cannot reach the
-// stock (tipMatters as for lines) hands only its last point to the action: it
-// lies within the hull of its control points where their weights are positive
-// and the knots rise, and the box of those, placed as the block's points are,
-// misses the stock's reach.
+// is a rapid afterwards. With jumpUnreachable, the points of a piece of a span
+// that cannot reach the stock (tipMatters as for lines) are not handed to the
+// action, but for the span's last point: the piece lies within the hull of the
+// control points of its Bezier form where the weights are positive and the
+// knots rise, and the box of those, placed as the block's points are, misses
+// the stock's reach (see SpanPartCanReachStock). A span has at most 2^31 - 1
+// points.
 int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true);
 
 // An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.

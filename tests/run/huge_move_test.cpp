@@ -249,6 +249,43 @@ TEST_F(HugeMoveTest, ANurbsCurveStepsOnlyTheSpansThatCanReachTheStock) {
   EXPECT_LT(cut.cutCalls, 100);
 }
 
+TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearTheStock) {
+  // Spans of 10 to 20 km that start or end on the stock (at Y5, Y7): only
+  // their points near the stock are stepped, and what is cut must be what an
+  // optimising run, which steps every point, cuts.
+  const MoveCase cases[] = {
+      {"order 2, out and back", {1.0, 5.0, -1.0}, "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20000.\nK1. X9. Y7.\nK2.\nK2.\n"},
+      {"order 3, weighted", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100.\nK0. X20000. R3.\nK0. X9. Y7. R0.5\nK1.\nK1.\nK1.\n"},
+      {"order 4, one span out and in", {1.0, 5.0, -1.0},
+       "G06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X10000.\nK0. X10000. Y7.\nK0. X9. Y7.\nK1.\nK1.\nK1.\nK1.\n"},
+      {"order 3, arriving from far below", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X20000. Y5. Z-20000. F100.\nK0. X9. Y5. Z-20000.\nK0. X9. Y7. Z-1.\nK1.\nK1.\nK1.\n"},
+  };
+  for (const MoveCase& c : cases) {
+    const Optimised every = RunOptimising(c.move, c.start, 0, 0, false);
+    const Cut cut = RunOn(c.move, c.start);
+    EXPECT_EQ(cut.heights, every.heights) << c.name;
+    EXPECT_EQ(cut.paint, every.paint) << c.name;
+    EXPECT_NE(cut.heights, std::vector<float>(cut.heights.size(), 0.0f)) << c.name;  // it cut
+    EXPECT_NEAR(cut.end[0], 9.0, 1e-9) << c.name;
+    EXPECT_NEAR(cut.end[1], 7.0, 1e-9) << c.name;
+    EXPECT_GT(every.cutCalls, 10000) << c.name;
+    EXPECT_LT(cut.cutCalls, 1000) << c.name;
+  }
+  // Spans of 10^9 and 10^17 mm (the word without a point is in least
+  // increments): 2^31 - 1 points each, of which those near the stock are cut
+  // (half a millimetre apart on the shorter, 46 km on the longer).
+  for (const char* far : {"X1000000000.", "X99999999999999999999"}) {
+    const std::string program =
+        std::string("G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. ") + far + "\nK1. X9. Y7.\nK2.\nK2.\n";
+    const Cut cut = RunOn(program, {1.0, 5.0, -1.0});
+    EXPECT_LT(cut.cutCalls, 2000) << far;
+    EXPECT_EQ(cut.heights[6 + 10 * 21] < 0.0f, far[1] == '1') << far;  // X3 Y5, on the way out
+    EXPECT_NEAR(cut.end[0], 9.0, 1e-9) << far;
+  }
+}
+
 TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutSteppingTheAir) {
   // With cut data on every step is taken (the data hold a record of each);
   // without, the air steps are passed over, and the optimised program must
@@ -501,8 +538,11 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
         EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
       }
       EXPECT_EQ(got.cutLines, want.cutLines) << what;
-      for (size_t k = 0; k < stepped.heights.size(); ++k)
-        if (stepped.heights[k] < -10.0f) EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
+      for (size_t k = 0; k < stepped.heights.size(); ++k) {
+        if (stepped.heights[k] < -10.0f) {
+          EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
+        }
+      }
       EXPECT_EQ(jumped.end, stepped.end) << what;
       EXPECT_EQ(jumped.markState, stepped.markState) << what;
       EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
