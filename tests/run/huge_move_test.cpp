@@ -5,9 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/tool_selection.h"
 #include "run/run_steps.h"
 #include "run/run_test_support.h"
+#include "run/simulator_engine.h"
 
 namespace {
 
@@ -565,5 +567,95 @@ TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
     EXPECT_EQ(r.end[2], 15.0) << depth;
     EXPECT_LT(r.heights[20 + 19 * 41], -10.0f) << depth;
     EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+  }
+}
+
+namespace {
+
+// The linear moves a simulator module is handed, in turn.
+struct Handed {
+  std::array<double, 3> start, end;
+  bool operator==(const Handed&) const = default;
+};
+std::vector<Handed> gHanded;
+
+void TakeWork(double*, double*, double*, int*, int*, float*, unsigned char*, int*, int* ok) { *ok = 1; }
+void RefuseWholeArcs(int* whole, int* other, int* helical) { *whole = *other = *helical = 0; }
+void TakeMove(int*, int*, double* start, double* end, double*, int*, double*, char*, int* result) {
+  gHanded.push_back({{start[0], start[1], start[2]}, {end[0], end[1], end[2]}});
+  *result = 1;
+}
+int gModule = 0;
+
+}  // namespace
+
+class HugeModuleMoveTest : public HugeMoveTest {
+ protected:
+  void SetUp() override {
+    HugeMoveTest::SetUp();
+    ResetSimulatorEngineGlobals();
+    SimulatorPlugin& m = gSimulatorPlugins[0];
+    m = SimulatorPlugin{};
+    m.module = &gModule;
+    m.getWork = TakeWork;
+    m.pathType = RefuseWholeArcs;  // arcs are stepped too
+    m.cutWork = TakeMove;
+    gSimulatorPluginCount = 1;
+  }
+  void TearDown() override {
+    gSimulatorPlugins[0] = SimulatorPlugin{};
+    gSimulatorPluginCount = 0;
+    HugeMoveTest::TearDown();
+  }
+  std::vector<Handed> Hand(const std::string& program, std::array<double, 3> start) {
+    gHanded.clear();
+    Program(program, start);
+    HandleSimulatorRunCommand(nullptr, 0);
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << program;
+    return gHanded;
+  }
+};
+
+TEST_F(HugeModuleMoveTest, TheStepsThatCannotReachTheStockAreHandedToTheModuleAsOneMove) {
+  // Stepped lines (moving 0.1 mm or less in X and Y), arcs and NURBS spans of
+  // up to 2^31 - 1 steps: the steps near the stock go to the module one by
+  // one, the others joined into one linear move along the path. The same
+  // programs with their far parts cut short (the stock's bottom out of the
+  // way for the deep line) must hand over the same moves near the stock.
+  struct Case {
+    const char* name;
+    const char* far;
+    const char* near;  // the same moves near the stock, or null
+    double bottom;     // the stock's bottom for the near run
+  };
+  const Case cases[] = {
+      {"slanted line deep below", "G90 G1 X1.05 Z-20000. F100.\nG1 X1. Z3.\n", "G90 G1 X1.05 Z-20000. F100.\nG1 X1. Z3.\n",
+       -1e9},
+      {"absurd slanted line", "G90 G1 X1.001 Z-99999999999999999999 F100.\nG1 X1. Z3.\n", nullptr, 0.0},
+      {"arc leaving the stock in G18", "G90 G18 G2 X1. Z-1. I-10000. K0. F100.\n", nullptr, 0.0},
+      {"absurd arc", "G90 G17 G2 X1. Y5. I1000000000. J0. F100.\n", nullptr, 0.0},
+      {"NURBS span out to 10^9 mm", "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X1000000000.\nK1. X9. Y7.\nK2.\nK2.\n",
+       nullptr, 0.0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Handed> handed = Hand(c.far, {1.0, 5.0, -1.0});
+    ASSERT_FALSE(handed.empty()) << c.name;
+    EXPECT_LT(handed.size(), 2000u) << c.name;
+    // One unbroken path from the start.
+    EXPECT_EQ(handed.front().start, (std::array<double, 3>{1.0, 5.0, -1.0})) << c.name;
+    for (size_t k = 1; k < handed.size(); ++k) EXPECT_EQ(handed[k].start, handed[k - 1].end) << c.name << " move " << k;
+    EXPECT_EQ(handed.back().end, gControlPoint) << c.name;
+    if (c.near == nullptr) continue;
+    const auto nearStock = [](const std::vector<Handed>& moves) {
+      std::vector<Handed> kept;
+      for (const Handed& h : moves)
+        if (h.start[2] > -10.0 && h.end[2] > -10.0) kept.push_back(h);  // above the stock's bottom
+      return kept;
+    };
+    gStockGrid.bottomZ = c.bottom;
+    const std::vector<Handed> every = Hand(c.near, {1.0, 5.0, -1.0});
+    EXPECT_GT(every.size(), 20000u) << c.name;  // each step of the whole line
+    EXPECT_GT(nearStock(handed).size(), 5u) << c.name;
+    EXPECT_EQ(nearStock(handed), nearStock(every)) << c.name;
   }
 }
