@@ -130,6 +130,38 @@ TEST_F(HugeMoveTest, AnAbsurdMoveEndsPromptlyInTheNormalAndTheFastEngine) {
   }
 }
 
+TEST_F(HugeMoveTest, AbsurdArcsRotationsAndCompensatedMovesEndPromptly) {
+  // Each from inside the stock (X1 Y5 Z-1), in every engine: arcs whose
+  // radius is 10^9 mm through the stock or beside it, rotations that turn an
+  // X move into a descent far below the stock, and the corner arcs cutter
+  // compensation puts between moves of 10^17 mm. Stepped in full each would
+  // be millions or 2^31 - 1 positions.
+  struct Case {
+    const char* name;
+    const char* program;
+    std::array<double, 3> end;
+  };
+  const Case cases[] = {
+      {"circle of 10^9 through the stock", "G90 G17 G2 X1. Y5. I1000000000. J0. F100.\n", {1.0, 5.0, -1.0}},
+      {"long way round 10^9", "G90 G17 G2 X9. Y5. R-1000000000. F100.\n", {9.0, 5.0, -1.0}},
+      {"helix of 10^9", "G90 G17 G3 X1. Y5. Z-3. I-1000000000. J0. F100.\n", {1.0, 5.0, -3.0}},
+      {"G18 arc of 10^9", "G90 G18 G2 X9. Z-1. I4. K1000000000. F100.\n", {9.0, 5.0, -1.0}},
+      {"G19 arc of 10^9", "G90 G19 G3 Y9. Z-1. J2. K-1000000000. F100.\n", {1.0, 9.0, -1.0}},
+      {"X turned into a descent", "G90 G18 G68 X1. Z-1. R90.\nG1 X999999. F100.\nG69\n", {1.0, 5.0, -1000000.0}},
+      {"X turned into a slanted descent", "G90 G18 G68 X1. Z-1. R89.9999\nG1 X999999. F100.\nG69\n",
+       {1.0 + 999998.0 * std::cos(89.9999 * M_PI / 180.0), 5.0, -1.0 - 999998.0 * std::sin(89.9999 * M_PI / 180.0)}},
+      {"compensated moves of 10^17", "G90 G41 D1 G1 X99999999999999999999 F100.\nY99999999999999999999\nX1.\nG40 Y5.\n",
+       {1.0, 5.0, -1.0}},
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      const Cut cut = RunOn(c.program, {1.0, 5.0, -1.0}, id);
+      EXPECT_LT(cut.cutCalls, 5000) << c.name << " in command " << id;
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(cut.end[a], c.end[a], 1e-6 * (1.0 + std::fabs(c.end[a]))) << c.name;
+    }
+  }
+}
+
 TEST_F(HugeMoveTest, AFarTallNodeLetsAMoveSkipItsStepsHighAboveTheMaterial) {
   const MoveCase cases[] = {
       {"descent from the top", {2.0, 2.0, 19000.0}, "G90 G1 Z-1. F100.\n"},
