@@ -111,7 +111,11 @@ MoveSteps PlanSteps(const StepForm& form) {
     }
     if (form.deepStep && m.first <= m.last) {
       FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
-      if (m.steady.empty()) FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+      if (form.deepOnlyRepeating) {
+        if (!HeightsResolveSteps(b.start, m.delta, m.first, m.last)) m.steady.clear();
+      } else if (m.steady.empty()) {
+        FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+      }
     }
   } else {
     m.angleStep = b.arcAngle / m.n;

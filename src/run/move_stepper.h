@@ -37,6 +37,11 @@ struct StepForm {
   // assembly lies below the stock's bottom (see FindDeepSteps), with deep
   // steps a moving pitch apart in the plane in the middle of the piece.
   int (*deepStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
+  // With deepStep: only the descents along the tool axis whose heights the
+  // grid resolves step by step (HeightsResolveSteps), where every step of a
+  // piece has the results of the one before it (an optimising run records
+  // the kind and feed of each step).
+  bool deepOnlyRepeating = false;
 };
 
 // The action at step k of n: gPreviousToolPosition and gControlPoint hold the

@@ -254,8 +254,13 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
   // A deep descent (and any kegaki move along the tool axis) repeats its
-  // steps; an optimising run records each step's feed, so it keeps them.
-  if (form.jumpUnreachable && !gOptimisingRun && !arc) form.deepStep = CutDeepStep;
+  // steps. An optimising run records each step's kind and feed: it jumps
+  // only where each step repeats the results of the one before and the feed
+  // does not follow the material removed.
+  if (form.jumpUnreachable && !arc && (!gOptimisingRun || !OptFeedFollowsRemoval())) {
+    form.deepStep = CutDeepStep;
+    form.deepOnlyRepeating = gOptimisingRun != 0;
+  }
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }

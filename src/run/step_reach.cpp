@@ -206,6 +206,18 @@ void FindSteadyDescent(const double* start, const double* delta, int n, bool tip
   add(-std::numeric_limits<double>::infinity(), heights.front() - half(heights.front()));
 }
 
+int HeightsResolveSteps(const double* start, const double* delta, int first, int last) {
+  const int up = AxisOf(gAxisMapping.gridHeightAxis);
+  double p0[3];
+  ToKernelFrame(start, p0);
+  const double dz = delta[up];
+  const double deepest = std::max(std::fabs(p0[2] + first * dz), std::fabs(p0[2] + last * dz)) + ToolHeightReach();
+  if (!AllFinite({deepest, dz}) || deepest > 1e30) return 0;
+  const float at = static_cast<float>(deepest);
+  const double spacing = static_cast<double>(std::nextafter(at, std::numeric_limits<float>::infinity())) - at;
+  return 2.0 * spacing <= std::fabs(dz) ? 1 : 0;
+}
+
 void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                    double planePitch, std::vector<SteadyPiece>& out) {
   const StockGrid& g = gStockGrid;

@@ -45,6 +45,14 @@ struct SteadyPiece {
 void FindSteadyDescent(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                        std::vector<SteadyPiece>& out);
 
+// 1 when the heights the grid holds (single precision) tell each step k =
+// first..last of the line start + k x delta from the one before along the
+// grid's height axis: their spacing at the farthest tip from 0, with the
+// whole tool's height added, is at most half a step. Each step of a steady
+// piece of such a descent then lowers, or leaves, the nodes as the step
+// before did.
+int HeightsResolveSteps(const double* start, const double* delta, int first, int last);
+
 // The steps of a line that moves in the plane and along the tool axis (not a
 // kegaki tool's) whose whole tool assembly, as far as ToolHeightReach goes and
 // a few steps more, lies below the stock's bottom: no material is there, and a

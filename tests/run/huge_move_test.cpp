@@ -503,6 +503,60 @@ TEST_F(DeepDescentTest, AnAbsurdDescentOverTheStockEndsPromptly) {
   }
 }
 
+TEST_F(DeepDescentTest, AnOptimisingRunJumpsADeepDescentWhereItsFeedDoesNotFollowTheRemoval) {
+  // With cut data every step is taken (the data hold a record of each); without,
+  // a descent far below the material is jumped over where each step repeats
+  // the one before (its kind and feed, and so its optimised block), which
+  // holds unless the feed is looked up by the material removed (an OPT-F
+  // table with OPT-CUT OPTIMIZE): the removal differs in its last digits from
+  // step to step. The optimised program and the stock must come out the same.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int optCut;  // 0 no change, 1 optimise, 2 escape
+    bool jumps;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"no table", holder, 1, true},
+      {"table, feeds kept", "BALL 3,5\nOPT-F V 100, 10, 200, 20, 300", 0, true},
+      {"table, escapes", "BALL 3,5\nOPT-F A 100, 10, 200, 20, 300", 2, true},
+      {"table, feeds optimised", "BALL 3,5\nOPT-F A 100, 10, 200, 20, 300", 1, false},
+  };
+  const std::string program = Descents({-600.0, -400.0}, false, "G1") + Descents({-500.0}, false, "G0");
+  for (const Case& c : cases) {
+    for (const int aircut : {0, 1}) {
+      DescentResult runs[2];
+      std::string text[2];
+      for (const int cutData : {1, 0}) {
+        Setup(c.tool, ARBOR_CHECK_NO, TOOL_CHECK_NO);
+        gOptimizeSettings.optNc = 1;
+        gOptimizeSettings.optCut = c.optCut;
+        gOptimizeSettings.optAircut = aircut;
+        gOptimizeSettings.cutData = cutData;
+        gOptimizeSettings.optNcDir = dir_ + "/";
+        gOptimizeSettings.cutDataDir = dir_ + "/";
+        runs[cutData] = Descend(program, CMD_RUN_OPTIMISE);
+        std::string path;
+        BuildOptNcFilePath(path);
+        std::ifstream file(path);
+        text[cutData] = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        gOptimizeSettings = OptimizeSettings{};
+      }
+      const std::string what = std::string(c.name) + ", aircut " + std::to_string(aircut);
+      EXPECT_GE(std::count(text[1].begin(), text[1].end(), '\n'), 2) << what << ":\n" << text[1];
+      EXPECT_EQ(text[0], text[1]) << what;
+      EXPECT_EQ(runs[0].heights, runs[1].heights) << what;
+      EXPECT_EQ(runs[0].paint, runs[1].paint) << what;
+      EXPECT_EQ(runs[0].end, runs[1].end) << what;
+      EXPECT_EQ(runs[0].endCode, runs[1].endCode) << what;
+      EXPECT_LT(runs[1].heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
+      EXPECT_GT(runs[1].cutCalls, 1500) << what;
+      EXPECT_EQ(runs[0].cutCalls * 4 < runs[1].cutCalls, c.jumps) << what;
+    }
+  }
+}
+
 namespace {
 
 // The nodes a slanted deep line leaves at or above the stock's bottom (-10),
