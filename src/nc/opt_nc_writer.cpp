@@ -205,6 +205,8 @@ int OptFeedFollowsRemoval() {
   return 0;
 }
 
+int OptAirStepsJoin() { return gOptimizeSettings.optNc <= 0 || gOptimizeSettings.optAircut == kAircutEscape ? 1 : 0; }
+
 int32_t SelectBlockFeed(int ownFeed) {
   const OptimizeSettings& o = gOptimizeSettings;
   const int32_t start = TruncateToInt(gCurrentTool.optFeedStart);

@@ -275,6 +275,7 @@ struct SpanWalk {
   bool& first;
   const SpanBezier* bounds;  // null: every point is taken
   bool tipMatters;
+  CurveAction airPoint;      // the first and last point passed over, when set
 };
 
 // Point k into the block's end and the control point, as each point is placed.
@@ -302,8 +303,15 @@ int WalkCurvePoints(const SpanWalk& s, int lo, int hi) {
   if (s.bounds && hi - lo + 1 > kSmallPiece) {
     const double u0 = (lo - 2.0) / s.m, u1 = (hi + 1.0) / s.m;
     if (!SpanPartCanReachStock(*s.bounds, u0, u1, s.tipMatters)) {
+      if (!s.airPoint) {
+        PlaceCurvePoint(s, hi);
+        return STEP_GO_ON;
+      }
+      PlaceCurvePoint(s, lo);
+      if (s.airPoint(s.hwnd, lo, s.m, false, s.length / s.m) != STEP_GO_ON) return STEP_END_MOVE;
+      PlaceCurvePoint(s, hi - 1);
       PlaceCurvePoint(s, hi);
-      return STEP_GO_ON;
+      return s.airPoint(s.hwnd, hi, s.m, false, s.length / s.m);
     }
     const int mid = lo + (hi - lo) / 2;
     if (WalkCurvePoints(s, lo, mid) != STEP_GO_ON) return STEP_END_MOVE;
@@ -339,7 +347,7 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   return TakeStep(w, n);
 }
 
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters) {
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters, CurveAction airPoint) {
   NcBlock& b = gNcBlock;
   const NurbsCurve& c = gNurbs;
   if (!IsNurbsCurveUsable()) {
@@ -363,7 +371,7 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, boo
     SpanBezier bounds;
     const bool bounded = jumpUnreachable && m > kSmallPiece && MakeSpanBezier(i, bounds);
     const SpanWalk walk{hwnd, action, i, m, t0, t1, span, i == lastSpan, first, bounded ? &bounds : nullptr,
-                        tipMatters};
+                        tipMatters, airPoint};
     // The span's last point is always taken.
     result = WalkCurvePoints(walk, 1, m - 1);
     if (result == STEP_GO_ON) result = WalkCurvePoints(walk, m, m);

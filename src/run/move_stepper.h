@@ -67,7 +67,10 @@ constexpr int CURVE_NOT_USABLE = -1;
 // knots rise, and the box of those, placed as the block's points are, misses
 // the stock's reach (see SpanPartCanReachStock). A span has at most 2^31 - 1
 // points.
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true);
+// When airPoint is given, the first and the last point of each piece passed
+// over are handed to it (placed as for a point taken) in place of the action.
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true,
+                        CurveAction airPoint = nullptr);
 
 // An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.
 int EndRunOnNcError();

@@ -214,6 +214,13 @@ int RecordAirStep(HWND hwnd, int k, int n, const double*) {
   return EvaluateStep(hwnd, k, n, k == n, false);
 }
 
+// A passed-over point of a NURBS curve in an optimising run, as RecordAirStep.
+int RecordAirCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
+  gStepLength = stepLength;
+  ClearCutResultForPosition();
+  return EvaluateStep(hwnd, k, m, last, true);
+}
+
 // One point of a NURBS curve.
 int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
   const NcBlock& b = gNcBlock;
@@ -266,8 +273,12 @@ int CutMoveInSteps(HWND hwnd, int n) {
 }
 
 int CutNurbsBlock(HWND hwnd) {
-  // The optimising run records every point (its air blocks and cut data).
+  // The optimising run records every point in its cut data, and each air
+  // point of a curve its own block unless the air steps join into escapes:
+  // then the first and last point of each piece passed over stand for it.
   const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
-  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, !gOptimisingRun, !kegaki) == CURVE_NOT_USABLE) return BLOCK_NEXT;
+  const bool jump = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki && OptAirStepsJoin());
+  const CurveAction air = gOptimisingRun ? RecordAirCurvePoint : nullptr;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, jump, !kegaki, air) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

@@ -298,6 +298,15 @@ TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearThe
   };
   for (const MoveCase& c : cases) {
     const Optimised every = RunOptimising(c.move, c.start, 0, 0, false);
+    // Air steps escaping (OPT-AIRCUT ESCAPE) join into one block: without
+    // cut data their pieces out of reach are passed over too.
+    const Optimised escaping = RunOptimising(c.move, c.start, 1, 1, false);
+    const Optimised jumped = RunOptimising(c.move, c.start, 1, 0, false);
+    EXPECT_EQ(jumped.text, escaping.text) << c.name;
+    EXPECT_GE(std::count(jumped.text.begin(), jumped.text.end(), '\n'), 4) << c.name << ":\n" << jumped.text;
+    EXPECT_EQ(jumped.heights, every.heights) << c.name;
+    EXPECT_GT(escaping.cutCalls, 10000) << c.name;
+    EXPECT_LT(jumped.cutCalls, 1000) << c.name;
     const Cut cut = RunOn(c.move, c.start);
     EXPECT_EQ(cut.heights, every.heights) << c.name;
     EXPECT_EQ(cut.paint, every.paint) << c.name;
