@@ -276,6 +276,7 @@ struct SpanWalk {
   const SpanBezier* bounds;  // null: every point is taken
   bool tipMatters;
   CurveAction airPoint;      // the first and last point passed over, when set
+  CurveAction deepPoint;     // the last point of a deep piece, when set
 };
 
 // Point k into the block's end and the control point, as each point is placed.
@@ -313,6 +314,13 @@ int WalkCurvePoints(const SpanWalk& s, int lo, int hi) {
       PlaceCurvePoint(s, hi);
       return s.airPoint(s.hwnd, hi, s.m, false, s.length / s.m);
     }
+    // A piece deep below the stock within a sixteenth of the grid's pitch in
+    // the plane: its last point stands for it, as the deep steps of a line do.
+    if (s.deepPoint && SpanPartLiesDeep(*s.bounds, u0, u1, s.tipMatters)) {
+      PlaceCurvePoint(s, hi - 1);
+      PlaceCurvePoint(s, hi);
+      return s.deepPoint(s.hwnd, hi, s.m, false, s.length / s.m);
+    }
     const int mid = lo + (hi - lo) / 2;
     if (WalkCurvePoints(s, lo, mid) != STEP_GO_ON) return STEP_END_MOVE;
     return WalkCurvePoints(s, mid + 1, hi);
@@ -347,7 +355,8 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   return TakeStep(w, n);
 }
 
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters, CurveAction airPoint) {
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters, CurveAction airPoint,
+                        CurveAction deepPoint) {
   NcBlock& b = gNcBlock;
   const NurbsCurve& c = gNurbs;
   if (!IsNurbsCurveUsable()) {
@@ -371,7 +380,7 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, boo
     SpanBezier bounds;
     const bool bounded = jumpUnreachable && m > kSmallPiece && MakeSpanBezier(i, bounds);
     const SpanWalk walk{hwnd, action, i, m, t0, t1, span, i == lastSpan, first, bounded ? &bounds : nullptr,
-                        tipMatters, airPoint};
+                        tipMatters, airPoint, deepPoint};
     // The span's last point is always taken.
     result = WalkCurvePoints(walk, 1, m - 1);
     if (result == STEP_GO_ON) result = WalkCurvePoints(walk, m, m);

@@ -69,8 +69,13 @@ constexpr int CURVE_NOT_USABLE = -1;
 // points.
 // When airPoint is given, the first and the last point of each piece passed
 // over are handed to it (placed as for a point taken) in place of the action.
+// When deepPoint is given, a piece that lies with the whole tool below the
+// stock's bottom within a sixteenth of the grid's pitch in the plane
+// (SpanPartLiesDeep) hands only its last point to it, as the deep steps of a
+// line (see StepForm): the nodes it cuts end below the bottom, at depths that
+// may differ from stepping's.
 int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true,
-                        CurveAction airPoint = nullptr);
+                        CurveAction airPoint = nullptr, CurveAction deepPoint = nullptr);
 
 // An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.
 int EndRunOnNcError();

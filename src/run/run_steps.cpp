@@ -214,6 +214,14 @@ int RecordAirStep(HWND hwnd, int k, int n, const double*) {
   return EvaluateStep(hwnd, k, n, k == n, false);
 }
 
+// A point standing for a NURBS piece deep below the stock, as CutDeepStep.
+int CutDeepCurvePoint(HWND hwnd, int k, int m, bool, double stepLength) {
+  const NcBlock& b = gNcBlock;
+  gStepLength = stepLength;
+  const double step[3] = {b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]};
+  return CutDeepStep(hwnd, k, m, step);
+}
+
 // A passed-over point of a NURBS curve in an optimising run, as RecordAirStep.
 int RecordAirCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
   gStepLength = stepLength;
@@ -279,6 +287,7 @@ int CutNurbsBlock(HWND hwnd) {
   const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
   const bool jump = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki && OptAirStepsJoin());
   const CurveAction air = gOptimisingRun ? RecordAirCurvePoint : nullptr;
-  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, jump, !kegaki, air) == CURVE_NOT_USABLE) return BLOCK_NEXT;
+  const CurveAction deep = gOptimisingRun ? nullptr : CutDeepCurvePoint;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, jump, !kegaki, air, deep) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

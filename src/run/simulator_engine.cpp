@@ -149,12 +149,14 @@ int CutInSteps(HWND hwnd, double length) {
 
 // A NURBS curve span by span, each point handed over as a stepped line; the
 // points of a piece that cannot reach the stock are joined into the chord to
-// the point after them.
+// the point after them, those of a piece deep below the stock into the chord
+// to its last point.
 int CutNurbsCurve(HWND hwnd) {
   const NcBlock& b = gNcBlock;
   for (int a = 0; a < 3; ++a) gHandedEnd[a] = b.start[a];  // the first point's start: the block's
   const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
-  return StepAlongNurbsCurve(hwnd, CutWorkCurvePoint, true, !kegaki) == STEP_END_MOVE ? BLOCK_END_RUN : BLOCK_NEXT;
+  const int result = StepAlongNurbsCurve(hwnd, CutWorkCurvePoint, true, !kegaki, nullptr, CutWorkCurvePoint);
+  return result == STEP_END_MOVE ? BLOCK_END_RUN : BLOCK_NEXT;
 }
 
 int ProcessBlock(HWND hwnd) {

@@ -254,7 +254,7 @@ bool MakeSpanBezier(int span, SpanBezier& out) {
   double q[NURBS_ORDER_MAX][4];
   const NcBlock saved = gNcBlock;
   bool usable = true;
-  out.scale = 0.0;
+  for (double& scale : out.scale) scale = 0.0;
   for (int j = 0; j <= degree && usable; ++j) {
     const double w = c.w[first + j];
     usable = w > 0.0 && std::isfinite(w);
@@ -264,7 +264,7 @@ bool MakeSpanBezier(int span, SpanBezier& out) {
     TransformBlockPoints();
     for (int a = 0; a < 3; ++a) {
       q[j][a] = gNcBlock.end[a] * w;
-      out.scale = std::max(out.scale, std::fabs(gNcBlock.end[a]));
+      out.scale[a] = std::max(out.scale[a], std::fabs(gNcBlock.end[a]));
       usable = usable && std::isfinite(q[j][a]);
     }
     q[j][3] = w;
@@ -290,7 +290,12 @@ bool MakeSpanBezier(int span, SpanBezier& out) {
   return true;
 }
 
-int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tipMatters) {
+namespace {
+
+// The box (program axes) of the projected control points of the part u0..u1
+// of the span, widened by the rounding of points far out; false when a weight
+// there is not positive.
+bool SpanPartBox(const SpanBezier& span, double u0, double u1, double* lo, double* hi) {
   const int d = span.degree;
   u0 = std::clamp(u0, 0.0, 1.0);
   u1 = std::clamp(u1, u0, 1.0);
@@ -309,10 +314,8 @@ int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tip
   };
   if (u1 < 1.0) keepLeft(u1);
   if (u0 > 0.0 && u1 > 0.0) keepRight(u0 / u1);
-  double lo[3], hi[3];
-  const double slack = 1e-9 * span.scale + 1e-6;
   for (int j = 0; j <= d; ++j) {
-    if (!(p[j][3] > 0.0)) return 1;
+    if (!(p[j][3] > 0.0)) return false;
     for (int a = 0; a < 3; ++a) {
       const double v = p[j][a] / p[j][3];
       lo[a] = j == 0 ? v : std::min(lo[a], v);
@@ -320,8 +323,30 @@ int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tip
     }
   }
   for (int a = 0; a < 3; ++a) {
+    const double slack = 1e-9 * span.scale[a] + 1e-6;
     lo[a] -= slack;
     hi[a] += slack;
   }
+  return true;
+}
+
+}  // namespace
+
+int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tipMatters) {
+  double lo[3], hi[3];
+  if (!SpanPartBox(span, u0, u1, lo, hi)) return 1;
   return BoxCanReachStock(lo, hi, tipMatters);
+}
+
+int SpanPartLiesDeep(const SpanBezier& span, double u0, double u1, bool tipMatters) {
+  double lo[3], hi[3];
+  if (!tipMatters || !SpanPartBox(span, u0, u1, lo, hi)) return 0;
+  const StockGrid& g = gStockGrid;
+  const AxisMapping& axes = gAxisMapping;
+  const int col = AxisOf(axes.gridColumnAxis), row = AxisOf(axes.gridRowAxis);
+  double top[3];
+  ToKernelFrame(hi, top);
+  const double deepest = g.bottomZ - ToolHeightReach() - 3.0 * g.pitch;
+  const double planeSize = std::hypot(hi[col] - lo[col], hi[row] - lo[row]);
+  return AllFinite({top[2], deepest}) && top[2] < deepest && planeSize <= g.pitch / 16.0 ? 1 : 0;
 }

@@ -70,7 +70,7 @@ void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatt
 // every part of it lie within the box of their projected control points.
 struct SpanBezier {
   int degree = 0;
-  double scale = 0.0;  // the largest coordinate of the span's control points
+  double scale[3] = {};  // the largest coordinate of the span's control points on each axis
   double points[NURBS_ORDER_MAX][4] = {};
 };
 
@@ -83,3 +83,8 @@ bool MakeSpanBezier(int span, SpanBezier& out);
 // the span can reach the stock (BoxCanReachStock of the part's box, widened
 // by the rounding the evaluation of points far out can carry).
 int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tipMatters);
+
+// 1 when the part u0..u1 of the span lies, with the whole tool assembly, below
+// the stock's bottom (as for FindDeepSteps; never for a kegaki tool, tipMatters
+// false) and within a sixteenth of the grid's pitch in its plane.
+int SpanPartLiesDeep(const SpanBezier& span, double u0, double u1, bool tipMatters);

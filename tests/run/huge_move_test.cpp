@@ -308,8 +308,16 @@ TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearThe
     EXPECT_GT(escaping.cutCalls, 10000) << c.name;
     EXPECT_LT(jumped.cutCalls, 1000) << c.name;
     const Cut cut = RunOn(c.move, c.start);
-    EXPECT_EQ(cut.heights, every.heights) << c.name;
-    EXPECT_EQ(cut.paint, every.paint) << c.name;
+    // The pieces deep below the stock's bottom (-10) are cut at points a
+    // sixteenth of a pitch apart: the nodes there may end at other depths.
+    for (size_t k = 0; k < cut.heights.size(); ++k) {
+      if (every.heights[k] < -10.0f) {
+        EXPECT_LT(cut.heights[k], -10.0f) << c.name << " node " << k;
+      } else {
+        EXPECT_EQ(cut.heights[k], every.heights[k]) << c.name << " node " << k;
+        EXPECT_EQ(cut.paint[k], every.paint[k]) << c.name << " node " << k;
+      }
+    }
     EXPECT_NE(cut.heights, std::vector<float>(cut.heights.size(), 0.0f)) << c.name;  // it cut
     EXPECT_NEAR(cut.end[0], 9.0, 1e-9) << c.name;
     EXPECT_NEAR(cut.end[1], 7.0, 1e-9) << c.name;
@@ -418,6 +426,16 @@ class DeepDescentTest : public HugeMoveTest {
     gCurrentToolNo = 5;
     SelectTool(5, 1, 0);
     SelectTool(5, 0, gStockGrid.pitch);
+  }
+  // The program stepped in full (the stock's bottom out of the way, so no
+  // part of it lies deep below) and as the run jumps it.
+  std::pair<DescentResult, DescentResult> SteppedAndJumped(const std::string& tool, int arborLevel, int heightCheck,
+                                                           const std::string& program, UINT id) {
+    Setup(tool, arborLevel, heightCheck);
+    gStockGrid.bottomZ = -1e9;
+    const DescentResult stepped = Descend(program, id);
+    Setup(tool, arborLevel, heightCheck);
+    return {stepped, Descend(program, id)};
   }
   DescentResult Descend(const std::string& program, UINT id) {
     ResetRunControllerGlobals();
@@ -587,6 +605,24 @@ AboveBottom KeepAboveBottom(const DescentResult& r, const DescentResult& stepped
   return a;
 }
 
+// A run that jumped the deep parts of its moves against the same run stepped
+// in full: what stepping left below the stock's bottom (-10) stays below it,
+// the end, marks and end code are the same, and the jump took far fewer cuts.
+void ExpectDeepPartsJumped(const DescentResult& stepped, const DescentResult& jumped, int64_t steppedCalls,
+                           const std::string& what) {
+  for (size_t k = 0; k < stepped.heights.size(); ++k) {
+    if (stepped.heights[k] < -10.0f) {
+      EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
+    }
+  }
+  EXPECT_EQ(jumped.end, stepped.end) << what;
+  EXPECT_EQ(jumped.markState, stepped.markState) << what;
+  EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
+  EXPECT_LT(stepped.heights[20 + 19 * 41], -290.0f) << what;  // it cut down there
+  EXPECT_GT(stepped.cutCalls, steppedCalls) << what;
+  EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
+}
+
 }  // namespace
 
 TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAboveTheBottom) {
@@ -617,11 +653,7 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
     for (const Case& c : cases) {
       const std::string what = std::string(c.name) + ", command " + std::to_string(id);
-      Setup(c.tool, c.arborLevel, c.heightCheck);
-      gStockGrid.bottomZ = -1e9;
-      const DescentResult stepped = Descend(program, id);
-      Setup(c.tool, c.arborLevel, c.heightCheck);
-      const DescentResult jumped = Descend(program, id);
+      const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
       const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
       EXPECT_EQ(got.heights, want.heights) << what;
       if (c.deepChecks) {
@@ -635,19 +667,53 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
         EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
       }
       EXPECT_EQ(got.cutLines, want.cutLines) << what;
-      for (size_t k = 0; k < stepped.heights.size(); ++k) {
-        if (stepped.heights[k] < -10.0f) {
-          EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
-        }
-      }
-      EXPECT_EQ(jumped.end, stepped.end) << what;
-      EXPECT_EQ(jumped.markState, stepped.markState) << what;
-      EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
-      EXPECT_LT(stepped.heights[20 + 19 * 41], -290.0f) << what;  // it cut down there
-      EXPECT_GT(stepped.cutCalls, 1500) << what;
-      EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
+      ExpectDeepPartsJumped(stepped, jumped, 1500, what);
     }
   }
+}
+
+TEST_F(DeepDescentTest, ANurbsCurveFarBelowTheStockLeavesWhatSteppingLeavesAboveTheBottom) {
+  // Curves down to 600 mm below the stock and back, moving 0.6 mm in the
+  // plane: where a piece lies with the whole tool below the stock's bottom
+  // within a sixteenth of a pitch in the plane, its last point stands for it. Above
+  // the bottom the stock must come out as stepping every point leaves it.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int arborLevel, heightCheck;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO},
+      {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP},
+      {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO},
+  };
+  const char* const programs[] = {
+      "G06.2 P2 K0. X10. Y9.5 Z15. F100.\nK0. X10.3 Z-600.\nK1. X10.6 Z15.\nK2.\nK2.\nG0 Z15.\n",
+      "G06.2 P3 K0. X10. Y9.5 Z15. F100.\nK0. X10.3 Z-1200. R2.\nK0. X10.6 Z15.\nK1.\nK1.\nK1.\nG0 Z15.\n",
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      for (const char* program : programs) {
+        const std::string what = std::string(c.name) + ", command " + std::to_string(id) + ", " + program;
+        const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
+        const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
+        EXPECT_EQ(got.heights, want.heights) << what;
+        EXPECT_EQ(got.paint, want.paint) << what;
+        EXPECT_EQ(got.cutLines, want.cutLines) << what;
+        ExpectDeepPartsJumped(stepped, jumped, 1000, what);
+      }
+    }
+  }
+  // 10^17 mm down and back (the word without a point is in least increments):
+  // 2^31 - 1 points a span.
+  Setup(holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
+  const DescentResult r = Descend(
+      "G06.2 P2 K0. X10. Y9.5 Z15. F100.\nK0. X10.001 Z-99999999999999999999\nK1. X10. Z15.\nK2.\nK2.\n",
+      CMD_RUN_REAL_CUT);
+  EXPECT_LT(r.cutCalls, 2000);
+  EXPECT_EQ(r.end[2], 15.0);
+  EXPECT_LT(r.heights[20 + 19 * 41], -10.0f);
 }
 
 TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
