@@ -26,22 +26,23 @@ namespace {
 
 // A run passes over the steps of a move where the tool cannot reach the
 // stock's rectangle or stays above its top, over the pieces of an arc or a
-// NURBS span that cannot reach it, and jumps over the middle of a line whose
-// whole tool assembly lies below the stock, so lines, arcs and curves that
-// leave the stock for kilometres in any direction, or lines that go as far
-// down, cost only their steps near the stock. Still stepped along their whole
-// length are a helix (G02, G03) or a NURBS curve (G06.2) that goes far down
-// over the stock: each of its steps there can cut. A program with one of
-// those codes and a Z word of 1000 mm or more (the example controller reads
-// numbers without a point in micrometres), or with one of them beside a plane
+// NURBS span that cannot reach it, and jumps over the middle of a line or a
+// NURBS piece whose whole tool assembly lies below the stock, so moves that
+// leave the stock for kilometres in any direction, or lines and curves that
+// go as far down, cost only their steps near the stock. Still stepped along
+// its whole length is a helix (G02, G03) that goes far down over the stock:
+// each of its steps there can cut. A program with an arc and a Z word of
+// 1000 mm or more (the example controller reads numbers without a point in
+// micrometres), or with an arc or a NURBS curve (G06.2) beside a plane
 // rotation or a scaling (G68, G51, which can turn or stretch other words into
-// such a depth) and any X, Y, Z, I, J, K, R or P word that size, therefore
-// goes through the check pass only.
+// such a depth, and whose three-dimensional rotation leaves a curve's spans
+// unbounded) and any X, Y, Z, I, J, K, R or P word that size, therefore goes
+// through the check pass only.
 bool TakesLong(const std::string& program) {
   const uint8_t* used = gNcStats.gUsed;
-  const bool curves = used[2] || used[3] || used[6];
-  if (!curves) return false;
-  const bool turns = used[68] || used[51];
+  const bool arcs = used[2] || used[3];
+  const bool turns = (arcs || used[6]) && (used[68] || used[51]);
+  if (!arcs && !turns) return false;
   const auto* data = reinterpret_cast<const unsigned char*>(program.data());
   const std::size_t size = program.size();
   char address = 0;
