@@ -25,6 +25,7 @@
 #include "kernel/sweep_cutter.h"
 
 bool gSweepWideLines = true;
+int gSweepWideLineBytes = 64;
 
 namespace {
 
@@ -83,31 +84,32 @@ template <bool Down>
 constexpr int kLanes = 16;
 
 // The bits of the lanes l < kLanes where a[l] > b[l], in vectors of the
-// machine's own width. (Pointers in, not vectors: a function of another
-// instruction set may take a vector argument in other registers. Not forced
-// inline: the variant's flatten takes them in, where it has the instructions
-// they need.)
+// machine's own width. The wider ones call the compiler's builtins, which
+// the variant of that width compiles where it takes them in (an intrinsic of
+// another instruction set could not be inlined into a body of none).
+typedef float Float16 __attribute__((vector_size(64)));
+typedef float Float8 __attribute__((vector_size(32)));
 template <int Bytes>
-inline unsigned GreaterBits(const float* a, const float* b);
-template <>
-[[gnu::target("avx512f")]] inline unsigned GreaterBits<64>(const float* a, const float* b) {
-    return _mm512_cmp_ps_mask(_mm512_loadu_ps(a), _mm512_loadu_ps(b), _CMP_GT_OQ);
-}
-template <>
-[[gnu::target("avx2")]] inline unsigned GreaterBits<32>(const float* a, const float* b) {
+[[gnu::always_inline]] inline unsigned GreaterBits(const float* a, const float* b) {
     unsigned bits = 0;
-    for (int v = 0; v < kLanes / 8; ++v)
-        bits |= static_cast<unsigned>(
-                    _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(a + 8 * v), _mm256_loadu_ps(b + 8 * v), _CMP_GT_OQ)))
-                << (8 * v);
-    return bits;
-}
-template <>
-inline unsigned GreaterBits<16>(const float* a, const float* b) {
-    unsigned bits = 0;
-    for (int v = 0; v < kLanes / 4; ++v)
-        bits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(a + 4 * v), _mm_loadu_ps(b + 4 * v))))
-                << (4 * v);
+    if constexpr (Bytes == 64) {
+        Float16 x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        bits = __builtin_ia32_cmpps512_mask(x, y, _CMP_GT_OQ, 0xFFFF, _MM_FROUND_CUR_DIRECTION);
+    } else if constexpr (Bytes == 32) {
+        for (int v = 0; v < kLanes / 8; ++v) {
+            Float8 x, y;
+            std::memcpy(&x, a + 8 * v, sizeof x);
+            std::memcpy(&y, b + 8 * v, sizeof y);
+            bits |= static_cast<unsigned>(__builtin_ia32_movmskps256(__builtin_ia32_cmpps256(x, y, _CMP_GT_OQ)))
+                    << (8 * v);
+        }
+    } else {
+        for (int v = 0; v < kLanes / 4; ++v)
+            bits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(a + 4 * v), _mm_loadu_ps(b + 4 * v))))
+                    << (4 * v);
+    }
     return bits;
 }
 
@@ -313,9 +315,9 @@ template <int Bytes>
 }
 
 // The body compiled for each instruction set, and the widest the machine has
-// chosen once, at the first call (a plain check of the processor, which also
-// holds where the loader's own choice of a version is not available, as under
-// the thread checker).
+// chosen by a plain check of the processor, made once (it also holds where
+// the loader's own choice of a version is not available, as under the thread
+// checker).
 #define VESKAL_WIDE_VARIANT(suffix, target, bytes)                                  \
     target [[gnu::flatten]] void SweepLines##suffix(SweepMove& m, bool alongX) { \
         SweepLinesBody<bytes>(m, alongX);                                           \
@@ -326,18 +328,24 @@ VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32)
 VESKAL_WIDE_VARIANT(Plain, , 16)
 #undef VESKAL_WIDE_VARIANT
 
-using SweepLinesFunction = decltype(&SweepLinesPlain);
-
-SweepLinesFunction ChooseVariant() {
+// What the processor has, taken once.
+struct Widths {
+    bool avx512 = false, avx2 = false;
+};
+Widths MachineWidths() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return SweepLinesAvx512;
-    if (__builtin_cpu_supports("avx2")) return SweepLinesAvx2;
-    return SweepLinesPlain;
+    return {__builtin_cpu_supports("avx512f") != 0, __builtin_cpu_supports("avx2") != 0};
 }
 
 }  // namespace
 
 void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
-    static const SweepLinesFunction chosen = ChooseVariant();
-    chosen(m, alongX);
+    static const Widths machine = MachineWidths();
+    const int widest = gSweepWideLineBytes;
+    if (widest >= 64 && machine.avx512)
+        SweepLinesAvx512(m, alongX);
+    else if (widest >= 32 && machine.avx2)
+        SweepLinesAvx2(m, alongX);
+    else
+        SweepLinesPlain(m, alongX);
 }

@@ -74,6 +74,9 @@ extern int gSweepMinNodesPerPiece;
 // false: the sloped ball's runs along the path are walked node by node only
 // (the tests compare both ways); true: in the wide loop where it may.
 extern bool gSweepWideLines;
+// The widest vectors (bytes: 64, 32 or 16) the walk may take where the
+// processor has them; the tests take each in turn.
+extern int gSweepWideLineBytes;
 
 // The envelope of the move's tool (rounded to float) at r (r < 0: from r2).
 inline float SweepEnvelope(SweepMove& m, double tipZ, double cornerCentreZ, double r, double r2) {

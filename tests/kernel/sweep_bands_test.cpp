@@ -102,6 +102,7 @@ protected:
     void TearDown() override {
         gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
         gSweepWideLines = true;
+        gSweepWideLineBytes = 64;
         ResetWorld();
     }
 };
@@ -158,14 +159,16 @@ std::vector<SweepStep> SlopedAxisPath(std::mt19937& rng) {
     return s;
 }
 
-RunRecord RunSlopedAxisLines(bool wide, bool batch, int nx) {
+// wideBytes 0: the walk node by node; else the widest vectors it may take.
+RunRecord RunSlopedAxisLines(int wideBytes, bool batch, int nx) {
     ResetWorld();
     gFastEngine = 1;
     gBatchMode = batch ? 1 : 0;
     LoadToolTable("MAGAZINE 1\nBALL 6,30\nMAGAZINE 3\nBULL 6,1.5,30\n");
     gDefineSettings.interferenceLevel = 1;
     gController.radiusOffsetPenki = 1;
-    gSweepWideLines = wide;
+    gSweepWideLines = wideBytes > 0;
+    gSweepWideLineBytes = wideBytes;
     MakeStock(nx, 61, 0.25, 10);
     std::mt19937 rough(7);
     for (int j = 0; j < 61; ++j)
@@ -188,18 +191,20 @@ RunRecord RunSlopedAxisLines(bool wide, bool batch, int nx) {
     }
     RecordGrid(rec);
     gSweepWideLines = true;
+    gSweepWideLineBytes = 64;
     return rec;
 }
 
-// The sloped ball's runs taken sixteen nodes at a time leave what the walk
-// node by node leaves, to the bit: heights, paint, cut lines, screen points,
-// flags and the changed rectangle of every move (also on a line of 12
-// nodes, shorter than the vectors).
+// The sloped ball's runs taken sixteen nodes at a time, in vectors of each
+// width the processor has, leave what the walk node by node leaves, to the
+// bit: heights, paint, cut lines, screen points, flags and the changed
+// rectangle of every move (also on a line of 12 nodes, shorter than the
+// vectors).
 TEST_F(SweepBandsTest, WideSlopedBallRunsMatchTheWalk) {
     for (int nx : {81, 12}) {
         for (bool batch : {true, false}) {
             SCOPED_TRACE(testing::Message() << (batch ? "batch" : "view") << ", " << nx << " nodes a row");
-            const RunRecord walked = RunSlopedAxisLines(false, batch, nx);
+            const RunRecord walked = RunSlopedAxisLines(0, batch, nx);
             double removed = 0, watched = 0;
             for (size_t k = 0; k < walked.steps.size(); k += 31) {
                 removed += walked.steps[k + 7];
@@ -209,7 +214,10 @@ TEST_F(SweepBandsTest, WideSlopedBallRunsMatchTheWalk) {
             if (!batch && nx == 81) {
                 EXPECT_GT(watched, 0);
             }
-            ExpectSameRun(walked, RunSlopedAxisLines(true, batch, nx));
+            for (int bytes : {16, 32, 64}) {
+                SCOPED_TRACE(testing::Message() << bytes << "-byte vectors");
+                ExpectSameRun(walked, RunSlopedAxisLines(bytes, batch, nx));
+            }
         }
     }
 }
