@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "kernel/program_flags.h"
 #include "platform/window/dialog.h"
+#include "platform/window/message_box.h"
 #include "resources/basis_point_dialog.h"
 #include "resources/color_dialog.h"
 #include "resources/command_bar_dialog.h"
@@ -32,6 +34,17 @@ inline const std::vector<const DialogTemplate*>& AllDialogTemplates() {
       &kToolDisplayDialog,    &kVersionInfoDialog,
   };
   return all;
+}
+
+// A procedure that shows its dialog in the settings' language and ends it on OK
+// (1) or Cancel (0).
+inline intptr_t OpenInTheSettingsLanguage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG && gLanguageEnglish) ApplyEnglishDialogTexts(dialog);
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam) == IDOK);
+    return 1;
+  }
+  return message == WM_INITDIALOG;
 }
 
 inline QString ShownText(QWidget* w) {
