@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "kernel/program_flags.h"
@@ -55,15 +56,26 @@ inline QString ShownText(QWidget* w) {
   return {};
 }
 
-// Acts on the open modal dialog of that name once it is up (from inside its own loop).
-inline void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
+// Acts on the widget `find` gives once it is up and visible, polling from inside
+// whatever loop runs (a fixed delay can fire before a loaded machine shows it).
+inline void WhenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) return;
+  QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+    QWidget* up = find();
+    if (!up || !up->isVisible()) return;
     poll->stop();
     poll->deleteLater();
-    act(modal);
+    act(up);
   });
   poll->start(20);
+}
+
+// Acts on the open modal dialog of that name once it is up (from inside its own loop).
+inline void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
+  WhenUp(
+      [name]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == name ? modal : nullptr;
+      },
+      std::move(act));
 }
