@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "kernel/program_flags.h"
 #include "platform/window/dialog.h"
+#include "platform/window/message_box.h"
 #include "resources/basis_point_dialog.h"
 #include "resources/color_dialog.h"
 #include "resources/command_bar_dialog.h"
@@ -34,6 +37,17 @@ inline const std::vector<const DialogTemplate*>& AllDialogTemplates() {
   return all;
 }
 
+// A procedure that shows its dialog in the settings' language and ends it on OK
+// (1) or Cancel (0).
+inline intptr_t OpenInTheSettingsLanguage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG && gLanguageEnglish) ApplyEnglishDialogTexts(dialog);
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam) == IDOK);
+    return 1;
+  }
+  return message == WM_INITDIALOG;
+}
+
 inline QString ShownText(QWidget* w) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -42,15 +56,26 @@ inline QString ShownText(QWidget* w) {
   return {};
 }
 
-// Acts on the open modal dialog of that name once it is up (from inside its own loop).
-inline void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
+// Acts on the widget `find` gives once it is up and visible, polling from inside
+// whatever loop runs (a fixed delay can fire before a loaded machine shows it).
+inline void WhenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) return;
+  QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+    QWidget* up = find();
+    if (!up || !up->isVisible()) return;
     poll->stop();
     poll->deleteLater();
-    act(modal);
+    act(up);
   });
   poll->start(20);
+}
+
+// Acts on the open modal dialog of that name once it is up (from inside its own loop).
+inline void WhenShown(const QString& name, std::function<void(QWidget*)> act) {
+  WhenUp(
+      [name]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == name ? modal : nullptr;
+      },
+      std::move(act));
 }

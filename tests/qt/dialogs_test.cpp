@@ -95,9 +95,8 @@ TEST_F(QtDialogTest, TheColourDialogChoosesAColourAndOkAppliesIt) {
     auto* pen2 = dialog->findChild<QAbstractButton*>("control1021");
     ASSERT_NE(pen2, nullptr);
     EXPECT_EQ(pen2->text().toStdString(), "<- Pen2(&2)");
-    QTimer::singleShot(200, [&] {
-      auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
+    WhenUp([] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); }, [&](QWidget* up) {
+      auto* chooser = static_cast<QColorDialog*>(up);
       chooser->setCurrentColor(chosen);
       chooser->accept();
     });
@@ -121,9 +120,8 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   AppendMenu(popup, MF_SEPARATOR, 0, "");
   AppendMenu(popup, MF_MENUBARBREAK, 261, lamp);
   std::vector<QImage> shown;
-  QTimer::singleShot(300, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
+  WhenUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, [&](QWidget* up) {
+    auto* menu = static_cast<QMenu*>(up);
     for (QAction* a : menu->actions())
       if (!a->isSeparator()) shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
     menu->close();

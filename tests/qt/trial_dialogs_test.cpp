@@ -30,15 +30,6 @@ class TrialDialogTest : public ShellTest {
   }
 };
 
-intptr_t OpenInTheSettingsLanguage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG && gLanguageEnglish) ApplyEnglishDialogTexts(dialog);
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    EndDialog(dialog, 0);
-    return 1;
-  }
-  return message == WM_INITDIALOG;
-}
-
 // What the user sees of one dialog; each finding is one line.
 std::vector<std::string> Findings(QWidget* dialog, const DialogTemplate& t) {
   std::vector<std::string> found;

@@ -1,5 +1,7 @@
 // Modal dialogs on the desktop: a QDialog built from the dialog's template and its
-// control windows, at the template's positions in dialog units of the dialog font.
+// control windows, at the template's positions in dialog units of the dialog font;
+// a text longer than its control takes the free room beside it, and the dialog is
+// widened (in its proportions) where that is not enough.
 // What the user does goes to the procedure as the same steps a headless script
 // takes (RunDialogStep), so it hears exactly the messages it hears in the tests;
 // after each step the widgets show the model's controls again.
@@ -21,10 +23,12 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "platform/canvas/gdi_objects.h"
+#include "platform/qt/qt_dialog_layout.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_windows.h"
@@ -36,13 +40,6 @@
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Dialog units: a quarter of the average character width, an eighth of the height.
-struct DialogUnits {
-  int baseX, baseY;
-  int X(int units) const { return units * baseX / 4; }
-  int Y(int units) const { return units * baseY / 8; }
-};
-
 // One control of the template and the widget that shows it.
 struct ShownControl {
   HWND hwnd;
@@ -50,8 +47,6 @@ struct ShownControl {
   QWidget* widget;
   QRect place;  // where the template puts it
 };
-
-QRect InUnits(const DialogUnits& u, const ControlSpec& c) { return QRect(u.X(c.x), u.Y(c.y), u.X(c.width), u.Y(c.height)); }
 }  // namespace
 
 // The widgets of a dialog's controls on a host widget. What the user does to them
@@ -60,13 +55,58 @@ class QtDialogControls : public QObject {
  public:
   using Act = std::function<void(const DialogStep&)>;
   using Place = std::function<QRect(const ControlSpec&, HWND)>;
-  QtDialogControls(HWND dialog, QWidget* host, const Place& place, Act act, bool routeKeys)
+  QtDialogControls(HWND dialog, QWidget* host, const Place& place, int width, Act act, bool routeKeys)
       : QObject(host), dialog_(dialog), act_(std::move(act)), routeKeys_(routeKeys) {
     const std::vector<ControlSpec>& specs = dialog->dialogTemplate->controls;
     const std::vector<HWND> windows = TemplateControlWindows(dialog);
     for (size_t k = 0; k < specs.size(); ++k)
-      if (windows[k]) Add(specs[k], windows[k], host, place);
+      if (windows[k]) Add(specs[k], windows[k], host);
     GiveLabelsTheirBuddies();
+    LayOut(place, width);
+  }
+  // Puts every widget where place says, on a host that wide; a spinner goes against
+  // the edit field it follows, at the field's height, as a spinner belongs to its
+  // field; a text wider than its control takes the free room beside it.
+  void LayOut(const Place& place, int width) {
+    width_ = width;
+    for (ShownControl& c : controls_) c.place = place(*c.control, c.hwnd);
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      ShownControl& c = controls_[k];
+      if (c.control->kind == CONTROL_SPIN && k > 0 && controls_[k - 1].control->kind == CONTROL_EDIT) {
+        const QRect field = controls_[k - 1].place;
+        const int gap = c.place.left() - field.right() - 1;
+        if (gap >= 0 && gap <= c.place.width() && c.place.top() < field.bottom() && field.top() < c.place.bottom())
+          c.place = QRect(field.right() + 1, field.top(), c.place.width(), field.height());
+      }
+      c.widget->setGeometry(c.place);
+      if (c.control->kind == CONTROL_SPIN) {
+        const QList<QToolButton*> arrows = c.widget->findChildren<QToolButton*>();
+        const int h = c.place.height();
+        if (arrows.size() == 2) {
+          arrows[0]->setGeometry(0, 0, c.place.width(), h / 2);
+          arrows[1]->setGeometry(0, h / 2, c.place.width(), h - h / 2);
+        }
+      }
+    }
+    for (ShownControl& c : controls_) {
+      if (qobject_cast<QTabBar*>(c.widget)) Show(c);  // a tab bar keeps to its row
+      Grow(c);
+    }
+  }
+  // How much wider the dialog must be for every control to show its whole text.
+  double Widening() const {
+    double widen = 1;
+    for (const ShownControl& c : controls_) {
+      const int needed = NeededWidth(c.widget);
+      if (needed > 0) widen = std::max(widen, static_cast<double>(needed) / std::max(1, Room(c)));
+    }
+    return widen;
+  }
+  // A text that still does not fit its room (a dialog at its model's own size, or
+  // as wide as the screen) is set a little smaller, down to 7 points.
+  void FitTexts() {
+    fitting_ = true;
+    for (ShownControl& c : controls_) FitText(c);
   }
   void Refresh() {
     if (!IsWindow(dialog_)) return;
@@ -80,6 +120,50 @@ class QtDialogControls : public QObject {
   }
 
  private:
+  // Labels, check boxes and radio buttons draw nothing beyond their text, so their
+  // text may take the free room to their right; other controls keep their width.
+  static bool MayGrow(const ShownControl& c) {
+    const int kind = c.control->kind;
+    return (kind == CONTROL_STATIC && !c.widget->autoFillBackground()) || kind == CONTROL_CHECKBOX ||
+           kind == CONTROL_RADIO;
+  }
+  // The room a control has for its text: its width, or for one that may grow, up to
+  // the next control (or group) on its row, the frame of the group it is in, or the edge.
+  int Room(const ShownControl& c) const {
+    const QRect& at = c.place;
+    if (c.control->kind == CONTROL_GROUPBOX || c.control->kind == CONTROL_TAB) return at.width();
+    const bool grows = MayGrow(c);
+    int right = grows ? width_ - kEdge : at.right() + 1;
+    for (const ShownControl& other : controls_) {
+      const QRect& o = other.place;
+      if (&other == &c || other.control->kind == CONTROL_TAB || o.top() > at.bottom() || at.top() > o.bottom()) continue;
+      if (other.control->kind == CONTROL_GROUPBOX && o.contains(at.center())) {
+        if (grows) right = std::min(right, o.right() + 1 - kEdge);
+      } else if (o.left() > at.left() && (grows || other.control->kind != CONTROL_GROUPBOX)) {
+        right = std::min(right, o.left() - (grows && o.left() > at.right() ? kGap : 0));
+      }
+    }
+    return right - at.left();
+  }
+  void Grow(ShownControl& c) {
+    if (!MayGrow(c)) return;
+    const int needed = NeededWidth(c.widget);
+    if (needed <= c.place.width()) return;
+    c.place.setWidth(std::max(c.place.width(), std::min(needed, Room(c))));
+    c.widget->setGeometry(c.place);
+  }
+  void FitText(ShownControl& c) {
+    QFont font = c.widget->parentWidget()->font();
+    c.widget->setFont(font);
+    Grow(c);
+    const int room = Room(c);
+    for (double size = font.pointSizeF(); NeededWidth(c.widget) > room && size > 7;) {
+      size = std::max(7.0, size - 0.5);
+      font.setPointSizeF(size);
+      c.widget->setFont(font);
+    }
+  }
+
   // A label's "&" letter belongs to the control after it (a label without one
   // would show the "&" itself).
   void GiveLabelsTheirBuddies() {
@@ -96,10 +180,9 @@ class QtDialogControls : public QObject {
     }
   }
 
-  void Add(const ControlSpec& c, HWND hwnd, QWidget* host, const Place& place) {
+  void Add(const ControlSpec& c, HWND hwnd, QWidget* host) {
     QWidget* w = nullptr;
     const int id = c.id;
-    const QRect at = place(c, hwnd);
     switch (c.kind) {
       case CONTROL_EDIT: {
         auto* e = new QLineEdit(host);
@@ -109,8 +192,12 @@ class QtDialogControls : public QObject {
       }
       case CONTROL_BUTTON: {
         auto* b = new QPushButton(host);
+        // A focused button shows as the default one (Enter presses it), the
+        // template's default again once the focus leaves the buttons; without a
+        // default in the template none shows as one (Enter answers OK).
+        const std::vector<ControlSpec>& all = dialog_->dialogTemplate->controls;
+        b->setAutoDefault(std::any_of(all.begin(), all.end(), [](const ControlSpec& s) { return s.defaultButton; }));
         b->setDefault(c.defaultButton);
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
         break;
@@ -128,7 +215,7 @@ class QtDialogControls : public QObject {
         w = b;
         break;
       }
-      case CONTROL_GROUPBOX: w = new QGroupBox(host); break;
+      case CONTROL_GROUPBOX: w = new GroupFrame(host); break;
       case CONTROL_TAB: {
         auto* tabs = new QTabBar(host);
         connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) { act_(DialogSelectTab(id, index)); });
@@ -141,9 +228,6 @@ class QtDialogControls : public QObject {
         auto* down = new QToolButton(box);
         up->setArrowType(Qt::UpArrow);
         down->setArrowType(Qt::DownArrow);
-        const int h = at.height();
-        up->setGeometry(0, 0, at.width(), h / 2);
-        down->setGeometry(0, h / 2, at.width(), h - h / 2);
         connect(up, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, 1)); });
         connect(down, &QToolButton::clicked, this, [this, id] { act_(DialogSpin(id, -1)); });
         w = box;
@@ -154,9 +238,8 @@ class QtDialogControls : public QObject {
     }
     w->installEventFilter(this);
     w->setObjectName(QString("control%1").arg(c.id));
-    w->setGeometry(at);
     if (c.kind == CONTROL_GROUPBOX) w->lower();
-    controls_.push_back(ShownControl{hwnd, &c, w, at});
+    controls_.push_back(ShownControl{hwnd, &c, w, QRect()});
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -165,6 +248,16 @@ class QtDialogControls : public QObject {
       if (shown.widget == object) c = &shown;
     if (!c) return false;
     if (event->type() == QEvent::MouseButtonRelease && c->control->kind == CONTROL_STATIC) act_(DialogClick(c->control->id));
+    // A group's "&" letter moves the focus to the first control after it that takes
+    // the focus (its controls are not its Qt children, so Qt's own finds none).
+    if (event->type() == QEvent::Shortcut && c->control->kind == CONTROL_GROUPBOX) {
+      for (const ShownControl* next = c + 1; next < controls_.data() + controls_.size(); ++next)
+        if (next->widget->isEnabled() && next->widget->isVisible() && next->widget->focusPolicy() != Qt::NoFocus) {
+          next->widget->setFocus(Qt::ShortcutFocusReason);
+          break;
+        }
+      return true;
+    }
     // Focus Qt moved by itself (a click, or Tab in a modal dialog) moves the model's,
     // so edit fields tell the procedure they gained or lost it.
     if (event->type() == QEvent::FocusIn && GetFocus() != c->hwnd) {
@@ -184,13 +277,16 @@ class QtDialogControls : public QObject {
   }
 
   // The keys the model's navigation answers: the arrows on a radio button always
-  // (they move in its group, not by Qt's geometry), the others in modeless dialogs
-  // (a modal QDialog has Qt's own Tab, Enter and Escape).
+  // (they move in its group, not by Qt's geometry), Enter always, Tab and Escape in
+  // modeless dialogs (a modal QDialog has Qt's own).
   bool RoutesKey(const ShownControl& c, const QKeyEvent* key) const {
     const int vk = VirtualKeyOf(key);
     if (c.control->kind == CONTROL_RADIO && (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN))
       return true;
-    return routeKeys_ && (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE);
+    // Enter always: it presses the focused push button, else the default one (Qt's
+    // own would press the default button from a focused Cancel).
+    if (vk == VK_RETURN) return true;
+    return routeKeys_ && (key->key() == Qt::Key_Backtab || vk == VK_TAB || vk == VK_ESCAPE);
   }
 
   void Show(ShownControl& c) {
@@ -202,7 +298,10 @@ class QtDialogControls : public QObject {
     if (auto* e = qobject_cast<QLineEdit*>(c.widget)) {
       if (e->text() != text) e->setText(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) {
-      b->setText(text);
+      if (b->text() != text) {
+        b->setText(text);
+        if (fitting_) FitText(c);
+      }
       if (b->isCheckable() || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
         b->setChecked(c.hwnd->checked != 0);
     } else if (auto* g = qobject_cast<QGroupBox*>(c.widget)) {
@@ -221,7 +320,10 @@ class QtDialogControls : public QObject {
       p->setRange(std::min(c.hwnd->rangeMin, c.hwnd->rangeMax), std::max(c.hwnd->rangeMin, c.hwnd->rangeMax));
       p->setValue(c.hwnd->position);
     } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-      label->setText(text);
+      if (label->text() != text) {
+        label->setText(text);
+        if (fitting_) FitText(c);
+      }
       const auto brush = reinterpret_cast<HBRUSH>(
           SendMessage(dialog_, WM_CTLCOLORSTATIC, 0, reinterpret_cast<LPARAM>(c.hwnd)));
       if (IsGdiObject(brush)) {
@@ -239,6 +341,10 @@ class QtDialogControls : public QObject {
   Act act_;
   bool routeKeys_;
   HWND shownFocus_ = nullptr;
+  bool fitting_ = false;  // texts are fitted: a changed one is fitted again
+  int width_ = 0;         // of the host
+  // Pixels a growing text keeps from a frame or the edge, and from the next control.
+  static constexpr int kEdge = 4, kGap = 3;
   std::vector<ShownControl> controls_;
 };
 
@@ -249,17 +355,29 @@ class TemplateDialog : public QDialog {
  public:
   TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
-    const QFontMetrics m(f);
-    const DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
+    setFont(DialogFont(font()));
+    const QFontMetrics m(font());
+    DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
     const DialogTemplate& t = *dialog->dialogTemplate;
-    setFixedSize(units.X(t.width), units.Y(t.height));
-    controls_ = new QtDialogControls(
-        dialog, this, [units](const ControlSpec& c, HWND) { return InUnits(units, c); },
-        [this](const DialogStep& step) { Step(step); }, false);
+    auto place = [&units](const ControlSpec& c, HWND) { return InUnits(units, c); };
+    controls_ = new QtDialogControls(dialog, this, place, units.X(t.width), [this](const DialogStep& step) { Step(step); },
+                                     false);
     Refresh();
+    // Texts take the free room beside them; the dialog is wider where that is not
+    // enough (a longer text, a wider font than the templates were laid out in), as
+    // far as the screen allows.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int widest = (screen ? screen->availableGeometry().width() : 1024) - 16;
+    const double most = std::max(1.0, static_cast<double>(widest) / std::max(1, units.X(t.width)));
+    controls_->LayOut(place, units.X(t.width));
+    for (int round = 0; round < 3; ++round) {
+      const double widen = controls_->Widening();
+      if (widen <= 1 || units.widen >= most) break;
+      units.widen = std::min(most, units.widen * widen * 1.001);
+      controls_->LayOut(place, units.X(t.width));
+    }
+    controls_->FitTexts();
+    setFixedSize(units.X(t.width), units.Y(t.height));
   }
 
   // Carries out a step as a script would, then shows the outcome (or closes).
@@ -355,12 +473,15 @@ QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
                  static_cast<int>(control->height / r));
   };
   top->setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
-  QFont f = top->canvas->font();
-  f.setPointSize(9);  // the dialogs' font
-  top->canvas->setFont(f);
+  top->canvas->setFont(DialogFont(top->canvas->font()));
+  RECT client{0, 0, 0, 0};
+  GetClientRect(dialog, &client);
+  const int width = static_cast<int>((client.right - client.left) / QtRatio(top));
   auto* controls = new QtDialogControls(
-      dialog, top->canvas, place, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
+      dialog, top->canvas, place, width, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
   controls->Refresh();
+  controls->LayOut(place, width);
+  controls->FitTexts();
   return controls;
 }
 
