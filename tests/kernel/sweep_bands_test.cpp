@@ -123,9 +123,15 @@ TEST_F(SweepBandsTest, SameResultsWhateverTheBandCount) {
                 watched += single.steps[k + 11];
             }
             EXPECT_GE(removed, 15);
-            if (!batch) EXPECT_GT(watched, 0);
-            if (arborLevel == ARBOR_CHECK_YES) EXPECT_GT(hits, 0);
-            if (!batch) EXPECT_NE(single.screen, std::vector<int16_t>(single.screen.size(), 0));
+            if (!batch) {
+                EXPECT_GT(watched, 0);
+            }
+            if (arborLevel == ARBOR_CHECK_YES) {
+                EXPECT_GT(hits, 0);
+            }
+            if (!batch) {
+                EXPECT_NE(single.screen, std::vector<int16_t>(single.screen.size(), 0));
+            }
             for (int bands : {1, 2, 3, 8}) {
                 for (int minNodes : {0, 50, SWEEP_MIN_NODES_PER_PIECE}) {
                     SCOPED_TRACE(testing::Message() << bands << " bands, " << minNodes << " nodes a piece");
