@@ -4,6 +4,10 @@
 // of a 10 mm flat and a 10 mm ball mill 2 mm deep in a 0.05 mm grid, in batch
 // mode. The time column is the sweep's; steps_ms is the step-by-step cut and
 // ratio the one over the other.
+//
+// BM_SlopedBallWalk: a finishing pass of the 10 mm ball, short sloped moves
+// along X or along Y there and back, swept with the walk's whole vectors
+// (the time column, wide_ms) and node by node (walk_ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -135,9 +139,9 @@ void CutStepByStep(const std::vector<Point>& points) {
     }
 }
 
-void BM_SweepVersusSteps(benchmark::State& state) {
-    const int pot = static_cast<int>(state.range(0));
-    const int move = static_cast<int>(state.range(1));
+// Sets up the batch world of the benchmarks with the given pot on a stock of
+// sizeX by sizeY mm.
+void SetUpWorld(int pot, double sizeX, double sizeY) {
     ResetNeighbourServices();
     ResetSettingsGlobals();
     ResetToolTableGlobals();
@@ -151,10 +155,16 @@ void BM_SweepVersusSteps(benchmark::State& state) {
     gPlaneAxes = PlaneAxes{0, 1, 2};
     gNcBlock.feed = 1000;
     LoadTools();
-    MakeStock(80, 50);
+    MakeStock(sizeX, sizeY);
     gCurrentToolNo = pot;
     SelectTool(pot, 1, 0);
     SelectTool(pot, 0, kPitch);
+}
+
+void BM_SweepVersusSteps(benchmark::State& state) {
+    const int pot = static_cast<int>(state.range(0));
+    const int move = static_cast<int>(state.range(1));
+    SetUpWorld(pot, 80, 50);
     const std::vector<Point> points = SetMove(move);
     gPreviousToolPosition = points.front();
     gControlPoint = points.back();
@@ -186,7 +196,70 @@ void BM_SweepVersusSteps(benchmark::State& state) {
     FreeStockGrid();
 }
 
+// The finishing pass: 0.25 mm moves over a wave 0.6 mm high, 1 mm into the
+// stock, along X (alongX) or Y, there at 25 mm and back at 25.5 mm.
+std::vector<std::array<Point, 2>> FinishingMoves(bool alongX) {
+    std::vector<std::array<Point, 2>> moves;
+    auto at = [&](double s, double c) {
+        const double z = kTop - 1 + 0.3 * std::sin(s / 3);
+        return alongX ? Point{s, c, z} : Point{c, s, z};
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const double c = 25 + 0.5 * pass;
+        for (int n = 0; n < 200; ++n) {
+            const double a = 5 + 0.25 * n, b = a + 0.25;
+            moves.push_back(pass == 0 ? std::array<Point, 2>{at(a, c), at(b, c)}
+                                      : std::array<Point, 2>{at(55 - a, c), at(55 - b, c)});
+        }
+    }
+    return moves;
+}
+
+double SweepMoves(const std::vector<std::array<Point, 2>>& moves) {
+    const StockGrid& g = gStockGrid;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& mv : moves) {
+        gNcBlock.motion = MOTION_LINEAR;
+        for (int k = 0; k < 3; ++k) {
+            gNcBlock.start[k] = mv[0][k];
+            gNcBlock.end[k] = mv[1][k];
+        }
+        gPreviousToolPosition = mv[0];
+        gControlPoint = mv[1];
+        SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, kPitch, RUN_MODE_CUT_AND_SHOW);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_SlopedBallWalk(benchmark::State& state) {
+    const bool alongX = state.range(0) != 0;
+    SetUpWorld(2, 60, 60);
+    const auto moves = FinishingMoves(alongX);
+    const StockGrid& g = gStockGrid;
+    const std::vector<float> fresh(g.heights, g.heights + g.nodeCount);
+    double wideSeconds = 0, walkSeconds = 0;
+    for (auto _ : state) {
+        std::copy(fresh.begin(), fresh.end(), g.heights);
+        gSweepWideLines = true;
+        const double wide = SweepMoves(moves);
+        std::copy(fresh.begin(), fresh.end(), g.heights);
+        gSweepWideLines = false;
+        walkSeconds += SweepMoves(moves);
+        gSweepWideLines = true;
+        wideSeconds += wide;
+        state.SetIterationTime(wide);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["wide_ms"] = wideSeconds / n * 1e3;
+    state.counters["walk_ms"] = walkSeconds / n * 1e3;
+    state.counters["ratio"] = walkSeconds / wideSeconds;
+    state.counters["moves"] = static_cast<double>(moves.size());
+    FreeStockGrid();
+}
+
 }  // namespace
+
+BENCHMARK(BM_SlopedBallWalk)->ArgName("alongX")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SweepVersusSteps)
     ->ArgNames({"pot", "move"})  // pot 1 flat, 2 ball; move 0 line, 1 quarter arc

@@ -14,25 +14,6 @@
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_pieces.h"
 
-int SweepFirstIndex(double b, double p, int n) {
-    const double v = std::ceil(b / p);
-    if (!(v >= -1)) return -1;
-    return v > n ? n : static_cast<int>(v);
-}
-
-int SweepLastIndex(double b, double p, int n) {
-    const double v = std::trunc(b / p);
-    if (!(v >= -1)) return -1;
-    return v > n ? n : static_cast<int>(v);
-}
-
-bool SweepClampRange(int& lo, int& hi, int n) {
-    if (lo >= n || hi < 0) return false;
-    lo = std::max(lo, 0);
-    hi = std::min(hi, n - 1);
-    return true;
-}
-
 int gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
 
 bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable) {
@@ -192,75 +173,6 @@ void SweepPlanarLine(SweepMove& m) {
             } else if (entered) {
                 break;
             }
-        }
-    }
-}
-
-// A ball moving down or up in a vertical plane parallel to a grid axis (X
-// when alongX): per line of nodes across the path the ball's section is a
-// circle of radius w, whose lower envelope is a straight line along the
-// path, closed by the end circle.
-void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
-    const ToolProfile& p = m.shape.p;
-    const double Rc = p.cuttingRadius;
-    const double c0 = alongX ? m.y0 : m.x0;
-    const double s0 = alongX ? m.x0 : m.y0, s1 = alongX ? m.x1 : m.y1;
-    const int nAcross = alongX ? m.ny : m.nx, nAlong = alongX ? m.nx : m.ny;
-    int aLo = SweepFirstIndex(c0 - Rc, m.p, nAcross), aHi = SweepLastIndex(c0 + Rc, m.p, nAcross);
-    int bLo = SweepFirstIndex(std::min(s0, s1) - Rc, m.p, nAlong),
-        bHi = SweepLastIndex(std::max(s0, s1) + Rc, m.p, nAlong);
-    if (!SweepClampRange(aLo, aHi, nAcross) || !SweepClampRange(bLo, bHi, nAlong)) return;
-    if (!TakeSweepLines(m, aLo, aHi, bHi - bLo + 1)) return;
-    const double L = std::fabs(s1 - s0);
-    const double k = L / std::fabs(m.z1 - m.z0);
-    const double dir = s1 > s0 ? 1.0 : -1.0;
-    const double zc1 = m.z1 + p.cornerCentreHeight;
-    const bool down = m.z1 < m.z0;
-    const double root = std::sqrt(1 + k * k);
-
-    for (int a = aLo; a <= aHi; ++a) {
-        const double d = c0 - m.coords[a];
-        const double w2 = p.fluteLimitSq - d * d;
-        if (w2 < 0) continue;
-        const double w = std::sqrt(w2);
-        const double rs2 = p.cornerRadiusSq - d * d;
-        const double s = w / root;
-        const double lineBase = m.z0 + Rc - s * k;
-        const double circleFrom = down ? L - s : L + s;
-        auto height = [&](double u) -> double {
-            if (u >= circleFrom) return zc1 - std::sqrt(std::max(0.0, rs2 - (u - L) * (u - L)));
-            return down ? lineBase - (u + s) / k : lineBase + (u - s) / k;
-        };
-        // One run of columns (or rows) along the path between u = uFrom and
-        // u = uTo, the envelope rising from its first node on.
-        auto run = [&](double uFrom, double uTo, float floor, bool openFrom) {
-            const double xFrom = s0 + dir * uFrom, xTo = s0 + dir * uTo;
-            const bool ascending = xTo >= xFrom;
-            int from = ascending ? SweepFirstIndex(xFrom, m.p, nAlong) : SweepLastIndex(xFrom, m.p, nAlong);
-            int to = ascending ? SweepLastIndex(xTo, m.p, nAlong) : SweepFirstIndex(xTo, m.p, nAlong);
-            from = std::clamp(from, bLo, bHi);
-            to = std::clamp(to, bLo, bHi);
-            const int step = ascending ? 1 : -1;
-            if ((to - from) * step < 0) return;
-            const double uLo = std::min(uFrom, uTo), uHi = std::max(uFrom, uTo);
-            for (int b = from; b != to + step; b += step) {
-                const int i = alongX ? b : a, j = alongX ? a : b;
-                const int idx = i + j * m.nx;
-                const float h = m.heights[idx];
-                if (h <= floor) continue;
-                const double u = (m.coords[b] - s0) * dir;
-                if (u < uLo || u > uHi || (openFrom && u == uFrom)) continue;
-                const float z = static_cast<float>(height(u));
-                floor = z;
-                if (z < h) SweepNodeUpdate(m, i, j, idx, z, h, -1, true);
-            }
-        };
-        if (down) {
-            const float floor = static_cast<float>(zc1 - w);
-            run(L, -s, floor, false);
-            run(L, L + w, floor, true);  // beyond the end; the end's own node was taken above
-        } else {
-            run(s, L + w, static_cast<float>(lineBase), false);
         }
     }
 }

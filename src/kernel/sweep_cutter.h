@@ -2,7 +2,9 @@
 // so that each node the move can reach is visited once and lowered to the
 // lowest height the tool reaches over it anywhere along the move.
 #pragma once
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "kernel/cut_context.h"
@@ -69,6 +71,12 @@ constexpr int SWEEP_MIN_BANDED_NODES = 8192;
 // engine's, as a sweep's lines hold little work each.
 constexpr int SWEEP_PIECES_PER_BAND = 2;
 extern int gSweepMinNodesPerPiece;
+// false: the sloped ball's runs along the path are walked node by node only
+// (the tests compare both ways); true: in the wide loop where it may.
+extern bool gSweepWideLines;
+// The widest vectors (bytes: 64, 32 or 16) the walk may take where the
+// processor has them; the tests take each in turn.
+extern int gSweepWideLineBytes;
 
 // The envelope of the move's tool (rounded to float) at r (r < 0: from r2).
 inline float SweepEnvelope(SweepMove& m, double tipZ, double cornerCentreZ, double r, double r2) {
@@ -88,9 +96,27 @@ void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, doub
 // The line sweep of a set-up move (one piece of it, or all).
 void SweepLineMove(SweepMove& m);
 
+// A ball moving down or up in a vertical plane parallel to a grid axis (X
+// when alongX), as part of SweepLineMove (kernel/sweep_ball_line.cpp).
+void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX);
+
 // Grid index of a lower bound (ceil) and of an upper bound (trunc) in units of
 // the pitch, kept within -1..n so that values far off the grid convert safely.
-int SweepFirstIndex(double b, double p, int n);
-int SweepLastIndex(double b, double p, int n);
+// (Inline, so that the wide variants of a sweep take them in.)
+inline int SweepFirstIndex(double b, double p, int n) {
+    const double v = std::ceil(b / p);
+    if (!(v >= -1)) return -1;
+    return v > n ? n : static_cast<int>(v);
+}
+inline int SweepLastIndex(double b, double p, int n) {
+    const double v = std::trunc(b / p);
+    if (!(v >= -1)) return -1;
+    return v > n ? n : static_cast<int>(v);
+}
 // Drops a range that misses 0..n-1 (false), else clamps it.
-bool SweepClampRange(int& lo, int& hi, int n);
+inline bool SweepClampRange(int& lo, int& hi, int n) {
+    if (lo >= n || hi < 0) return false;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, n - 1);
+    return true;
+}

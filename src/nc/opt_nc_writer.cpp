@@ -197,6 +197,16 @@ int32_t LookUpOptimizedFeed() {
   return TruncateToInt(t.values[block][m]);
 }
 
+int OptFeedFollowsRemoval() {
+  if (gOptimizeSettings.optCut != kOptCutOptimize) return 0;
+  const OptFeedTable& t = gCurrentTool.optFeed;
+  for (int block = OPT_F_A; block <= OPT_F_D; ++block)
+    if (t.present[block]) return 1;
+  return 0;
+}
+
+int OptAirStepsJoin() { return gOptimizeSettings.optNc <= 0 || gOptimizeSettings.optAircut == kAircutEscape ? 1 : 0; }
+
 int32_t SelectBlockFeed(int ownFeed) {
   const OptimizeSettings& o = gOptimizeSettings;
   const int32_t start = TruncateToInt(gCurrentTool.optFeedStart);

@@ -96,6 +96,12 @@ int BuildCutDataFilePath(std::string& path);
 // its move. gControlPoint is the step's end.
 void ProcessBlockForOptNc(int kind, int index);
 int32_t SelectBlockFeed(int ownFeed);
+// 1 when the feed of a cutting step can depend on the material it removed:
+// OPT-CUT OPTIMIZE and an OPT-F table for the current tool.
+int OptFeedFollowsRemoval();
+// 1 when consecutive air steps always join into one block (OPT-AIRCUT ESCAPE,
+// or no optimised program): the first and last stand for those between.
+int OptAirStepsJoin();
 int32_t LookUpOptimizedFeed();
 void WriteCutDataRecord(int kind, int index);
 void EmitOptNcBlock(int mode);

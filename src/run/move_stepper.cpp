@@ -115,7 +115,11 @@ MoveSteps PlanSteps(const StepForm& form) {
       // positions before it leave.
       if (m.n >= kSteadyPiece) DrainCutAhead();
       FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
-      if (m.steady.empty()) FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+      if (form.deepOnlyRepeating) {
+        if (!HeightsResolveSteps(b.start, m.delta, m.first, m.last)) m.steady.clear();
+      } else if (m.steady.empty()) {
+        FindDeepSteps(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+      }
     }
   } else {
     m.angleStep = b.arcAngle / m.n;
@@ -264,31 +268,72 @@ int WalkSteps(const MoveWalk& w, int lo, int hi) {
   return WalkPiece(w, k, hi);
 }
 
-// Span i of the NURBS curve cannot reach the stock: see StepAlongNurbsCurve.
-bool SpanOutOfReach(int span, bool tipMatters) {
-  const NurbsCurve& c = gNurbs;
-  const int first = span - c.order + 1, end = span + c.order;  // its control points, the knots it rests on
-  const int points = static_cast<int>(std::min({c.x.size(), c.y.size(), c.z.size(), c.w.size()}));
-  if (gNcModal.rotationMode == 3 || first < 0 || span >= points || end >= static_cast<int>(c.knots.size()))
-    return false;
-  for (int k = first; k < end; ++k)
-    if (!(c.knots[k] <= c.knots[k + 1])) return false;
-  double lo[3], hi[3];
-  const NcBlock saved = gNcBlock;
-  bool usable = true;
-  for (int j = first; j <= span && usable; ++j) {
-    usable = c.w[j] > 0.0 && std::isfinite(c.w[j]);
-    gNcBlock.words[0] = c.x[j];
-    gNcBlock.words[1] = c.y[j];
-    gNcBlock.words[2] = c.z[j];
-    TransformBlockPoints();
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = j == first ? gNcBlock.end[a] : std::min(lo[a], gNcBlock.end[a]);
-      hi[a] = j == first ? gNcBlock.end[a] : std::max(hi[a], gNcBlock.end[a]);
-    }
+// Walks the points of one NURBS span: point k of m lies at t0 + k (t1 - t0) / m,
+// the span's end for k = m.
+struct SpanWalk {
+  HWND hwnd;
+  CurveAction action;
+  int span, m;
+  double t0, t1, length;
+  bool lastSpan;
+  bool& first;
+  const SpanBezier* bounds;  // null: every point is taken
+  bool tipMatters;
+  CurveAction airPoint;      // the first and last point passed over, when set
+  CurveAction deepPoint;     // the last point of a deep piece, when set
+};
+
+// Point k into the block's end and the control point, as each point is placed.
+void PlaceCurvePoint(const SpanWalk& s, int k) {
+  NcBlock& b = gNcBlock;
+  const double t = k == s.m ? s.t1 : s.t0 + k * ((s.t1 - s.t0) / s.m);
+  double p[3];
+  EvalNurbsPoint(s.span, t, p);
+  for (int a = 0; a < 3; ++a) b.words[a] = p[a];
+  TransformBlockPoints();
+  if (s.first) {
+    for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
+    s.first = false;
+  } else {
+    gPreviousToolPosition = gControlPoint;
   }
-  gNcBlock = saved;
-  return usable && BoxCanReachStock(lo, hi, tipMatters) == 0;
+  for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
+}
+
+// Points lo..hi in order; a piece whose part of the span (and a point either
+// side, for the chord from the point before) cannot reach the stock is passed
+// over, its last point placed as if taken; a long one is halved.
+int WalkCurvePoints(const SpanWalk& s, int lo, int hi) {
+  if (lo > hi) return STEP_GO_ON;
+  if (s.bounds && hi - lo + 1 > kSmallPiece) {
+    const double u0 = (lo - 2.0) / s.m, u1 = (hi + 1.0) / s.m;
+    if (!SpanPartCanReachStock(*s.bounds, u0, u1, s.tipMatters)) {
+      if (!s.airPoint) {
+        PlaceCurvePoint(s, hi);
+        return STEP_GO_ON;
+      }
+      PlaceCurvePoint(s, lo);
+      if (s.airPoint(s.hwnd, lo, s.m, false, s.length / s.m) != STEP_GO_ON) return STEP_END_MOVE;
+      PlaceCurvePoint(s, hi - 1);
+      PlaceCurvePoint(s, hi);
+      return s.airPoint(s.hwnd, hi, s.m, false, s.length / s.m);
+    }
+    // A piece deep below the stock within a sixteenth of the grid's pitch in
+    // the plane: its last point stands for it, as the deep steps of a line do.
+    if (s.deepPoint && SpanPartLiesDeep(*s.bounds, u0, u1, s.tipMatters)) {
+      PlaceCurvePoint(s, hi - 1);
+      PlaceCurvePoint(s, hi);
+      return s.deepPoint(s.hwnd, hi, s.m, false, s.length / s.m);
+    }
+    const int mid = lo + (hi - lo) / 2;
+    if (WalkCurvePoints(s, lo, mid) != STEP_GO_ON) return STEP_END_MOVE;
+    return WalkCurvePoints(s, mid + 1, hi);
+  }
+  for (int k = lo;; ++k) {  // hi may be the largest int
+    PlaceCurvePoint(s, k);
+    const int result = s.action(s.hwnd, k, s.m, s.lastSpan && k == s.m, s.length / s.m);
+    if (result != STEP_GO_ON || k == hi) return result;
+  }
 }
 
 }  // namespace
@@ -314,7 +359,8 @@ int StepAlongMove(HWND hwnd, const StepForm& form, StepAction action) {
   return TakeStep(w, n);
 }
 
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters) {
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, bool tipMatters, CurveAction airPoint,
+                        CurveAction deepPoint) {
   NcBlock& b = gNcBlock;
   const NurbsCurve& c = gNurbs;
   if (!IsNurbsCurveUsable()) {
@@ -331,25 +377,17 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, boo
     const double t0 = c.knots[i], t1 = c.knots[i + 1];
     if (t0 == t1) continue;
     const double span = MeasureNurbsSpan(i);
-    const int m = static_cast<int>(std::trunc(span / MovePitch())) + 1;
-    const double dt = (t1 - t0) / m;
-    const bool jump = jumpUnreachable && m > kSmallPiece && SpanOutOfReach(i, tipMatters);
-    for (int k = jump ? m : 1; k <= m; ++k) {
-      const double t = k == m ? t1 : t0 + k * dt;
-      double p[3];
-      EvalNurbsPoint(i, t, p);
-      for (int a = 0; a < 3; ++a) b.words[a] = p[a];
-      TransformBlockPoints();
-      if (first) {
-        for (int a = 0; a < 3; ++a) gPreviousToolPosition[a] = b.start[a];
-        first = false;
-      } else {
-        gPreviousToolPosition = gControlPoint;
-      }
-      for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];
-      result = action(hwnd, k, m, i == lastSpan && k == m, span / m);
-      if (result != STEP_GO_ON) break;
-    }
+    // As many points as the int range holds; a span whose length is not a
+    // number (control points out of range, weights summing to 0) has one.
+    const double count = std::trunc(span / MovePitch()) + 1.0;
+    const int m = !std::isfinite(count) ? 1 : count < 2147483647.0 ? static_cast<int>(count) : 2147483647;
+    SpanBezier bounds;
+    const bool bounded = jumpUnreachable && m > kSmallPiece && MakeSpanBezier(i, bounds);
+    const SpanWalk walk{hwnd, action, i, m, t0, t1, span, i == lastSpan, first, bounded ? &bounds : nullptr,
+                        tipMatters, airPoint, deepPoint};
+    // The span's last point is always taken.
+    result = WalkCurvePoints(walk, 1, m - 1);
+    if (result == STEP_GO_ON) result = WalkCurvePoints(walk, m, m);
   }
   b.motion = MOTION_RAPID;
   return result;

@@ -37,6 +37,11 @@ struct StepForm {
   // assembly lies below the stock's bottom (see FindDeepSteps), with deep
   // steps a moving pitch apart in the plane in the middle of the piece.
   int (*deepStep)(HWND hwnd, int k, int n, const double* step) = nullptr;
+  // With deepStep: only the descents along the tool axis whose heights the
+  // grid resolves step by step (HeightsResolveSteps), where every step of a
+  // piece has the results of the one before it (an optimising run records
+  // the kind and feed of each step).
+  bool deepOnlyRepeating = false;
 };
 
 // The action at step k of n: gPreviousToolPosition and gControlPoint hold the
@@ -55,12 +60,22 @@ using CurveAction = int (*)(HWND hwnd, int k, int m, bool last, double stepLengt
 constexpr int CURVE_NOT_USABLE = -1;
 // Steps the NURBS curve of the current block; CURVE_NOT_USABLE when its data
 // cannot be evaluated, else the last outcome of the action. The block's motion
-// is a rapid afterwards. With jumpUnreachable, a span that cannot reach the
-// stock (tipMatters as for lines) hands only its last point to the action: it
-// lies within the hull of its control points where their weights are positive
-// and the knots rise, and the box of those, placed as the block's points are,
-// misses the stock's reach.
-int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true);
+// is a rapid afterwards. With jumpUnreachable, the points of a piece of a span
+// that cannot reach the stock (tipMatters as for lines) are not handed to the
+// action, but for the span's last point: the piece lies within the hull of the
+// control points of its Bezier form where the weights are positive and the
+// knots rise, and the box of those, placed as the block's points are, misses
+// the stock's reach (see SpanPartCanReachStock). A span has at most 2^31 - 1
+// points.
+// When airPoint is given, the first and the last point of each piece passed
+// over are handed to it (placed as for a point taken) in place of the action.
+// When deepPoint is given, a piece that lies with the whole tool below the
+// stock's bottom within a sixteenth of the grid's pitch in the plane
+// (SpanPartLiesDeep) hands only its last point to it, as the deep steps of a
+// line (see StepForm): the nodes it cuts end below the bottom, at depths that
+// may differ from stepping's.
+int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable = false, bool tipMatters = true,
+                        CurveAction airPoint = nullptr, CurveAction deepPoint = nullptr);
 
 // An NC error of the reader ends the run: 1 (and gRunStopped set), else 0.
 int EndRunOnNcError();

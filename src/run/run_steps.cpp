@@ -265,6 +265,21 @@ int RecordAirStep(HWND hwnd, int k, int n, const double*) {
   return EvaluateStep(hwnd, k, n, k == n, false);
 }
 
+// A point standing for a NURBS piece deep below the stock, as CutDeepStep.
+int CutDeepCurvePoint(HWND hwnd, int k, int m, bool, double stepLength) {
+  const NcBlock& b = gNcBlock;
+  gStepLength = stepLength;
+  const double step[3] = {b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]};
+  return CutDeepStep(hwnd, k, m, step);
+}
+
+// A passed-over point of a NURBS curve in an optimising run, as RecordAirStep.
+int RecordAirCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
+  gStepLength = stepLength;
+  ClearCutResultForPosition();
+  return EvaluateStep(hwnd, k, m, last, true);
+}
+
 // One point of a NURBS curve.
 int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
   const NcBlock& b = gNcBlock;
@@ -307,15 +322,25 @@ int CutMoveInSteps(HWND hwnd, int n) {
   form.tipMatters = !kegaki;
   if (gOptimisingRun) form.airStep = RecordAirStep;
   // A deep descent (and any kegaki move along the tool axis) repeats its
-  // steps; an optimising run records each step's feed, so it keeps them.
-  if (form.jumpUnreachable && !gOptimisingRun && !arc) form.deepStep = CutDeepStep;
+  // steps. An optimising run records each step's kind and feed: it jumps
+  // only where each step repeats the results of the one before and the feed
+  // does not follow the material removed.
+  if (form.jumpUnreachable && !arc && (!gOptimisingRun || !OptFeedFollowsRemoval())) {
+    form.deepStep = CutDeepStep;
+    form.deepOnlyRepeating = gOptimisingRun != 0;
+  }
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();
 }
 
 int CutNurbsBlock(HWND hwnd) {
-  // The optimising run records every point (its air blocks and cut data).
+  // The optimising run records every point in its cut data, and each air
+  // point of a curve its own block unless the air steps join into escapes:
+  // then the first and last point of each piece passed over stand for it.
   const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
-  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, !gOptimisingRun, !kegaki) == CURVE_NOT_USABLE) return BLOCK_NEXT;
+  const bool jump = !gOptimisingRun || (gOptimizeSettings.cutData <= 0 && !kegaki && OptAirStepsJoin());
+  const CurveAction air = gOptimisingRun ? RecordAirCurvePoint : nullptr;
+  const CurveAction deep = gOptimisingRun ? nullptr : CutDeepCurvePoint;
+  if (StepAlongNurbsCurve(hwnd, CutCurvePoint, jump, !kegaki, air, deep) == CURVE_NOT_USABLE) return BLOCK_NEXT;
   return FinishMove();
 }

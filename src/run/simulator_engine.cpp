@@ -102,13 +102,31 @@ void ChangeToolForBlock(HWND hwnd) {
   RepaintToolDisplay(hwnd, TOOL_REPAINT_ALL);
 }
 
-// One step, or one point of a NURBS curve, handed over as a linear move.
-int CutWorkStep(HWND, int, int, const double*) {
+// Where the last linear move handed over ended: the steps of a move passed
+// over (where the tool cannot reach the stock, or its whole assembly lies
+// below the stock's bottom) are joined into one linear move from there.
+double gHandedEnd[3] = {0.0, 0.0, 0.0};
+
+// gHandedEnd to the control point, handed over as a linear move.
+int HandOverFrom(const double* from) {
   PlaceToolOnStock();
-  return CutWork(MOTION_LINEAR, gPreviousToolPosition.data(), gControlPoint.data()) ? STEP_GO_ON : STEP_END_MOVE;
+  double start[3] = {from[0], from[1], from[2]};
+  const int go = CutWork(MOTION_LINEAR, start, gControlPoint.data());
+  for (int a = 0; a < 3; ++a) gHandedEnd[a] = gControlPoint[a];
+  return go ? STEP_GO_ON : STEP_END_MOVE;
 }
 
-int CutWorkCurvePoint(HWND hwnd, int, int, bool, double) { return CutWorkStep(hwnd, 0, 0, nullptr); }
+// One step of a line or an arc, handed over as a linear move.
+int CutWorkStep(HWND, int, int, const double*) { return HandOverFrom(gPreviousToolPosition.data()); }
+
+// The first or last step passed over, or a deep step standing for those
+// before it: the line from where the last move handed over ended.
+int CutWorkJoinedStep(HWND, int, int, const double*) { return HandOverFrom(gHandedEnd); }
+
+// One point of a NURBS curve: the chord from the point handed over before
+// (the point before it, unless points that cannot reach the stock were passed
+// over).
+int CutWorkCurvePoint(HWND, int, int, bool, double) { return HandOverFrom(gHandedEnd); }
 
 int CutInSteps(HWND hwnd, double length) {
   const NcBlock& b = gNcBlock;
@@ -118,12 +136,27 @@ int CutInSteps(HWND hwnd, double length) {
   form.count = n;
   form.singlePrecision = true;
   form.normalRise = b.moveVector[gPlaneAxes.normal];
+  // The steps the module could not cut anything at go over as one move: a
+  // line of 10^17 mm would otherwise be 2^31 - 1 calls. A line's steps are
+  // joined along the line itself; an arc's by the chord of steps whose box
+  // misses the stock.
+  form.jumpUnreachable = true;
+  form.tipMatters = gCurrentTool.tool.type != TOOL_KEGAKI;
+  form.airStep = CutWorkJoinedStep;
+  form.deepStep = CutWorkJoinedStep;
   return StepAlongMove(hwnd, form, CutWorkStep) == STEP_GO_ON ? BLOCK_NEXT : BLOCK_END_RUN;
 }
 
-// A NURBS curve span by span, each point handed over as a stepped line.
+// A NURBS curve span by span, each point handed over as a stepped line; the
+// points of a piece that cannot reach the stock are joined into the chord to
+// the point after them, those of a piece deep below the stock into the chord
+// to its last point.
 int CutNurbsCurve(HWND hwnd) {
-  return StepAlongNurbsCurve(hwnd, CutWorkCurvePoint) == STEP_END_MOVE ? BLOCK_END_RUN : BLOCK_NEXT;
+  const NcBlock& b = gNcBlock;
+  for (int a = 0; a < 3; ++a) gHandedEnd[a] = b.start[a];  // the first point's start: the block's
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI;
+  const int result = StepAlongNurbsCurve(hwnd, CutWorkCurvePoint, true, !kegaki, nullptr, CutWorkCurvePoint);
+  return result == STEP_END_MOVE ? BLOCK_END_RUN : BLOCK_NEXT;
 }
 
 int ProcessBlock(HWND hwnd) {

@@ -11,7 +11,9 @@
 #include "kernel/height_queries.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
+#include "nc/block_transforms.h"
 #include "nc/nc_state.h"
+#include "nc/nurbs.h"
 
 namespace {
 
@@ -204,6 +206,18 @@ void FindSteadyDescent(const double* start, const double* delta, int n, bool tip
   add(-std::numeric_limits<double>::infinity(), heights.front() - half(heights.front()));
 }
 
+int HeightsResolveSteps(const double* start, const double* delta, int first, int last) {
+  const int up = AxisOf(gAxisMapping.gridHeightAxis);
+  double p0[3];
+  ToKernelFrame(start, p0);
+  const double dz = delta[up];
+  const double deepest = std::max(std::fabs(p0[2] + first * dz), std::fabs(p0[2] + last * dz)) + ToolHeightReach();
+  if (!AllFinite({deepest, dz}) || deepest > 1e30) return 0;
+  const float at = static_cast<float>(deepest);
+  const double spacing = static_cast<double>(std::nextafter(at, std::numeric_limits<float>::infinity())) - at;
+  return 2.0 * spacing <= std::fabs(dz) ? 1 : 0;
+}
+
 void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                    double planePitch, std::vector<SteadyPiece>& out) {
   const StockGrid& g = gStockGrid;
@@ -223,4 +237,116 @@ void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatt
   else last = std::min(last, std::ceil(edge) - 2.0);
   if (!(last - first + 1.0 >= minSteps)) return;
   out.push_back(SteadyPiece{static_cast<int>(first), static_cast<int>(last), planeStep});
+}
+
+bool MakeSpanBezier(int span, SpanBezier& out) {
+  const NurbsCurve& c = gNurbs;
+  const int order = c.order, degree = order - 1, first = span - degree;
+  const int points = static_cast<int>(std::min({c.x.size(), c.y.size(), c.z.size(), c.w.size()}));
+  if (gNcModal.rotationMode == 3 || order < 1 || order > NURBS_ORDER_MAX || first < 0 || span >= points ||
+      span + order >= static_cast<int>(c.knots.size()))
+    return false;
+  const double* kn = c.knots.data();
+  for (int k = first; k < span + order; ++k)
+    if (!(kn[k] <= kn[k + 1])) return false;
+  if (!(kn[span] < kn[span + 1])) return false;
+  // The control points placed as the block's points are, in homogeneous form.
+  double q[NURBS_ORDER_MAX][4];
+  const NcBlock saved = gNcBlock;
+  bool usable = true;
+  for (double& scale : out.scale) scale = 0.0;
+  for (int j = 0; j <= degree && usable; ++j) {
+    const double w = c.w[first + j];
+    usable = w > 0.0 && std::isfinite(w);
+    gNcBlock.words[0] = c.x[first + j];
+    gNcBlock.words[1] = c.y[first + j];
+    gNcBlock.words[2] = c.z[first + j];
+    TransformBlockPoints();
+    for (int a = 0; a < 3; ++a) {
+      q[j][a] = gNcBlock.end[a] * w;
+      out.scale[a] = std::max(out.scale[a], std::fabs(gNcBlock.end[a]));
+      usable = usable && std::isfinite(q[j][a]);
+    }
+    q[j][3] = w;
+  }
+  gNcBlock = saved;
+  if (!usable) return false;
+  // Bezier point r is the blossom at (t0 d - r times, t1 r times), each by the
+  // de Boor recursion of the span with those arguments.
+  out.degree = degree;
+  for (int r = 0; r <= degree; ++r) {
+    double d[NURBS_ORDER_MAX][4];
+    std::copy(&q[0][0], &q[0][0] + NURBS_ORDER_MAX * 4, &d[0][0]);
+    for (int level = 1; level <= degree; ++level) {
+      const double t = level <= degree - r ? kn[span] : kn[span + 1];
+      for (int j = degree; j >= level; --j) {
+        const int index = first + j;
+        const double alpha = (t - kn[index]) / (kn[index + degree + 1 - level] - kn[index]);
+        for (int a = 0; a < 4; ++a) d[j][a] = (1.0 - alpha) * d[j - 1][a] + alpha * d[j][a];
+      }
+    }
+    for (int a = 0; a < 4; ++a) out.points[r][a] = d[degree][a];
+  }
+  return true;
+}
+
+namespace {
+
+// The box (program axes) of the projected control points of the part u0..u1
+// of the span, widened by the rounding of points far out; false when a weight
+// there is not positive.
+bool SpanPartBox(const SpanBezier& span, double u0, double u1, double* lo, double* hi) {
+  const int d = span.degree;
+  u0 = std::clamp(u0, 0.0, 1.0);
+  u1 = std::clamp(u1, u0, 1.0);
+  double p[NURBS_ORDER_MAX][4];
+  std::copy(&span.points[0][0], &span.points[0][0] + NURBS_ORDER_MAX * 4, &p[0][0]);
+  // De Casteljau: the part 0..u1, then of that the part from u0 / u1 on.
+  const auto keepLeft = [&](double s) {
+    for (int level = 1; level <= d; ++level)
+      for (int j = d; j >= level; --j)
+        for (int a = 0; a < 4; ++a) p[j][a] = (1.0 - s) * p[j - 1][a] + s * p[j][a];
+  };
+  const auto keepRight = [&](double s) {
+    for (int level = 1; level <= d; ++level)
+      for (int j = 0; j <= d - level; ++j)
+        for (int a = 0; a < 4; ++a) p[j][a] = (1.0 - s) * p[j][a] + s * p[j + 1][a];
+  };
+  if (u1 < 1.0) keepLeft(u1);
+  if (u0 > 0.0 && u1 > 0.0) keepRight(u0 / u1);
+  for (int j = 0; j <= d; ++j) {
+    if (!(p[j][3] > 0.0)) return false;
+    for (int a = 0; a < 3; ++a) {
+      const double v = p[j][a] / p[j][3];
+      lo[a] = j == 0 ? v : std::min(lo[a], v);
+      hi[a] = j == 0 ? v : std::max(hi[a], v);
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    const double slack = 1e-9 * span.scale[a] + 1e-6;
+    lo[a] -= slack;
+    hi[a] += slack;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tipMatters) {
+  double lo[3], hi[3];
+  if (!SpanPartBox(span, u0, u1, lo, hi)) return 1;
+  return BoxCanReachStock(lo, hi, tipMatters);
+}
+
+int SpanPartLiesDeep(const SpanBezier& span, double u0, double u1, bool tipMatters) {
+  double lo[3], hi[3];
+  if (!tipMatters || !SpanPartBox(span, u0, u1, lo, hi)) return 0;
+  const StockGrid& g = gStockGrid;
+  const AxisMapping& axes = gAxisMapping;
+  const int col = AxisOf(axes.gridColumnAxis), row = AxisOf(axes.gridRowAxis);
+  double top[3];
+  ToKernelFrame(hi, top);
+  const double deepest = g.bottomZ - ToolHeightReach() - 3.0 * g.pitch;
+  const double planeSize = std::hypot(hi[col] - lo[col], hi[row] - lo[row]);
+  return AllFinite({top[2], deepest}) && top[2] < deepest && planeSize <= g.pitch / 16.0 ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 #pragma once
 #include <vector>
 
+#include "nc/nurbs.h"
+
 // The steps first..last (within 1..n) of the line start + k x delta (program
 // axes) whose tool footprint can reach the stock, with a margin of a pitch and
 // a step on every side; 0 when no step can (first and last are then unset).
@@ -43,6 +45,14 @@ struct SteadyPiece {
 void FindSteadyDescent(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                        std::vector<SteadyPiece>& out);
 
+// 1 when the heights the grid holds (single precision) tell each step k =
+// first..last of the line start + k x delta from the one before along the
+// grid's height axis: their spacing at the farthest tip from 0, with the
+// whole tool's height added, is at most half a step. Each step of a steady
+// piece of such a descent then lowers, or leaves, the nodes as the step
+// before did.
+int HeightsResolveSteps(const double* start, const double* delta, int first, int last);
+
 // The steps of a line that moves in the plane and along the tool axis (not a
 // kegaki tool's) whose whole tool assembly, as far as ToolHeightReach goes and
 // a few steps more, lies below the stock's bottom: no material is there, and a
@@ -52,3 +62,29 @@ void FindSteadyDescent(const double* start, const double* delta, int n, bool tip
 // per step; only lines advancing less than half planePitch per step qualify.
 void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                    double planePitch, std::vector<SteadyPiece>& out);
+
+// A span of the current NURBS curve (gNurbs) as a Bezier segment over its
+// knot interval: its control points in homogeneous form (x w, y w, z w, w),
+// placed as the block's points are (TransformBlockPoints; the transforms
+// there are affine, so the placed curve is this segment). The segment and
+// every part of it lie within the box of their projected control points.
+struct SpanBezier {
+  int degree = 0;
+  double scale[3] = {};  // the largest coordinate of the span's control points on each axis
+  double points[NURBS_ORDER_MAX][4] = {};
+};
+
+// The Bezier form of span i; false when its control points have weights that
+// are not positive and finite, its knots fall, or the rotation of mode 3 is
+// in force (it is not applied point by point): the span is then not bounded.
+bool MakeSpanBezier(int span, SpanBezier& out);
+
+// 1 when a tool position on the part u0..u1 (0..1 over the knot interval) of
+// the span can reach the stock (BoxCanReachStock of the part's box, widened
+// by the rounding the evaluation of points far out can carry).
+int SpanPartCanReachStock(const SpanBezier& span, double u0, double u1, bool tipMatters);
+
+// 1 when the part u0..u1 of the span lies, with the whole tool assembly, below
+// the stock's bottom (as for FindDeepSteps; never for a kegaki tool, tipMatters
+// false) and within a sixteenth of the grid's pitch in its plane.
+int SpanPartLiesDeep(const SpanBezier& span, double u0, double u1, bool tipMatters);

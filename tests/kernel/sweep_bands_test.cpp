@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ class SweepBandsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
+        gSweepWideLines = true;
+        gSweepWideLineBytes = 64;
         ResetWorld();
     }
 };
@@ -120,14 +123,106 @@ TEST_F(SweepBandsTest, SameResultsWhateverTheBandCount) {
                 watched += single.steps[k + 11];
             }
             EXPECT_GE(removed, 15);
-            if (!batch) EXPECT_GT(watched, 0);
-            if (arborLevel == ARBOR_CHECK_YES) EXPECT_GT(hits, 0);
-            if (!batch) EXPECT_NE(single.screen, std::vector<int16_t>(single.screen.size(), 0));
+            if (!batch) {
+                EXPECT_GT(watched, 0);
+            }
+            if (arborLevel == ARBOR_CHECK_YES) {
+                EXPECT_GT(hits, 0);
+            }
+            if (!batch) {
+                EXPECT_NE(single.screen, std::vector<int16_t>(single.screen.size(), 0));
+            }
             for (int bands : {1, 2, 3, 8}) {
                 for (int minNodes : {0, 50, SWEEP_MIN_NODES_PER_PIECE}) {
                     SCOPED_TRACE(testing::Message() << bands << " bands, " << minNodes << " nodes a piece");
                     ExpectSameRun(single, RunSweeps(bands, minNodes, batch, arborLevel));
                 }
+            }
+        }
+    }
+}
+
+// Sloped ball lines along X and along Y over a rough wavy stock: up and down,
+// either way, short and long, shallow and steep, some ending on a node and
+// one a grid's width long; a bull mill's too (its end circle is not its flute
+// limit). With n the index of a move: every fifth marks its cut nodes'
+// neighbours, every seventh is a rapid, the view's watched node lies on the
+// path.
+std::vector<SweepStep> SlopedAxisPath(std::mt19937& rng) {
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    std::vector<SweepStep> s;
+    for (int n = 0; n < 120; ++n) {
+        const bool alongX = n % 2 == 0;
+        const double length = n % 9 == 0 ? uniform(0.01, 0.3) : n % 11 == 0 ? 19.5 : uniform(0.3, 12);
+        const double rise = (n % 3 == 0 ? 1 : -1) * (n % 8 == 0 ? uniform(0.002, 0.02) : uniform(0.05, 4));
+        std::array<double, 3> a{uniform(1, 19), uniform(1, 14), uniform(6.5, 9.5)};
+        if (n % 4 == 1) a = {std::round(a[0] * 4) / 4, std::round(a[1] * 4) / 4, a[2]};  // on a node
+        std::array<double, 3> b = a;
+        (alongX ? b[0] : b[1]) += (n % 5 < 2 ? -1 : 1) * length;
+        b[2] += rise;
+        s.push_back({n % 13 == 6 ? 3 : 1, n % 7 == 3 ? MOTION_RAPID : MOTION_LINEAR, a, b});
+    }
+    return s;
+}
+
+// wideBytes 0: the walk node by node; else the widest vectors it may take.
+RunRecord RunSlopedAxisLines(int wideBytes, bool batch, int nx) {
+    ResetWorld();
+    gFastEngine = 1;
+    gBatchMode = batch ? 1 : 0;
+    LoadToolTable("MAGAZINE 1\nBALL 6,30\nMAGAZINE 3\nBULL 6,1.5,30\n");
+    gDefineSettings.interferenceLevel = 1;
+    gController.radiusOffsetPenki = 1;
+    gSweepWideLines = wideBytes > 0;
+    gSweepWideLineBytes = wideBytes;
+    MakeStock(nx, 61, 0.25, 10);
+    std::mt19937 rough(7);
+    for (int j = 0; j < 61; ++j)
+        for (int i = 0; i < nx; ++i)
+            gStockGrid.heights[i + j * nx] = static_cast<float>(8.5 + 1.2 * std::sin(i * 0.21) * std::cos(j * 0.17) -
+                                                                (rough() % 4 == 0 ? 0.3 : 0.0));
+    gStockPick.watchedNode = 40 + 30 * nx;
+    gStockPick.heightTest = 0;
+    RunRecord rec;
+    std::mt19937 rng(20261219);
+    int index = 0;
+    for (const SweepStep& s : SlopedAxisPath(rng)) {
+        Select(s.pot);
+        gNcReader.blockNo = ++index;
+        gController.radiusOffsetAlarmSeen = index % kStepsWithOffsetMarks == 0;
+        gCutResult.watchedNodeCut = 0;
+        SetLine(s.motion, s.from, s.to);
+        EXPECT_EQ(Sweep(batch ? RUN_MODE_CUT_AND_SHOW : RUN_MODE_SKIP_CUT), 0) << "move " << index;
+        RecordStep(rec);
+    }
+    RecordGrid(rec);
+    gSweepWideLines = true;
+    gSweepWideLineBytes = 64;
+    return rec;
+}
+
+// The sloped ball's runs taken sixteen nodes at a time, in vectors of each
+// width the processor has, leave what the walk node by node leaves, to the
+// bit: heights, paint, cut lines, screen points, flags and the changed
+// rectangle of every move (also on a line of 12 nodes, shorter than the
+// vectors).
+TEST_F(SweepBandsTest, WideSlopedBallRunsMatchTheWalk) {
+    for (int nx : {81, 12}) {
+        for (bool batch : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (batch ? "batch" : "view") << ", " << nx << " nodes a row");
+            const RunRecord walked = RunSlopedAxisLines(0, batch, nx);
+            double removed = 0, watched = 0;
+            for (size_t k = 0; k < walked.steps.size(); k += 31) {
+                removed += walked.steps[k + 7];
+                watched += walked.steps[k + 11];
+            }
+            EXPECT_GE(removed, nx == 81 ? 60 : 10);
+            if (!batch && nx == 81) {
+                EXPECT_GT(watched, 0);
+            }
+            for (int bytes : {16, 32, 64}) {
+                SCOPED_TRACE(testing::Message() << bytes << "-byte vectors");
+                ExpectSameRun(walked, RunSlopedAxisLines(bytes, batch, nx));
             }
         }
     }

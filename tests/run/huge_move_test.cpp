@@ -5,9 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "definitions/plugin_tables.h"
 #include "definitions/tool_selection.h"
 #include "run/run_steps.h"
 #include "run/run_test_support.h"
+#include "run/simulator_engine.h"
 
 namespace {
 
@@ -125,6 +127,38 @@ TEST_F(HugeMoveTest, AnAbsurdMoveEndsPromptlyInTheNormalAndTheFastEngine) {
     const Cut cut = RunOn(program, {1.0, 5.0, -1.0}, id);
     EXPECT_LT(cut.cutCalls, 100) << id;
     EXPECT_GT(cut.end[0], 1e16) << id;  // the run went to the move's end
+  }
+}
+
+TEST_F(HugeMoveTest, AbsurdArcsRotationsAndCompensatedMovesEndPromptly) {
+  // Each from inside the stock (X1 Y5 Z-1), in every engine: arcs whose
+  // radius is 10^9 mm through the stock or beside it, rotations that turn an
+  // X move into a descent far below the stock, and the corner arcs cutter
+  // compensation puts between moves of 10^17 mm. Stepped in full each would
+  // be millions or 2^31 - 1 positions.
+  struct Case {
+    const char* name;
+    const char* program;
+    std::array<double, 3> end;
+  };
+  const Case cases[] = {
+      {"circle of 10^9 through the stock", "G90 G17 G2 X1. Y5. I1000000000. J0. F100.\n", {1.0, 5.0, -1.0}},
+      {"long way round 10^9", "G90 G17 G2 X9. Y5. R-1000000000. F100.\n", {9.0, 5.0, -1.0}},
+      {"helix of 10^9", "G90 G17 G3 X1. Y5. Z-3. I-1000000000. J0. F100.\n", {1.0, 5.0, -3.0}},
+      {"G18 arc of 10^9", "G90 G18 G2 X9. Z-1. I4. K1000000000. F100.\n", {9.0, 5.0, -1.0}},
+      {"G19 arc of 10^9", "G90 G19 G3 Y9. Z-1. J2. K-1000000000. F100.\n", {1.0, 9.0, -1.0}},
+      {"X turned into a descent", "G90 G18 G68 X1. Z-1. R90.\nG1 X999999. F100.\nG69\n", {1.0, 5.0, -1000000.0}},
+      {"X turned into a slanted descent", "G90 G18 G68 X1. Z-1. R89.9999\nG1 X999999. F100.\nG69\n",
+       {1.0 + 999998.0 * std::cos(89.9999 * M_PI / 180.0), 5.0, -1.0 - 999998.0 * std::sin(89.9999 * M_PI / 180.0)}},
+      {"compensated moves of 10^17", "G90 G41 D1 G1 X99999999999999999999 F100.\nY99999999999999999999\nX1.\nG40 Y5.\n",
+       {1.0, 5.0, -1.0}},
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      const Cut cut = RunOn(c.program, {1.0, 5.0, -1.0}, id);
+      EXPECT_LT(cut.cutCalls, 5000) << c.name << " in command " << id;
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(cut.end[a], c.end[a], 1e-6 * (1.0 + std::fabs(c.end[a]))) << c.name;
+    }
   }
 }
 
@@ -249,6 +283,60 @@ TEST_F(HugeMoveTest, ANurbsCurveStepsOnlyTheSpansThatCanReachTheStock) {
   EXPECT_LT(cut.cutCalls, 100);
 }
 
+TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearTheStock) {
+  // Spans of 10 to 20 km that start or end on the stock (at Y5, Y7): only
+  // their points near the stock are stepped, and what is cut must be what an
+  // optimising run, which steps every point, cuts.
+  const MoveCase cases[] = {
+      {"order 2, out and back", {1.0, 5.0, -1.0}, "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20000.\nK1. X9. Y7.\nK2.\nK2.\n"},
+      {"order 3, weighted", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100.\nK0. X20000. R3.\nK0. X9. Y7. R0.5\nK1.\nK1.\nK1.\n"},
+      {"order 4, one span out and in", {1.0, 5.0, -1.0},
+       "G06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X10000.\nK0. X10000. Y7.\nK0. X9. Y7.\nK1.\nK1.\nK1.\nK1.\n"},
+      {"order 3, arriving from far below", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X20000. Y5. Z-20000. F100.\nK0. X9. Y5. Z-20000.\nK0. X9. Y7. Z-1.\nK1.\nK1.\nK1.\n"},
+  };
+  for (const MoveCase& c : cases) {
+    const Optimised every = RunOptimising(c.move, c.start, 0, 0, false);
+    // Air steps escaping (OPT-AIRCUT ESCAPE) join into one block: without
+    // cut data their pieces out of reach are passed over too.
+    const Optimised escaping = RunOptimising(c.move, c.start, 1, 1, false);
+    const Optimised jumped = RunOptimising(c.move, c.start, 1, 0, false);
+    EXPECT_EQ(jumped.text, escaping.text) << c.name;
+    EXPECT_GE(std::count(jumped.text.begin(), jumped.text.end(), '\n'), 4) << c.name << ":\n" << jumped.text;
+    EXPECT_EQ(jumped.heights, every.heights) << c.name;
+    EXPECT_GT(escaping.cutCalls, 10000) << c.name;
+    EXPECT_LT(jumped.cutCalls, 1000) << c.name;
+    const Cut cut = RunOn(c.move, c.start);
+    // The pieces deep below the stock's bottom (-10) are cut at points a
+    // sixteenth of a pitch apart: the nodes there may end at other depths.
+    for (size_t k = 0; k < cut.heights.size(); ++k) {
+      if (every.heights[k] < -10.0f) {
+        EXPECT_LT(cut.heights[k], -10.0f) << c.name << " node " << k;
+      } else {
+        EXPECT_EQ(cut.heights[k], every.heights[k]) << c.name << " node " << k;
+        EXPECT_EQ(cut.paint[k], every.paint[k]) << c.name << " node " << k;
+      }
+    }
+    EXPECT_NE(cut.heights, std::vector<float>(cut.heights.size(), 0.0f)) << c.name;  // it cut
+    EXPECT_NEAR(cut.end[0], 9.0, 1e-9) << c.name;
+    EXPECT_NEAR(cut.end[1], 7.0, 1e-9) << c.name;
+    EXPECT_GT(every.cutCalls, 10000) << c.name;
+    EXPECT_LT(cut.cutCalls, 1000) << c.name;
+  }
+  // Spans of 10^9 and 10^17 mm (the word without a point is in least
+  // increments): 2^31 - 1 points each, of which those near the stock are cut
+  // (half a millimetre apart on the shorter, 46 km on the longer).
+  for (const char* far : {"X1000000000.", "X99999999999999999999"}) {
+    const std::string program =
+        std::string("G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. ") + far + "\nK1. X9. Y7.\nK2.\nK2.\n";
+    const Cut cut = RunOn(program, {1.0, 5.0, -1.0});
+    EXPECT_LT(cut.cutCalls, 2000) << far;
+    EXPECT_EQ(cut.heights[6 + 10 * 21] < 0.0f, far[1] == '1') << far;  // X3 Y5, on the way out
+    EXPECT_NEAR(cut.end[0], 9.0, 1e-9) << far;
+  }
+}
+
 TEST_F(HugeMoveTest, AnOptimisingRunWritesTheSameOptimisedProgramWithoutSteppingTheAir) {
   // With cut data on every step is taken (the data hold a record of each);
   // without, the air steps are passed over, and the optimised program must
@@ -338,6 +426,16 @@ class DeepDescentTest : public HugeMoveTest {
     gCurrentToolNo = 5;
     SelectTool(5, 1, 0);
     SelectTool(5, 0, gStockGrid.pitch);
+  }
+  // The program stepped in full (the stock's bottom out of the way, so no
+  // part of it lies deep below) and as the run jumps it.
+  std::pair<DescentResult, DescentResult> SteppedAndJumped(const std::string& tool, int arborLevel, int heightCheck,
+                                                           const std::string& program, UINT id) {
+    Setup(tool, arborLevel, heightCheck);
+    gStockGrid.bottomZ = -1e9;
+    const DescentResult stepped = Descend(program, id);
+    Setup(tool, arborLevel, heightCheck);
+    return {stepped, Descend(program, id)};
   }
   DescentResult Descend(const std::string& program, UINT id) {
     ResetRunControllerGlobals();
@@ -432,6 +530,60 @@ TEST_F(DeepDescentTest, AnAbsurdDescentOverTheStockEndsPromptly) {
   }
 }
 
+TEST_F(DeepDescentTest, AnOptimisingRunJumpsADeepDescentWhereItsFeedDoesNotFollowTheRemoval) {
+  // With cut data every step is taken (the data hold a record of each); without,
+  // a descent far below the material is jumped over where each step repeats
+  // the one before (its kind and feed, and so its optimised block), which
+  // holds unless the feed is looked up by the material removed (an OPT-F
+  // table with OPT-CUT OPTIMIZE): the removal differs in its last digits from
+  // step to step. The optimised program and the stock must come out the same.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int optCut;  // 0 no change, 1 optimise, 2 escape
+    bool jumps;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"no table", holder, 1, true},
+      {"table, feeds kept", "BALL 3,5\nOPT-F V 100, 10, 200, 20, 300", 0, true},
+      {"table, escapes", "BALL 3,5\nOPT-F A 100, 10, 200, 20, 300", 2, true},
+      {"table, feeds optimised", "BALL 3,5\nOPT-F A 100, 10, 200, 20, 300", 1, false},
+  };
+  const std::string program = Descents({-600.0, -400.0}, false, "G1") + Descents({-500.0}, false, "G0");
+  for (const Case& c : cases) {
+    for (const int aircut : {0, 1}) {
+      DescentResult runs[2];
+      std::string text[2];
+      for (const int cutData : {1, 0}) {
+        Setup(c.tool, ARBOR_CHECK_NO, TOOL_CHECK_NO);
+        gOptimizeSettings.optNc = 1;
+        gOptimizeSettings.optCut = c.optCut;
+        gOptimizeSettings.optAircut = aircut;
+        gOptimizeSettings.cutData = cutData;
+        gOptimizeSettings.optNcDir = dir_ + "/";
+        gOptimizeSettings.cutDataDir = dir_ + "/";
+        runs[cutData] = Descend(program, CMD_RUN_OPTIMISE);
+        std::string path;
+        BuildOptNcFilePath(path);
+        std::ifstream file(path);
+        text[cutData] = std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        gOptimizeSettings = OptimizeSettings{};
+      }
+      const std::string what = std::string(c.name) + ", aircut " + std::to_string(aircut);
+      EXPECT_GE(std::count(text[1].begin(), text[1].end(), '\n'), 2) << what << ":\n" << text[1];
+      EXPECT_EQ(text[0], text[1]) << what;
+      EXPECT_EQ(runs[0].heights, runs[1].heights) << what;
+      EXPECT_EQ(runs[0].paint, runs[1].paint) << what;
+      EXPECT_EQ(runs[0].end, runs[1].end) << what;
+      EXPECT_EQ(runs[0].endCode, runs[1].endCode) << what;
+      EXPECT_LT(runs[1].heights[20 + 19 * 41], -590.0f) << what;  // it cut down there
+      EXPECT_GT(runs[1].cutCalls, 1500) << what;
+      EXPECT_EQ(runs[0].cutCalls * 4 < runs[1].cutCalls, c.jumps) << what;
+    }
+  }
+}
+
 namespace {
 
 // The nodes a slanted deep line leaves at or above the stock's bottom (-10),
@@ -451,6 +603,24 @@ AboveBottom KeepAboveBottom(const DescentResult& r, const DescentResult& stepped
     if (k < r.cutLines.size()) a.cutLines.push_back(r.cutLines[k]);
   }
   return a;
+}
+
+// A run that jumped the deep parts of its moves against the same run stepped
+// in full: what stepping left below the stock's bottom (-10) stays below it,
+// the end, marks and end code are the same, and the jump took far fewer cuts.
+void ExpectDeepPartsJumped(const DescentResult& stepped, const DescentResult& jumped, int64_t steppedCalls,
+                           const std::string& what) {
+  for (size_t k = 0; k < stepped.heights.size(); ++k) {
+    if (stepped.heights[k] < -10.0f) {
+      EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
+    }
+  }
+  EXPECT_EQ(jumped.end, stepped.end) << what;
+  EXPECT_EQ(jumped.markState, stepped.markState) << what;
+  EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
+  EXPECT_LT(stepped.heights[20 + 19 * 41], -290.0f) << what;  // it cut down there
+  EXPECT_GT(stepped.cutCalls, steppedCalls) << what;
+  EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
 }
 
 }  // namespace
@@ -483,11 +653,7 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
     for (const Case& c : cases) {
       const std::string what = std::string(c.name) + ", command " + std::to_string(id);
-      Setup(c.tool, c.arborLevel, c.heightCheck);
-      gStockGrid.bottomZ = -1e9;
-      const DescentResult stepped = Descend(program, id);
-      Setup(c.tool, c.arborLevel, c.heightCheck);
-      const DescentResult jumped = Descend(program, id);
+      const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
       const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
       EXPECT_EQ(got.heights, want.heights) << what;
       if (c.deepChecks) {
@@ -501,16 +667,53 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
         EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
       }
       EXPECT_EQ(got.cutLines, want.cutLines) << what;
-      for (size_t k = 0; k < stepped.heights.size(); ++k)
-        if (stepped.heights[k] < -10.0f) EXPECT_LT(jumped.heights[k], -10.0f) << what << " node " << k;
-      EXPECT_EQ(jumped.end, stepped.end) << what;
-      EXPECT_EQ(jumped.markState, stepped.markState) << what;
-      EXPECT_EQ(jumped.endCode, stepped.endCode) << what;
-      EXPECT_LT(stepped.heights[20 + 19 * 41], -290.0f) << what;  // it cut down there
-      EXPECT_GT(stepped.cutCalls, 1500) << what;
-      EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
+      ExpectDeepPartsJumped(stepped, jumped, 1500, what);
     }
   }
+}
+
+TEST_F(DeepDescentTest, ANurbsCurveFarBelowTheStockLeavesWhatSteppingLeavesAboveTheBottom) {
+  // Curves down to 600 mm below the stock and back, moving 0.6 mm in the
+  // plane: where a piece lies with the whole tool below the stock's bottom
+  // within a sixteenth of a pitch in the plane, its last point stands for it. Above
+  // the bottom the stock must come out as stepping every point leaves it.
+  struct Case {
+    const char* name;
+    const char* tool;
+    int arborLevel, heightCheck;
+  };
+  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+  const Case cases[] = {
+      {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO},
+      {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP},
+      {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO},
+  };
+  const char* const programs[] = {
+      "G06.2 P2 K0. X10. Y9.5 Z15. F100.\nK0. X10.3 Z-600.\nK1. X10.6 Z15.\nK2.\nK2.\nG0 Z15.\n",
+      "G06.2 P3 K0. X10. Y9.5 Z15. F100.\nK0. X10.3 Z-1200. R2.\nK0. X10.6 Z15.\nK1.\nK1.\nK1.\nG0 Z15.\n",
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      for (const char* program : programs) {
+        const std::string what = std::string(c.name) + ", command " + std::to_string(id) + ", " + program;
+        const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
+        const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
+        EXPECT_EQ(got.heights, want.heights) << what;
+        EXPECT_EQ(got.paint, want.paint) << what;
+        EXPECT_EQ(got.cutLines, want.cutLines) << what;
+        ExpectDeepPartsJumped(stepped, jumped, 1000, what);
+      }
+    }
+  }
+  // 10^17 mm down and back (the word without a point is in least increments):
+  // 2^31 - 1 points a span.
+  Setup(holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
+  const DescentResult r = Descend(
+      "G06.2 P2 K0. X10. Y9.5 Z15. F100.\nK0. X10.001 Z-99999999999999999999\nK1. X10. Z15.\nK2.\nK2.\n",
+      CMD_RUN_REAL_CUT);
+  EXPECT_LT(r.cutCalls, 2000);
+  EXPECT_EQ(r.end[2], 15.0);
+  EXPECT_LT(r.heights[20 + 19 * 41], -10.0f);
 }
 
 TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
@@ -525,5 +728,95 @@ TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
     EXPECT_EQ(r.end[2], 15.0) << depth;
     EXPECT_LT(r.heights[20 + 19 * 41], -10.0f) << depth;
     EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+  }
+}
+
+namespace {
+
+// The linear moves a simulator module is handed, in turn.
+struct Handed {
+  std::array<double, 3> start, end;
+  bool operator==(const Handed&) const = default;
+};
+std::vector<Handed> gHanded;
+
+void TakeWork(double*, double*, double*, int*, int*, float*, unsigned char*, int*, int* ok) { *ok = 1; }
+void RefuseWholeArcs(int* whole, int* other, int* helical) { *whole = *other = *helical = 0; }
+void TakeMove(int*, int*, double* start, double* end, double*, int*, double*, char*, int* result) {
+  gHanded.push_back({{start[0], start[1], start[2]}, {end[0], end[1], end[2]}});
+  *result = 1;
+}
+int gModule = 0;
+
+}  // namespace
+
+class HugeModuleMoveTest : public HugeMoveTest {
+ protected:
+  void SetUp() override {
+    HugeMoveTest::SetUp();
+    ResetSimulatorEngineGlobals();
+    SimulatorPlugin& m = gSimulatorPlugins[0];
+    m = SimulatorPlugin{};
+    m.module = &gModule;
+    m.getWork = TakeWork;
+    m.pathType = RefuseWholeArcs;  // arcs are stepped too
+    m.cutWork = TakeMove;
+    gSimulatorPluginCount = 1;
+  }
+  void TearDown() override {
+    gSimulatorPlugins[0] = SimulatorPlugin{};
+    gSimulatorPluginCount = 0;
+    HugeMoveTest::TearDown();
+  }
+  std::vector<Handed> Hand(const std::string& program, std::array<double, 3> start) {
+    gHanded.clear();
+    Program(program, start);
+    HandleSimulatorRunCommand(nullptr, 0);
+    EXPECT_EQ(gRunMode, RUN_MODE_IDLE) << program;
+    return gHanded;
+  }
+};
+
+TEST_F(HugeModuleMoveTest, TheStepsThatCannotReachTheStockAreHandedToTheModuleAsOneMove) {
+  // Stepped lines (moving 0.1 mm or less in X and Y), arcs and NURBS spans of
+  // up to 2^31 - 1 steps: the steps near the stock go to the module one by
+  // one, the others joined into one linear move along the path. The same
+  // programs with their far parts cut short (the stock's bottom out of the
+  // way for the deep line) must hand over the same moves near the stock.
+  struct Case {
+    const char* name;
+    const char* far;
+    const char* near;  // the same moves near the stock, or null
+    double bottom;     // the stock's bottom for the near run
+  };
+  const Case cases[] = {
+      {"slanted line deep below", "G90 G1 X1.05 Z-20000. F100.\nG1 X1. Z3.\n", "G90 G1 X1.05 Z-20000. F100.\nG1 X1. Z3.\n",
+       -1e9},
+      {"absurd slanted line", "G90 G1 X1.001 Z-99999999999999999999 F100.\nG1 X1. Z3.\n", nullptr, 0.0},
+      {"arc leaving the stock in G18", "G90 G18 G2 X1. Z-1. I-10000. K0. F100.\n", nullptr, 0.0},
+      {"absurd arc", "G90 G17 G2 X1. Y5. I1000000000. J0. F100.\n", nullptr, 0.0},
+      {"NURBS span out to 10^9 mm", "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X1000000000.\nK1. X9. Y7.\nK2.\nK2.\n",
+       nullptr, 0.0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Handed> handed = Hand(c.far, {1.0, 5.0, -1.0});
+    ASSERT_FALSE(handed.empty()) << c.name;
+    EXPECT_LT(handed.size(), 2000u) << c.name;
+    // One unbroken path from the start.
+    EXPECT_EQ(handed.front().start, (std::array<double, 3>{1.0, 5.0, -1.0})) << c.name;
+    for (size_t k = 1; k < handed.size(); ++k) EXPECT_EQ(handed[k].start, handed[k - 1].end) << c.name << " move " << k;
+    EXPECT_EQ(handed.back().end, gControlPoint) << c.name;
+    if (c.near == nullptr) continue;
+    const auto nearStock = [](const std::vector<Handed>& moves) {
+      std::vector<Handed> kept;
+      for (const Handed& h : moves)
+        if (h.start[2] > -10.0 && h.end[2] > -10.0) kept.push_back(h);  // above the stock's bottom
+      return kept;
+    };
+    gStockGrid.bottomZ = c.bottom;
+    const std::vector<Handed> every = Hand(c.near, {1.0, 5.0, -1.0});
+    EXPECT_GT(every.size(), 20000u) << c.name;  // each step of the whole line
+    EXPECT_GT(nearStock(handed).size(), 5u) << c.name;
+    EXPECT_EQ(nearStock(handed), nearStock(every)) << c.name;
   }
 }

@@ -24,39 +24,31 @@
 
 namespace {
 
-// A run passes over the steps of a line where the tool cannot reach the
-// stock's rectangle or stays above its top, and jumps over the middle of a
-// plunge along the tool axis far below the material, so a line that leaves
-// the stock for many kilometres in X or Y, or goes as far down in Z alone,
-// costs only its steps near the stock. Still stepped along their whole length
-// are: a line that goes far down with a plane part (X or Y beside the Z), and
-// every arc (G02, G03, the corner arcs of cutter compensation) and NURBS curve
-// (G06.2); a plane rotation (G68) can turn an X or Y move into a descent. A
-// program with an I, J, K or R word above 1000 mm (centres, radii, scale
-// factors, cycle planes and counts; the example controller reads numbers
-// without a point in micrometres), with such a Z word and any line where Z
-// moves beside X or Y (which could start from that depth), or with such an X,
-// Y or Z word where the check pass saw one of those codes, therefore goes
+// A run passes over the steps of a move where the tool cannot reach the
+// stock's rectangle or stays above its top, over the pieces of an arc or a
+// NURBS span that cannot reach it, and jumps over the middle of a line or a
+// NURBS piece whose whole tool assembly lies below the stock, so moves that
+// leave the stock for kilometres in any direction, or lines and curves that
+// go as far down, cost only their steps near the stock. Still stepped along
+// its whole length is a helix (G02, G03) that goes far down over the stock:
+// each of its steps there can cut. A program with an arc and a Z word of
+// 1000 mm or more (the example controller reads numbers without a point in
+// micrometres), or with an arc or a NURBS curve (G06.2) beside a plane
+// rotation or a scaling (G68, G51, which can turn or stretch other words into
+// such a depth, and whose three-dimensional rotation leaves a curve's spans
+// unbounded) and any X, Y, Z, I, J, K, R or P word that size, therefore goes
 // through the check pass only.
-bool MayTurnOrCurve() {
+bool TakesLong(const std::string& program) {
   const uint8_t* used = gNcStats.gUsed;
-  return used[2] || used[3] || used[6] || used[41] || used[42] || used[68];
-}
-
-bool HasHugeWord(const std::string& program, const char* letters) {
+  const bool arcs = used[2] || used[3];
+  const bool turns = (arcs || used[6]) && (used[68] || used[51]);
+  if (!arcs && !turns) return false;
   const auto* data = reinterpret_cast<const unsigned char*>(program.data());
   const std::size_t size = program.size();
   char address = 0;
-  bool hugeZ = false;        // anywhere in the program
-  bool slanted = false;      // a line with a Z word beside an X or Y word
-  bool lineZ = false, linePlane = false;
-  for (std::size_t i = 0; i <= size;) {
-    const int c = i < size ? std::toupper(data[i]) : '\n';
-    if (c == '\n') {
-      slanted = slanted || (lineZ && linePlane);
-      lineZ = linePlane = false;
-      address = 0;
-    }
+  for (std::size_t i = 0; i < size;) {
+    const int c = std::toupper(data[i]);
+    if (c == '\n') address = 0;
     if (!std::isdigit(c)) {
       if (std::isalpha(c)) address = static_cast<char>(c);
       ++i;
@@ -65,16 +57,10 @@ bool HasHugeWord(const std::string& program, const char* letters) {
     std::size_t digits = 0;
     for (; i < size && std::isdigit(data[i]); ++i) ++digits;
     const bool point = i < size && data[i] == '.';
-    const bool huge = digits > (point ? 3u : 6u);
-    if (address != 0 && std::strchr(letters, address) && huge) return true;
-    if (address == 'Z') {
-      lineZ = true;
-      hugeZ = hugeZ || huge;
-    }
-    if (address == 'X' || address == 'Y') linePlane = true;
+    if (digits > (point ? 3u : 6u) && address != 0 && std::strchr(turns ? "XYZIJKRP" : "Z", address)) return true;
     address = 0;
   }
-  return hugeZ && slanted;
+  return false;
 }
 
 // The cutting run to its end, continuing wherever the run posts a continue
@@ -111,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckNcData(nullptr);
   gNcReader.checkMode = CHECK_MODE_NONE;
   FreeNcFileIndex();
-  if (HasHugeWord(program, MayTurnOrCurve() ? "XYZIJKR" : "IJKR")) return 0;
+  if (TakesLong(program)) return 0;
   if (!DefineStockBox(0.0, 0.0, -10.0, 20.0, 20.0, 0.0)) return 0;
   CutRun();
   FreeNcFileIndex();

@@ -1,0 +1,106 @@
+// A ball moving down or up in a vertical plane parallel to a grid axis: per
+// line of nodes across the path the ball's section is a circle of radius w,
+// whose lower envelope is a straight line along the path, closed by the end
+// circle. Each line is walked in runs along the path, the envelope rising
+// from the first node of a run on.
+//
+// The walk is compiled for each instruction set and the widest the machine
+// has is chosen at the first call. Where a run's envelope is sure to rise
+// (see RunRises), it is taken sixteen nodes at a time: the nodes above the
+// height reached so far found by a comparison of whole vectors, the envelope
+// of those sixteen computed side by side with the walk's own operations, so
+// that the heights are the same to the bit.
+//
+// Built with -fno-math-errno and -fno-trapping-math (see CMakeLists.txt): the
+// square root then needs no error path and becomes the wide instruction, and a
+// lane may take a root or a quotient it does not use; neither option changes
+// how an operation rounds.
+#include <immintrin.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "kernel/cut_results.h"
+#include "kernel/sweep_cutter.h"
+
+bool gSweepWideLines = true;
+int gSweepWideLineBytes = 64;
+
+namespace {
+
+// The section over one line of nodes, in the walk's frame: u = (coord - s0) *
+// dir, the circle from u >= circleFrom on, the straight line before it.
+struct Section {
+    double s0 = 0, dir = 1, L = 0, circleFrom = 0;
+    double zc1 = 0, rs2 = 0, lineBase = 0, s = 0, k = 1;
+};
+
+// The walk takes a run in pieces of this many nodes.
+constexpr int kLanes = 16;
+
+// One line of nodes across the path: its layers from node 0 of the line, its
+// nodes stride apart, and where its cut nodes go.
+struct Line {
+    const double* coords = nullptr;
+    float* heights = nullptr;
+    uint8_t* paint = nullptr;
+    int32_t* cutLines = nullptr;  // null: no cut-line layer
+    long stride = 1;
+    int nAlong = 0;
+    // plain: a cut node only takes its height, the pen code as its paint and
+    // the cut line, written here; otherwise the nodes cut and their heights
+    // go to nodes and zf (room for a run's nodes), in the walk's order.
+    bool plain = false;
+    uint8_t penCode = 0;
+    int32_t cutLineValue = 0;
+    int* nodes = nullptr;
+    float* zf = nullptr;
+};
+
+// The walk for each instruction set: AVX-512, AVX2, and SSE2 for every
+// machine.
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace avx512 {
+constexpr int kBytes = 64;
+#include "kernel/sweep_ball_line_walk.inc"
+}  // namespace avx512
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+constexpr int kBytes = 32;
+#include "kernel/sweep_ball_line_walk.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+
+namespace sse2 {
+constexpr int kBytes = 16;
+#include "kernel/sweep_ball_line_walk.inc"
+}  // namespace sse2
+
+// What the processor has, found once by a plain check (which also holds where
+// the loader's own choice of a version is not available, as under the thread
+// checker).
+struct Widths {
+    bool avx512 = false, avx2 = false;
+};
+Widths MachineWidths() {
+    __builtin_cpu_init();
+    return {__builtin_cpu_supports("avx512f") != 0, __builtin_cpu_supports("avx2") != 0};
+}
+
+}  // namespace
+
+void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
+    static const Widths machine = MachineWidths();
+    const int widest = gSweepWideLineBytes;
+    if (widest >= 64 && machine.avx512)
+        avx512::Sweep(m, alongX);
+    else if (widest >= 32 && machine.avx2)
+        avx2::Sweep(m, alongX);
+    else
+        sse2::Sweep(m, alongX);
+}
