@@ -76,7 +76,7 @@ int SweepXyArc(SweepMove& m) {
     const double gapMiddle = PseudoAngle(std::cos(kPi + angle / 2), std::sin(kPi + angle / 2));
     const int cc = SweepLastIndex(cx, m.p, m.nx);
 
-    for (int j = jLo; j <= jHi; ++j) {
+    for (int j = jLo; j <= jHi; j += m.lineStride) {
         const double dy = m.coords[j] - cy;
         const double dy2 = dy * dy;
         const double e0 = std::fabs(dy) - r;

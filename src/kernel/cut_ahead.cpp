@@ -16,6 +16,7 @@
 #include "kernel/height_queries.h"
 #include "kernel/node_update.h"
 #include "kernel/stock_grid.h"
+#include "kernel/sweep_cutter.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -42,6 +43,10 @@ constexpr double kReachMargin = 1e-6;
 // are shared out evenly, and a row stays with one thread (and its caches).
 struct AheadPosition {
     NodeRule rule;
+    // A line sweep instead (the fast engine): each band sweeps its rows of the
+    // move; its removal goes to the record of its first row.
+    bool sweep = false;
+    SweepMove move;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     int bands = 0;
     alignas(64) std::atomic<int> bandsDone{0};
@@ -83,7 +88,7 @@ struct CutAheadState {
     unsigned merged = 0;              // positions merged (the run thread's)
     unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
     bool lastHanded = false;
-    bool clearedAfter = false, summaryResetAfter = false;
+    bool clearedAfter = false, summaryResetAfter = false, sweepClearedAfter = false;
 };
 
 CutAheadState gAhead;
@@ -124,12 +129,18 @@ void MergeOldest() {
     CutAheadState& a = gAhead;
     const AheadPosition& p = a.queue[a.merged % kQueueLength];
     WaitForBands(p, a.merged);
-    ClearCutResultForPosition();
     CutResult& c = gCutResult;
-    for (int k = 0; k <= p.lastRow - p.firstRow; ++k) {
-        const RowCutRecord& r = p.rows[k];
-        c.materialRemoved |= r.removed;
-        TakeBandCutDirections(c, r.firstCode, r.lastCode, r.codeMask);
+    if (p.sweep) {
+        // A band's record is that of its first row, the first rows one per band.
+        ClearResultsForSweep();
+        for (int k = 0; k <= std::min(p.lastRow - p.firstRow, p.bands - 1); ++k) c.materialRemoved |= p.rows[k].removed;
+    } else {
+        ClearCutResultForPosition();
+        for (int k = 0; k <= p.lastRow - p.firstRow; ++k) {
+            const RowCutRecord& r = p.rows[k];
+            c.materialRemoved |= r.removed;
+            TakeBandCutDirections(c, r.firstCode, r.lastCode, r.codeMask);
+        }
     }
     if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
     ++a.merged;
@@ -163,42 +174,93 @@ bool LastPositionHandedAhead() { return gAhead.lastHanded; }
 
 void ForgetLastPositionHanded() { gAhead.lastHanded = false; }
 
-bool HandPositionAhead(int firstRow, int lastRow) {
+namespace {
+
+// Whether a footprint of rows x columns nodes is handed out at all (else the
+// queue is drained for it).
+bool HandOutFootprint(long long rows, long long columns) {
+    const bool handed = gAhead.allowed && rows > 0 && rows <= kRowMax && rows * columns >= gCutAheadMinNodes &&
+                        rows * columns <= CUT_AHEAD_MAX_NODES;
+    if (!handed) DrainCutAhead();
+    return handed;
+}
+
+// The next slot, the oldest position merged first when the queue is full.
+AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
-    a.lastHanded = false;
-    const NodeRule& R = gNodeRule;
-    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1LL : 0;
-    const long long rows = lastRow - firstRow + 1LL;
-    if (!a.allowed || rows <= 0 || rows > kRowMax || !ResultsStayPlain(R) || rows * columns < gCutAheadMinNodes ||
-        rows * columns > CUT_AHEAD_MAX_NODES) {
-        DrainCutAhead();
-        return false;
-    }
+    if (a.handed.load(std::memory_order_relaxed) - a.merged >= kQueueLength) MergeOldest();
+    return a.queue[a.handed.load(std::memory_order_relaxed) % kQueueLength];
+}
+
+// The slot p filled (rows, columns, what to cut) handed to the bands.
+void Publish(AheadPosition& p) {
+    CutAheadState& a = gAhead;
     const unsigned number = a.handed.load(std::memory_order_relaxed);
-    if (number - a.merged >= kQueueLength) MergeOldest();
-    AheadPosition& p = a.queue[number % kQueueLength];
-    p.rule = R;
-    p.firstRow = firstRow;
-    p.lastRow = lastRow;
-    p.firstColumn = R.firstColumn;
-    p.lastColumn = R.lastColumn;
     p.bands = a.bands;
     p.bandsDone.store(0, std::memory_order_relaxed);
     NodeBox& chunk = a.chunks[(number / kChunkLength) % kChunkSlots];
     if (number % kChunkLength == 0) {
-        chunk = NodeBox{p.firstColumn, p.lastColumn, firstRow, lastRow};
+        chunk = NodeBox{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
     } else {
         chunk.firstColumn = std::min(chunk.firstColumn, p.firstColumn);
         chunk.lastColumn = std::max(chunk.lastColumn, p.lastColumn);
-        chunk.firstRow = std::min(chunk.firstRow, firstRow);
-        chunk.lastRow = std::max(chunk.lastRow, lastRow);
+        chunk.firstRow = std::min(chunk.firstRow, p.firstRow);
+        chunk.lastRow = std::max(chunk.lastRow, p.lastRow);
     }
     // Either a thread about to wait sees the position or this thread sees it waiting.
     a.handed.store(number + 1, std::memory_order_seq_cst);
     if (a.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
     a.lastHanded = true;
-    a.clearedAfter = a.summaryResetAfter = false;
+    a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     ++a.handedInAll;
+}
+
+// A sweep whose results hold nothing but the removal: no view, mark, zone
+// check or watched node, and rows as its lines, independent of each other.
+bool SweepStaysPlain(const SweepMove& m) {
+    return m.batch && !m.reproject && !m.radiusOffsetMarks && !m.rapidMarks && !m.zoneHits && m.planSplittable &&
+           m.planRowLines && gCutContext.arborLevel == ARBOR_CHECK_NO;
+}
+
+}  // namespace
+
+bool HandPositionAhead(int firstRow, int lastRow) {
+    gAhead.lastHanded = false;
+    const NodeRule& R = gNodeRule;
+    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1LL : 0;
+    if (!ResultsStayPlain(R)) {
+        DrainCutAhead();
+        return false;
+    }
+    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns)) return false;
+    AheadPosition& p = NextSlot();
+    p.rule = R;
+    p.sweep = false;
+    p.firstRow = firstRow;
+    p.lastRow = lastRow;
+    p.firstColumn = R.firstColumn;
+    p.lastColumn = R.lastColumn;
+    Publish(p);
+    return true;
+}
+
+bool HandSweepAhead(const SweepMove& m) {
+    gAhead.lastHanded = false;
+    if (!SweepStaysPlain(m)) {
+        DrainCutAhead();
+        return false;
+    }
+    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross)) return false;
+    AheadPosition& p = NextSlot();
+    p.move = m;
+    p.sweep = true;
+    p.firstRow = m.planFirst;
+    p.lastRow = m.planLast;
+    // The columns the sweep may lower: within its widest radius of the path.
+    const double r = std::max(m.R, m.shape.p.cuttingRadius);
+    p.firstColumn = std::max(0, SweepFirstIndex(std::min(m.x0, m.x1) - r, m.p, m.nx));
+    p.lastColumn = std::min(m.nx - 1, SweepLastIndex(std::max(m.x0, m.x1) + r, m.p, m.nx));
+    Publish(p);
     return true;
 }
 
@@ -209,8 +271,9 @@ void DrainCutAhead() {
     a.lastHanded = false;
     if (a.hook) a.hook();
     if (a.clearedAfter) ClearCutResultForPosition();
+    if (a.sweepClearedAfter) ClearResultsForSweep();
     if (a.summaryResetAfter) gCutResult.cutDirectionSummary = -1;
-    a.clearedAfter = a.summaryResetAfter = false;
+    a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
 }
 
 void NoteResultsCleared() {
@@ -219,6 +282,10 @@ void NoteResultsCleared() {
 
 void NoteSummaryReset() {
     if (Pending()) gAhead.summaryResetAfter = true;
+}
+
+void NoteSweepResultsCleared() {
+    if (Pending()) gAhead.sweepClearedAfter = true;
 }
 
 void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip) {
@@ -273,6 +340,19 @@ bool FollowHanding(unsigned cursor) {
 
 namespace {
 
+// The rows first, first + bands, ... of the sweep p (its own copy of the
+// move: the envelope keeps state in the shape).
+void SweepRowsOf(AheadPosition& p, int first, CutBandResults& scratch) {
+    SweepMove m = p.move;
+    m.lineFirst = first;
+    m.lineLast = p.lastRow;
+    m.lineStride = p.bands;
+    m.out = &scratch;
+    StartPlainBandResults(scratch);
+    SweepLineMove(m);
+    p.rows[first - p.firstRow].removed = scratch.materialRemoved;
+}
+
 bool CutBandAhead(int b, unsigned limit) {
     CutAheadState& a = gAhead;
     AheadBand& band = a.bandStates[b];
@@ -283,7 +363,9 @@ bool CutBandAhead(int b, unsigned limit) {
     for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
         AheadPosition& p = a.queue[next % kQueueLength];
         const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
-        if (first <= p.lastRow)
+        if (first <= p.lastRow && p.sweep)
+            SweepRowsOf(p, first, band.scratch);
+        else if (first <= p.lastRow)
             CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
         p.bandsDone.fetch_add(1, std::memory_order_release);
     }
@@ -344,7 +426,7 @@ void ResetCutAhead() {
     a.handed.store(0, std::memory_order_relaxed);
     a.idle.store(0, std::memory_order_relaxed);
     a.merged = 0;
-    a.lastHanded = a.clearedAfter = a.summaryResetAfter = false;
+    a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
 }
 
 void ResetCutAheadGlobals() {

@@ -13,7 +13,14 @@
 // volume, a requirement or a view change is handed out: what it leaves in the
 // records is whether material was removed and the cut directions, and nothing
 // the run decides from a step depends on more.
+//
+// The fast engine's whole-move line sweeps go the same way: a sweep whose
+// outer lines are rows, that can raise no check, mark or view change, is
+// queued as a position, each band sweeping its rows of the move; what it
+// leaves in the records is whether material was removed.
 #pragma once
+
+struct SweepMove;
 
 // A footprint of fewer nodes is cut on the calling thread: handing it out
 // costs the run thread about what cutting it does. One of more nodes than
@@ -42,7 +49,14 @@ bool CutsAheadPending();
 // calling thread now, after every position handed out before it is drained.
 bool HandPositionAhead(int firstRow, int lastRow);
 
-// 1 while the position last started by CutAtToolPosition was handed out.
+// The line sweep m just planned (its lines planFirst..planLast) handed to the
+// pool's threads as HandPositionAhead hands a position; false when it is to
+// be swept on the calling thread now, after every position handed out before
+// it is drained. Its results start as ClearResultsForSweep leaves them.
+bool HandSweepAhead(const SweepMove& m);
+
+// 1 while the position last started by CutAtToolPosition (or the sweep last
+// planned) was handed out.
 bool LastPositionHandedAhead();
 void ForgetLastPositionHanded();
 
@@ -55,6 +69,8 @@ void DrainCutAhead();
 // applied again after that position's results when drained.
 void NoteResultsCleared();
 void NoteSummaryReset();
+// The same for the clear a sweep starts from (ClearResultsForSweep).
+void NoteSweepResultsCleared();
 
 // The reach of the straight move p1-p2 for the cutter and the run loop
 // (SetMoveReachTop of HighestNodeNearSegment), its tips lowestTip..highestTip.

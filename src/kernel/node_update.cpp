@@ -919,12 +919,14 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
 
 void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowCutRecord* records,
                      CutBandResults& scratch) {
-    ResetBandResults(scratch, ContactRecord{}, ToolRequirement{});
+    StartPlainBandResults(scratch);
     BandCut band(rule, scratch, firstRow, lastRow);
     band.CutSpacedRows(step, records);
 }
 
 void StartBandResults(CutBandResults& out) { ResetBandResults(out, gContact, gToolRequirement); }
+
+void StartPlainBandResults(CutBandResults& out) { ResetBandResults(out, ContactRecord{}, ToolRequirement{}); }
 
 void RecordBandContact(CutBandResults& out, double r2, double envelopeZ, double tipZ) {
     RecordContactInto(out, r2, envelopeZ, tipZ);

@@ -205,6 +205,9 @@ void MergeBandResults(const CutBandResults& band);
 // Makes out the results of a band that has cut nothing yet (the contact and
 // requirement records start from the shared ones).
 void StartBandResults(CutBandResults& out);
+// The same, the contact and requirement records from their start values
+// (reads no shared record: for a cut whose results cannot touch them).
+void StartPlainBandResults(CutBandResults& out);
 // Records a contact as RecordContact does, into a band's results.
 void RecordBandContact(CutBandResults& out, double r2, double envelopeZ, double tipZ);
 // Applies the marks the bands left on rows outside their own, and sums the

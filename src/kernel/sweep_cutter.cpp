@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/arc_sweep.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
@@ -16,15 +17,28 @@
 
 int gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
 
-bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable) {
+void ClearResultsForSweep() {
+    CutResult& c = gCutResult;
+    c.arborHit = c.taperHit = c.lengthHit = c.chipHit = c.attachmentHit = 0;
+    c.materialRemoved = 0;
+    c.removedVolume = 0;
+    c.removedMoment = 0;
+}
+
+bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable, bool rowLines) {
     if (m.planning) {
         m.planFirst = lo;
         m.planLast = hi;
         m.planAcross = across;
         m.planSplittable = splittable;
+        m.planRowLines = rowLines;
         return false;
     }
-    lo = std::max(lo, m.lineFirst);
+    // The first of the piece's lines (lineFirst, then every lineStride-th) from lo on.
+    if (lo <= m.lineFirst)
+        lo = m.lineFirst;
+    else if (m.lineStride > 1)
+        lo += (m.lineStride - (lo - m.lineFirst) % m.lineStride) % m.lineStride;
     hi = std::min(hi, m.lineLast);
     return lo <= hi;
 }
@@ -96,10 +110,10 @@ void SweepAxisParallelLine(SweepMove& m, bool alongX) {
         bLo = SweepFirstIndex(s0, m.p, nAlong);
         bHi = SweepLastIndex(s1 + m.R, m.p, nAlong);
     }
-    if (!SweepClampRange(bLo, bHi, nAlong) || !TakeSweepLines(m, aLo, aHi, bHi - bLo + 1)) return;
+    if (!SweepClampRange(bLo, bHi, nAlong) || !TakeSweepLines(m, aLo, aHi, bHi - bLo + 1, true, alongX)) return;
     const int step = down ? -1 : 1;
     const int bFrom = down ? bHi : bLo, bTo = down ? bLo : bHi;
-    for (int a = aLo; a <= aHi; ++a) {
+    for (int a = aLo; a <= aHi; a += m.lineStride) {
         const double d = c0 - m.coords[a];
         const double d2 = d * d;
         const float across = SweepEnvelope(m, m.z0, m.zc, std::fabs(d), d2);
@@ -144,7 +158,7 @@ void SweepPlanarLine(SweepMove& m) {
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
     if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
     const double tBeyond = (R + L) / L;
-    for (int j = jLo; j <= jHi; ++j) {
+    for (int j = jLo; j <= jHi; j += m.lineStride) {
         const double y = m.coords[j];
         bool entered = false;
         for (int i = iLo; i <= iHi; ++i) {
@@ -200,7 +214,7 @@ void SweepSlopedBall(SweepMove& m) {
     if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
 
     enum { PASSED, OUTSIDE, HEIGHT };
-    for (int j = jLo; j <= jHi; ++j) {
+    for (int j = jLo; j <= jHi; j += m.lineStride) {
         const double y = m.coords[j];
         bool entered = false;
         for (int i = iLo; i <= iHi; ++i) {
@@ -278,7 +292,7 @@ void SweepBallPlunge(SweepMove& m) {
     int jLo = SweepFirstIndex(m.y1 - Rc, m.p, m.ny), jHi = SweepLastIndex(m.y1 + Rc, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return;
     if (!TakeSweepLines(m, jLo, jHi, iHi - iLo + 1)) return;
-    for (int j = jLo; j <= jHi; ++j)
+    for (int j = jLo; j <= jHi; j += m.lineStride)
         for (int i = iLo; i <= iHi; ++i) {
             const double d2 = (m.coords[i] - m.x1) * (m.coords[i] - m.x1) + (m.coords[j] - m.y1) * (m.coords[j] - m.y1);
             if (d2 > p.fluteLimitSq) continue;
@@ -323,12 +337,11 @@ bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode) {
     TakeCutInputs();
+    ForgetLastPositionHanded();
     SweepMove m;
-    CutResult& c = gCutResult;
-    c.arborHit = c.taperHit = c.lengthHit = c.chipHit = c.attachmentHit = 0;
-    c.materialRemoved = 0;
-    c.removedVolume = 0;
-    c.removedMoment = 0;
+    const CutResult& c = gCutResult;
+    ClearResultsForSweep();
+    NoteSweepResultsCleared();
 
     const StockGrid& g = gStockGrid;
     const CutContext& context = gCutContext;

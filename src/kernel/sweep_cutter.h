@@ -21,6 +21,9 @@
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode);
 
+// The results a sweep starts from (what a sweep's results hold is merged in).
+void ClearResultsForSweep();
+
 // What the line and the arc sweeps share for one call.
 struct SweepMove {
     float* heights = nullptr;
@@ -48,14 +51,16 @@ struct SweepMove {
     // being cut; merged in piece order after every piece is cut.
     CutBandResults* out = nullptr;
     // The piece: the outer lines of the sweep's loop it cuts (rows, or
-    // columns for a move along the rows).
-    int lineFirst = INT_MIN, lineLast = INT_MAX;
+    // columns for a move along the rows), lineFirst and every lineStride-th
+    // line after it up to lineLast.
+    int lineFirst = INT_MIN, lineLast = INT_MAX, lineStride = 1;
     // The planning pass: the sweep only records its outer lines, the nodes
     // across each and whether its lines may be cut in separate pieces.
     bool planning = false;
     int planFirst = 0, planLast = -1;
     long long planAcross = 0;
     bool planSplittable = false;
+    bool planRowLines = true;  // the outer lines are the grid's rows
 };
 
 // Footprint nodes (outer lines times the nodes across) worth a piece of their
@@ -86,8 +91,8 @@ inline float SweepEnvelope(SweepMove& m, double tipZ, double cornerCentreZ, doub
 // In the planning pass records lo..hi (the sweep's outer lines, `across`
 // nodes each) and returns false; otherwise narrows lo..hi to the piece's lines
 // and returns whether any remain. splittable false: the lines depend on each
-// other and are cut in one piece.
-bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable = true);
+// other and are cut in one piece; rowLines false: the lines are columns.
+bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool splittable = true, bool rowLines = true);
 
 // Lowers node (i, j) from h to z (the caller has found z < h). d2 >= 0 runs the
 // zone test with that squared distance; withRapidMarks applies to lines only.

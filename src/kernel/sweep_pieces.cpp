@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/arc_sweep.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_pool.h"
 #include "kernel/node_update.h"
 
@@ -62,6 +63,10 @@ int SweepInPieces(SweepMove& m, bool line) {
     const int planned = SweepLines(m, line, true);
     m.planning = false;
     if (planned != 0 || m.planFirst > m.planLast) return planned;
+    // A batch run's plain line sweep goes to the bands cutting ahead; any
+    // other sweep is cut on the positions handed out before it.
+    if (line && HandSweepAhead(m)) return 0;
+    if (!line) DrainCutAhead();
     const int wanted = PieceCount(m);
     if (wanted <= 1) {
         static CutBandResults results;  // the calling thread's, kept for its buffers

@@ -6,6 +6,7 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
@@ -16,6 +17,7 @@
 #include "nc/nc_state.h"
 #include "nc/run_logs.h"
 #include "run/cut_inputs.h"
+#include "run/instance_sync.h"
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
@@ -44,19 +46,53 @@ void StartFastRun(HWND hwnd, UINT id) {
   if (gGridLayerSwitches.shareMode) gSyncDisplayCounter = 0;
 }
 
+void ShowSweepHighlight(bool alarm, bool rapid) {
+  if (gCutResult.materialRemoved)
+    ChangeHighlight(alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
+  else
+    ChangeHighlight(rapid ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+}
+
 // After a swept move: the highlight from the removed-material flag alone.
 void SetSweepHighlight() {
-  if (gCutResult.materialRemoved) {
-    const NcBlock& b = gNcBlock;
-    const DefineSettings& d = gDefineSettings;
-    const CutResult& c = gCutResult;
-    const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
-    const bool alarm = (d.interferenceLevel > 0 && fastFeed) || (d.spindleCheck > 0 && gNcModal.spindle == 0) ||
-                       c.arborHit || c.taperHit || c.attachmentHit || c.lengthHit || c.chipHit;
-    ChangeHighlight(alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING);
-  } else {
-    ChangeHighlight(gNcBlock.motion == MOTION_RAPID ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
-  }
+  const NcBlock& b = gNcBlock;
+  const DefineSettings& d = gDefineSettings;
+  const CutResult& c = gCutResult;
+  const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
+  const bool alarm = (d.interferenceLevel > 0 && fastFeed) || (d.spindleCheck > 0 && gNcModal.spindle == 0) ||
+                     c.arborHit || c.taperHit || c.attachmentHit || c.lengthHit || c.chipHit;
+  ShowSweepHighlight(alarm, b.motion == MOTION_RAPID);
+}
+
+// The highlight of the last move swept ahead (never an alarm: such a sweep
+// raises no check, and the run hands none out while the spindle check is on),
+// set when its results come (the cut-ahead drain).
+bool gSweepHighlightPending = false;
+bool gPendingSweepRapid = false;
+
+void TakePendingSweepHighlight() {
+  if (!gSweepHighlightPending) return;
+  gSweepHighlightPending = false;
+  ShowSweepHighlight(false, gPendingSweepRapid);
+}
+
+// A batch run whose moves' results decide nothing hands its sweeps to the
+// bands cutting ahead.
+void AllowSweepsAhead(bool allow) {
+  const DefineSettings& d = gDefineSettings;
+  AllowCutAhead(allow && gBatchMode && !d.sound && d.spindleCheck == 0 && gSyncSettings.syncMode == SYNC_MODE_NONE &&
+                    (gRunMode == RUN_MODE_SKIP_CUT || gRunMode == RUN_MODE_CUT_AND_SHOW),
+                TakePendingSweepHighlight);
+}
+
+// What follows a move swept ahead: what does not depend on its results now.
+int FinishSweptAhead(HWND hwnd) {
+  gSweepHighlightPending = true;
+  gPendingSweepRapid = gNcBlock.motion == MOTION_RAPID;
+  if (gCutHighlight == CUT_HIGHLIGHT_ALARM) gCutHighlight = CUT_HIGHLIGHT_CUTTING;
+  if (CheckStepEnd(hwnd) != STEP_GO_ON) return BLOCK_END_RUN;
+  LogPendingInterference();
+  return BLOCK_NEXT;
 }
 
 int SweepWholeMove(HWND hwnd) {
@@ -66,10 +102,14 @@ int SweepWholeMove(HWND hwnd) {
     gPreviousToolPosition[a] = b.start[a];
     gControlPoint[a] = b.end[a];
   }
-  if (gMessagePumpOn) PumpMessages();
+  if (gMessagePumpOn) {
+    DrainCutAhead();  // a paint reads the grid
+    PumpMessages();
+  }
   const int result = SweepToolAlongMove(g.heights, g.paint, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, gRunMode);
   ++gRunCounters.sweepCalls;
   if (result == -1) return -1;
+  if (LastPositionHandedAhead()) return FinishSweptAhead(hwnd);
   if (gCutResult.materialRemoved) g.state = STOCK_STATE_CUT;
   SetSweepHighlight();
   if (gRunMode == RUN_MODE_SKIP_CUT) RedrawAfterStep();
@@ -124,6 +164,9 @@ LRESULT RunFastCommand(HWND hwnd, UINT id) {
   }
   BringMainWindowForward(hwnd);
   if (!gBatchMode) BeginMainPaint(hwnd);
-  if (RunBlockLoop(hwnd, continuing) == BLOCK_END_RUN) RunEndSequence(hwnd);
+  AllowSweepsAhead(true);
+  const int outcome = RunBlockLoop(hwnd, continuing);
+  AllowSweepsAhead(false);
+  if (outcome == BLOCK_END_RUN) RunEndSequence(hwnd);
   return 0;
 }

@@ -31,10 +31,11 @@ std::string ReadFile(const char* path) {
 }
 
 // A finishing job of short moves over a 0.1 mm grid, as the normal engine
-// cuts it ahead of its steps on several bands: zigzag passes over a wavy
-// surface, a retract and a stepped plunge, a rapid above the stock and one
-// through it (its steps wait for their results: a rapid that cuts is an
-// alarm), an arc, and a tool change.
+// cuts it ahead of its steps (the fast engine its sweeps) on several bands:
+// zigzag passes over a wavy surface, a retract and a stepped plunge, a rapid
+// above the stock and one through it (its steps wait for their results: a
+// rapid that cuts is an alarm), an arc, a slanted and a level line, and a
+// tool change.
 std::string FinishingProgram() {
     std::string p = "G90 G17 G0 X2. Y4. Z5.\nG1 Z-1.5 F500.\n";
     char line[96];
@@ -47,6 +48,7 @@ std::string FinishingProgram() {
         }
         if (pass == 2) p += "G0 Z5.\nG0 X10.\nG1 Z-2.\n";
         if (pass == 3) p += "G2 X12. Y5.5 I1. J0.\n";
+        if (pass == 4) p += "G1 X12. Y7.2 Z-1.2\nX15.\n";
     }
     p += "G0 X4. Y14. Z-0.5\nG0 Z5.\nT2 M6\nG0 X3. Y12.\nG1 Z-1.\n";
     for (int k = 0; k <= 40; ++k) {
@@ -58,7 +60,7 @@ std::string FinishingProgram() {
 
 class RunAheadTest : public RunTest {
  protected:
-    RunOutcome RunOn(int bands) {
+    RunOutcome RunOn(UINT command, int bands) {
         MakeStock(201, 161, 0.1, 0.0);
         PutTool(2, TOOL_FLAT, 4.0f);
         PutTool(1, TOOL_BALL, 6.0f);
@@ -68,7 +70,7 @@ class RunAheadTest : public RunTest {
         std::remove("interference2.txt");
         gRunCounters = RunCounters{};
         Program(FinishingProgram(), {2.0, 4.0, 5.0});
-        Run(CMD_RUN_REAL_CUT);
+        Run(command);
         RunOutcome out;
         const StockGrid& g = gStockGrid;
         out.heights.assign(g.heights, g.heights + g.nodeCount);
@@ -78,7 +80,8 @@ class RunAheadTest : public RunTest {
         const ToolRequirement& q = gToolRequirement;
         out.records = {double(c.materialRemoved), double(c.contact), double(c.lastCutDirection),
                        double(c.cutDirectionSummary), double(c.arborHit), c.removedVolume, double(gCutHighlight),
-                       double(gStepCutState), double(gRunCounters.cutCalls), double(gRunEndCode), double(g.state),
+                       double(gStepCutState), double(gRunCounters.cutCalls), double(gRunCounters.sweepCalls),
+                       double(gRunEndCode), double(g.state),
                        q.requiredLength, q.requiredHeight, gControlPoint[0], gControlPoint[1], gControlPoint[2]};
         out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt");
         FreeWorkerArrays();
@@ -87,19 +90,28 @@ class RunAheadTest : public RunTest {
 };
 
 TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
-    const RunOutcome alone = RunOn(0);
-    EXPECT_EQ(PositionsHandedAhead(), 0u);
-    EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
-    for (int bands : {3, 8}) {
-        SCOPED_TRACE(bands);
-        const unsigned long long before = PositionsHandedAhead();
-        const RunOutcome banded = RunOn(bands);
-        EXPECT_GT(PositionsHandedAhead() - before, 500u);
-        EXPECT_EQ(banded.heights, alone.heights);
-        EXPECT_EQ(banded.paint, alone.paint);
-        EXPECT_EQ(banded.cutLines, alone.cutLines);
-        EXPECT_EQ(banded.records, alone.records);
-        EXPECT_EQ(banded.interferenceLog, alone.interferenceLog);
+    // The engine, and how many positions (sweeps) at least it hands ahead.
+    const struct {
+        UINT command;
+        unsigned long long handed;
+    } kEngines[] = {{CMD_RUN_REAL_CUT, 500}, {CMD_FAST_CUT_AND_SHOW, 200}, {CMD_FAST_SKIP_CUT, 200}};
+    for (const auto& engine : kEngines) {
+        SCOPED_TRACE(engine.command);
+        const unsigned long long start = PositionsHandedAhead();
+        const RunOutcome alone = RunOn(engine.command, 0);
+        EXPECT_EQ(PositionsHandedAhead(), start);
+        EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
+        for (int bands : {3, 8}) {
+            SCOPED_TRACE(bands);
+            const unsigned long long before = PositionsHandedAhead();
+            const RunOutcome banded = RunOn(engine.command, bands);
+            EXPECT_GT(PositionsHandedAhead() - before, engine.handed);
+            EXPECT_EQ(banded.heights, alone.heights);
+            EXPECT_EQ(banded.paint, alone.paint);
+            EXPECT_EQ(banded.cutLines, alone.cutLines);
+            EXPECT_EQ(banded.records, alone.records);
+            EXPECT_EQ(banded.interferenceLog, alone.interferenceLog);
+        }
     }
 }
 
