@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "band_record.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_pool.h"
 #include "sweep_support.h"
 #include "view/stock_pick.h"
@@ -56,8 +57,10 @@ std::vector<SweepStep> SweepPath() {
 constexpr int kStepsWithOffsetMarks = 5;  // every fifth move marks its cut nodes' neighbours
 
 // A run of the path on the given band count (0: no pool); minNodes 0 splits
-// every sweep into as many pieces as its lines and the pool allow.
-RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel) {
+// every sweep into as many pieces as its lines and the pool allow. ahead: the
+// sweeps go to the bands cutting ahead, whatever their size; every > 0: only
+// every every-th move's results are recorded, after those before are taken.
+RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ahead = false, int every = 1) {
     ResetWorld();
     gFastEngine = 1;
     gBatchMode = batch ? 1 : 0;
@@ -76,6 +79,8 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel) {
     gStockPick.watchedNode = 40 + 32 * 81;
     gStockPick.heightTest = 0;
     StartCutThreads();
+    gCutAheadMinNodes = 0;
+    AllowCutAhead(ahead, nullptr);
     RunRecord rec;
     int index = 0;
     for (const SweepStep& s : SweepPath()) {
@@ -88,8 +93,12 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel) {
         else
             SetArc(s.plane, s.motion, s.centre, s.r, s.theta0, s.sweep);
         EXPECT_EQ(Sweep(batch ? RUN_MODE_CUT_AND_SHOW : RUN_MODE_SKIP_CUT), 0) << "move " << index;
+        if (index % every != 0) continue;
+        DrainCutAhead();
         RecordStep(rec);
     }
+    AllowCutAhead(false, nullptr);
+    gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
     StopCutThreads();
     RecordGrid(rec);
     gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
@@ -138,6 +147,22 @@ TEST_F(SweepBandsTest, SameResultsWhateverTheBandCount) {
                     ExpectSameRun(single, RunSweeps(bands, minNodes, batch, arborLevel));
                 }
             }
+        }
+    }
+}
+
+// Line sweeps handed to the bands cutting ahead (each band sweeping its rows
+// of every move in order) leave what one thread leaves, however many pile up
+// before their results are taken; sweeps that mark, arcs and lines along Y
+// are cut on the calling thread after those before them.
+TEST_F(SweepBandsTest, SweepsCutAheadLeaveWhatOneThreadLeaves) {
+    for (int every : {1, 3, 1000}) {
+        SCOPED_TRACE(every);
+        const RunRecord single = RunSweeps(0, 0, true, ARBOR_CHECK_NO, false, every);
+        for (int bands : {3, 8}) {
+            SCOPED_TRACE(bands);
+            ExpectSameRun(single, RunSweeps(bands, 0, true, ARBOR_CHECK_NO, true, every));
+            EXPECT_GE(PositionsHandedAhead(), 6u);  // counted from the run's reset
         }
     }
 }
