@@ -149,6 +149,7 @@ void MergeOldest() {
 }  // namespace
 
 int gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+int gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
 
 void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     CutAheadState& a = gAhead;
@@ -178,8 +179,8 @@ namespace {
 
 // Whether a footprint of rows x columns nodes is handed out at all (else the
 // queue is drained for it).
-bool HandOutFootprint(long long rows, long long columns) {
-    const bool handed = gAhead.allowed && rows > 0 && rows <= kRowMax && rows * columns >= gCutAheadMinNodes &&
+bool HandOutFootprint(long long rows, long long columns, int minNodes) {
+    const bool handed = gAhead.allowed && rows > 0 && rows <= kRowMax && rows * columns >= minNodes &&
                         rows * columns <= CUT_AHEAD_MAX_NODES;
     if (!handed) DrainCutAhead();
     return handed;
@@ -232,7 +233,7 @@ bool HandPositionAhead(int firstRow, int lastRow) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns)) return false;
+    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns, gCutAheadMinNodes)) return false;
     AheadPosition& p = NextSlot();
     p.rule = R;
     p.sweep = false;
@@ -250,7 +251,7 @@ bool HandSweepAhead(const SweepMove& m) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross)) return false;
+    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes)) return false;
     AheadPosition& p = NextSlot();
     p.move = m;
     p.sweep = true;
@@ -432,6 +433,7 @@ void ResetCutAhead() {
 void ResetCutAheadGlobals() {
     ResetCutAhead();
     gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+    gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
     gAhead.queue.reset();
     gAhead.bandStates.reset();
     gAhead.bands = 0;

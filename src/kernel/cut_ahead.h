@@ -29,6 +29,11 @@ struct SweepMove;
 constexpr int CUT_AHEAD_MIN_NODES = 1024;
 constexpr long long CUT_AHEAD_MAX_NODES = 16384;
 extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footprint
+// The same for a sweep, which the run thread hands over with less work than
+// a position (on the wavy finish at a 0.25 mm grid, about 600 nodes a move,
+// 8 bands took 143-163 ms so against 194-201 ms with 1,024 as the limit).
+constexpr int CUT_AHEAD_MIN_SWEEP_NODES = 256;
+extern int gCutAheadMinSweepNodes;
 
 // The run thread's call after the shared records took the results of the
 // positions drained (the run's own state that follows a step's result).

@@ -79,7 +79,7 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ah
     gStockPick.watchedNode = 40 + 32 * 81;
     gStockPick.heightTest = 0;
     StartCutThreads();
-    gCutAheadMinNodes = 0;
+    gCutAheadMinSweepNodes = 0;
     AllowCutAhead(ahead, nullptr);
     RunRecord rec;
     int index = 0;
@@ -98,7 +98,7 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ah
         RecordStep(rec);
     }
     AllowCutAhead(false, nullptr);
-    gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+    gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
     StopCutThreads();
     RecordGrid(rec);
     gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
