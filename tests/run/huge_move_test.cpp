@@ -773,18 +773,30 @@ TEST_F(DeepDescentTest, AHelixFarBelowTheStockLeavesWhatSteppingEveryPositionLea
 
 TEST_F(DeepDescentTest, AnAbsurdHelixBelowTheStockEndsPromptly) {
   // About four million steps, or 2^31 - 1 (the word without a point is in
-  // least increments, 10^17 mm), round a circle of radius 1 over the stock.
-  for (const char* depth : {"Z-999999.", "Z-99999999999999999999"}) {
-    Setup(kDeepHolder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
-    for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+  // least increments, 10^17 mm), round a circle of radius 1 over the stock:
+  // both cut the same nodes, those the tool's footprint sweeps, down below
+  // the bottom.
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    std::vector<bool> below[2];
+    int form = 0;
+    for (const char* depth : {"Z-999999.", "Z-99999999999999999999"}) {
+      Setup(kDeepHolder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
       const DescentResult r =
           Descend(std::string("G90 G17 G2 X10. Y9.5 ") + depth + " I1. J0. F100.\nG0 Z15.\n", id);
       EXPECT_LT(r.cutCalls, 5000) << depth << " in command " << id;  // not millions
       EXPECT_EQ(r.end[2], 15.0) << depth;
+      for (float h : r.heights) below[form].push_back(h < -10.0f);
+      ++form;
       for (int k : {20 + 19 * 41, 22 + 19 * 41, 24 + 19 * 41})  // on the circle and within the tool's reach
         EXPECT_LT(r.heights[k], -10.0f) << depth << " node " << k;
       EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
     }
+    // A node where the holder's circle (radius 4.5) only touches the path's
+    // reach (5.5 from the centre) is cut or not as the positions fall.
+    for (size_t k = 0; k < below[0].size(); ++k)
+      if (std::hypot(static_cast<double>(k % 41) * 0.5 - 11.0, static_cast<double>(k / 41) * 0.5 - 9.5) != 5.5) {
+        EXPECT_EQ(below[0][k], below[1][k]) << id << " node " << k;
+      }
   }
 }
 
