@@ -1,7 +1,8 @@
 // Node visits per second of the per-position cutter in batch mode: a 10 mm
 // ball mill and a 20 mm flat mill stepping 0.05 mm diagonally through a
-// 0.05 mm grid (every position cuts its whole footprint), on 0, 2, 4 and 8
-// bands.
+// 0.05 mm grid (every position cuts its whole footprint), on 0, 1, 2, 4 and 8
+// bands, each position cut before the next (ahead 0) or handed to bands that
+// own rows and cut ahead of the caller (ahead 1, results drained at the end).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/per_position_cutter.h"
@@ -78,6 +80,7 @@ long FootprintNodes(double x, double y, double radius) {
 void BM_CutAtToolPosition(benchmark::State& state) {
     const int pot = static_cast<int>(state.range(0));
     const int bands = static_cast<int>(state.range(1));
+    const bool ahead = state.range(2) != 0;
     ResetNeighbourServices();
     ResetSettingsGlobals();
     ResetToolTableGlobals();
@@ -99,6 +102,7 @@ void BM_CutAtToolPosition(benchmark::State& state) {
     SelectTool(pot, 0, kPitch);
     AllocWorkerArrays();
     StartCutThreads();
+    AllowCutAhead(ahead, nullptr);
 
     const std::vector<float> fresh(gStockGrid.heights, gStockGrid.heights + gStockGrid.nodeCount);
     const double step = kPitch / std::sqrt(2.0);
@@ -111,6 +115,7 @@ void BM_CutAtToolPosition(benchmark::State& state) {
     for (auto _ : state) {
         if (k == positions) {
             state.PauseTiming();
+            DrainCutAhead();
             std::copy(fresh.begin(), fresh.end(), gStockGrid.heights);
             k = 0;
             state.ResumeTiming();
@@ -125,8 +130,10 @@ void BM_CutAtToolPosition(benchmark::State& state) {
         visits += footprints[k];
         ++k;
     }
+    DrainCutAhead();
     state.counters["visits/s"] = benchmark::Counter(static_cast<double>(visits), benchmark::Counter::kIsRate);
     state.counters["footprint"] = static_cast<double>(footprints[0]);
+    AllowCutAhead(false, nullptr);
     StopCutThreads();
     FreeWorkerArrays();
     FreeStockGrid();
@@ -135,8 +142,8 @@ void BM_CutAtToolPosition(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CutAtToolPosition)
-    ->ArgNames({"pot", "threadnc"})
-    ->ArgsProduct({{1, 2}, {0, 1, 2, 4, 8}})
+    ->ArgNames({"pot", "threadnc", "ahead"})
+    ->ArgsProduct({{1, 2}, {0, 1, 2, 4, 8}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 
@@ -126,9 +127,12 @@ int PoolThreadProc(void* arg) {
     CutPool& pool = gCutPool;
     const int band = static_cast<int>(reinterpret_cast<intptr_t>(arg));
     int seen = 0;
+    AheadCursor ahead;
+    StartAheadCursor(ahead);
     for (;;) {
         seen = WaitForNextPosition(seen);
         if (pool.quit.load(std::memory_order_acquire)) return 0;
+        CutAheadRows(band, ahead);
         CutUntakenPieces(band, seen);
     }
 }
@@ -172,6 +176,7 @@ void StartCutThreads() {
     pool.pieceCount.store(0, std::memory_order_relaxed);
     for (int k = 0; k < pool.pieceCapacity; ++k) pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
     pool.threadCount = 0;
+    ResetCutAhead();
     // The caller cuts too, so bandCount bands take bandCount - 1 threads.
     for (int k = 0; k < pool.bandCount - 1; ++k)
         if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc,
@@ -183,9 +188,11 @@ void StartCutThreads() {
 void StopCutThreads() {
     CutPool& pool = gCutPool;
     if (!pool.running) return;
+    DrainCutAhead();
     pool.quit.store(1, std::memory_order_release);
     PublishPosition(NextPositionNumber(), true);
     for (int k = 0; k < pool.bandCount - 1 && k < pool.arraySize; ++k) JoinWorkerThread(pool.threadHandles[k]);
+    ResetCutAhead();
     pool.quit.store(0, std::memory_order_relaxed);
     pool.threadCount = 0;
     pool.running = 0;
@@ -221,6 +228,10 @@ void CutPiecesOnPool(int n, CutPieceWork work) {
     WaitForPieces(n);
 }
 
+void WakeCutThreads() {
+    if (gCutPool.running) PublishPosition(NextPositionNumber());
+}
+
 int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }
 
 int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted) {
@@ -244,7 +255,6 @@ int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted) {
 void CutRowsInBands(int firstRow, int lastRow, int useBands) {
     CutPool& pool = gCutPool;
     PrepareRowSums(lastRow + 1);  // normally sized once per run by SetCutGridParams
-    PrepareNodeRule();
     EnsurePieces();
     const NodeRule& R = gNodeRule;
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1 : 0;
@@ -275,6 +285,7 @@ void CutRowsInBands(int firstRow, int lastRow, int useBands) {
 
 void ResetCutPoolGlobals() {
     StopCutThreads();
+    ResetCutAheadGlobals();
     gCutPool.threadHandles.reset();
     gCutPool.pieces.reset();
     gCutPool.pieceCapacity = 0;

@@ -80,7 +80,8 @@ void StartCutThreads();
 // Tells every pool thread to quit and joins it.
 void StopCutThreads();
 
-// Cuts rows firstRow..lastRow of the published position split into pieces for
+// Cuts rows firstRow..lastRow of the published position (its node rule
+// prepared by PrepareNodeRule) split into pieces for
 // the pool (or as one piece without a pool) and combines the results. A small
 // footprint takes fewer pieces, down to the calling thread alone; the results
 // are the same for every split.
@@ -95,6 +96,9 @@ void CutPiecesOnPool(int n, CutPieceWork work);
 // strip height is kept while the footprint keeps about its size, so the rows
 // stay with their bands.
 int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted);
+// Wakes the pool's threads for work handed out other than pieces (see
+// cut_ahead.h); nothing without a running pool.
+void WakeCutThreads();
 // How many pieces one position may take: bandCount * CUT_PIECES_PER_BAND, 1
 // without a pool.
 int PieceCapacityOfPool();

@@ -99,3 +99,18 @@ inline int CombineCutDirectionSummary(int summary, int code) {
     if (summary == CUT_DIR_DOWN && (code == CUT_DIR_UP || code == CUT_DIR_NONE)) return 0;
     return summary;
 }
+
+// Adds the cut directions of one band (firstCode and lastCode -1 when it cut
+// none, mask a bit per code cut) after those of the bands before it: the last
+// code is the band's last, and the summary is that of one thread: its first
+// code, made mixed by any later code of the other sense or without direction.
+// Every code of a band other than the overall first comes after it.
+inline void TakeBandCutDirections(CutResult& c, int firstCode, int lastCode, unsigned mask) {
+    if (lastCode >= 0) c.lastCutDirection = lastCode;
+    if (firstCode < 0) return;
+    int summary = c.cutDirectionSummary;
+    if (summary == -1) summary = firstCode;
+    for (int code = 0; code < 4; ++code)
+        if (mask & (1u << code)) summary = CombineCutDirectionSummary(summary, code);
+    c.cutDirectionSummary = summary;
+}

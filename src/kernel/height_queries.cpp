@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 #include "kernel/cutting_profile.h"
@@ -160,11 +161,13 @@ double QueryFootprintRadius() {
 }
 
 double FindMaxStockHeightUnderTool(const double* point) {
+    DrainCutAhead();
     TakeCutInputs();
     return MaxHeightUnderTool(point);
 }
 
 double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
+    DrainCutAhead();
     TakeCutInputs();
     const double* workOrigin = gCutContext.workOrigin;
     const StockGrid& g = gStockGrid;
@@ -216,10 +219,16 @@ void SetMoveReachTop(double top) { gMoveReach = top; }
 
 double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach); }
 
-double HighestNodeNearSegment(const double* p1, const double* p2) {
+namespace {
+
+// The box HighestNodeNearSegment searches; false with the value it then gives
+// (STOCK_HEIGHT_NONE, or +infinity when the box holds more nodes than stepping
+// the move would visit), which no node height decides.
+bool SegmentReachBox(const double* p1, const double* p2, NodeBox& box, double& value) {
     TakeCutInputs();
     const double* workOrigin = gCutContext.workOrigin;
-    if (!GridReady()) return STOCK_HEIGHT_NONE;
+    value = STOCK_HEIGHT_NONE;
+    if (!GridReady()) return false;
     const StockGrid& g = gStockGrid;
     const ToolProfile& p = gToolProfile;
     double g1x, g1y, g2x, g2y;
@@ -227,19 +236,55 @@ double HighestNodeNearSegment(const double* p1, const double* p2) {
     ToGridFrame(p2, workOrigin, g2x, g2y);
     // Every part of the tool, holder and attachment, and a node's width more.
     const double R = std::max({FootprintRadiusOfQuery(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
-    NodeBox box;
-    if (!FootprintBox(g1x, g1y, g2x, g2y, R, box)) return STOCK_HEIGHT_NONE;
+    if (!FootprintBox(g1x, g1y, g2x, g2y, R, box)) return false;
     // Not more nodes than stepping the move would visit: else the search could
     // cost more than it saves.
     const double pitch = gCutContext.movingPitch > 0 ? gCutContext.movingPitch : g.pitch;
     const double side = 2.0 * R / g.pitch + 1.0;
     const double visited = (std::hypot(g2x - g1x, g2y - g1y, p2[2] - p1[2]) / pitch + 1.0) * side * side;
     const double nodes = (box.lastColumn - box.firstColumn + 1.0) * (box.lastRow - box.firstRow + 1.0);
-    if (nodes > visited) return std::numeric_limits<double>::infinity();
+    if (nodes > visited) {
+        value = std::numeric_limits<double>::infinity();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double HighestNodeNearSegment(const double* p1, const double* p2) {
+    DrainCutAhead();
+    NodeBox box;
+    double value;
+    if (!SegmentReachBox(p1, p2, box, value)) return value;
     return HighestNodeIn(box);
 }
 
+double HighestNodeNearSegmentOutside(const double* p1, const double* p2, int firstColumn, int lastColumn,
+                                     int firstRow, int lastRow, bool& exact) {
+    NodeBox box;
+    double value;
+    exact = true;
+    if (!SegmentReachBox(p1, p2, box, value)) return value;
+    const int c0 = std::max(box.firstColumn, firstColumn), c1 = std::min(box.lastColumn, lastColumn);
+    const int r0 = std::max(box.firstRow, firstRow), r1 = std::min(box.lastRow, lastRow);
+    if (c0 > c1 || r0 > r1) return HighestNodeIn(box);
+    exact = false;
+    // The box less the rows and columns kept out: the rows below and above
+    // them, and beside them within their rows.
+    double highest = STOCK_HEIGHT_NONE;
+    auto take = [&](int fc, int lc, int fr, int lr) {
+        if (fc <= lc && fr <= lr) highest = std::max(highest, HighestNodeIn(NodeBox{fc, lc, fr, lr}));
+    };
+    take(box.firstColumn, box.lastColumn, box.firstRow, r0 - 1);
+    take(box.firstColumn, box.lastColumn, r1 + 1, box.lastRow);
+    take(box.firstColumn, c0 - 1, r0, r1);
+    take(c1 + 1, box.lastColumn, r0, r1);
+    return highest;
+}
+
 int FindStockAboveHeight(const double* p1, const double* p2, double z, double* out) {
+    DrainCutAhead();
     TakeCutInputs();
     const double* workOrigin = gCutContext.workOrigin;
     if (!GridReady() || gCutContext.runMode > RUN_MODE_CUT_AND_SHOW) return 0;

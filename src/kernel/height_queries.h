@@ -1,4 +1,5 @@
-// Read-only height queries on the stock grid, used between cutting steps: how
+// Read-only height queries on the stock grid, used between cutting steps (each
+// first waits for the positions being cut ahead, see cut_ahead.h): how
 // high the current tool must stand to clear the stock under a point or along a
 // segment, and where a move's rectangle first rises above a height.
 #pragma once
@@ -34,6 +35,13 @@ double HighestNodeNearSegment(const double* p1, const double* p2);
 // so one tall node far off does not widen or add the cuts of every move.
 void SetMoveReachTop(double top);
 double MoveReachTop();
+
+// HighestNodeNearSegment without reading the nodes of columns
+// firstColumn..lastColumn of rows firstRow..lastRow: exact (and true) when the
+// searched box misses them or no node decides the value, else the highest
+// node of the rest (STOCK_HEIGHT_NONE when none is left), a lower bound.
+double HighestNodeNearSegmentOutside(const double* p1, const double* p2, int firstColumn, int lastColumn,
+                                     int firstRow, int lastRow, bool& exact);
 
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that

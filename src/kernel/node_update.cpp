@@ -202,17 +202,7 @@ void MergeBandResults(const CutBandResults& b) {
     c.materialRemoved |= b.materialRemoved;
     c.watchedNodeCut |= b.watchedNodeCut;
     if (b.contact != CONTACT_NONE) c.contact = b.contact;
-    if (b.lastCutDirection >= 0) c.lastCutDirection = b.lastCutDirection;
-    if (b.firstCutDirection >= 0) {
-        // The summary of one thread: its first code, made mixed by any later
-        // code of the other sense or without direction. Every code of a band
-        // other than the overall first comes after it.
-        int summary = c.cutDirectionSummary;
-        if (summary == -1) summary = b.firstCutDirection;
-        for (int code = 0; code < 4; ++code)
-            if (b.cutDirectionMask & (1u << code)) summary = CombineCutDirectionSummary(summary, code);
-        c.cutDirectionSummary = summary;
-    }
+    TakeBandCutDirections(c, b.firstCutDirection, b.lastCutDirection, b.cutDirectionMask);
     if (b.marked) gStockGrid.markState = 2;
     if (b.contactRecorded) {
         gContact.toolNo = gCutContext.toolNo;
@@ -396,7 +386,7 @@ inline float ShankRequirement(const NodeRule& R, ToolRequirement& q, double z, d
     return zf;
 }
 
-inline void ResetBandResults(CutBandResults& b) {
+inline void ResetBandResults(CutBandResults& b, const ContactRecord& contact, const ToolRequirement& requirement) {
     b.arborHit = b.taperHit = b.lengthHit = b.chipHit = b.attachmentHit = 0;
     b.materialRemoved = 0;
     b.contact = CONTACT_NONE;
@@ -406,11 +396,11 @@ inline void ResetBandResults(CutBandResults& b) {
     b.watchedNodeCut = 0;
     b.marked = 0;
     b.contactRecorded = 0;
-    b.minRadius = gContact.minRadius;
+    b.minRadius = contact.minRadius;
     b.minRadiusHeight = 0;
-    b.maxRadius = gContact.maxRadius;
+    b.maxRadius = contact.maxRadius;
     b.maxRadiusHeight = 0;
-    b.requirement = gToolRequirement;
+    b.requirement = requirement;
     b.dirty = DirtyRect{};
     b.foreignMarks.clear();
     b.firstRowCuts.clear();
@@ -454,8 +444,8 @@ struct BandCut {
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
     bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
 
-    BandCut(CutBandResults& results, int first, int last)
-        : R(gNodeRule),
+    BandCut(const NodeRule& rule, CutBandResults& results, int first, int last)
+        : R(rule),
           out(results),
           firstRow(first),
           lastRow(last),
@@ -862,49 +852,79 @@ struct BandCut {
         codeMask |= seen;
     }
 
-    void CutRows() {
-        for (j = firstRow; j <= lastRow; ++j) {
-            rowWeight = (j == 0 || j == R.maxJ) ? R.cellArea * 0.5 : R.cellArea;
-            dy = R.toolY - R.coords[j];
-            dy2 = dy * dy;
-            rowBase = j * R.nx;
-            rowVolume = rowMoment = 0;
-            int rowAcross = 0;  // 2: only the distance across a Y sweep counts
-            if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
-            const int leftAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_POS;
-            const int rightAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG;
-            if (wholeRows && leftAcross == rightAcross && !WatchedOnRow() && R.firstColumn <= R.centreColumn &&
-                R.centreColumnPlus1 == R.centreColumn + 1 && R.centreColumnPlus1 <= R.lastColumn) {
-                PlainWholeRow(leftAcross);
-            } else if (wide) {
-                if (R.leftHalf) WideHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross);
-                if (R.rightHalf) WideHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross);
-            } else {
-                if (R.leftHalf) ScalarHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross, R.tipF);
-                if (R.rightHalf) ScalarHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross, R.tipF);
-            }
-            if (R.volumeWanted) {
-                gRowSums.volume[j] = rowVolume;
-                gRowSums.moment[j] = rowMoment;
-            }
+    // Row j.
+    void CutRow() {
+        rowWeight = (j == 0 || j == R.maxJ) ? R.cellArea * 0.5 : R.cellArea;
+        dy = R.toolY - R.coords[j];
+        dy2 = dy * dy;
+        rowBase = j * R.nx;
+        rowVolume = rowMoment = 0;
+        int rowAcross = 0;  // 2: only the distance across a Y sweep counts
+        if ((R.sweep == SWEEP_Y_POS && dy >= 0) || (R.sweep == SWEEP_Y_NEG && dy <= 0)) rowAcross = 2;
+        const int leftAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_POS;
+        const int rightAcross = rowAcross ? rowAcross : R.sweep == SWEEP_X_NEG;
+        if (wholeRows && leftAcross == rightAcross && !WatchedOnRow() && R.firstColumn <= R.centreColumn &&
+            R.centreColumnPlus1 == R.centreColumn + 1 && R.centreColumnPlus1 <= R.lastColumn) {
+            PlainWholeRow(leftAcross);
+        } else if (wide) {
+            if (R.leftHalf) WideHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross);
+            if (R.rightHalf) WideHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross);
+        } else {
+            if (R.leftHalf) ScalarHalfRow(R.centreColumn, R.firstColumn, -1, leftAcross, R.tipF);
+            if (R.rightHalf) ScalarHalfRow(R.centreColumnPlus1, R.lastColumn, 1, rightAcross, R.tipF);
         }
+        if (R.volumeWanted) {
+            gRowSums.volume[j] = rowVolume;
+            gRowSums.moment[j] = rowMoment;
+        }
+    }
+
+    void Finish() {
         out.requirement = req;
         out.lastCutDirection = lastCode;
         out.firstCutDirection = firstCode;
         out.cutDirectionMask = codeMask;
         out.materialRemoved = removed;
     }
+
+    void CutRows() {
+        for (j = firstRow; j <= lastRow; ++j) CutRow();
+        Finish();
+    }
+
+    // Rows firstRow, firstRow + step, ... up to lastRow, the removal and the
+    // cut directions of each in its own record.
+    void CutSpacedRows(int step, RowCutRecord* records) {
+        for (j = firstRow; j <= lastRow; j += step, records += step) {
+            lastCode = firstCode = -1;
+            removed = 0;
+            codeMask = 0;
+            CutRow();
+            records->removed = static_cast<int8_t>(removed);
+            records->firstCode = static_cast<int8_t>(firstCode);
+            records->lastCode = static_cast<int8_t>(lastCode);
+            records->codeMask = static_cast<uint8_t>(codeMask);
+        }
+        Finish();
+    }
 };
 
 }  // namespace
 
 void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
-    ResetBandResults(out);
-    BandCut band(out, firstRow, lastRow);
+    ResetBandResults(out, gContact, gToolRequirement);
+    BandCut band(gNodeRule, out, firstRow, lastRow);
     band.CutRows();
 }
 
-void StartBandResults(CutBandResults& out) { ResetBandResults(out); }
+void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowCutRecord* records,
+                     CutBandResults& scratch) {
+    ResetBandResults(scratch, ContactRecord{}, ToolRequirement{});
+    BandCut band(rule, scratch, firstRow, lastRow);
+    band.CutSpacedRows(step, records);
+}
+
+void StartBandResults(CutBandResults& out) { ResetBandResults(out, gContact, gToolRequirement); }
 
 void RecordBandContact(CutBandResults& out, double r2, double envelopeZ, double tipZ) {
     RecordContactInto(out, r2, envelopeZ, tipZ);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 #include "kernel/cut_pool.h"
@@ -145,6 +146,7 @@ void ComputeGridToolPoint(double* point) {
 int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double dy, int nx, int ny, int maxI,
                        int maxJ, double pitch, int& firstRow, int& lastRow) {
     ClearCutResultForPosition();
+    NoteResultsCleared();
     if (runMode == RUN_MODE_REAL_CUT || (runMode == RUN_MODE_SKIP_CUT && stepIndex == 1)) ResetDirtyRect();
 
     ComputeGridToolPoint(gToolPoint);
@@ -184,8 +186,12 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
 void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
                        double pitch, double cellArea, int runMode, int stepIndex, double dx, double dy, double dz) {
     TakeCutInputs();
+    ForgetLastPositionHanded();
     const int sweep = SweepCodeOfMove(dx, dy, dz);
     const int type = gCurrentTool.tool.type;
+    // Only the banded cutter below hands positions ahead; the others cut the
+    // grid as the positions before them left it.
+    if (type == TOOL_KEGAKI || type == TOOL_RADIUS) DrainCutAhead();
     if (type == TOOL_KEGAKI) {
         if (gCutMove.motion != CUT_MOTION_RAPID)
             EngraveKegakiAtToolPosition(heights, paint, cutLineNumbers, runMode, stepIndex);
@@ -203,6 +209,10 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
     // The needed lengths of ARBOR CHECK OUTPUT grow node by node and steer
     // which later nodes are looked at, so those positions are cut in one band.
     const int useBands = !gCutContext.fastEngine && gCutContext.arborLevel != ARBOR_CHECK_OUTPUT;
+    // Handed ahead, its results come with the next drain (state included).
+    PrepareNodeRule();
+    if (useBands && HandPositionAhead(firstRow, lastRow)) return;
+    DrainCutAhead();
     CutRowsInBands(firstRow, lastRow, useBands);
 
     if (gCutResult.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;

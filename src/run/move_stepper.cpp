@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "definitions/axis_mapping.h"
+#include "kernel/cut_ahead.h"
 #include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
@@ -135,6 +136,9 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.last = 0;
     }
     if (form.deepStep && m.first <= m.last) {
+      // A descent long enough for a steady piece, and the steps an optimising
+      // run jumps, are judged by the heights the positions before them leave.
+      if (m.n >= kSteadyPiece || form.deepOnlyRepeating) DrainCutAhead();
       FindSteadyDescent(b.start, m.delta, m.n, form.tipMatters, kSteadyPiece, m.steady);
       if (form.deepOnlyRepeating) {
         if (!HeightsResolveSteps(b.start, m.delta, m.first, m.last)) m.steady.clear();

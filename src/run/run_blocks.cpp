@@ -14,6 +14,7 @@
 #include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_results.h"
 #include "kernel/height_queries.h"
 #include "kernel/stock_grid.h"
@@ -121,6 +122,7 @@ void DrawBlockPath(int penKind) {
 
 // A move that stays above the stock, or an upward plunge.
 void PassOverMove() {
+  DrainCutAhead();
   const bool fastMode2 = gFastEngine && gRunMode == RUN_MODE_SKIP_CUT;
   if (!gFastEngine && CutModes() && !gBatchMode) DrawControlPointCells(1);
   if (gOptimisingRun) ProcessBlockForOptNc(OPT_STEP_AIR, 1);
@@ -135,8 +137,13 @@ int ProcessNcBlock(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const NcReaderState& r = gNcReader;
   SetMoveReachTop(std::numeric_limits<double>::infinity());  // until this block's move says more
+  // Positions cut ahead go on through straight moves; anything else is done
+  // on the results of every position before it.
+  const bool line = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+  if (!line || b.toolChange != 0 || b.gCode == 92 || b.gCode == 68 || gMessagePumpOn) DrainCutAhead();
   if (EndRunOnNcError()) return BLOCK_END_RUN;
   gCutResult.cutDirectionSummary = -1;
+  NoteSummaryReset();
   if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) {
@@ -188,8 +195,10 @@ int ProcessNcBlock(HWND hwnd) {
   const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
   const bool aboveTop = tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ;
   // One tall node far off must not make every move below it a stepped one.
-  SetMoveReachTop(reachable && straight && !aboveTop ? HighestNodeNearSegment(b.start, b.end)
-                                                     : std::numeric_limits<double>::infinity());
+  if (reachable && straight && !aboveTop)
+    SetMoveReachNearSegment(b.start, b.end, std::min(tipStart, tipEnd), std::max(tipStart, tipEnd));
+  else
+    SetMoveReachTop(std::numeric_limits<double>::infinity());
   const bool above = reachable && (aboveTop || std::min(tipStart, tipEnd) > MoveReachTop());
   if ((gPureZMove && mv[2] > 0.0) || above) {
     PassOverMove();

@@ -12,6 +12,7 @@
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
@@ -392,6 +393,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
       } else if (ReadNextNcLine()) {
         gRunPaused = 1;
         if (CheckStopAtCurrentLine()) {
+          DrainCutAhead();
           HoldRun(hwnd);
           return BLOCK_NEXT;
         }
@@ -408,6 +410,7 @@ int RunBlockLoop(HWND hwnd, int continuing) {
       const int sync = SyncAtContinue(hwnd);
       if (sync == SYNC_END) return BLOCK_END_RUN;
       if (sync == SYNC_HOLD) {
+        DrainCutAhead();
         HoldRun(hwnd);
         return BLOCK_NEXT;
       }
@@ -443,6 +446,13 @@ LRESULT RunNcCommand(HWND hwnd, UINT id) {
   }
   BringMainWindowForward(hwnd);
   if (!gBatchMode) BeginMainPaint(hwnd);
-  if (RunBlockLoop(hwnd, continuing) == BLOCK_END_RUN) RunEndSequence(hwnd);
+  // A batch run of the normal engine hands positions to its pool ahead of
+  // the steps (the pool's threads started by the fresh run).
+  AllowStepsAhead(gBatchMode && !gFastEngine && !gOptimisingRun && !gDefineSettings.sound &&
+                  gSyncSettings.syncMode == SYNC_MODE_NONE &&
+                  (gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT || gRunMode == RUN_MODE_CUT_AND_SHOW));
+  const int outcome = RunBlockLoop(hwnd, continuing);
+  AllowStepsAhead(false);
+  if (outcome == BLOCK_END_RUN) RunEndSequence(hwnd);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "definitions/sound_slots.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
+#include "kernel/cut_ahead.h"
 #include "kernel/cut_results.h"
 #include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
@@ -79,7 +80,10 @@ void PlaceToolOnStock() {
 void CutHere(int k, double dx, double dy, double dz) {
   StockGrid& g = gStockGrid;
   PlaceToolOnStock();
-  if (gMessagePumpOn) PumpMessages();
+  if (gMessagePumpOn) {
+    DrainCutAhead();  // a paint reads the grid
+    PumpMessages();
+  }
   const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
   if (gRunMode != RUN_MODE_CUT_AND_SHOW && !gBatchMode) DrawControlPointCells(k);
   CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
@@ -143,8 +147,53 @@ void SetStepHighlight() {
   }
 }
 
+// A step whose position was handed ahead whose outcome its results cannot
+// change: no optimiser, load limit, sound or view reads them, and no alarm can
+// come of them (a position handed ahead raises no check, see cut_ahead.h).
+bool StepDecidedWithoutResults() {
+  if (!LastPositionHandedAhead()) return false;
+  const NcBlock& b = gNcBlock;
+  const DefineSettings& d = gDefineSettings;
+  if (gOptimisingRun || gFastEngine || !gBatchMode || d.sound || gMessagePumpOn || gOverloadHit) return false;
+  const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
+  if (d.interferenceLevel > 0 && fastFeed) return false;
+  if (d.spindleCheck > 0 && gNcModal.spindle == 0) return false;
+  const int pot = gCurrentToolNo;
+  return b.motion == MOTION_RAPID || pot < 0 || pot >= static_cast<int>(gToolTable.limits.size()) ||
+         gToolTable.limits[pot].kind == LIMIT_KIND_NONE;
+}
+
+// The highlight and step state of the last step decided without its results,
+// set when they come (the cut-ahead drain).
+bool gHighlightPending = false;
+bool gPendingStepRapid = false;
+
+void TakePendingHighlight() {
+  if (!gHighlightPending) return;
+  gHighlightPending = false;
+  const CutResult& c = gCutResult;
+  const bool touched = c.materialRemoved || c.contact != CONTACT_NONE;
+  gStepCutState = touched ? STEP_CUT_PLAIN : STEP_CUT_NONE;
+  ChangeHighlight(touched ? CUT_HIGHLIGHT_CUTTING : gPendingStepRapid ? CUT_HIGHLIGHT_NONE : CUT_HIGHLIGHT_AIR);
+}
+
+// EvaluateStep of such a step: what does not depend on the results now, the
+// highlight and step state when they come. Until then the highlight is not
+// the alarm, which no such step ends in.
+int EvaluateStepAhead(HWND hwnd, bool last) {
+  gHighlightPending = true;
+  gPendingStepRapid = gNcBlock.motion == MOTION_RAPID;
+  if (gCutHighlight == CUT_HIGHLIGHT_ALARM) gCutHighlight = CUT_HIGHLIGHT_CUTTING;
+  if (gRunMode == RUN_MODE_SKIP_CUT && !last) return STEP_GO_ON;
+  if (CheckStepEnd(hwnd) != STEP_GO_ON) return STEP_END_MOVE;
+  gRunStopped = 0;
+  return STEP_GO_ON;
+}
+
 // What follows a step's cut. last: the last step of the move (of the curve).
 int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
+  if (StepDecidedWithoutResults()) return EvaluateStepAhead(hwnd, last);
+  DrainCutAhead();
   CheckLoadLimit();
   if (gOptimisingRun) {
     gVolumePerLength = gCutResult.removedVolume / gStepLength;
@@ -189,6 +238,7 @@ int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
 // for it, as it compares a node's height before the cut with the tip, which
 // after the jump differs from what each step stepped would compare.
 int CutDeepStep(HWND, int k, int, const double* step) {
+  DrainCutAhead();
   const CutResult result = gCutResult;
   const ContactRecord contact = gContact;
   const int heightCheck = gDefineSettings.heightCheck;
@@ -199,6 +249,7 @@ int CutDeepStep(HWND, int k, int, const double* step) {
   CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
                     stepIndex, step[0], step[1], step[2]);
   ++gRunCounters.cutCalls;
+  DrainCutAhead();
   gDefineSettings.heightCheck = heightCheck;
   const int watched = gCutResult.watchedNodeCut;
   gCutResult = result;
@@ -238,6 +289,8 @@ int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
 }
 
 }  // namespace
+
+void AllowStepsAhead(bool allow) { AllowCutAhead(allow, TakePendingHighlight); }
 
 int FinishMove() {
   if (gRunStopped) return BLOCK_END_RUN;

@@ -37,6 +37,11 @@ int CutNurbsBlock(HWND hwnd);
 // The fast engine's cutting decision for a move that is cut.
 int CutFastMove(HWND hwnd, double length);
 
+// The normal engine's batch run hands positions to the cutting pool ahead of
+// its steps (kernel/cut_ahead.h) while allowed; a step's highlight then
+// follows its results when they are drained. Forbidding drains.
+void AllowStepsAhead(bool allow);
+
 // The move-end checks of both engines.
 int FinishMove();
 

@@ -5,6 +5,7 @@
 
 #include "band_record.h"
 #include "cut_test_support.h"
+#include "kernel/cut_ahead.h"
 #include "platform/os/worker_thread.h"
 
 namespace {
@@ -53,8 +54,18 @@ std::vector<Step> Path() {
 // CHECKS_NO_HOLDER: no check, and the holder not looked at (ARBOR CHECK NO).
 enum RunChecks { CHECKS_NONE, CHECKS_NO_HOLDER, CHECKS_ALL, CHECKS_ALL_OPTIMISING };
 
+// How the positions of RunPath are cut ahead of the run: not at all, or with
+// their results drained (and recorded) after every recordEvery-th of rounds
+// times the path, offset a little each round.
+struct AheadRun {
+    bool ahead = false;
+    int recordEvery = 1;
+    int rounds = 1;
+};
+
 // minNodesPerPiece 0: every position takes all pieces, however small its footprint.
-RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerPiece = 0) {
+RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerPiece = 0,
+                  AheadRun aheadRun = {}) {
     ResetWorld();
     gCutPool.minNodesPerPiece = minNodesPerPiece;
     gBatchMode = batch;
@@ -79,19 +90,27 @@ RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int 
             gStockGrid.heights[i + j * 61] = static_cast<float>(10 + 2 * std::sin(i * 0.31) * std::cos(j * 0.23));
     Select(5);
     StartCutThreads();
+    gCutAheadMinNodes = 0;
+    if (aheadRun.ahead) AllowCutAhead(true, nullptr);
     RunRecord rec;
     int index = 0;
-    for (const Step& s : Path()) {
-        gNcBlock.motion = s.motion;
-        gNcReader.blockNo = ++index;
-        gController.radiusOffsetAlarmSeen = index % 7 == 3;
-        gPeakFilter.active = index % 5 == 0;
-        gPeakFilter.depthThreshold = 0.2;
-        gPeakFilter.edgeDistance = 1.0;
-        gPeakFilter.factor = 3.0;
-        CutAt(s.x, s.y, s.z, s.dx, s.dy, s.dz, 1 + index % 3);
-        RecordStep(rec);
+    for (int round = 0; round < aheadRun.rounds; ++round) {
+        for (const Step& s : Path()) {
+            gNcBlock.motion = s.motion;
+            gNcReader.blockNo = ++index;
+            gController.radiusOffsetAlarmSeen = index % 7 == 3;
+            gPeakFilter.active = index % 5 == 0;
+            gPeakFilter.depthThreshold = 0.2;
+            gPeakFilter.edgeDistance = 1.0;
+            gPeakFilter.factor = 3.0;
+            const double shift = 0.37 * round;
+            CutAt(s.x + shift, s.y - shift, s.z - shift, s.dx, s.dy, s.dz, 1 + index % 3);
+            if (index % aheadRun.recordEvery != 0) continue;
+            DrainCutAhead();
+            RecordStep(rec);
+        }
     }
+    AllowCutAhead(false, nullptr);
     StopCutThreads();
     RecordGrid(rec);
     FreeWorkerArrays();
@@ -161,6 +180,32 @@ TEST_F(CutPoolTest, WideLoopCutsAsTheNodeRule) {
             }
         }
     }
+}
+
+// Positions handed to the pool's threads ahead of the caller, each thread
+// owning rows for the whole run, leave what the calling thread alone leaves,
+// however many pile up before their results are taken (past the queue's
+// length too); positions that may raise a check or a contact are cut on the
+// calling thread after those before them.
+TEST_F(CutPoolTest, PositionsCutAheadLeaveWhatTheCallerAloneLeaves) {
+    for (int checks : {CHECKS_NO_HOLDER, CHECKS_ALL}) {
+        for (const char* tool : {"BULL 6,1.5,5", "BALL 6,5", "TAPERBALL 1.5,10,8"}) {
+            for (int every : {1, 7, 1000}) {
+                SCOPED_TRACE(std::string(tool) + " checks " + std::to_string(checks) + " every " +
+                             std::to_string(every));
+                const RunRecord single = RunPath(0, checks, tool, 1, 0, {false, every, 5});
+                EXPECT_NE(single.state, STOCK_STATE_BLOCK);
+                for (int bands : {3, 8}) {
+                    ExpectSameRun(single, RunPath(bands, checks, tool, 1, 0, {true, every, 5}));
+                    if (checks == CHECKS_NO_HOLDER) {
+                        EXPECT_GT(PositionsHandedAhead(), 150u);
+                    }
+                }
+            }
+        }
+    }
+    // Two bands are one thread: nothing is handed ahead, the results the same.
+    ExpectSameRun(RunPath(0, CHECKS_NO_HOLDER, "BALL 6,5", 1), RunPath(2, CHECKS_NO_HOLDER, "BALL 6,5", 1, 0, {true}));
 }
 
 TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {

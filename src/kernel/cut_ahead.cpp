@@ -1,0 +1,357 @@
+#include "kernel/cut_ahead.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "kernel/cut_context.h"
+#include "kernel/cut_pool.h"
+#include "kernel/cut_results.h"
+#include "kernel/cut_services.h"
+#include "kernel/height_queries.h"
+#include "kernel/node_update.h"
+#include "kernel/stock_grid.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CUT_AHEAD_RELAX() _mm_pause()
+#else
+#define CUT_AHEAD_RELAX() ((void)0)
+#endif
+
+namespace {
+
+// Positions handed out and not yet merged, at most: the run thread waits for
+// the oldest beyond that.
+constexpr unsigned kQueueLength = 128;
+// Rows of one position, at most: a larger footprint is cut on the calling
+// thread.
+constexpr int kRowMax = 512;
+// How far (mm) every tip of a move must stay below the lower bound of its
+// reach for the bound to stand in for the exact value: the positions' tips
+// are the move's ends and the points between, up to rounding.
+constexpr double kReachMargin = 1e-6;
+
+// A position handed out. Band b's thread cuts the rows j with j mod bands = b
+// of every position: the rows near the tool's axis, which hold the most work,
+// are shared out evenly, and a row stays with one thread (and its caches).
+struct AheadPosition {
+    NodeRule rule;
+    int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    int bands = 0;
+    alignas(64) std::atomic<int> bandsDone{0};
+    RowCutRecord rows[kRowMax];  // row firstRow + k in rows[k]
+};
+
+// Positions a band's holder cuts before it lets the band go, and how far a
+// band must lag behind the positions handed out for another thread to help.
+constexpr unsigned kBandBatch = 8;
+constexpr int kBandLag = 16;
+
+// The nodes positions handed out may lower, by chunks of consecutive
+// positions (the union of a chunk's footprints).
+struct NodeBox {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+constexpr unsigned kChunkLength = 16;
+constexpr unsigned kChunkSlots = 16;  // more than the chunks the queue can span; a power of 2
+static_assert(kQueueLength / kChunkLength + 2 <= kChunkSlots);
+
+// A band's rows: whoever holds the band (its thread, or the run thread
+// waiting on it) cuts them, position after position; next counts the
+// positions cut.
+struct AheadBand {
+    alignas(64) std::atomic<int> held{0};
+    std::atomic<unsigned> next{0};
+    CutBandResults scratch;  // used by the holder only
+};
+
+struct CutAheadState {
+    bool allowed = false;
+    CutAheadDrainHook hook = nullptr;
+    int bands = 0;
+    std::unique_ptr<AheadPosition[]> queue;
+    std::unique_ptr<AheadBand[]> bandStates;
+    std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
+    std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
+    NodeBox chunks[kChunkSlots];
+    unsigned merged = 0;              // positions merged (the run thread's)
+    unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
+    bool lastHanded = false;
+    bool clearedAfter = false, summaryResetAfter = false;
+};
+
+CutAheadState gAhead;
+
+bool Pending() { return gAhead.handed.load(std::memory_order_relaxed) != gAhead.merged; }
+
+// A position whose results hold nothing but the removal and the directions:
+// no check, contact, mark, volume, requirement or view update can arise.
+bool ResultsStayPlain(const NodeRule& R) {
+    return R.batch && !R.fast && !R.optimising && !R.reproject && R.arborLevel == ARBOR_CHECK_NO &&
+           !R.rapidInterference && !(R.chipCheck >= TOOL_CHECK_OUTPUT && R.p.chipLimitSq > 0) &&
+           R.heightCheck == TOOL_CHECK_NO && !R.radiusOffsetMarks && !R.clearanceTest && !R.volumeWanted &&
+           !R.shankRequirement;
+}
+
+// Cuts band b's rows of the positions handed out before limit, when no
+// other thread holds the band; false when one does.
+bool CutBandAhead(int b, unsigned limit);
+
+// Waits until every band has cut position number; a band whose thread has
+// not taken it up (descheduled on a busy machine, or asleep) is cut here.
+void WaitForBands(const AheadPosition& p, unsigned number) {
+    for (unsigned spins = 1; p.bandsDone.load(std::memory_order_acquire) < p.bands; ++spins) {
+        CUT_AHEAD_RELAX();
+        if (spins % 64 != 0) continue;
+        for (int b = 0; b < gAhead.bands; ++b)
+            if (static_cast<int>(gAhead.bandStates[b].next.load(std::memory_order_relaxed) - number) <= 0)
+                CutBandAhead(b, number + 1);
+        if (spins % 1024 != 0) continue;
+        if (gAhead.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
+        sched_yield();
+    }
+}
+
+// The oldest position handed out into the shared records, as CutRowsInBands
+// leaves them: cleared for the position, then its rows in order.
+void MergeOldest() {
+    CutAheadState& a = gAhead;
+    const AheadPosition& p = a.queue[a.merged % kQueueLength];
+    WaitForBands(p, a.merged);
+    ClearCutResultForPosition();
+    CutResult& c = gCutResult;
+    for (int k = 0; k <= p.lastRow - p.firstRow; ++k) {
+        const RowCutRecord& r = p.rows[k];
+        c.materialRemoved |= r.removed;
+        TakeBandCutDirections(c, r.firstCode, r.lastCode, r.codeMask);
+    }
+    if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
+    ++a.merged;
+}
+
+}  // namespace
+
+int gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+
+void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
+    CutAheadState& a = gAhead;
+    DrainCutAhead();
+    a.allowed = false;
+    a.hook = nullptr;
+    const CutPool& pool = gCutPool;
+    // Every band a thread of its own: the run thread goes on stepping.
+    if (!allow || !pool.running || pool.threadCount < 2) return;
+    if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(kQueueLength);
+    if (a.bands != pool.threadCount) return;
+    a.allowed = true;
+    a.hook = hook;
+}
+
+bool CutAheadAllowed() { return gAhead.allowed; }
+
+unsigned long long PositionsHandedAhead() { return gAhead.handedInAll; }
+
+bool CutsAheadPending() { return Pending(); }
+
+bool LastPositionHandedAhead() { return gAhead.lastHanded; }
+
+void ForgetLastPositionHanded() { gAhead.lastHanded = false; }
+
+bool HandPositionAhead(int firstRow, int lastRow) {
+    CutAheadState& a = gAhead;
+    a.lastHanded = false;
+    const NodeRule& R = gNodeRule;
+    const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1LL : 0;
+    const long long rows = lastRow - firstRow + 1LL;
+    if (!a.allowed || rows <= 0 || rows > kRowMax || !ResultsStayPlain(R) || rows * columns < gCutAheadMinNodes ||
+        rows * columns > CUT_AHEAD_MAX_NODES) {
+        DrainCutAhead();
+        return false;
+    }
+    const unsigned number = a.handed.load(std::memory_order_relaxed);
+    if (number - a.merged >= kQueueLength) MergeOldest();
+    AheadPosition& p = a.queue[number % kQueueLength];
+    p.rule = R;
+    p.firstRow = firstRow;
+    p.lastRow = lastRow;
+    p.firstColumn = R.firstColumn;
+    p.lastColumn = R.lastColumn;
+    p.bands = a.bands;
+    p.bandsDone.store(0, std::memory_order_relaxed);
+    NodeBox& chunk = a.chunks[(number / kChunkLength) % kChunkSlots];
+    if (number % kChunkLength == 0) {
+        chunk = NodeBox{p.firstColumn, p.lastColumn, firstRow, lastRow};
+    } else {
+        chunk.firstColumn = std::min(chunk.firstColumn, p.firstColumn);
+        chunk.lastColumn = std::max(chunk.lastColumn, p.lastColumn);
+        chunk.firstRow = std::min(chunk.firstRow, firstRow);
+        chunk.lastRow = std::max(chunk.lastRow, lastRow);
+    }
+    // Either a thread about to wait sees the position or this thread sees it waiting.
+    a.handed.store(number + 1, std::memory_order_seq_cst);
+    if (a.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
+    a.lastHanded = true;
+    a.clearedAfter = a.summaryResetAfter = false;
+    ++a.handedInAll;
+    return true;
+}
+
+void DrainCutAhead() {
+    CutAheadState& a = gAhead;
+    if (!Pending()) return;
+    while (Pending()) MergeOldest();
+    a.lastHanded = false;
+    if (a.hook) a.hook();
+    if (a.clearedAfter) ClearCutResultForPosition();
+    if (a.summaryResetAfter) gCutResult.cutDirectionSummary = -1;
+    a.clearedAfter = a.summaryResetAfter = false;
+}
+
+void NoteResultsCleared() {
+    if (Pending()) gAhead.clearedAfter = true;
+}
+
+void NoteSummaryReset() {
+    if (Pending()) gAhead.summaryResetAfter = true;
+}
+
+void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip) {
+    CutAheadState& a = gAhead;
+    TakeCutInputs();
+    // The holder's footprint reads the reach too: only the exact value will do there.
+    if (!Pending() || gCutContext.arborLevel != ARBOR_CHECK_NO) {
+        SetMoveReachTop(HighestNodeNearSegment(p1, p2));
+        return;
+    }
+    // The nodes the pending positions may still lower (whole chunks).
+    int c0 = gStockGrid.nx, c1 = -1, r0 = gStockGrid.ny, r1 = -1;
+    const unsigned last = a.handed.load(std::memory_order_relaxed) - 1;
+    for (unsigned k = a.merged / kChunkLength; k != last / kChunkLength + 1; ++k) {
+        const NodeBox& chunk = a.chunks[k % kChunkSlots];
+        c0 = std::min(c0, chunk.firstColumn);
+        c1 = std::max(c1, chunk.lastColumn);
+        r0 = std::min(r0, chunk.firstRow);
+        r1 = std::max(r1, chunk.lastRow);
+    }
+    bool exact = false;
+    const double reach = HighestNodeNearSegmentOutside(p1, p2, c0, c1, r0, r1, exact);
+    // The lower bound serves when it keeps every tip of the move from passing
+    // over: the exact value, no lower, would keep them too.
+    if (exact || (lowestTip <= highestTip && highestTip + kReachMargin <= std::min(gStockGrid.topZ, reach))) {
+        SetMoveReachTop(reach);
+        return;
+    }
+    SetMoveReachTop(HighestNodeNearSegment(p1, p2));
+}
+
+namespace {
+
+// How long a thread that has caught up waits for the next position by
+// spinning: while the run thread steps ahead one follows within microseconds,
+// and a yield on a busy machine can lose the processor for milliseconds.
+constexpr auto kFollowTime = std::chrono::microseconds(50);
+
+// Spins until a position after cursor is handed out (true) or for kFollowTime.
+bool FollowHanding(unsigned cursor) {
+    const auto until = std::chrono::steady_clock::now() + kFollowTime;
+    for (;;) {
+        for (int k = 0; k < 256; ++k) {
+            if (gAhead.handed.load(std::memory_order_acquire) != cursor) return true;
+            CUT_AHEAD_RELAX();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+bool CutBandAhead(int b, unsigned limit) {
+    CutAheadState& a = gAhead;
+    AheadBand& band = a.bandStates[b];
+    if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
+    unsigned next = band.next.load(std::memory_order_relaxed);
+    // A few at a time, so that a holder the system stops holds up little; the
+    // band's own thread may have gone past limit since the caller looked.
+    for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
+        AheadPosition& p = a.queue[next % kQueueLength];
+        const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
+        if (first <= p.lastRow)
+            CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
+        p.bandsDone.fetch_add(1, std::memory_order_release);
+    }
+    band.next.store(next, std::memory_order_relaxed);
+    band.held.store(0, std::memory_order_release);
+    return true;
+}
+
+}  // namespace
+
+void CutAheadRows(int band, AheadCursor& cursor) {
+    CutAheadState& a = gAhead;
+    if (cursor.idle) {
+        cursor.idle = false;
+        a.idle.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    if (band >= a.bands) return;  // a thread the pool has beyond the bands
+    AheadBand& own = a.bandStates[band];
+    bool following = false;  // this call has cut: positions keep coming
+    for (;;) {
+        bool cut = false;
+        for (unsigned end; (end = a.handed.load(std::memory_order_acquire)) !=
+                           own.next.load(std::memory_order_relaxed);) {
+            if (!CutBandAhead(band, end)) break;  // another thread holds it
+            cut = true;
+        }
+        // A band far behind, its thread not run by the system, is helped.
+        const unsigned end = a.handed.load(std::memory_order_acquire);
+        for (int k = 1; k < a.bands; ++k) {
+            const int other = (band + k) % a.bands;
+            if (static_cast<int>(end - a.bandStates[other].next.load(std::memory_order_relaxed)) > kBandLag &&
+                CutBandAhead(other, end))
+                cut = true;
+        }
+        following = following || cut;
+        if (cut || (following && FollowHanding(own.next.load(std::memory_order_relaxed)))) continue;
+        // About to wait for the pool's next position: said first, then looked again.
+        a.idle.fetch_add(1, std::memory_order_seq_cst);
+        if (a.handed.load(std::memory_order_seq_cst) == own.next.load(std::memory_order_relaxed)) break;
+        a.idle.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    cursor.idle = true;
+}
+
+void StartAheadCursor(AheadCursor& cursor) {
+    cursor = AheadCursor{};
+    cursor.idle = true;
+    gAhead.idle.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void ResetCutAhead() {
+    CutAheadState& a = gAhead;
+    // A band for each thread the pool is to have, before they start.
+    a.bands = std::max(0, gCutPool.bandCount - 1);
+    a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
+    a.allowed = false;
+    a.hook = nullptr;
+    a.handed.store(0, std::memory_order_relaxed);
+    a.idle.store(0, std::memory_order_relaxed);
+    a.merged = 0;
+    a.lastHanded = a.clearedAfter = a.summaryResetAfter = false;
+}
+
+void ResetCutAheadGlobals() {
+    ResetCutAhead();
+    gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+    gAhead.queue.reset();
+    gAhead.bandStates.reset();
+    gAhead.bands = 0;
+    gAhead.handedInAll = 0;
+}

@@ -1,0 +1,84 @@
+// Cutting ahead of the run: while a batch run of the normal engine allows it,
+// the positions the run thread prepares are handed to the cutting pool's
+// threads through a bounded queue instead of being cut at once, and the run
+// thread goes on stepping. Each pool thread owns the rows of every n-th strip
+// of the grid (n threads) for the whole run and cuts, position after position
+// in program order, what each position asks of its rows. A position's results
+// are kept per strip and merged in row order into the shared records, as one
+// thread cutting the rows would have left them, when the run needs them
+// (DrainCutAhead): every reader of the grid or of those records between
+// positions drains first.
+//
+// Only a position whose results cannot hold a check, a contact, a mark, a
+// volume, a requirement or a view change is handed out: what it leaves in the
+// records is whether material was removed and the cut directions, and nothing
+// the run decides from a step depends on more.
+#pragma once
+
+// A footprint of fewer nodes is cut on the calling thread: handing it out
+// costs the run thread about what cutting it does. One of more nodes than
+// CUT_AHEAD_MAX_NODES is cut by the whole pool and the calling thread before
+// the run goes on: its cut outweighs the stepping that could go on meanwhile.
+constexpr int CUT_AHEAD_MIN_NODES = 1024;
+constexpr long long CUT_AHEAD_MAX_NODES = 16384;
+extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footprint
+
+// The run thread's call after the shared records took the results of the
+// positions drained (the run's own state that follows a step's result).
+using CutAheadDrainHook = void (*)();
+
+// Allowed by the normal engine's batch run while its pool runs with at least
+// two threads; the run drains before it forbids it (allow false drains too).
+void AllowCutAhead(bool allow, CutAheadDrainHook hook);
+bool CutAheadAllowed();
+// How many positions were handed out since ResetCutAheadGlobals.
+unsigned long long PositionsHandedAhead();
+
+// Positions handed out whose results are not yet in the shared records.
+bool CutsAheadPending();
+
+// The position just prepared (gNodeRule, rows firstRow..lastRow) handed to the
+// pool's threads: true, its results pending; false when it is to be cut on the
+// calling thread now, after every position handed out before it is drained.
+bool HandPositionAhead(int firstRow, int lastRow);
+
+// 1 while the position last started by CutAtToolPosition was handed out.
+bool LastPositionHandedAhead();
+void ForgetLastPositionHanded();
+
+// Waits for every position handed out and merges their results in order, then
+// calls the run's hook and applies what the run thread cleared after them.
+void DrainCutAhead();
+
+// The run thread cleared the shared results after the last position handed
+// out (a position not cut, or the direction summary at a block's start):
+// applied again after that position's results when drained.
+void NoteResultsCleared();
+void NoteSummaryReset();
+
+// The reach of the straight move p1-p2 for the cutter and the run loop
+// (SetMoveReachTop of HighestNodeNearSegment), its tips lowestTip..highestTip.
+// While positions are pending, the highest node outside those they may still
+// lower, a lower bound, when every tip of the move stays below it: the exact
+// value then decides nothing differently (no tip is above either); else the
+// exact value after a drain.
+void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip);
+
+// A pool thread's place in the positions handed out.
+struct AheadCursor {
+    bool idle = false;  // it left CutAheadRows to wait for the pool's next position
+};
+// The pool thread of band `band`: cuts its rows of every position handed out
+// up to now and of those that follow within microseconds, then returns to
+// wait for the pool's next position (woken for the next position handed out).
+// While the run thread waits on a band whose thread has not taken it up, it
+// cuts the band's rows itself: a band is held by one thread at a time, which
+// cuts its positions in order.
+void CutAheadRows(int band, AheadCursor& cursor);
+// A pool thread's cursor at its start, when it waits for its first position.
+void StartAheadCursor(AheadCursor& cursor);
+// At the start of the pool's threads (before they are created) and after
+// they are joined: nothing handed out, a band for each thread.
+void ResetCutAhead();
+
+void ResetCutAheadGlobals();
