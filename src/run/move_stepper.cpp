@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "definitions/axis_mapping.h"
 #include "kernel/cut_ahead.h"
 #include "nc/block_transforms.h"
 #include "nc/interference_checks.h"
@@ -43,7 +44,8 @@ struct MoveSteps {
   double delta[3] = {0.0, 0.0, 0.0};  // lines: per step along X, Y, Z
   double angleStep = 0.0, heightStep = 0.0;
   int first = 1, last = 0;            // lines: the steps that can reach the stock
-  std::vector<SteadyPiece> steady;    // lines: descents whose steps repeat each other
+  std::vector<SteadyPiece> steady;    // lines: descents whose steps repeat each other; arcs: the deep piece
+  std::vector<int> deepCuts;          // arcs: the steps of the deep piece that are cut
 };
 
 // Position k (k < n) of the move into out; the block start for k = 0 and its
@@ -95,6 +97,29 @@ bool ArcCanReachStock(const StepForm& form, bool tipMatters) {
   return BoxCanReachStock(lo, hi, tipMatters) != 0;
 }
 
+// The deep piece of a helix about the grid's height axis going down, and the
+// steps there that are cut (FindDeepArcCuts); none for any other arc.
+void FindDeepHelixCuts(const StepForm& form, MoveSteps& m) {
+  const NcBlock& b = gNcBlock;
+  const int f = gPlaneAxes.first, s = gPlaneAxes.second, h = gPlaneAxes.normal;
+  if (m.turnedPlane || h != gAxisMapping.gridHeightAxis || !(m.heightStep < 0.0) || m.n < kSteadyPiece) return;
+  const double radius = std::max(b.startRadius, b.endRadius), advance = radius * std::fabs(m.angleStep);
+  // A spiral's positions stray from the circle by at most the change of radius.
+  const double stray = std::fabs(b.endRadius - b.startRadius);
+  const double window = 1.0 + (advance > 0.0 ? std::ceil(stray / advance) : 0.0);
+  if (!(window <= 8.0)) return;
+  double delta[3] = {0.0, 0.0, 0.0};
+  delta[h] = m.heightStep;
+  delta[f] = advance;
+  FindDeepSteps(b.start, delta, m.n, form.tipMatters, kSteadyPiece, MovePitch(), m.steady);
+  if (m.steady.empty()) return;
+  const SteadyPiece piece = m.steady.front();
+  const double startAngle = std::atan2(b.startDirection[s], b.startDirection[f]);
+  if (!FindDeepArcCuts(b.centre, f, s, radius, startAngle, m.angleStep, m.heightStep, piece.first, piece.last,
+                       static_cast<int>(window), m.deepCuts))
+    m.steady.clear();
+}
+
 MoveSteps PlanSteps(const StepForm& form) {
   const NcBlock& b = gNcBlock;
   MoveSteps m;
@@ -131,6 +156,7 @@ MoveSteps PlanSteps(const StepForm& form) {
       m.first = m.n;
       m.last = 0;
     }
+    if (form.deepStep && form.deepArcs && m.first <= m.last) FindDeepHelixCuts(form, m);
   }
   return m;
 }
@@ -235,8 +261,15 @@ int WalkPiece(const MoveWalk& w, int lo, int hi) {
 // stock is cut at positions a moving pitch apart in the plane, as a move in
 // the plane there would be: heights there may differ from stepping every
 // position, but only at nodes that end below the stock's bottom either way.
+// A deep helix is cut at its steps that FindDeepArcCuts chose, then the last.
 int CutDeepPiece(const MoveWalk& w, const SteadyPiece& s, int from, int to) {
-  if (s.planeStep > 0.0) {
+  if (w.m.arc) {
+    const auto begin = std::lower_bound(w.m.deepCuts.begin(), w.m.deepCuts.end(), from);
+    for (auto k = begin; k != w.m.deepCuts.end() && *k < to; ++k) {
+      PlaceStep(w.m, *k - 1);
+      if (TakeStep(w, *k, w.deepStep) != STEP_GO_ON) return STEP_END_MOVE;
+    }
+  } else if (s.planeStep > 0.0) {
     const double count = to - from + 1;
     const double cuts = std::max(1.0, std::ceil(count * s.planeStep / MovePitch()));
     const int stride = static_cast<int>(std::max(1.0, std::floor(count / cuts)));

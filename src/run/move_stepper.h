@@ -42,6 +42,11 @@ struct StepForm {
   // piece has the results of the one before it (an optimising run records
   // the kind and feed of each step).
   bool deepOnlyRepeating = false;
+  // With deepStep: a helix about the grid's height axis that descends with
+  // the whole tool below the stock's bottom is cut there only where a node
+  // leaves one of the tool's zone circles (see FindDeepArcCuts): each node it
+  // cuts ends below the bottom, maybe not as deep as stepping leaves it.
+  bool deepArcs = false;
 };
 
 // The action at step k of n: gPreviousToolPosition and gControlPoint hold the

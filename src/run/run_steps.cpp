@@ -325,9 +325,12 @@ int CutMoveInSteps(HWND hwnd, int n) {
   // steps. An optimising run records each step's kind and feed: it jumps
   // only where each step repeats the results of the one before and the feed
   // does not follow the material removed.
-  if (form.jumpUnreachable && !arc && (!gOptimisingRun || !OptFeedFollowsRemoval())) {
+  // A helix far below the stock is cut where nodes leave the tool's zones
+  // (not in optimising runs, which record each step).
+  if (form.jumpUnreachable && (arc ? !gOptimisingRun : !gOptimisingRun || !OptFeedFollowsRemoval())) {
     form.deepStep = CutDeepStep;
     form.deepOnlyRepeating = gOptimisingRun != 0;
+    form.deepArcs = arc;
   }
   StepAlongMove(hwnd, form, CutMoveStep);
   return FinishMove();

@@ -350,3 +350,103 @@ int SpanPartLiesDeep(const SpanBezier& span, double u0, double u1, bool tipMatte
   const double planeSize = std::hypot(hi[col] - lo[col], hi[row] - lo[row]);
   return AllFinite({top[2], deepest}) && top[2] < deepest && planeSize <= g.pitch / 16.0 ? 1 : 0;
 }
+
+namespace {
+
+// The radii where the current tool's envelope changes its form: the ends of
+// its zones, as the node update tells them apart by squared distance.
+std::vector<double> ZoneRadii() {
+  const ToolProfile& p = gToolProfile;
+  std::vector<double> r = {p.flatRadius,         p.bottomEndRadius,     p.cornerEndRadius,
+                           p.cuttingRadius,      p.neckRadius,          p.shankRadius,
+                           p.arborRadius,        p.ovalRadius,          p.toolClearanceRadius,
+                           p.grownCuttingRadius, p.grownNeckRadius,     p.grownShankRadius,
+                           static_cast<double>(gCurrentTool.tool.diameter) * 0.5};
+  for (double sq : {p.flatRadiusSq, p.bottomLimitSq, p.cornerLimitSq, p.fluteLimitSq, p.neckLimitSq, p.shankLimitSq,
+                    p.chipLimitSq, p.radiusMillCentreLimitSq, p.arborLimitSq, p.ovalRadiusSq, p.grownCuttingRadiusSq,
+                    p.grownNeckRadiusSq, p.grownShankRadiusSq})
+    r.push_back(std::sqrt(std::max(0.0, sq)));
+  for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) {
+    r.push_back(p.arborStepRadius[k]);
+    r.push_back(std::sqrt(std::max(0.0, p.arborStepRadiusSq[k])));
+  }
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  r.erase(std::remove_if(r.begin(), r.end(), [](double v) { return !(v > 0.0) || !std::isfinite(v); }), r.end());
+  return r;
+}
+
+// A bound of how much the envelope's height over a node can change while the
+// tool moves advance in the plane within one zone: its slopes, its cones and
+// its arcs (a circle's height changes by at most the root of twice its radius
+// times the advance).
+double EnvelopeChangeBound(double advance) {
+  const ToolProfile& p = gToolProfile;
+  double slope = std::fabs(p.bottomSlope) + std::fabs(p.sideSlope) + std::fabs(p.neckSlope) + std::fabs(p.shankSlope);
+  for (int k = 1; k < PROFILE_ARBOR_SLOTS; ++k) {
+    const double dr = std::fabs(p.arborStepRadius[k] - p.arborStepRadius[k - 1]);
+    if (dr > 0.0) slope += std::fabs(p.arborStepHeight[k] - p.arborStepHeight[k - 1]) / dr;
+  }
+  const double r = WidestToolRadius();
+  const double oval = r > 0.0 ? std::fabs(p.ovalHeight) / r : 0.0;
+  return slope * advance + (2.0 + oval) * std::sqrt(2.0 * r * advance);
+}
+
+}  // namespace
+
+bool FindDeepArcCuts(const double* centre, int f, int s, double radius, double startAngle, double angleStep,
+                     double dz, int first, int last, int window, std::vector<int>& cuts) {
+  cuts.clear();
+  const ToolProfile& p = gToolProfile;
+  const StockGrid& g = gStockGrid;
+  const AxisMapping& axes = gAxisMapping;
+  const int col = AxisOf(axes.gridColumnAxis), row = AxisOf(axes.gridRowAxis);
+  if (p.attachmentOuterHalfWidth > 0.0) return false;
+  for (double w : p.attachmentHalfWidth)
+    if (w > 0.0) return false;
+  const double turn = 2.0 * M_PI, step = std::fabs(angleStep), advance = radius * step;
+  if (!AllFinite({centre[f], centre[s], radius, startAngle, angleStep, dz}) || !(radius > 0.0) || !(step > 0.0) ||
+      g.heights == nullptr || !(g.pitch > 0.0) || first > last)
+    return false;
+  if (!(2.0 * EnvelopeChangeBound(advance) <= -dz)) return false;
+  const std::vector<double> radii = ZoneRadii();
+  if (radii.empty()) return false;
+  const double reach = radius + radii.back() + g.pitch;
+  // A node's place along the plane's axes from the kernel's column and row.
+  const double colBase = g.originX - gWorkOrigin[col], rowBase = g.originY - gWorkOrigin[row];
+  const double cc = centre[col] - colBase, cr = centre[row] - rowBase;
+  const int i0 = static_cast<int>(std::max(0.0, std::ceil((cc - reach) / g.pitch)));
+  const int i1 = static_cast<int>(std::min(g.nx - 1.0, std::floor((cc + reach) / g.pitch)));
+  const int j0 = static_cast<int>(std::max(0.0, std::ceil((cr - reach) / g.pitch)));
+  const int j1 = static_cast<int>(std::min(g.ny - 1.0, std::floor((cr + reach) / g.pitch)));
+  const double sign = angleStep > 0.0 ? 1.0 : -1.0;
+  const size_t most = (static_cast<size_t>(last) - static_cast<size_t>(first) + 1) / 4;
+  const auto add = [&](double k) {
+    if (!(k >= first - window - 1.0 && k <= static_cast<double>(last) + window + 1.0)) return;
+    const long long at = static_cast<long long>(std::floor(k));
+    for (long long c = std::max<long long>(first, at - window); c <= std::min<long long>(last, at + window); ++c)
+      cuts.push_back(static_cast<int>(c));
+  };
+  for (int j = j0; j <= j1; ++j) {
+    for (int i = i0; i <= i1; ++i) {
+      double node[3] = {0.0, 0.0, 0.0};
+      node[col] = i * g.pitch + colBase;
+      node[row] = j * g.pitch + rowBase;
+      const double a = node[f] - centre[f], b = node[s] - centre[s], rho = std::hypot(a, b);
+      if (!(rho > 0.0)) continue;  // the same distance from every position
+      const double phi = std::atan2(b, a);
+      for (double zone : radii) {
+        const double c = (rho * rho + radius * radius - zone * zone) / (2.0 * rho * radius);
+        if (c <= -1.0 || c > 1.0 + 1e-9) continue;  // always or never within
+        const double exit = phi + sign * std::acos(std::min(c, 1.0));
+        const double t = std::fmod(std::fmod(sign * (exit - startAngle), turn) + turn, turn);
+        add(t / step);
+        add((t + turn) / step);
+      }
+      if (cuts.size() > most) return false;
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts.size() <= most;
+}

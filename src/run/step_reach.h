@@ -63,6 +63,21 @@ int HeightsResolveSteps(const double* start, const double* delta, int first, int
 void FindDeepSteps(const double* start, const double* delta, int n, bool tipMatters, int minSteps,
                    double planePitch, std::vector<SteadyPiece>& out);
 
+// The steps of the deep piece first..last of a helix about the grid's height
+// axis (an arc in the grid's plane, centre and radius in program axes along
+// the plane's axes f and s, position k at the angle startAngle + k x
+// angleStep, the tip falling by -dz > 0 a step) that leave every node the
+// piece cuts below the stock's bottom, in place of every step: for each node
+// in reach and each radius of the tool's zones, the steps (window either
+// side) where the node leaves that zone's circle. A node the zone covers at
+// some step stays covered up to there, and each step lowers the zone more
+// than its shape can rise over the step's advance in the plane, so the cut
+// there reaches at least as deep. False when that cannot be had: a tool with
+// an attachment (not round), a fall too small against the advance, or more
+// cuts than a quarter of the piece's steps.
+bool FindDeepArcCuts(const double* centre, int f, int s, double radius, double startAngle, double angleStep,
+                     double dz, int first, int last, int window, std::vector<int>& cuts);
+
 // A span of the current NURBS curve (gNurbs) as a Bezier segment over its
 // knot interval: its control points in homogeneous form (x w, y w, z w, w),
 // placed as the block's points are (TransformBlockPoints; the transforms

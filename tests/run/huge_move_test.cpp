@@ -623,6 +623,16 @@ void ExpectDeepPartsJumped(const DescentResult& stepped, const DescentResult& ju
   EXPECT_LT(jumped.cutCalls * 4, stepped.cutCalls) << what;
 }
 
+// A tool for a deep move, with its checks; deepChecks: the length checks
+// find nodes at the deep steps themselves, which a jump does not look at.
+struct DeepCase {
+  const char* name;
+  const char* tool;
+  int arborLevel, heightCheck;
+  bool deepChecks;
+};
+const char* const kDeepHolder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
+
 }  // namespace
 
 TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAboveTheBottom) {
@@ -634,24 +644,17 @@ TEST_F(DeepDescentTest, ASlantedLineFarBelowTheStockLeavesWhatSteppingLeavesAbov
   // marks, the end code, the requirement and the end point, but for what the
   // length checks find at the deep steps themselves (deepChecks): the nodes
   // whose height the flute cannot reach there, and the lengths needed.
-  struct Case {
-    const char* name;
-    const char* tool;
-    int arborLevel, heightCheck;
-    bool deepChecks;
-  };
-  const char* const holder = "BULL 3,0.5,4\nLENGTH2 8,2,3,5\nARBOR 9,4";
-  const Case cases[] = {
+  const DeepCase cases[] = {
       {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, false},
       {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, true},
-      {"holder checked", holder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, false},
-      {"holder cuts", holder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, false},
-      {"holder's length asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_NO, true},
-      {"lengths asked", holder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, true},
+      {"holder checked", kDeepHolder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP, false},
+      {"holder cuts", kDeepHolder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, false},
+      {"holder's length asked", kDeepHolder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_NO, true},
+      {"lengths asked", kDeepHolder, ARBOR_CHECK_OUTPUT, TOOL_CHECK_OUTPUT, true},
   };
   const std::string program = "G90 G1 X10.6 Z-600. F100.\nG1 X10. Z15.\nG1 X10.6 Y9. Z-300.\nG0 Z15.\n";
   for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW}) {
-    for (const Case& c : cases) {
+    for (const DeepCase& c : cases) {
       const std::string what = std::string(c.name) + ", command " + std::to_string(id);
       const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
       const AboveBottom want = KeepAboveBottom(stepped, stepped), got = KeepAboveBottom(jumped, stepped);
@@ -728,6 +731,72 @@ TEST_F(DeepDescentTest, AnAbsurdSlantedLineBelowTheStockEndsPromptly) {
     EXPECT_EQ(r.end[2], 15.0) << depth;
     EXPECT_LT(r.heights[20 + 19 * 41], -10.0f) << depth;
     EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+  }
+}
+
+TEST_F(DeepDescentTest, AHelixFarBelowTheStockLeavesWhatSteppingEveryPositionLeaves) {
+  // One turn of radius 0.5 (an arc block is never more) down to 30 m below
+  // the stock, a step per millimetre, each moving 0.1 um round the circle.
+  // Where the whole tool lies below the stock's bottom only the steps where a
+  // node leaves one of the tool's zone circles are cut: every node and its
+  // line must come out as stepping every position leaves them, here below
+  // the bottom too, and so must the paint, but for the marks of the length
+  // check (deepChecks): it is off at the deep steps (as for lines), so the
+  // nodes only they find out of the flute's reach stay unmarked, and the
+  // jump marks none that stepping does not.
+  const DeepCase cases[] = {
+      {"flat end mill", "FLAT 2,6", ARBOR_CHECK_NO, TOOL_CHECK_NO, false},
+      {"ball, length check", "BALL 3,5", ARBOR_CHECK_NO, TOOL_CHECK_STOP, true},
+      {"holder cuts", kDeepHolder, ARBOR_CHECK_CUT, TOOL_CHECK_NO, false},
+  };
+  const char* const programs[] = {
+      "G90 G17 G2 X10. Y9.5 Z-30000. I0.5 J0. F100.\nG0 Z15.\n",
+      "G90 G17 G3 X10.5 Y10. Z-30000. I0.5 J0. F100.\nG0 Z15.\n",
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const DeepCase& c : cases) {
+      for (const char* program : programs) {
+        const std::string what = std::string(c.name) + ", command " + std::to_string(id) + ", " + program;
+        const auto [stepped, jumped] = SteppedAndJumped(c.tool, c.arborLevel, c.heightCheck, program, id);
+        EXPECT_EQ(jumped.heights, stepped.heights) << what;
+        for (size_t k = 0; k < stepped.paint.size(); ++k) {
+          const bool markLeft = c.deepChecks && jumped.paint[k] == (stepped.paint[k] & ~PAINT_PENKI);
+          EXPECT_TRUE(jumped.paint[k] == stepped.paint[k] || markLeft) << what << " node " << k;
+        }
+        EXPECT_EQ(jumped.cutLines, stepped.cutLines) << what;
+        EXPECT_EQ(jumped.requirement, stepped.requirement) << what;
+        ExpectDeepPartsJumped(stepped, jumped, 30000, what);
+      }
+    }
+  }
+}
+
+TEST_F(DeepDescentTest, AnAbsurdHelixBelowTheStockEndsPromptly) {
+  // About four million steps, or 2^31 - 1 (the word without a point is in
+  // least increments, 10^17 mm), round a circle of radius 1 over the stock:
+  // both cut the same nodes, those the tool's footprint sweeps, down below
+  // the bottom.
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    std::vector<bool> below[2];
+    int form = 0;
+    for (const char* depth : {"Z-999999.", "Z-99999999999999999999"}) {
+      Setup(kDeepHolder, ARBOR_STOP_LEVEL, TOOL_CHECK_STOP);
+      const DescentResult r =
+          Descend(std::string("G90 G17 G2 X10. Y9.5 ") + depth + " I1. J0. F100.\nG0 Z15.\n", id);
+      EXPECT_LT(r.cutCalls, 5000) << depth << " in command " << id;  // not millions
+      EXPECT_EQ(r.end[2], 15.0) << depth;
+      for (float h : r.heights) below[form].push_back(h < -10.0f);
+      ++form;
+      for (int k : {20 + 19 * 41, 22 + 19 * 41, 24 + 19 * 41})  // on the circle and within the tool's reach
+        EXPECT_LT(r.heights[k], -10.0f) << depth << " node " << k;
+      EXPECT_EQ(r.heights[0], static_cast<float>(10 + 2 * std::sin(0.0) * std::cos(0.0))) << depth;  // out of reach
+    }
+    // A node where the holder's circle (radius 4.5) only touches the path's
+    // reach (5.5 from the centre) is cut or not as the positions fall.
+    for (size_t k = 0; k < below[0].size(); ++k)
+      if (std::hypot(static_cast<double>(k % 41) * 0.5 - 11.0, static_cast<double>(k / 41) * 0.5 - 9.5) != 5.5) {
+        EXPECT_EQ(below[0][k], below[1][k]) << id << " node " << k;
+      }
   }
 }
 

@@ -29,11 +29,14 @@ namespace {
 // NURBS span that cannot reach it, and jumps over the middle of a line or a
 // NURBS piece whose whole tool assembly lies below the stock, so moves that
 // leave the stock for kilometres in any direction, or lines and curves that
-// go as far down, cost only their steps near the stock. Still stepped along
-// its whole length is a helix (G02, G03) that goes far down over the stock:
-// each of its steps there can cut. A program with an arc and a Z word of
-// 1000 mm or more (the example controller reads numbers without a point in
-// micrometres), or with an arc or a NURBS curve (G06.2) beside a plane
+// go as far down, cost only their steps near the stock. A helix about the
+// tool axis that goes far down over the stock is cut below the stock's bottom
+// only where a node leaves one of the tool's zone circles, but is still
+// stepped along its whole length where those places are more than a quarter
+// of its steps (a wide helix, whose circle sweeps many nodes), where it rises
+// from far below, or for a tool with an attachment: each of its steps there
+// can cut. A program with an arc and a Z word of 1000 mm or more (the example
+// controller reads numbers without a point in micrometres), or with an arc or a NURBS curve (G06.2) beside a plane
 // rotation or a scaling (G68, G51, which can turn or stretch other words into
 // such a depth, and whose three-dimensional rotation leaves a curve's spans
 // unbounded) and any X, Y, Z, I, J, K, R or P word that size, therefore goes
