@@ -43,10 +43,10 @@ constexpr double kReachMargin = 1e-6;
 // are shared out evenly, and a row stays with one thread (and its caches).
 struct AheadPosition {
     NodeRule rule;
-    // A line sweep instead (the fast engine): each band sweeps its rows of the
-    // move; its removal goes to the record of its first row.
+    // A line sweep instead (the fast engine; the move in the state's moves,
+    // same index): each band sweeps its rows of the move; its removal goes
+    // to the record of its first row.
     bool sweep = false;
-    SweepMove move;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     int bands = 0;
     alignas(64) std::atomic<int> bandsDone{0};
@@ -81,6 +81,7 @@ struct CutAheadState {
     CutAheadDrainHook hook = nullptr;
     int bands = 0;
     std::unique_ptr<AheadPosition[]> queue;
+    std::unique_ptr<SweepMove[]> moves;  // the sweeps' moves, by queue slot (apart: the positions stay compact)
     std::unique_ptr<AheadBand[]> bandStates;
     std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
     std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
@@ -160,6 +161,7 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     // Every band a thread of its own: the run thread goes on stepping.
     if (!allow || !pool.running || pool.threadCount < 2) return;
     if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(kQueueLength);
+    if (!a.moves) a.moves = std::make_unique<SweepMove[]>(kQueueLength);
     if (a.bands != pool.threadCount) return;
     a.allowed = true;
     a.hook = hook;
@@ -253,7 +255,7 @@ bool HandSweepAhead(const SweepMove& m) {
     }
     if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes)) return false;
     AheadPosition& p = NextSlot();
-    p.move = m;
+    gAhead.moves[gAhead.handed.load(std::memory_order_relaxed) % kQueueLength] = m;
     p.sweep = true;
     p.firstRow = m.planFirst;
     p.lastRow = m.planLast;
@@ -343,8 +345,8 @@ namespace {
 
 // The rows first, first + bands, ... of the sweep p (its own copy of the
 // move: the envelope keeps state in the shape).
-void SweepRowsOf(AheadPosition& p, int first, CutBandResults& scratch) {
-    SweepMove m = p.move;
+void SweepRowsOf(AheadPosition& p, const SweepMove& move, int first, CutBandResults& scratch) {
+    SweepMove m = move;
     m.lineFirst = first;
     m.lineLast = p.lastRow;
     m.lineStride = p.bands;
@@ -365,7 +367,7 @@ bool CutBandAhead(int b, unsigned limit) {
         AheadPosition& p = a.queue[next % kQueueLength];
         const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
         if (first <= p.lastRow && p.sweep)
-            SweepRowsOf(p, first, band.scratch);
+            SweepRowsOf(p, a.moves[next % kQueueLength], first, band.scratch);
         else if (first <= p.lastRow)
             CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
         p.bandsDone.fetch_add(1, std::memory_order_release);
@@ -435,6 +437,7 @@ void ResetCutAheadGlobals() {
     gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
     gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
     gAhead.queue.reset();
+    gAhead.moves.reset();
     gAhead.bandStates.reset();
     gAhead.bands = 0;
     gAhead.handedInAll = 0;
