@@ -2,8 +2,8 @@
 
 
 namespace {
-ControlSpec Text(int id, const char* ja, const char* en, int x, int y, int w) {
-  ControlSpec c;
+ControlItem Text(int id, const char* ja, const char* en, int x, int y, int w) {
+  ControlItem c;
   c.kind = CONTROL_STATIC;
   c.id = id;
   c.textJa = ja;

@@ -50,7 +50,7 @@ DialogTemplate MakeColorSettings() {
   }
   d.controls.push_back(DialogControl(CONTROL_CHECKBOX, IDC_TOOL_TOP_PEN_COLOR, "工具有効刃をペン番号色で表示",
                                      "Tool-Top is painted in Pen-color", 64, 237, 117, 11));
-  ControlSpec ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 81, 256, 39, 14);
+  ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 81, 256, 39, 14);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(DialogControl(CONTROL_BUTTON, IDCANCEL, "&CANCEL", "", 128, 256, 39, 14));

@@ -17,7 +17,7 @@ DialogTemplate Make() {
   for (int k = 0; k < COMMAND_BAR_BUTTON_COUNT; ++k) {
     if (k == 18) {
       // The sunken line that sets the two view-keeping buttons apart.
-      ControlSpec line;
+      ControlItem line;
       line.kind = CONTROL_STATIC;
       line.x = 0;
       line.y = y + 1;
@@ -26,7 +26,7 @@ DialogTemplate Make() {
       d.controls.push_back(line);
       y += 4;
     }
-    ControlSpec b;
+    ControlItem b;
     b.kind = CONTROL_BUTTON;
     b.id = kCommandBarButtonIds[k];
     b.textJa = kCaptions[k];

@@ -4,13 +4,13 @@
 
 namespace {
 
-MenuSpec Item(const char* text, UINT id, UINT flags = 0) { return MenuSpec(text, id, flags); }
-MenuSpec Greyed(const char* text, UINT id) { return MenuSpec(text, id, MF_GRAYED); }
-MenuSpec Separator() { return MenuSpec(); }
+MenuEntry Item(const char* text, UINT id, UINT flags = 0) { return MenuEntry(text, id, flags); }
+MenuEntry Greyed(const char* text, UINT id) { return MenuEntry(text, id, MF_GRAYED); }
+MenuEntry Separator() { return MenuEntry(); }
 
-std::vector<MenuSpec> BuildResource() {
+std::vector<MenuEntry> BuildResource() {
   return {
-      MenuSpec("NCデータ(&N)",
+      MenuEntry("NCデータ(&N)",
                {
                    Item("選択（&S）", IDM_SELECT_NC),
                    Item("選択して最適被切削材定義(&W)", IDM_SELECT_NC_FIT_STOCK),
@@ -19,7 +19,7 @@ std::vector<MenuSpec> BuildResource() {
                    Separator(),
                    Item("終了（&X）", IDM_EXIT),
                }),
-      MenuSpec("被切削材(&W)",
+      MenuEntry("被切削材(&W)",
                {
                    Item("DMF,STL,,,読み込み(&L)", IDM_LOAD_STOCK),
                    Item("DMF,STL,,, → 軸振り(&R)", IDM_LOAD_STOCK_TILTED),
@@ -49,7 +49,7 @@ std::vector<MenuSpec> BuildResource() {
                    Greyed("印刷(&P)", IDM_PRINT),
                    Greyed("画像保存(&I)", IDM_SAVE_IMAGE),
                }),
-      MenuSpec("加工(&R)",
+      MenuEntry("加工(&R)",
                {
                    Greyed("実加工(&R)", IDM_RUN_REAL_CUT),
                    Greyed("スキップ加工(&S)", IDM_RUN_SKIP_CUT),
@@ -62,7 +62,7 @@ std::vector<MenuSpec> BuildResource() {
                    Greyed("指令点パス表示(&E)", IDM_RUN_COMMAND_POINT_PATH),
                    Separator(),
                    Item("オプショナルブロックスキップ設定(&B)", IDM_OPTIONAL_SKIP_DIALOG),
-                   MenuSpec("停止位置(&P)",
+                   MenuEntry("停止位置(&P)",
                             {
                                 Item("ノンストップ(&N)", IDM_STOP_NONSTOP),
                                 Item("M00停止(&M)　通常モード", IDM_STOP_M00),
@@ -71,13 +71,13 @@ std::vector<MenuSpec> BuildResource() {
                                 Item("指定位置で停止(&D) CTLファイルで定義", IDM_STOP_DEFINED),
                             }),
                    Separator(),
-                   MenuSpec("早送り干渉チェック(&G)",
+                   MenuEntry("早送り干渉チェック(&G)",
                             {
                                 Item("しない/強行切削(&N)", IDM_RAPID_CHECK_OFF),
                                 Item("する/干渉時中断(&Y）", IDM_RAPID_CHECK_END),
                                 Item("する/干渉時一時停止(&S)", IDM_RAPID_CHECK_HOLD),
                             }),
-                   MenuSpec("アーバー/テーパー干渉チェック(&A)",
+                   MenuEntry("アーバー/テーパー干渉チェック(&A)",
                             {
                                 Item("しない/定義形状無視(&N)", IDM_ARBOR_CHECK_OFF),
                                 Item("しない/定義形状で強行切削(&C) - 高速版では一部対応", IDM_ARBOR_CHECK_FORCE),
@@ -85,14 +85,14 @@ std::vector<MenuSpec> BuildResource() {
                                 Item("する/干渉時中断(&Y) - 高速版では一部対応", IDM_ARBOR_CHECK_END),
                                 Item("する/干渉時一時停止(&S) - 高速版では一部対応", IDM_ARBOR_CHECK_HOLD),
                             }),
-                   MenuSpec("有効刃長チェック(&H)",
+                   MenuEntry("有効刃長チェック(&H)",
                             {
                                 Item("しない/強行切削(&N)", IDM_FLUTE_CHECK_OFF),
                                 Item("しない/必要な有効刃長算出(&O) - 高速版では無効", IDM_FLUTE_CHECK_OUTPUT),
                                 Item("する/干渉時中断(&Y) - 高速版では一部対応", IDM_FLUTE_CHECK_END),
                                 Item("する/干渉時一時停止(&S) - 高速版では一部対応", IDM_FLUTE_CHECK_HOLD),
                             }),
-                   MenuSpec("チップ幅チェック(&C)",
+                   MenuEntry("チップ幅チェック(&C)",
                             {
                                 Item("しない/強行切削(&N)", IDM_CHIP_CHECK_OFF),
                                 Item("しない/必要なチップ幅or中心高さ(&O) - 高速版では無効", IDM_CHIP_CHECK_OUTPUT),
@@ -107,7 +107,7 @@ std::vector<MenuSpec> BuildResource() {
                    Separator(),
                    Greyed("加工＆最適化NC出力(&O)", IDM_RUN_OPTIMISE),
                }),
-      MenuSpec("設定ファイル(&F)",
+      MenuEntry("設定ファイル(&F)",
                {
                    Item("工具設定ファイルの指定(&T or F2キー)", IDM_SELECT_TOOL_TABLE),
                    Separator(),
@@ -115,7 +115,7 @@ std::vector<MenuSpec> BuildResource() {
                    Separator(),
                    Item("機械定義ファイルの指定(&M or F4キー)", IDM_SELECT_MACHINE),
                }),
-      MenuSpec("表示(&D)",
+      MenuEntry("表示(&D)",
                {
                    Item("コマンドメニュー表示(&M)", IDM_COMMAND_BAR),
                    Item("工具表示(&T)", IDM_TOOL_DISPLAY_KEY),
@@ -129,14 +129,14 @@ std::vector<MenuSpec> BuildResource() {
                    Item("被切削材変色域の指定(&A)", IDM_DISCOLORATION_DIALOG),
                    Separator(),
                    Item("色の設定(&W)", IDM_COLOR_DIALOG),
-                   MenuSpec("色分け(&I)",
+                   MenuEntry("色分け(&I)",
                             {
                                 Item("切削工具別/PEN1～7(&P)", IDM_COLOR_MODE_PEN),
                                 Item("切削方向別/ｱｯﾌﾟ,ﾀﾞｳﾝ,垂直(&C)", IDM_COLOR_MODE_DIRECTION),
                             }),
                    Item("メッシュ表示(&H) - 高速", IDM_MESH_MODE),
                    Item("表示精度最適化(&N) - 高速", IDM_OPTIMIZE_DRAWING),
-                   MenuSpec("差分表示(&F)",
+                   MenuEntry("差分表示(&F)",
                             {
                                 Item("一時表示(&T)", IDM_DIFFERENCE_TEMPORARY),
                                 Item("常時表示(&A)", IDM_DIFFERENCE_ALWAYS),
@@ -146,19 +146,19 @@ std::vector<MenuSpec> BuildResource() {
                    Separator(),
                    Item("拡大縮小率の設定(&E)", IDM_EXPAND_RATE_DIALOG),
                }),
-      MenuSpec("オプション(&O)",
+      MenuEntry("オプション(&O)",
                {
                    Item("音の出力(&S)", IDM_SOUND),
                    Separator(),
                    Item("ピッチ（精度）指定(&P)", IDM_PITCH_DIALOG),
                    Item("道具パラメータ設定(&T)", IDM_HAND_TOOL_DIALOG),
-                   MenuSpec("DMF保存レベル(&L)",
+                   MenuEntry("DMF保存レベル(&L)",
                             {
                                 Item("レベル&1：形状のみ", IDM_SAVE_LEVEL_1),
                                 Item("レベル&2：ペンキ,ペン,切削方向含む", IDM_SAVE_LEVEL_2),
                                 Item("レベル&3：切削行番号含む", IDM_SAVE_LEVEL_3),
                             }),
-                   MenuSpec("データ保持レベル(&D)",
+                   MenuEntry("データ保持レベル(&D)",
                             {
                                 Item("&1：「C」ｷｰ(ﾊﾞｯｸｱｯﾌﾟ)有効,NC検索可能", IDM_DATA_LEVEL_1),
                                 Item("&2：「C」ｷｰ有効,NC検索不能(消費ﾒﾓﾘ22%減)", IDM_DATA_LEVEL_2),
@@ -168,11 +168,11 @@ std::vector<MenuSpec> BuildResource() {
                    Separator(),
                    Item("起動時の状態設定(&I)", IDM_STARTUP_DIALOG),
                }),
-      MenuSpec("出力(&U)",
+      MenuEntry("出力(&U)",
                {
                    Item("NCデータ出力(&O)", IDM_NC_OUTPUT),
                }),
-      MenuSpec("ヘルプ(&H)",
+      MenuEntry("ヘルプ(&H)",
                {
                    Item("ヘルプ(&H or F1キー)", IDM_HELP),
                    Item("ホームページへ(&G)", IDM_HOME_PAGE),
@@ -184,8 +184,8 @@ std::vector<MenuSpec> BuildResource() {
 
 }  // namespace
 
-const std::vector<MenuSpec>& MainMenuResource() {
-  static const std::vector<MenuSpec> resource = BuildResource();
+const std::vector<MenuEntry>& MainMenuResource() {
+  static const std::vector<MenuEntry> resource = BuildResource();
   return resource;
 }
 

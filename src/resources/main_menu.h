@@ -24,6 +24,6 @@ constexpr int RUN_SIMULATOR_INSERT_POSITION = 6;
 constexpr int RUN_HELD_GREY_POSITION = 19;           // 32841 without simulator items
 constexpr int OPTIONS_RETENTION_POPUP_POSITION = 5;
 
-const std::vector<MenuSpec>& MainMenuResource();
+const std::vector<MenuEntry>& MainMenuResource();
 // A fresh copy of the menu (the class menu of the main window).
 HMENU LoadMainMenu();

@@ -7,7 +7,7 @@
 
 namespace {
 // The swatches are sunken statics that report clicks.
-ControlSpec Swatch(int id, int x, int y) { return DialogControl(CONTROL_STATIC, id, "", "", x, y, 20, 12); }
+ControlItem Swatch(int id, int x, int y) { return DialogControl(CONTROL_STATIC, id, "", "", x, y, 20, 12); }
 
 DialogTemplate MakeClearPenColor() {
   DialogTemplate d{IDD_CLEAR_PEN_COLOR, "はがすペンの色を指定", "Clear Penki", 110, 161, {}};
@@ -36,7 +36,7 @@ DialogTemplate MakeEmphasisColor() {
   d.controls.push_back(DialogControl(CONTROL_CHECKBOX, IDC_PENKI_BUTTON, "ペンキ(&P)", "Penki(&P)", 36, 120, 70, 12));
   d.controls.push_back(DialogControl(CONTROL_STATIC, 1340, "強調範囲:", "Width : ", 8, 140, 40, 10));
   d.controls.push_back(DialogControl(CONTROL_EDIT, IDC_EMPHASIS_WIDTH, "", "", 50, 138, 60, 12));
-  ControlSpec ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 8, 168, 50, 14);
+  ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 8, 168, 50, 14);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(DialogControl(CONTROL_BUTTON, IDCANCEL, "&CANCEL", "", 64, 168, 50, 14));
@@ -54,7 +54,7 @@ DialogTemplate MakeDiscoloration() {
       DialogControl(CONTROL_EDIT, IDC_DISCOLOR_LOWER, "", "", 80, 44, 50, 12),
       DialogControl(CONTROL_BUTTON, IDC_DISCOLOR_LOWER_MEASURED, "← 計測値より設定", "from Measured Data", 134, 44, 72, 14),
   };
-  ControlSpec ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 100, 74, 50, 14);
+  ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 100, 74, 50, 14);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(DialogControl(CONTROL_BUTTON, IDCANCEL, "&CANCEL", "", 156, 74, 50, 14));
@@ -63,11 +63,11 @@ DialogTemplate MakeDiscoloration() {
 
 DialogTemplate MakeDifferencePaint() {
   DialogTemplate d{IDD_DIFFERENCE_PAINT, "差分塗り", "Penki of Difference", 147, 205, {}};
-  ControlSpec plus = DialogControl(CONTROL_RADIO, IDC_DIFF_PLUS, "プラス側", "Plus", 16, 18, 50, 10);
+  ControlItem plus = DialogControl(CONTROL_RADIO, IDC_DIFF_PLUS, "プラス側", "Plus", 16, 18, 50, 10);
   plus.groupStart = true;
-  ControlSpec height = DialogControl(CONTROL_RADIO, IDC_DIFF_HEIGHT, "高さ", "Height", 16, 74, 50, 10);
+  ControlItem height = DialogControl(CONTROL_RADIO, IDC_DIFF_HEIGHT, "高さ", "Height", 16, 74, 50, 10);
   height.groupStart = true;
-  ControlSpec penki = DialogControl(CONTROL_RADIO, IDC_DIFF_PENKI, "ペンキ", "Penki", 16, 106, 50, 10);
+  ControlItem penki = DialogControl(CONTROL_RADIO, IDC_DIFF_PENKI, "ペンキ", "Penki", 16, 106, 50, 10);
   penki.groupStart = true;
   d.controls = {
       DialogControl(CONTROL_GROUPBOX, 1327, "塗る場所", "Area", 8, 8, 131, 26),
@@ -88,7 +88,7 @@ DialogTemplate MakeDifferencePaint() {
       DialogControl(CONTROL_STATIC, 1340, "強調範囲:", "Width : ", 8, 162, 40, 10),
       DialogControl(CONTROL_EDIT, IDC_DIFF_WIDTH, "", "", 50, 160, 60, 12),
   };
-  ControlSpec ok = DialogControl(CONTROL_BUTTON, IDOK, "OK(&O)", "", 20, 184, 50, 14);
+  ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, "OK(&O)", "", 20, 184, 50, 14);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(DialogControl(CONTROL_BUTTON, IDCANCEL, "CANCEL(&C)", "", 78, 184, 50, 14));

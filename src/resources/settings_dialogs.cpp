@@ -6,25 +6,25 @@
 #include "resources/stock_dialogs.h"
 
 namespace {
-ControlSpec Label(int id, const char* ja, const char* en, int x, int y, int w) {
+ControlItem Label(int id, const char* ja, const char* en, int x, int y, int w) {
   return DialogControl(CONTROL_STATIC, id, ja, en, x, y, w, 10);
 }
-ControlSpec Edit(int id, int x, int y, int w = 50) { return DialogControl(CONTROL_EDIT, id, "", "", x, y, w, 12); }
-ControlSpec Radio(int id, const char* ja, const char* en, int x, int y, bool first = false) {
-  ControlSpec c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, 90, 10);
+ControlItem Edit(int id, int x, int y, int w = 50) { return DialogControl(CONTROL_EDIT, id, "", "", x, y, w, 12); }
+ControlItem Radio(int id, const char* ja, const char* en, int x, int y, bool first = false) {
+  ControlItem c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, 90, 10);
   c.groupStart = first;
   return c;
 }
-ControlSpec Check(int id, const char* ja, const char* en, int x, int y, int w = 120) {
+ControlItem Check(int id, const char* ja, const char* en, int x, int y, int w = 120) {
   return DialogControl(CONTROL_CHECKBOX, id, ja, en, x, y, w, 10);
 }
-ControlSpec Group(int id, const char* ja, const char* en, int x, int y, int w, int h) {
+ControlItem Group(int id, const char* ja, const char* en, int x, int y, int w, int h) {
   return DialogControl(CONTROL_GROUPBOX, id, ja, en, x, y, w, h);
 }
 
 // OK and Cancel read the same in both languages; only 227 names its OK button.
 void AddOkCancel(DialogTemplate& d, int y, const char* okJa = "&OK", const char* okEn = "&OK") {
-  ControlSpec ok = DialogControl(CONTROL_BUTTON, IDOK, okJa, okEn, d.width - 120, y, 50, 14);
+  ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, okJa, okEn, d.width - 120, y, 50, 14);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(DialogControl(CONTROL_BUTTON, IDCANCEL, "&CANCEL", "&CANCEL", d.width - 60, y, 50, 14));

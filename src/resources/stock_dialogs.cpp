@@ -3,28 +3,28 @@
 #include "platform/window/message_box.h"
 
 namespace {
-ControlSpec Label(int id, const char* ja, const char* en, int x, int y, int w) {
+ControlItem Label(int id, const char* ja, const char* en, int x, int y, int w) {
   return DialogControl(CONTROL_STATIC, id, ja, en, x, y, w, 10);
 }
-ControlSpec Edit(int id, int x, int y, int w = 50) { return DialogControl(CONTROL_EDIT, id, "", "", x, y, w, 12); }
-ControlSpec Button(int id, const char* ja, const char* en, int x, int y, int w = 50) {
+ControlItem Edit(int id, int x, int y, int w = 50) { return DialogControl(CONTROL_EDIT, id, "", "", x, y, w, 12); }
+ControlItem Button(int id, const char* ja, const char* en, int x, int y, int w = 50) {
   return DialogControl(CONTROL_BUTTON, id, ja, en, x, y, w, 14);
 }
-ControlSpec Radio(int id, const char* ja, const char* en, int x, int y, bool first = false, int width = 70) {
-  ControlSpec c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, width, 10);
+ControlItem Radio(int id, const char* ja, const char* en, int x, int y, bool first = false, int width = 70) {
+  ControlItem c = DialogControl(CONTROL_RADIO, id, ja, en, x, y, width, 10);
   c.groupStart = first;
   return c;
 }
-ControlSpec Check(int id, const char* ja, const char* en, int x, int y, int w = 120) {
+ControlItem Check(int id, const char* ja, const char* en, int x, int y, int w = 120) {
   return DialogControl(CONTROL_CHECKBOX, id, ja, en, x, y, w, 10);
 }
-ControlSpec Group(int id, const char* ja, const char* en, int x, int y, int w, int h) {
+ControlItem Group(int id, const char* ja, const char* en, int x, int y, int w, int h) {
   return DialogControl(CONTROL_GROUPBOX, id, ja, en, x, y, w, h);
 }
-ControlSpec Spin(int id, int x, int y) { return DialogControl(CONTROL_SPIN, id, "", "", x, y, 10, 14); }
+ControlItem Spin(int id, int x, int y) { return DialogControl(CONTROL_SPIN, id, "", "", x, y, 10, 14); }
 
 void AddOkCancel(DialogTemplate& d, int y, const char* okJa = "OK", const char* okEn = "OK") {
-  ControlSpec ok = Button(IDOK, okJa, okEn, d.width - 120, y);
+  ControlItem ok = Button(IDOK, okJa, okEn, d.width - 120, y);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   d.controls.push_back(Button(IDCANCEL, "キャンセル", "Cancel", d.width - 60, y));
@@ -181,10 +181,10 @@ DialogTemplate MakeXyzCut() {
   for (int row = 0; row < 4; ++row) {
     const int k = order[row];
     d.controls.push_back(Check(IDC_XY_LIMIT_SWITCH[k], names[k], "", 8, 72 + 18 * row, 50));
-    ControlSpec field = Edit(IDC_XY_LIMIT_FIELD[k], 60, 70 + 18 * row, 60);
+    ControlItem field = Edit(IDC_XY_LIMIT_FIELD[k], 60, 70 + 18 * row, 60);
     field.disabled = true;
     d.controls.push_back(field);
-    ControlSpec spin = Spin(IDC_XY_LIMIT_SPIN[k], 122, 70 + 18 * row);
+    ControlItem spin = Spin(IDC_XY_LIMIT_SPIN[k], 122, 70 + 18 * row);
     spin.disabled = true;
     d.controls.push_back(spin);
   }
@@ -197,7 +197,7 @@ DialogTemplate MakeRemovedVolume() {
   d.controls = {Label(1206, "差分：", "Volume:", 8, 10, 30), Label(IDC_VOLUME_VALUE, "", "", 40, 10, 130),
                 Label(1207, "※＋値は、増加分", "+ :Increase", 8, 26, 100),
                 Label(1208, "※－値は、減少分", "- :Decrease", 8, 38, 100)};
-  ControlSpec ok = Button(IDOK, "OK", "OK(&O)", 120, 58);
+  ControlItem ok = Button(IDOK, "OK", "OK(&O)", 120, 58);
   ok.defaultButton = true;
   d.controls.push_back(ok);
   return d;

@@ -79,8 +79,8 @@ constexpr int IDC_THIN_X_ADD = 1004, IDC_THIN_X_CUT = 1005, IDC_THIN_Y_ADD = 100
 constexpr int IDC_THIN_DMF_SIZE = 1008, IDC_THIN_DME_SIZE = 1009;
 
 // One control of a template; the dialog resources build their tables with it.
-inline ControlSpec DialogControl(int kind, int id, std::string ja, std::string en, int x, int y, int w, int h) {
-  ControlSpec c;
+inline ControlItem DialogControl(int kind, int id, std::string ja, std::string en, int x, int y, int w, int h) {
+  ControlItem c;
   c.kind = kind;
   c.id = id;
   c.textJa = std::move(ja);

@@ -2,8 +2,8 @@
 
 
 namespace {
-ControlSpec Button(int id, const char* ja, const char* en, int x) {
-  ControlSpec c;
+ControlItem Button(int id, const char* ja, const char* en, int x) {
+  ControlItem c;
   c.kind = CONTROL_BUTTON;
   c.id = id;
   c.textJa = ja;

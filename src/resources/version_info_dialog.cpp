@@ -4,8 +4,8 @@
 #include "resources/main_resources.h"
 
 namespace {
-ControlSpec Label(int id, const char* text, int x, int y, int w, int h = 10) {
-  ControlSpec c;
+ControlItem Label(int id, const char* text, int x, int y, int w, int h = 10) {
+  ControlItem c;
   c.kind = CONTROL_STATIC;
   c.id = id;
   c.textJa = text;
@@ -23,7 +23,7 @@ DialogTemplate Make() {
   d.titleEn = "Version/Environment";
   d.width = 220;
   d.height = 150;
-  ControlSpec icon = Label(-1, "", 8, 8, 20, 20);  // icon 209
+  ControlItem icon = Label(-1, "", 8, 8, 20, 20);  // icon 209
   d.controls = {
       icon,
       Label(IDC_VI_PRODUCT, "", 36, 8, 176),
@@ -45,10 +45,10 @@ DialogTemplate Make() {
       Label(-1, "Top Level Windows", 8, 134, 80),
       Label(IDC_VI_WINDOWS, "Static", 90, 134, 40),
   };
-  ControlSpec memory = Label(-1, "Memory", 8, 84, 204, 46);
+  ControlItem memory = Label(-1, "Memory", 8, 84, 204, 46);
   memory.kind = CONTROL_GROUPBOX;
   d.controls.push_back(memory);
-  ControlSpec ok = Label(IDOK, "OK", 162, 132, 50, 14);
+  ControlItem ok = Label(IDOK, "OK", 162, 132, 50, 14);
   ok.kind = CONTROL_BUTTON;
   ok.defaultButton = true;
   d.controls.push_back(ok);

@@ -41,13 +41,13 @@ DialogTemplate MakeProgressDialog() {
   d.resourceId = IDD_PROGRESS;
   d.width = 78;
   d.height = 17;
-  ControlSpec bar;
+  ControlItem bar;
   bar.kind = CONTROL_PROGRESS;
   bar.id = IDC_PROGRESS_BAR;
   bar.x = 1;
   bar.width = 53;
   bar.height = 17;
-  ControlSpec text;
+  ControlItem text;
   text.kind = CONTROL_STATIC;
   text.id = IDC_PROGRESS_TEXT;
   text.x = 56;

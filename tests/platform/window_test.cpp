@@ -570,11 +570,11 @@ TEST_F(WindowLayer, ADialogThatPaintsNothingShowsTheFaceColour) {
 TEST_F(WindowLayer, ArrowKeysMoveWithinARadioGroupAndClickIt) {
   DialogTemplate t;
   t.resourceId = 302;
-  ControlSpec first{CONTROL_RADIO, 11, "", "", 0, 0, 40, 10};
+  ControlItem first{CONTROL_RADIO, 11, "", "", 0, 0, 40, 10};
   first.groupStart = true;
-  ControlSpec off{CONTROL_RADIO, 13, "", "", 0, 20, 40, 10};
+  ControlItem off{CONTROL_RADIO, 13, "", "", 0, 20, 40, 10};
   off.disabled = true;
-  ControlSpec second{CONTROL_RADIO, 21, "", "", 0, 40, 40, 10};
+  ControlItem second{CONTROL_RADIO, 21, "", "", 0, 40, 40, 10};
   second.groupStart = true;
   t.controls = {first, {CONTROL_RADIO, 12, "", "", 0, 10, 40, 10}, off, {CONTROL_RADIO, 14, "", "", 0, 30, 40, 10},
                 second, {CONTROL_RADIO, 22, "", "", 0, 50, 40, 10}, {CONTROL_BUTTON, 30, "", "", 0, 60, 40, 12}};
@@ -612,9 +612,9 @@ TEST_F(WindowLayer, ArrowKeysMoveWithinARadioGroupAndClickIt) {
 TEST_F(WindowLayer, TabStopsAtOneRadioButtonOfEachGroup) {
   DialogTemplate t;
   t.resourceId = 304;
-  ControlSpec first{CONTROL_RADIO, 11, "", "", 0, 10, 40, 10};
+  ControlItem first{CONTROL_RADIO, 11, "", "", 0, 10, 40, 10};
   first.groupStart = true;
-  ControlSpec off{CONTROL_RADIO, 21, "", "", 0, 60, 40, 10};
+  ControlItem off{CONTROL_RADIO, 21, "", "", 0, 60, 40, 10};
   off.groupStart = true;
   off.disabled = true;
   t.controls = {{CONTROL_EDIT, 10, "", "", 0, 0, 40, 10},   first, {CONTROL_RADIO, 12, "", "", 0, 20, 40, 10},

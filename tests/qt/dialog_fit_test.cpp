@@ -214,7 +214,7 @@ std::vector<std::string> Faults(QWidget* dialog, const DialogTemplate& t) {
 // starts where the template puts it, as a share of the dialog's width and height.
 std::vector<std::string> OutOfProportion(QWidget* dialog, const DialogTemplate& t) {
   std::vector<std::string> found;
-  for (const ControlSpec& c : t.controls) {
+  for (const ControlItem& c : t.controls) {
     auto* w = c.id >= 0 && c.kind != CONTROL_SPIN ? dialog->findChild<QWidget*>(QString("control%1").arg(c.id)) : nullptr;
     if (!w) continue;
     const double x = static_cast<double>(c.x) * dialog->width() / t.width, y = static_cast<double>(c.y) * dialog->height() / t.height;

@@ -67,7 +67,7 @@ TEST_F(QtDialogTest, EveryTemplateOpensWithItsControlsInPlace) {
     const std::string name = "dialog" + std::to_string(t->resourceId);
     WhenShown(name.c_str(), [&](QWidget* dialog) {
       const QRect inside(QPoint(0, 0), dialog->size());
-      for (const ControlSpec& c : t->controls) {
+      for (const ControlItem& c : t->controls) {
         if (c.id < 0) continue;
         auto* w = dialog->findChild<QWidget*>(QString("control%1").arg(c.id));
         ASSERT_NE(w, nullptr) << c.id;
@@ -81,7 +81,7 @@ TEST_F(QtDialogTest, EveryTemplateOpensWithItsControlsInPlace) {
     });
     EXPECT_EQ(DialogBoxParam(nullptr, *t, nullptr, EndOnOkOrCancel, 0), 0);
     EXPECT_EQ(checked, static_cast<int>(std::count_if(t->controls.begin(), t->controls.end(),
-                                                      [](const ControlSpec& c) { return c.id >= 0; })));
+                                                      [](const ControlItem& c) { return c.id >= 0; })));
   }
 }
 
@@ -215,9 +215,9 @@ TEST_F(QtDialogTest, ArrowKeysMoveWithinTheRadioGroupOfAModelessDialog) {
   t.resourceId = 991;
   t.width = 80;
   t.height = 60;
-  ControlSpec a{CONTROL_RADIO, 3101, "A", "A", 4, 4, 60, 10};
+  ControlItem a{CONTROL_RADIO, 3101, "A", "A", 4, 4, 60, 10};
   a.groupStart = true;
-  ControlSpec x{CONTROL_RADIO, 3201, "X", "X", 4, 40, 60, 10};
+  ControlItem x{CONTROL_RADIO, 3201, "X", "X", 4, 40, 60, 10};
   x.groupStart = true;
   t.controls = {a, {CONTROL_RADIO, 3102, "B", "B", 4, 16, 60, 10}, {CONTROL_RADIO, 3103, "C", "C", 4, 28, 60, 10}, x,
                 {CONTROL_RADIO, 3202, "Y", "Y", 4, 50, 60, 10}};

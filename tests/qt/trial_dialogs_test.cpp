@@ -39,7 +39,7 @@ std::vector<std::string> Findings(QWidget* dialog, const DialogTemplate& t) {
     unnamedShown.push_back(ShownText(w).toStdString());
     if (!inside.contains(w->geometry())) found.push_back("unnamed control outside: " + unnamedShown.back());
   }
-  for (const ControlSpec& c : t.controls) {
+  for (const ControlItem& c : t.controls) {
     const std::string& text = gLanguageEnglish && !c.textEn.empty() ? c.textEn : c.textJa;
     if (c.id < 0) {
       unnamedExpected.push_back(text);

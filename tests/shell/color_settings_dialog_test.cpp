@@ -121,7 +121,7 @@ TEST(ColorDialogTemplate, EverySlotHasItsButtonAndSwatch) {
   for (const ColorDialogRow& row : kColorDialogRows) {
     slots.push_back(row.slot);
     int buttons = 0, swatches = 0;
-    for (const ControlSpec& c : kColorSettingsDialog.controls) {
+    for (const ControlItem& c : kColorSettingsDialog.controls) {
       buttons += c.id == row.buttonId && c.kind == CONTROL_BUTTON;
       swatches += c.id == row.swatchId && c.kind == CONTROL_STATIC;
     }

@@ -10,15 +10,15 @@ namespace {
 // top-level popup 0, " I<id>" for an item, "[N<p>.<q>]" for a nested popup.
 std::string MenuPart(const std::string& lineEnd) {
   std::string text = "# English menu\n";
-  const std::vector<MenuSpec>& menu = MainMenuResource();
+  const std::vector<MenuEntry>& menu = MainMenuResource();
   for (std::size_t p = 0; p < menu.size(); ++p) {
     text += "[P" + std::to_string(p) + "]" + lineEnd;
     text += "x skipped line\n";
     for (std::size_t q = 0; q < menu[p].popup.size(); ++q) {
-      const MenuSpec& item = menu[p].popup[q];
+      const MenuEntry& item = menu[p].popup[q];
       if (!item.popup.empty()) {
         text += "[N" + std::to_string(p) + "." + std::to_string(q) + "]" + lineEnd;
-        for (const MenuSpec& nested : item.popup) text += "  I" + std::to_string(nested.id) + lineEnd;
+        for (const MenuEntry& nested : item.popup) text += "  I" + std::to_string(nested.id) + lineEnd;
       } else if (item.id != 0) {
         text += " I" + std::to_string(item.id) + lineEnd;
       }
@@ -29,9 +29,9 @@ std::string MenuPart(const std::string& lineEnd) {
 
 int MenuEntryCount() {
   int n = 0;
-  for (const MenuSpec& popup : MainMenuResource()) {
+  for (const MenuEntry& popup : MainMenuResource()) {
     ++n;
-    for (const MenuSpec& item : popup.popup) {
+    for (const MenuEntry& item : popup.popup) {
       if (item.id != 0 || !item.popup.empty()) ++n;
       n += static_cast<int>(item.popup.size());
     }

@@ -138,7 +138,7 @@ TEST_F(StockCommandTest, OriginDefinitionPlacesTheBoxByAnchor) {
   gWorkOffsets.entries[1][0] = 5.0;
   gNcModal.workOffsetIndex = 1;
   for (const Case& c : cases) {
-    OriginBoxSpec& s = gOriginBoxSpec;
+    OriginBox& s = gOriginBox;
     s.anchor[0] = c.anchor;
     s.size[0] = 100.0;
     s.marginMin[0] = 2.0;
@@ -161,7 +161,7 @@ TEST_F(StockCommandTest, OriginDefinitionPlacesTheBoxByAnchor) {
 
 TEST_F(StockCommandTest, OriginDefinitionRefusesNegativeSizes) {
   gLanguageEnglish = 1;
-  gOriginBoxSpec.size[1] = -20.0;
+  gOriginBox.size[1] = -20.0;
   EXPECT_EQ(DefineStockAboutOrigin(), 0);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(RecordedMessageBoxes()[0].text, "The maximum and the minimum of Y value are reversed.");

@@ -132,7 +132,7 @@ TEST_F(StockDialogTest, OriginPointStoresAnchorsSizesAndMargins) {
                 DialogType(IDC_ORIGIN_SIZE[1], "75"), DialogType(IDC_ORIGIN_MARGIN_MIN[0], "2"),
                 DialogType(IDC_ORIGIN_MARGIN_MAX[2], "3.5"), DialogOk()});
   EXPECT_EQ(RunStockDialog(nullptr, IDD_DEFINE_ORIGIN_POINT), 1);
-  const OriginBoxSpec& s = gOriginBoxSpec;
+  const OriginBox& s = gOriginBox;
   EXPECT_EQ(s.anchor[0], 0);
   EXPECT_EQ(s.anchor[1], -1);
   EXPECT_EQ(s.anchor[2], 1);

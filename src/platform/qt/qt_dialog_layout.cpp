@@ -40,7 +40,7 @@ QFont DialogFont(QFont font) {
   return font;
 }
 
-QRect InUnits(const DialogUnits& u, const ControlSpec& c) {
+QRect InUnits(const DialogUnits& u, const ControlItem& c) {
   const int left = u.X(c.x);
   return QRect(left, u.Y(c.y), u.X(c.x + c.width) - left, u.Y(c.height));
 }

@@ -22,7 +22,7 @@ struct DialogUnits {
 };
 
 // Where the template puts a control, in pixels.
-QRect InUnits(const DialogUnits& units, const ControlSpec& control);
+QRect InUnits(const DialogUnits& units, const ControlItem& control);
 
 // A group box whose frame runs through the middle of its title, as on the system
 // the templates were laid out for, so the controls a template puts just under the

@@ -43,7 +43,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // One control of the template and the widget that shows it.
 struct ShownControl {
   HWND hwnd;
-  const ControlSpec* control;  // its entry in the template
+  const ControlItem* control;  // its entry in the template
   QWidget* widget;
   QRect place;  // where the template puts it
 };
@@ -54,13 +54,13 @@ struct ShownControl {
 class QtDialogControls : public QObject {
  public:
   using Act = std::function<void(const DialogStep&)>;
-  using Place = std::function<QRect(const ControlSpec&, HWND)>;
+  using Place = std::function<QRect(const ControlItem&, HWND)>;
   QtDialogControls(HWND dialog, QWidget* host, const Place& place, int width, Act act, bool routeKeys)
       : QObject(host), dialog_(dialog), act_(std::move(act)), routeKeys_(routeKeys) {
-    const std::vector<ControlSpec>& specs = dialog->dialogTemplate->controls;
+    const std::vector<ControlItem>& items = dialog->dialogTemplate->controls;
     const std::vector<HWND> windows = TemplateControlWindows(dialog);
-    for (size_t k = 0; k < specs.size(); ++k)
-      if (windows[k]) Add(specs[k], windows[k], host);
+    for (size_t k = 0; k < items.size(); ++k)
+      if (windows[k]) Add(items[k], windows[k], host);
     GiveLabelsTheirBuddies();
     LayOut(place, width);
   }
@@ -180,7 +180,7 @@ class QtDialogControls : public QObject {
     }
   }
 
-  void Add(const ControlSpec& c, HWND hwnd, QWidget* host) {
+  void Add(const ControlItem& c, HWND hwnd, QWidget* host) {
     QWidget* w = nullptr;
     const int id = c.id;
     switch (c.kind) {
@@ -195,8 +195,8 @@ class QtDialogControls : public QObject {
         // A focused button shows as the default one (Enter presses it), the
         // template's default again once the focus leaves the buttons; without a
         // default in the template none shows as one (Enter answers OK).
-        const std::vector<ControlSpec>& all = dialog_->dialogTemplate->controls;
-        b->setAutoDefault(std::any_of(all.begin(), all.end(), [](const ControlSpec& s) { return s.defaultButton; }));
+        const std::vector<ControlItem>& all = dialog_->dialogTemplate->controls;
+        b->setAutoDefault(std::any_of(all.begin(), all.end(), [](const ControlItem& s) { return s.defaultButton; }));
         b->setDefault(c.defaultButton);
         connect(b, &QPushButton::clicked, this, [this, id] { act_(DialogClick(id)); });
         w = b;
@@ -359,7 +359,7 @@ class TemplateDialog : public QDialog {
     const QFontMetrics m(font());
     DialogUnits units{std::max(1, m.averageCharWidth()), std::max(1, m.height())};
     const DialogTemplate& t = *dialog->dialogTemplate;
-    auto place = [&units](const ControlSpec& c, HWND) { return InUnits(units, c); };
+    auto place = [&units](const ControlItem& c, HWND) { return InUnits(units, c); };
     controls_ = new QtDialogControls(dialog, this, place, units.X(t.width), [this](const DialogStep& step) { Step(step); },
                                      false);
     Refresh();
@@ -467,7 +467,7 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
 QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
   HWND dialog = top->hwnd;
   // At the control windows' own places, so the controls sit where the model has them.
-  auto place = [top](const ControlSpec&, HWND control) {
+  auto place = [top](const ControlItem&, HWND control) {
     const double r = QtRatio(top);
     return QRect(static_cast<int>(control->x / r), static_cast<int>(control->y / r), static_cast<int>(control->width / r),
                  static_cast<int>(control->height / r));

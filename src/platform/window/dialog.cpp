@@ -155,7 +155,7 @@ HWND MakeDialog(const DialogTemplate& dialog, HWND owner, DLGPROC proc, bool mod
   hwnd->proc = DialogProc;
   hwnd->dialogTemplate = &dialog;
   hwnd->modal = modal;
-  for (const ControlSpec& c : dialog.controls) {
+  for (const ControlItem& c : dialog.controls) {
     DWORD style = WS_CHILD | WS_VISIBLE | (c.disabled ? WS_DISABLED : 0);
     HWND control = CreateWindowEx(0, "#control", c.textJa, style, UnitsToPixelsX(c.x), UnitsToPixelsY(c.y),
                                   UnitsToPixelsX(c.width), UnitsToPixelsY(c.height), hwnd,
@@ -171,7 +171,7 @@ HWND MakeDialog(const DialogTemplate& dialog, HWND owner, DLGPROC proc, bool mod
 
 HWND FirstFocusable(HWND dialog) {
   if (!dialog->dialogTemplate) return nullptr;
-  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+  for (const ControlItem& c : dialog->dialogTemplate->controls)
     if (c.kind == CONTROL_EDIT || c.kind == CONTROL_BUTTON || c.kind == CONTROL_CHECKBOX) return GetDlgItem(dialog, c.id);
   return nullptr;
 }
@@ -189,10 +189,10 @@ void DeliverWaiting() {
   }
 }
 
-const ControlSpec* SpecOf(HWND control) {
+const ControlItem* ItemOf(HWND control) {
   HWND dialog = control->parent;
   if (!dialog || !dialog->dialogTemplate) return nullptr;
-  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+  for (const ControlItem& c : dialog->dialogTemplate->controls)
     if (c.id == control->controlId) return &c;
   return nullptr;
 }
@@ -202,7 +202,7 @@ const ControlSpec* SpecOf(HWND control) {
 struct RadioGroup {
   size_t first, end;
 };
-RadioGroup RadioGroupAround(const std::vector<ControlSpec>& controls, size_t at) {
+RadioGroup RadioGroupAround(const std::vector<ControlItem>& controls, size_t at) {
   size_t first = at;
   while (first > 0 && !controls[first].groupStart && controls[first - 1].kind == CONTROL_RADIO) --first;
   size_t end = first + 1;
@@ -220,7 +220,7 @@ void ClickControl(HWND dialog, int id) {
     SendMessage(control, BM_SETCHECK, control->checked ? BST_UNCHECKED : BST_CHECKED, 0);
   } else if (control && control->controlKind == CONTROL_RADIO) {
     const auto& controls = dialog->dialogTemplate->controls;
-    const size_t at = static_cast<size_t>(SpecOf(control) - controls.data());
+    const size_t at = static_cast<size_t>(ItemOf(control) - controls.data());
     const RadioGroup group = RadioGroupAround(controls, at);
     for (size_t k = group.first; k < group.end; ++k) {
       HWND radio = GetDlgItem(dialog, controls[k].id);
@@ -360,9 +360,9 @@ bool MoveInRadioGroup(HWND dialog, int step) {
   HWND focus = GetFocus();
   if (!focus || focus->parent != dialog || focus->controlKind != CONTROL_RADIO) return false;
   const auto& controls = dialog->dialogTemplate->controls;
-  const ControlSpec* spec = SpecOf(focus);
-  if (!spec) return false;
-  const size_t at = static_cast<size_t>(spec - controls.data());
+  const ControlItem* item = ItemOf(focus);
+  if (!item) return false;
+  const size_t at = static_cast<size_t>(item - controls.data());
   const RadioGroup group = RadioGroupAround(controls, at);
   const int n = static_cast<int>(group.end - group.first);
   int k = static_cast<int>(at - group.first);
@@ -384,7 +384,7 @@ void PressDefault(HWND dialog) {
     ClickControl(dialog, focus->controlId);
     return;
   }
-  for (const ControlSpec& c : dialog->dialogTemplate->controls)
+  for (const ControlItem& c : dialog->dialogTemplate->controls)
     if (c.kind == CONTROL_BUTTON && c.defaultButton) {
       ClickControl(dialog, c.id);
       return;
@@ -422,7 +422,7 @@ void ApplyEnglishDialogTexts(HWND dialog) {
 
 std::vector<HWND> TemplateControlWindows(HWND dialog) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return {};
-  const std::vector<ControlSpec>& controls = dialog->dialogTemplate->controls;
+  const std::vector<ControlItem>& controls = dialog->dialogTemplate->controls;
   std::vector<HWND> result(controls.size(), nullptr);
   // The controls were made in template order; children the procedure adds later come after them.
   const std::vector<HWND> children = ChildWindows(dialog);

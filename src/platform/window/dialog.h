@@ -25,7 +25,7 @@ enum ControlKind {
   CONTROL_PROGRESS,
 };
 
-struct ControlSpec {
+struct ControlItem {
   int kind = CONTROL_STATIC;
   int id = -1;
   std::string textJa;
@@ -41,7 +41,7 @@ struct DialogTemplate {
   std::string titleJa;
   std::string titleEn;
   int width = 0, height = 0;  // dialog units
-  std::vector<ControlSpec> controls;
+  std::vector<ControlItem> controls;
 };
 
 // Templates registered by resource id, so callers can open a dialog by its number.

@@ -206,9 +206,9 @@ BOOL DrawMenuBar(HWND hwnd) {
 unsigned long MenuModelVersion() { return gMenuVersion; }
 void NoteMenuModelChanged() { ++gMenuVersion; }
 
-HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup) {
+HMENU BuildMenu(const std::vector<MenuEntry>& items, bool popup) {
   HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
-  for (const MenuSpec& item : items) {
+  for (const MenuEntry& item : items) {
     if (!item.popup.empty()) {
       AppendMenu(menu, MF_POPUP | item.flags, reinterpret_cast<uintptr_t>(BuildMenu(item.popup, true)), item.text);
     } else if (item.text.empty() && item.id == 0) {

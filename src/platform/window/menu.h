@@ -66,18 +66,18 @@ HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
 
 // Menus from the program's resource tables.
-struct MenuSpec {
+struct MenuEntry {
   std::string text;  // empty with id 0: a separator
   UINT id = 0;
   UINT flags = 0;
-  std::vector<MenuSpec> popup;  // not empty: a popup
+  std::vector<MenuEntry> popup;  // not empty: a popup
 
-  MenuSpec() = default;  // a separator
-  MenuSpec(std::string t, UINT i, UINT f = 0) : text(std::move(t)), id(i), flags(f) {}
-  MenuSpec(std::string t, std::vector<MenuSpec> items, UINT f = 0)
+  MenuEntry() = default;  // a separator
+  MenuEntry(std::string t, UINT i, UINT f = 0) : text(std::move(t)), id(i), flags(f) {}
+  MenuEntry(std::string t, std::vector<MenuEntry> items, UINT f = 0)
       : text(std::move(t)), flags(f), popup(std::move(items)) {}
 };
-HMENU BuildMenu(const std::vector<MenuSpec>& items, bool popup = false);
+HMENU BuildMenu(const std::vector<MenuEntry>& items, bool popup = false);
 
 // Tracking a popup: the chosen command (0 = none). With TPM_RETURNCMD the id is
 // returned; otherwise the owner is sent WM_COMMAND with it. Headless the answers

@@ -69,7 +69,7 @@ void ModifierPluginCommand(HWND hwnd, int slot);
 // loaded or written, else 0 (the reason shown, or logged in unattended work).
 // A box whose corners are given in either order is refused, never swapped.
 int DefineStockBox(double x1, double y1, double z1, double x2, double y2, double z2);
-// The box of gOriginBoxSpec about the work origin.
+// The box of gOriginBox about the work origin.
 int DefineStockAboutOrigin();
 // A stock file by name: resolved against [DMFdata] Target_DMFdir, kind by suffix.
 int LoadStockFile(const std::string& path);

@@ -175,7 +175,7 @@ void DefineStockByPointsCommand(HWND hwnd) {
 }
 
 int DefineStockAboutOrigin() {
-  const OriginBoxSpec& s = gOriginBoxSpec;
+  const OriginBox& s = gOriginBox;
   // Negative sizes or margins would turn the box inside out: the box's own
   // extents (the Z one from the bottom to the top as placed below) must be
   // positive, with the messages of the two-point definition.

@@ -18,12 +18,12 @@
 #include "stock/stock_edits.h"
 #include "stock/stock_file_kinds.h"
 
-OriginBoxSpec gOriginBoxSpec;
+OriginBox gOriginBox;
 double gXyCutLimits[4] = {};
 int gXyCutLimitOn[4] = {};
 
 void ResetStockDialogGlobals() {
-  gOriginBoxSpec = OriginBoxSpec{};
+  gOriginBox = OriginBox{};
   for (double& v : gXyCutLimits) v = 0.0;
   for (int& v : gXyCutLimitOn) v = 0;
   ResetPaintDialogGlobals();

@@ -9,13 +9,13 @@
 #include "shell/dialogs/paint_dialogs.h"
 
 // Per axis X, Y, Z of the definition about the work origin.
-struct OriginBoxSpec {
+struct OriginBox {
   int anchor[3] = {-1, -1, -1};  // -1 minimum side at the origin, 0 centred, 1 maximum side
   double size[3] = {100.0, 200.0, 50.0};
   double marginMin[3] = {};
   double marginMax[3] = {};
 };
-extern OriginBoxSpec gOriginBoxSpec;
+extern OriginBox gOriginBox;
 
 // The XY limits of the XYZ cut dialog: x min, y min, x max, y max (machine),
 // and which of them the user switched on to edit.

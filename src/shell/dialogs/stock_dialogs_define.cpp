@@ -115,20 +115,20 @@ intptr_t DefineStockTwoPointsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 namespace {
-OriginBoxSpec gOriginWorking;
+OriginBox gOriginWorking;
 }
 
 intptr_t DefineStockOriginPointDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     StartStockDialog(dialog, true);
-    gOriginWorking = gOriginBoxSpec;
+    gOriginWorking = gOriginBox;
     for (int a = 0; a < 3; ++a) {
       const int anchor = gOriginWorking.anchor[a];
       if (anchor < -1 || anchor > 1) gOriginWorking.anchor[a] = -1;
       SetDlgCheck(dialog, IDC_ORIGIN_ANCHOR[a][gOriginWorking.anchor[a] + 1], true);
-      SetDlgItemDouble(dialog, IDC_ORIGIN_SIZE[a], "%8.3f", gOriginBoxSpec.size[a]);
-      SetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MIN[a], "%8.3f", gOriginBoxSpec.marginMin[a]);
-      SetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MAX[a], "%8.3f", gOriginBoxSpec.marginMax[a]);
+      SetDlgItemDouble(dialog, IDC_ORIGIN_SIZE[a], "%8.3f", gOriginBox.size[a]);
+      SetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MIN[a], "%8.3f", gOriginBox.marginMin[a]);
+      SetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MAX[a], "%8.3f", gOriginBox.marginMax[a]);
     }
     StartPitchAndControlPoint(dialog);
     return 1;
@@ -141,10 +141,10 @@ intptr_t DefineStockOriginPointDlgProc(HWND dialog, UINT message, WPARAM wParam,
       if (id == IDC_ORIGIN_ANCHOR[a][k]) gOriginWorking.anchor[a] = k - 1;
   if (id == IDOK) {
     for (int a = 0; a < 3; ++a) {
-      gOriginBoxSpec.anchor[a] = gOriginWorking.anchor[a];
-      gOriginBoxSpec.size[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_SIZE[a]);
-      gOriginBoxSpec.marginMin[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MIN[a]);
-      gOriginBoxSpec.marginMax[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MAX[a]);
+      gOriginBox.anchor[a] = gOriginWorking.anchor[a];
+      gOriginBox.size[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_SIZE[a]);
+      gOriginBox.marginMin[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MIN[a]);
+      gOriginBox.marginMax[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MAX[a]);
     }
     StorePitch(dialog);
     EndDialog(dialog, 1);
