@@ -206,21 +206,31 @@ template <bool Lines>
     return true;
 }
 
+// The run of rangeLo..rangeHi from its first to its last node above the tip,
+// into the row's lo..hi: false where no node is above it, or where the run is
+// shorter than minNodes (then marked short).
+template <class RowCut>
+[[gnu::always_inline]] inline bool RowRunAboveTip(const float* heights, int rangeLo, int rangeHi, float tip,
+                                                  int minNodes, RowCut& result) {
+    int lo, hi;
+    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, tip, lo, hi)) return false;
+    result.lo = lo;
+    result.hi = hi;
+    if (hi - lo + 1 < minNodes) {
+        result.outcome = PLAIN_ROW_SHORT;
+        return false;
+    }
+    return true;
+}
+
 [[gnu::always_inline]] inline PlainRowCut PlainCutBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                        const double* coords, float* heights, uint8_t* paint,
                                                        int rowNodes, int rangeLo, int rangeHi, int minNodes,
                                                        double dy2, int distance, int outward, float* zf,
                                                        uint8_t* codes) {
     PlainRowCut result;
-    int lo, hi;
-    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
-    result.lo = lo;
-    result.hi = hi;
-    const int count = hi - lo + 1;
-    if (count < minNodes) {
-        result.outcome = PLAIN_ROW_SHORT;
-        return result;
-    }
+    if (!RowRunAboveTip(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
+    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
     const EnvelopeRowResult found =
         EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf, rowNodes - lo);
     result.inFlute = found.inFlute;
@@ -245,15 +255,8 @@ template <bool Lines>
                                                              int minNodes, double dy2, int distance, float* zf,
                                                              uint8_t* codes) {
     PlainWholeRowCut result;
-    int lo, hi;
-    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, static_cast<float>(s.tip), lo, hi)) return result;
-    result.lo = lo;
-    result.hi = hi;
-    const int count = hi - lo + 1;
-    if (count < minNodes) {
-        result.outcome = PLAIN_ROW_SHORT;
-        return result;
-    }
+    if (!RowRunAboveTip(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
+    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
     // Nodes up to the centre column are the left half's, walked downward.
     const int lanes = WholeLanes(count, rowNodes - lo);
     const FluteCount in = FillEnvelope(s, coords, lo, count, lanes, centre + 1 - lo, dy2, distance, zf);

@@ -77,18 +77,23 @@ void PlaceToolOnStock() {
   gToolPointOnStock[row] -= gStockGrid.originY;
 }
 
-void CutHere(int k, double dx, double dy, double dz) {
+// The kernel's cut of step k at the tool's placed position, counted.
+void CutPlacedStep(int k, double dx, double dy, double dz) {
   StockGrid& g = gStockGrid;
+  const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
+  CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
+                    stepIndex, dx, dy, dz);
+  ++gRunCounters.cutCalls;
+}
+
+void CutHere(int k, double dx, double dy, double dz) {
   PlaceToolOnStock();
   if (gMessagePumpOn) {
     DrainCutAhead();  // a paint reads the grid
     PumpMessages();
   }
-  const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
   if (gRunMode != RUN_MODE_CUT_AND_SHOW && !gBatchMode) DrawControlPointCells(k);
-  CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
-                    stepIndex, dx, dy, dz);
-  ++gRunCounters.cutCalls;
+  CutPlacedStep(k, dx, dy, dz);
 }
 
 void CheckLoadLimit() {
@@ -243,12 +248,8 @@ int CutDeepStep(HWND, int k, int, const double* step) {
   const ContactRecord contact = gContact;
   const int heightCheck = gDefineSettings.heightCheck;
   gDefineSettings.heightCheck = TOOL_CHECK_NO;
-  StockGrid& g = gStockGrid;
   PlaceToolOnStock();
-  const int stepIndex = gRunMode == RUN_MODE_CUT_AND_SHOW ? 0 : k;
-  CutAtToolPosition(g.heights, g.paint, g.cutLineNumbers, g.nx, g.ny, g.maxI, g.maxJ, g.pitch, g.cellArea, gRunMode,
-                    stepIndex, step[0], step[1], step[2]);
-  ++gRunCounters.cutCalls;
+  CutPlacedStep(k, step[0], step[1], step[2]);
   DrainCutAhead();
   gDefineSettings.heightCheck = heightCheck;
   const int watched = gCutResult.watchedNodeCut;
