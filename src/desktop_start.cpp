@@ -71,3 +71,6 @@ void StopDesktop() {
   gShellOpenLaunches = 0;
   StopQtBackend();
 }
+
+extern "C" bool VeskalStartDesktop(bool openFiles) { return StartDesktop(openFiles); }
+extern "C" void VeskalStopDesktop() { StopDesktop(); }

@@ -7,3 +7,8 @@
 // display. openFiles: results really open in their associated programs.
 bool StartDesktop(bool openFiles);
 void StopDesktop();
+
+// The same for the program, which loads the backend as a module only when it
+// opens the desktop: the names it looks up there.
+extern "C" bool VeskalStartDesktop(bool openFiles);
+extern "C" void VeskalStopDesktop();
