@@ -8,6 +8,8 @@
 #include "kernel/cut_results.h"
 #include "kernel/stock_grid.h"
 
+#include <immintrin.h>
+
 // Built with -fno-math-errno (see CMakeLists.txt): sqrt then needs no error
 // path and turns into the wide instruction; its results are the same.
 namespace {
@@ -87,6 +89,48 @@ template <int Distance, bool Ball>
                 : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, split, dy2, zf);
 }
 
+// FillEnvelope in two passes: the nodes within the flute limit counted (no
+// root taken), then the envelope of those alone, which are all that is read
+// of it after (the rows of a footprint's corners are mostly outside).
+template <int Distance>
+[[gnu::always_inline]] inline FluteCount CountFlute(const EnvelopeRowShape& s, const double* coords, int first,
+                                                    int count, int lanes, int split, double dy2) {
+    int inFlute = 0, before = 0;
+    for (int k = 0; k < lanes; ++k) {
+        const double dx = s.toolX - coords[first + k];
+        const int in = (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
+        inFlute += in;
+        before += in & (k < split);
+    }
+    return {inFlute, before};
+}
+
+template <int Distance, bool Ball>
+[[gnu::always_inline]] inline void FillOnly(const EnvelopeRowShape& s, const double* coords, int first, int lanes,
+                                            double dy2, float* zf) {
+    for (int k = 0; k < lanes; ++k) zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
+}
+
+[[gnu::always_inline]] inline FluteCount CountInFlute(const EnvelopeRowShape& s, const double* coords, int first,
+                                                      int count, int lanes, int split, double dy2, int distance) {
+    if (distance == ENVELOPE_ROW_ONLY) return CountFlute<ENVELOPE_ROW_ONLY>(s, coords, first, count, lanes, split, dy2);
+    if (distance == ENVELOPE_COLUMN_ONLY)
+        return CountFlute<ENVELOPE_COLUMN_ONLY>(s, coords, first, count, lanes, split, dy2);
+    return CountFlute<ENVELOPE_FULL>(s, coords, first, count, lanes, split, dy2);
+}
+
+// The envelope of lanes nodes from first into zf (as FillEnvelope's).
+[[gnu::always_inline]] inline void FillEnvelopeOnly(const EnvelopeRowShape& s, const double* coords, int first,
+                                                    int lanes, double dy2, int distance, float* zf) {
+    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
+    if (distance == ENVELOPE_ROW_ONLY) return FillOnly<ENVELOPE_ROW_ONLY, false>(s, coords, first, lanes, dy2, zf);
+    if (distance == ENVELOPE_COLUMN_ONLY)
+        return ball ? FillOnly<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, lanes, dy2, zf)
+                    : FillOnly<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, lanes, dy2, zf);
+    return ball ? FillOnly<ENVELOPE_FULL, true>(s, coords, first, lanes, dy2, zf)
+                : FillOnly<ENVELOPE_FULL, false>(s, coords, first, lanes, dy2, zf);
+}
+
 // Whether the envelope falls somewhere from the tool's centre outward over the
 // n nodes within the flute limit of zf[0..count) (the first n walking outward:
 // outward +1 from zf[0], -1 from zf[count - 1]); zf holds lanes values.
@@ -112,6 +156,18 @@ template <int Distance, bool Ball>
 // Lanes for a loop over count nodes from first: whole vectors (the widest loop
 // takes sixteen nodes a turn) where the row has the nodes for them.
 inline int WholeLanes(int count, int available) { return std::min((count + 15) & ~15, std::max(count, available)); }
+
+// Nodes a turn of the wide loops take: sixteen floats, the widest vector.
+constexpr int kBlock = 16;
+
+// The node rule's direction code and paint bits of a node cut by a step whose
+// cross product there is cross.
+[[gnu::always_inline]] inline int CutCodeOf(bool vertical, double cross) {
+    return vertical ? CUT_DIR_VERTICAL : cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
+}
+[[gnu::always_inline]] inline uint8_t CutBitsOf(bool vertical, double cross) {
+    return vertical ? PAINT_VERTICAL_CUT : cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
+}
 
 // The plain cut: which nodes stand above their envelope, lane by lane; then
 // the few that do, one by one, with the node rule's own operations for the
@@ -144,19 +200,12 @@ template <bool Lines>
     for (int k = from; k <= to; ++k) {
         if (codes[k] == CUT_DIR_NOT_CUT) continue;
         const int node = first + k;
-        int code;
-        uint8_t bits;
-        if (vertical) {
-            code = CUT_DIR_VERTICAL;
-            bits = PAINT_VERTICAL_CUT;
-        } else {
-            const double cross = along - crossY * (toolX - coords[node]);
-            code = cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
-            bits = cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
-        }
+        const double cross = along - crossY * (toolX - coords[node]);
+        const int code = CutCodeOf(vertical, cross);
         codes[k] = static_cast<uint8_t>(code);
         seen |= 1u << code;
-        paint[node] = penOnly ? penBits : static_cast<uint8_t>((paint[node] & 0x80) | bits | penBits);
+        paint[node] = penOnly ? penBits
+                              : static_cast<uint8_t>((paint[node] & 0x80) | CutBitsOf(vertical, cross) | penBits);
         heights[node] = zf[k];
         if constexpr (Lines) cutLines[node] = lineValue;
     }
@@ -173,12 +222,77 @@ template <bool Lines>
     return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, lanes, codes, from, to);
 }
 
-[[gnu::always_inline]] inline unsigned LowerRowBody(const PlainCutPaint& q, const double* coords, const float* zf,
-                                                    float* heights, uint8_t* paint, int first, int count,
-                                                    uint8_t* codes) {
-    int from, to;
-    return LowerRowSpan(q, coords, zf, heights, paint, first, count, count, codes, from, to);
+// LowerRowSpan in one pass of sixteen lanes at a time, every store under the
+// mask of the nodes cut (masked byte stores: AVX-512 BW). Each lane does the
+// scalar operations in the same order; the lanes past count are masked, so
+// nothing past them is read.
+[[gnu::target("avx512f,avx512bw,avx512vl"), gnu::noinline]] unsigned LowerSpanMasked(
+    const PlainCutPaint& q, const double* coords, const float* zf, float* heights, uint8_t* paint, int first,
+    int count, int /*lanes*/, uint8_t* codes, int& from, int& to) {
+    const __m512d toolX = _mm512_set1_pd(q.toolX), along = _mm512_set1_pd(q.crossX * q.dy),
+                  crossY = _mm512_set1_pd(q.crossY), zero = _mm512_setzero_pd();
+    const bool vertical = q.vertical, penOnly = q.penOnly;
+    const __m128i pen = _mm_set1_epi8(static_cast<char>(q.penCode)), high = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
+    const __m128i vertCode = _mm_set1_epi8(CUT_DIR_VERTICAL), upCode = _mm_set1_epi8(CUT_DIR_UP),
+                  downCode = _mm_set1_epi8(CUT_DIR_DOWN);
+    const __m128i vertBits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT)),
+                  upBits = _mm_set1_epi8(static_cast<char>(PAINT_UP_CUT)),
+                  downBits = _mm_set1_epi8(static_cast<char>(PAINT_DOWN_CUT));
+    const __m512i line = _mm512_set1_epi32(q.cutLineValue);
+    int32_t* const cutLines = q.cutLines;
+    unsigned seen = 0;
+    int firstCut = -1, lastCut = -1;
+    for (int k = 0; k < count; k += 16) {
+        const int left = count - k;
+        const __mmask16 valid = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+        const int node = first + k;
+        const __m512 z = _mm512_maskz_loadu_ps(valid, zf + k);
+        const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
+        const __mmask16 cut = _mm512_mask_cmp_ps_mask(valid, z, h, _CMP_LT_OQ);
+        if (cut == 0) {
+            _mm_mask_storeu_epi8(codes + k, valid, notCut);
+            continue;
+        }
+        __m128i code, bits;
+        if (vertical) {
+            code = vertCode;
+            bits = vertBits;
+            seen |= 1u << CUT_DIR_VERTICAL;
+        } else {
+            const __m512d c0 = _mm512_maskz_loadu_pd(static_cast<__mmask8>(valid), coords + node);
+            const __m512d c1 = _mm512_maskz_loadu_pd(static_cast<__mmask8>(valid >> 8), coords + node + 8);
+            const __m512d x0 = _mm512_sub_pd(along, _mm512_mul_pd(crossY, _mm512_sub_pd(toolX, c0)));
+            const __m512d x1 = _mm512_sub_pd(along, _mm512_mul_pd(crossY, _mm512_sub_pd(toolX, c1)));
+            const __mmask16 up = static_cast<__mmask16>(_mm512_cmp_pd_mask(x0, zero, _CMP_LT_OQ) |
+                                                        (_mm512_cmp_pd_mask(x1, zero, _CMP_LT_OQ) << 8));
+            const __mmask16 down = static_cast<__mmask16>(_mm512_cmp_pd_mask(x0, zero, _CMP_GT_OQ) |
+                                                          (_mm512_cmp_pd_mask(x1, zero, _CMP_GT_OQ) << 8));
+            code = _mm_mask_mov_epi8(_mm_mask_mov_epi8(_mm_setzero_si128(), down, downCode), up, upCode);
+            bits = _mm_mask_mov_epi8(_mm_mask_mov_epi8(_mm_setzero_si128(), down, downBits), up, upBits);
+            if (cut & up) seen |= 1u << CUT_DIR_UP;
+            if (cut & down) seen |= 1u << CUT_DIR_DOWN;
+            if (cut & ~(up | down)) seen |= 1u << CUT_DIR_NONE;
+        }
+        _mm_mask_storeu_epi8(codes + k, valid, _mm_mask_mov_epi8(notCut, cut, code));
+        const __m128i old = _mm_maskz_loadu_epi8(cut, paint + node);
+        const __m128i byte = penOnly ? pen : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, high), bits), pen);
+        _mm_mask_storeu_epi8(paint + node, cut, byte);
+        _mm512_mask_storeu_ps(heights + node, cut, z);
+        if (cutLines != nullptr) _mm512_mask_storeu_epi32(cutLines + node, cut, line);
+        if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
+        lastCut = k + 31 - __builtin_clz(cut);
+    }
+    if (seen == 0) return 0;
+    from = firstCut;
+    to = lastCut;
+    return seen;
 }
+
+// The lowering the plain cuts below take: LowerRowSpan compiled for their
+// instruction set, or LowerSpanMasked.
+using LowerSpanFn = unsigned (*)(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
+                                 uint8_t* paint, int first, int count, int lanes, uint8_t* codes, int& from, int& to);
 
 [[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
                                                                 int first, int count, double dy2, int distance,
@@ -189,111 +303,6 @@ template <bool Lines>
     // The nodes within the flute limit are those nearest the centre: the
     // first inFlute walking outward.
     result.rising = !EnvelopeFalls(zf, count, result.inFlute, outward, static_cast<float>(s.tip), lanes);
-    return result;
-}
-
-[[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
-                                                  int& hi) {
-    // From each end to the first node above: most half-rows have one near
-    // both ends, or none.
-    int a = 0;
-    while (a < count && !(heights[first + a] > t)) ++a;
-    if (a == count) return false;
-    int b = count - 1;
-    while (!(heights[first + b] > t)) --b;
-    lo = first + a;
-    hi = first + b;
-    return true;
-}
-
-// The run of rangeLo..rangeHi from its first to its last node above the tip,
-// into the row's lo..hi: false where no node is above it, or where the run is
-// shorter than minNodes (then marked short).
-template <class RowCut>
-[[gnu::always_inline]] inline bool RowRunAboveTip(const float* heights, int rangeLo, int rangeHi, float tip,
-                                                  int minNodes, RowCut& result) {
-    int lo, hi;
-    if (!NodesAboveBody(heights, rangeLo, rangeHi - rangeLo + 1, tip, lo, hi)) return false;
-    result.lo = lo;
-    result.hi = hi;
-    if (hi - lo + 1 < minNodes) {
-        result.outcome = PLAIN_ROW_SHORT;
-        return false;
-    }
-    return true;
-}
-
-[[gnu::always_inline]] inline PlainRowCut PlainCutBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
-                                                       const double* coords, float* heights, uint8_t* paint,
-                                                       int rowNodes, int rangeLo, int rangeHi, int minNodes,
-                                                       double dy2, int distance, int outward, float* zf,
-                                                       uint8_t* codes) {
-    PlainRowCut result;
-    if (!RowRunAboveTip(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
-    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
-    const EnvelopeRowResult found =
-        EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf, rowNodes - lo);
-    result.inFlute = found.inFlute;
-    if (!found.rising) {
-        result.outcome = PLAIN_ROW_NOT_RISING;
-        return result;
-    }
-    result.outcome = PLAIN_ROW_CUT;
-    const int n = found.inFlute;
-    if (n <= 0) return result;
-    const int first = outward > 0 ? lo : hi - (n - 1);
-    // zf's lanes past those filled are masked.
-    const int lanes = WholeLanes(n, rowNodes - first);
-    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, lanes, codes,
-                               result.firstCut, result.lastCut);
-    return result;
-}
-
-[[gnu::always_inline]] inline PlainWholeRowCut PlainRowBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
-                                                             const double* coords, float* heights, uint8_t* paint,
-                                                             int rowNodes, int rangeLo, int centre, int rangeHi,
-                                                             int minNodes, double dy2, int distance, float* zf,
-                                                             uint8_t* codes) {
-    PlainWholeRowCut result;
-    if (!RowRunAboveTip(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
-    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
-    // Nodes up to the centre column are the left half's, walked downward.
-    const int lanes = WholeLanes(count, rowNodes - lo);
-    const FluteCount in = FillEnvelope(s, coords, lo, count, lanes, centre + 1 - lo, dy2, distance, zf);
-    const int nLeft = in.beforeSplit, nRight = in.all - in.beforeSplit;
-    const int leftEnd = std::min(centre, hi), rightStart = std::max(centre + 1, lo);
-    const float tip = static_cast<float>(s.tip);
-    if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
-        (rightStart <= hi &&
-         EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
-        result.outcome = PLAIN_ROW_NOT_RISING;
-        return result;
-    }
-    result.outcome = PLAIN_ROW_CUT;
-    result.leftCount = nLeft;
-    result.rightCount = nRight;
-    const int n = nLeft + nRight;
-    if (n <= 0) return result;
-    // The nodes within the flute limit, one run about the centre.
-    const int first = nLeft > 0 ? leftEnd - nLeft + 1 : rightStart;
-    result.first = first;
-    int from, to;
-    result.seen = LowerRowSpan(q, coords, zf + (first - lo), heights, paint, first, n, WholeLanes(n, rowNodes - first),
-                               codes, from, to);
-    if (result.seen == 0) return result;
-    // Each half's first and last node cut, from the run's.
-    if (from < nLeft) {
-        result.leftFrom = from;
-        int k = std::min(to, nLeft - 1);
-        while (codes[k] == CUT_DIR_NOT_CUT) --k;
-        result.leftTo = k;
-    }
-    if (to >= nLeft) {
-        int k = std::max(from, nLeft);
-        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
-        result.rightFrom = k - nLeft;
-        result.rightTo = to - nLeft;
-    }
     return result;
 }
 
@@ -314,6 +323,162 @@ template <>
 struct FloatLanes<16> {
     typedef float type __attribute__((vector_size(16)));
 };
+
+// Whether one of the kBlock heights from h stands above t, in vectors of
+// the machine's width.
+template <int Bytes>
+[[gnu::always_inline]] inline bool BlockAbove(const float* h, float t) {
+    using Lanes = typename FloatLanes<Bytes>::type;
+    using Masks = decltype(Lanes{} > Lanes{});
+    constexpr int kLanes = Bytes / static_cast<int>(sizeof(float));
+    // t in every lane (0 + t: a negative zero compares as t would).
+    const Lanes tv = Lanes{} + t;
+    Lanes v;
+    std::memcpy(&v, h, sizeof v);
+    Masks above = v > tv;
+    for (int k = kLanes; k < kBlock; k += kLanes) {
+        std::memcpy(&v, h + k, sizeof v);
+        above |= v > tv;
+    }
+    // Halved down to four lanes, each step one instruction (a test lane by
+    // lane would cost more than the comparisons).
+    using Quarter = int __attribute__((vector_size(16)));
+    Quarter q;
+    if constexpr (Bytes == 64) {
+        using Half = int __attribute__((vector_size(32)));
+        Half lo, hi;
+        std::memcpy(&lo, &above, sizeof lo);
+        std::memcpy(&hi, reinterpret_cast<const char*>(&above) + sizeof lo, sizeof hi);
+        lo |= hi;
+        Quarter a, b;
+        std::memcpy(&a, &lo, sizeof a);
+        std::memcpy(&b, reinterpret_cast<const char*>(&lo) + sizeof a, sizeof b);
+        q = a | b;
+    } else if constexpr (Bytes == 32) {
+        Quarter a, b;
+        std::memcpy(&a, &above, sizeof a);
+        std::memcpy(&b, reinterpret_cast<const char*>(&above) + sizeof a, sizeof b);
+        q = a | b;
+    } else {
+        q = above;
+    }
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
+}
+static_assert(kBlock == 16);
+
+template <int Bytes>
+[[gnu::always_inline]] inline bool NodesAboveBody(const float* heights, int first, int count, float t, int& lo,
+                                                  int& hi) {
+    // From each end to the first node above, a block of nodes at a time:
+    // most half-rows have one near both ends, or none.
+    const float* h = heights + first;
+    int a = 0;
+    while (a + kBlock <= count && !BlockAbove<Bytes>(h + a, t)) a += kBlock;
+    while (a < count && !(h[a] > t)) ++a;
+    if (a == count) return false;
+    // Node a is above: the search down from the end stops there at the latest.
+    int b = count - 1;
+    while (b - kBlock >= a && !BlockAbove<Bytes>(h + b - kBlock + 1, t)) b -= kBlock;
+    while (!(h[b] > t)) --b;
+    lo = first + a;
+    hi = first + b;
+    return true;
+}
+
+// The run of rangeLo..rangeHi from its first to its last node above the tip,
+// into the row's lo..hi: false where no node is above it, or where the run is
+// shorter than minNodes (then marked short).
+template <int Bytes, class RowCut>
+[[gnu::always_inline]] inline bool RowRunAboveTip(const float* heights, int rangeLo, int rangeHi, float tip,
+                                                  int minNodes, RowCut& result) {
+    int lo, hi;
+    if (!NodesAboveBody<Bytes>(heights, rangeLo, rangeHi - rangeLo + 1, tip, lo, hi)) return false;
+    result.lo = lo;
+    result.hi = hi;
+    if (hi - lo + 1 < minNodes) {
+        result.outcome = PLAIN_ROW_SHORT;
+        return false;
+    }
+    return true;
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline PlainRowCut PlainCutBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                       const double* coords, float* heights, uint8_t* paint,
+                                                       int rowNodes, int rangeLo, int rangeHi, int minNodes,
+                                                       double dy2, int distance, int outward, float* zf,
+                                                       uint8_t* codes, LowerSpanFn lowerSpan) {
+    PlainRowCut result;
+    if (!RowRunAboveTip<Bytes>(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
+    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
+    const EnvelopeRowResult found =
+        EnvelopeRowBody(s, coords, lo, count, dy2, distance, outward, zf, rowNodes - lo);
+    result.inFlute = found.inFlute;
+    if (!found.rising) {
+        result.outcome = PLAIN_ROW_NOT_RISING;
+        return result;
+    }
+    result.outcome = PLAIN_ROW_CUT;
+    const int n = found.inFlute;
+    if (n <= 0) return result;
+    const int first = outward > 0 ? lo : hi - (n - 1);
+    // zf's lanes past those filled are masked.
+    const int lanes = WholeLanes(n, rowNodes - first);
+    result.seen = lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n, lanes, codes,
+                               result.firstCut, result.lastCut);
+    return result;
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline PlainWholeRowCut PlainRowBody(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                             const double* coords, float* heights, uint8_t* paint,
+                                                             int rowNodes, int rangeLo, int centre, int rangeHi,
+                                                             int minNodes, double dy2, int distance, float* zf,
+                                                             uint8_t* codes, LowerSpanFn lowerSpan) {
+    PlainWholeRowCut result;
+    if (!RowRunAboveTip<Bytes>(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
+    const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
+    // Nodes up to the centre column are the left half's, walked downward.
+    const int lanes = WholeLanes(count, rowNodes - lo);
+    const FluteCount in = CountInFlute(s, coords, lo, count, lanes, centre + 1 - lo, dy2, distance);
+    const int nLeft = in.beforeSplit, nRight = in.all - in.beforeSplit;
+    const int leftEnd = std::min(centre, hi), rightStart = std::max(centre + 1, lo);
+    const float tip = static_cast<float>(s.tip);
+    // The nodes within the flute limit, one run about the centre: the only
+    // ones whose envelope is read (the lanes past them are masked).
+    const int n = nLeft + nRight;
+    const int first = nLeft > 0 ? leftEnd - nLeft + 1 : rightStart;
+    if (n > 0) FillEnvelopeOnly(s, coords, first, WholeLanes(n, rowNodes - first), dy2, distance, zf + (first - lo));
+    if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
+        (rightStart <= hi &&
+         EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
+        result.outcome = PLAIN_ROW_NOT_RISING;
+        return result;
+    }
+    result.outcome = PLAIN_ROW_CUT;
+    result.leftCount = nLeft;
+    result.rightCount = nRight;
+    if (n <= 0) return result;
+    result.first = first;
+    int from, to;
+    result.seen = lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n, WholeLanes(n, rowNodes - first),
+                               codes, from, to);
+    if (result.seen == 0) return result;
+    // Each half's first and last node cut, from the run's.
+    if (from < nLeft) {
+        result.leftFrom = from;
+        int k = std::min(to, nLeft - 1);
+        while (codes[k] == CUT_DIR_NOT_CUT) --k;
+        result.leftTo = k;
+    }
+    if (to >= nLeft) {
+        int k = std::max(from, nLeft);
+        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
+        result.rightFrom = k - nLeft;
+        result.rightTo = to - nLeft;
+    }
+    return result;
+}
 
 template <int Bytes>
 [[gnu::always_inline]] inline double HighestInBoxBody(const float* heights, long rowStride, int columns, int rows,
@@ -350,40 +515,46 @@ template <int Bytes>
 // machine has chosen once, at the first call (a plain check of the processor,
 // which also holds where the loader's own choice of a version is not
 // available, as under the thread checker).
-#define VESKAL_WIDE_VARIANT(suffix, target, bytes)                                                              \
+#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower)                                                        \
+    [[gnu::noinline, maybe_unused]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
+                                                        const float* zf, float* heights, uint8_t* paint, int first,   \
+                                                        int count, int lanes, uint8_t* codes, int& from, int& to) {   \
+        return LowerRowSpan(q, coords, zf, heights, paint, first, count, lanes, codes, from, to);                   \
+    }                                                                                                               \
     target unsigned LowerRow##suffix(const PlainCutPaint& q, const double* coords, const float* zf, float* heights, \
                                      uint8_t* paint, int first, int count, uint8_t* codes) {                       \
-        return LowerRowBody(q, coords, zf, heights, paint, first, count, codes);                                    \
+        int from, to;                                                                                               \
+        return lower(q, coords, zf, heights, paint, first, count, count, codes, from, to);                          \
     }                                                                                                               \
     target EnvelopeRowResult EnvelopeRow##suffix(const EnvelopeRowShape& s, const double* coords, int first,      \
                                                  int count, double dy2, int distance, int outward, float* zf) {    \
         return EnvelopeRowBody(s, coords, first, count, dy2, distance, outward, zf, count);                               \
     }                                                                                                               \
     target bool NodesAbove##suffix(const float* heights, int first, int count, float t, int& lo, int& hi) {       \
-        return NodesAboveBody(heights, first, count, t, lo, hi);                                                    \
+        return NodesAboveBody<bytes>(heights, first, count, t, lo, hi);                                             \
     }                                                                                                               \
     target PlainRowCut PlainCut##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,   \
                                         float* heights, uint8_t* paint, int rowNodes, int rangeLo, int rangeHi,    \
                                         int minNodes, double dy2, int distance, int outward, float* zf,            \
                                         uint8_t* codes) {                                                           \
-        return PlainCutBody(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2, distance,     \
-                            outward, zf, codes);                                                                    \
+        return PlainCutBody<bytes>(s, q, coords, heights, paint, rowNodes, rangeLo, rangeHi, minNodes, dy2,        \
+                                   distance, outward, zf, codes, lower);                                           \
     }                                                                                                               \
     target PlainWholeRowCut PlainRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q,                   \
                                              const double* coords, float* heights, uint8_t* paint, int rowNodes,    \
                                              int rangeLo, int centre, int rangeHi, int minNodes, double dy2,        \
                                              int distance, float* zf, uint8_t* codes) {                             \
-        return PlainRowBody(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,       \
-                            distance, zf, codes);                                                                   \
+        return PlainRowBody<bytes>(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,\
+                            distance, zf, codes, lower);                                                            \
     }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest) {                                                            \
         return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest);                                 \
     }
 
-VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f")]], 64)
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32)
-VESKAL_WIDE_VARIANT(Plain, , 16)
+VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2)
+VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {
@@ -397,7 +568,8 @@ struct WideVariant {
 
 WideVariant ChooseVariant() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
     if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
     return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain, PlainRowPlain};
 }
