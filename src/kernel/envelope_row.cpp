@@ -222,44 +222,47 @@ template <bool Lines>
     return LowerRow<false>(q, coords, zf, heights, paint, nullptr, first, count, lanes, codes, from, to);
 }
 
-// LowerRowSpan in one pass of sixteen lanes at a time, every store under the
-// mask of the nodes cut (masked byte stores: AVX-512 BW). Each lane does the
-// scalar operations in the same order; the lanes past count are masked, so
-// nothing past them is read.
-[[gnu::target("avx512f,avx512bw,avx512vl"), gnu::noinline]] unsigned LowerSpanMasked(
-    const PlainCutPaint& q, const double* coords, const float* zf, float* heights, uint8_t* paint, int first,
-    int count, int /*lanes*/, uint8_t* codes, int& from, int& to) {
-    const __m512d toolX = _mm512_set1_pd(q.toolX), along = _mm512_set1_pd(q.crossX * q.dy),
-                  crossY = _mm512_set1_pd(q.crossY), zero = _mm512_setzero_pd();
-    const bool vertical = q.vertical, penOnly = q.penOnly;
-    const __m128i pen = _mm_set1_epi8(static_cast<char>(q.penCode)), high = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
-    const __m128i vertCode = _mm_set1_epi8(CUT_DIR_VERTICAL), upCode = _mm_set1_epi8(CUT_DIR_UP),
-                  downCode = _mm_set1_epi8(CUT_DIR_DOWN);
-    const __m128i vertBits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT)),
-                  upBits = _mm_set1_epi8(static_cast<char>(PAINT_UP_CUT)),
-                  downBits = _mm_set1_epi8(static_cast<char>(PAINT_DOWN_CUT));
-    const __m512i line = _mm512_set1_epi32(q.cutLineValue);
-    int32_t* const cutLines = q.cutLines;
+#define VESKAL_MASKED [[gnu::target("avx512f,avx512bw,avx512vl")]]
+// The compiler's own headers leave the unused lanes of some conversions
+// undefined on purpose, which its flow analysis takes for a read of an
+// uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// What a masked pass keeps for its run of nodes: the lowering's constants
+// in every lane, and what it found so far.
+struct MaskedLowering {
+    __m512d toolX, along, crossY;
+    bool vertical, penOnly;
+    __m128i pen;
+    __m512i line;
+    int32_t* cutLines;
     unsigned seen = 0;
     int firstCut = -1, lastCut = -1;
-    for (int k = 0; k < count; k += 16) {
-        const int left = count - k;
-        const __mmask16 valid = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
-        const int node = first + k;
-        const __m512 z = _mm512_maskz_loadu_ps(valid, zf + k);
-        const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
+
+    VESKAL_MASKED explicit MaskedLowering(const PlainCutPaint& q)
+        : toolX(_mm512_set1_pd(q.toolX)), along(_mm512_set1_pd(q.crossX * q.dy)), crossY(_mm512_set1_pd(q.crossY)),
+          vertical(q.vertical), penOnly(q.penOnly), pen(_mm_set1_epi8(static_cast<char>(q.penCode))),
+          line(_mm512_set1_epi32(q.cutLineValue)), cutLines(q.cutLines) {}
+
+    // Block k of the run (node first + k on, the lanes of valid), its
+    // envelope z and heights h: the nodes cut lowered, codes[k..] written.
+    [[gnu::always_inline]] VESKAL_MASKED inline void Block(const double* coords, float* heights, uint8_t* paint,
+                                                           int node, int k, __mmask16 valid, __m512 z, __m512 h,
+                                                           uint8_t* codes) {
+        const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
         const __mmask16 cut = _mm512_mask_cmp_ps_mask(valid, z, h, _CMP_LT_OQ);
         if (cut == 0) {
             _mm_mask_storeu_epi8(codes + k, valid, notCut);
-            continue;
+            return;
         }
         __m128i code, bits;
         if (vertical) {
-            code = vertCode;
-            bits = vertBits;
+            code = _mm_set1_epi8(CUT_DIR_VERTICAL);
+            bits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT));
             seen |= 1u << CUT_DIR_VERTICAL;
         } else {
+            const __m512d zero = _mm512_setzero_pd();
             const __m512d c0 = _mm512_maskz_loadu_pd(static_cast<__mmask8>(valid), coords + node);
             const __m512d c1 = _mm512_maskz_loadu_pd(static_cast<__mmask8>(valid >> 8), coords + node + 8);
             const __m512d x0 = _mm512_sub_pd(along, _mm512_mul_pd(crossY, _mm512_sub_pd(toolX, c0)));
@@ -268,14 +271,18 @@ template <bool Lines>
                                                         (_mm512_cmp_pd_mask(x1, zero, _CMP_LT_OQ) << 8));
             const __mmask16 down = static_cast<__mmask16>(_mm512_cmp_pd_mask(x0, zero, _CMP_GT_OQ) |
                                                           (_mm512_cmp_pd_mask(x1, zero, _CMP_GT_OQ) << 8));
-            code = _mm_mask_mov_epi8(_mm_mask_mov_epi8(_mm_setzero_si128(), down, downCode), up, upCode);
-            bits = _mm_mask_mov_epi8(_mm_mask_mov_epi8(_mm_setzero_si128(), down, downBits), up, upBits);
+            code = _mm_mask_mov_epi8(_mm_mask_mov_epi8(_mm_setzero_si128(), down, _mm_set1_epi8(CUT_DIR_DOWN)), up,
+                                     _mm_set1_epi8(CUT_DIR_UP));
+            bits = _mm_mask_mov_epi8(
+                _mm_mask_mov_epi8(_mm_setzero_si128(), down, _mm_set1_epi8(static_cast<char>(PAINT_DOWN_CUT))), up,
+                _mm_set1_epi8(static_cast<char>(PAINT_UP_CUT)));
             if (cut & up) seen |= 1u << CUT_DIR_UP;
             if (cut & down) seen |= 1u << CUT_DIR_DOWN;
             if (cut & ~(up | down)) seen |= 1u << CUT_DIR_NONE;
         }
         _mm_mask_storeu_epi8(codes + k, valid, _mm_mask_mov_epi8(notCut, cut, code));
         const __m128i old = _mm_maskz_loadu_epi8(cut, paint + node);
+        const __m128i high = _mm_set1_epi8(static_cast<char>(0x80));
         const __m128i byte = penOnly ? pen : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, high), bits), pen);
         _mm_mask_storeu_epi8(paint + node, cut, byte);
         _mm512_mask_storeu_ps(heights + node, cut, z);
@@ -283,16 +290,154 @@ template <bool Lines>
         if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
         lastCut = k + 31 - __builtin_clz(cut);
     }
-    if (seen == 0) return 0;
-    from = firstCut;
-    to = lastCut;
-    return seen;
+
+    unsigned Finish(int& from, int& to) const {
+        if (seen == 0) return 0;
+        from = firstCut;
+        to = lastCut;
+        return seen;
+    }
+};
+
+// The lanes of a block of sixteen that hold nodes of a run of count from k.
+inline __mmask16 BlockLanes(int count, int k) {
+    const int left = count - k;
+    return left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
 }
+
+// LowerRowSpan in one pass of sixteen lanes at a time, every store under the
+// mask of the nodes cut (masked byte stores: AVX-512 BW). Each lane does the
+// scalar operations in the same order; the lanes past count are masked, so
+// nothing past them is read.
+[[gnu::noinline]] VESKAL_MASKED unsigned LowerSpanMasked(const PlainCutPaint& q, const double* coords,
+                                                         const float* zf, float* heights, uint8_t* paint, int first,
+                                                         int count, int /*lanes*/, uint8_t* codes, int& from,
+                                                         int& to) {
+    MaskedLowering lower(q);
+    for (int k = 0; k < count; k += 16) {
+        const __mmask16 valid = BlockLanes(count, k);
+        const int node = first + k;
+        lower.Block(coords, heights, paint, node, k, valid, _mm512_maskz_loadu_ps(valid, zf + k),
+                    _mm512_maskz_loadu_ps(valid, heights + node), codes);
+    }
+    return lower.Finish(from, to);
+}
+
+// The plain cut of a ball's run of count nodes from first, the envelope
+// taken only for the blocks where a node may stand above it: a node whose
+// height is at least the envelope's by a margin far above the rounding of
+// its operations, found without the root, is passed over (it would not be
+// cut either way). The envelope of the others is that of EnvelopeAt's ball,
+// lane by lane in the same operations. columnOnly: the distance across an X
+// sweep alone.
+[[gnu::noinline]] VESKAL_MASKED unsigned LowerBallMasked(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                         const double* coords, float* heights, uint8_t* paint,
+                                                         int first, int count, double dy2, bool columnOnly,
+                                                         uint8_t* codes, int& from, int& to) {
+    MaskedLowering lower(q);
+    const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(s.cornerCentreZ),
+                  tip = _mm512_set1_pd(s.tip), radiusSq = _mm512_set1_pd(s.cornerRadiusSq),
+                  bottomSq = _mm512_set1_pd(s.bottomLimitSq), zero = _mm512_setzero_pd(),
+                  margin = _mm512_set1_pd(1e-12), absC = _mm512_set1_pd(std::fabs(s.cornerCentreZ));
+    const __m512 tipF = _mm512_set1_ps(static_cast<float>(s.tip)), cF = _mm512_set1_ps(static_cast<float>(s.cornerCentreZ));
+    for (int k = 0; k < count; k += 16) {
+        const __mmask16 valid = BlockLanes(count, k);
+        const int node = first + k;
+        const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
+        __m512d r2[2], v[2];
+        __mmask8 bottom[2], outer[2], corner[2];
+        for (int half = 0; half < 2; ++half) {
+            const __mmask8 lanes = static_cast<__mmask8>(valid >> (8 * half));
+            const __m512d dx = _mm512_sub_pd(toolX, _mm512_maskz_loadu_pd(lanes, coords + node + 8 * half));
+            const __m512d dx2 = _mm512_mul_pd(dx, dx);
+            r2[half] = columnOnly ? dx2 : _mm512_add_pd(dx2, dy);
+            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
+            bottom[half] = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
+            outer[half] = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
+            // Not cut for sure: u = c - h less the margin above zero, and the
+            // root's argument at most u squared, so c - root >= h.
+            const __m512d hd = _mm512_cvtps_pd(half == 0 ? _mm512_castps512_ps256(h)
+                                                         : _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(h), 1)));
+            const __m512d absH = _mm512_abs_pd(hd);
+            const __m512d u = _mm512_sub_pd(_mm512_sub_pd(c, hd), _mm512_mul_pd(margin, _mm512_add_pd(absC, absH)));
+            const __mmask8 sure = _mm512_cmp_pd_mask(u, zero, _CMP_GT_OQ) &
+                                  _mm512_cmp_pd_mask(v[half], _mm512_mul_pd(u, u), _CMP_LE_OQ);
+            corner[half] = static_cast<__mmask8>(~sure & ~bottom[half] & ~outer[half]);
+        }
+        const __mmask16 bottom16 = static_cast<__mmask16>(bottom[0] | (bottom[1] << 8));
+        const __mmask16 outer16 = static_cast<__mmask16>(outer[0] | (outer[1] << 8)) & ~bottom16;
+        const __mmask16 corner16 = static_cast<__mmask16>(corner[0] | (corner[1] << 8));
+        const __mmask16 maybe = valid & ((bottom16 & _mm512_cmp_ps_mask(tipF, h, _CMP_LT_OQ)) |
+                                         (outer16 & _mm512_cmp_ps_mask(cF, h, _CMP_LT_OQ)) | corner16);
+        if (maybe == 0) {
+            _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+            continue;
+        }
+        __m256 zf[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m512d root = _mm512_sqrt_pd(v[half]);
+            const __m512d cornerZ = _mm512_mask_blend_pd(outer[half], _mm512_sub_pd(c, root), c);
+            zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom[half], cornerZ, tip));
+        }
+        const __m512 z = _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(zf[0])), _mm256_castps_pd(zf[1]), 1));
+        lower.Block(coords, heights, paint, node, k, valid, z, h, codes);
+    }
+    return lower.Finish(from, to);
+}
+#pragma GCC diagnostic pop
 
 // The lowering the plain cuts below take: LowerRowSpan compiled for their
 // instruction set, or LowerSpanMasked.
 using LowerSpanFn = unsigned (*)(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
                                  uint8_t* paint, int first, int count, int lanes, uint8_t* codes, int& from, int& to);
+
+// The ball's plain cut in one call, where the envelope is known to rise
+// outward (LowerBallMasked), or null where the machine has no such pass.
+using LowerBallFn = unsigned (*)(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
+                                 float* heights, uint8_t* paint, int first, int count, double dy2, bool columnOnly,
+                                 uint8_t* codes, int& from, int& to);
+
+inline bool IsBall(const EnvelopeRowShape& s) { return s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq; }
+
+// Whether a ball's envelope rises outward over the nodes within the flute
+// limit of both halves of a row (nLeft ending at leftEnd, nRight from
+// rightStart), found without taking it at every node: the distances of a
+// half fall toward the centre where every node of it but the one nearest the
+// centre lies on its side of the tool point (the grid's coordinates rise, and
+// every operation on them keeps the order), and the envelope follows the
+// distance (the tip, then the corner, then the corner's centre height) but
+// where the corner starts, whose first node must not be below the tip.
+template <int Distance>
+[[gnu::always_inline]] inline bool BallRunRises(const EnvelopeRowShape& s, const double* coords, int lo, int hi,
+                                                int leftEnd, int rightStart, int nLeft, int nRight, double dy2) {
+    const float tip = static_cast<float>(s.tip);
+    if (!(tip == tip)) return false;
+    auto dxAt = [&](int i) { return s.toolX - coords[i]; };
+    auto r2At = [&](int i) { return NodeDistanceSq<Distance>(dxAt(i), dy2); };
+    if (leftEnd >= lo) {
+        const double d = dxAt(leftEnd);
+        if (!(d >= 0) && !(d < 0 && (leftEnd == lo || (dxAt(leftEnd - 1) >= 0 && r2At(leftEnd) <= r2At(leftEnd - 1)))))
+            return false;
+    }
+    if (rightStart <= hi) {
+        const double d = dxAt(rightStart);
+        if (!(d <= 0) &&
+            !(d > 0 && (rightStart == hi || (dxAt(rightStart + 1) <= 0 && r2At(rightStart) <= r2At(rightStart + 1)))))
+            return false;
+    }
+    for (int k = 0; k < nLeft; ++k) {
+        if (r2At(leftEnd - k) <= s.bottomLimitSq) continue;
+        if (!(EnvelopeAt<Distance, true>(s, coords[leftEnd - k], dy2) >= tip)) return false;
+        break;
+    }
+    for (int k = 0; k < nRight; ++k) {
+        if (r2At(rightStart + k) <= s.bottomLimitSq) continue;
+        if (!(EnvelopeAt<Distance, true>(s, coords[rightStart + k], dy2) >= tip)) return false;
+        break;
+    }
+    return true;
+}
 
 [[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
                                                                 int first, int count, double dy2, int distance,
@@ -434,7 +579,8 @@ template <int Bytes>
                                                              const double* coords, float* heights, uint8_t* paint,
                                                              int rowNodes, int rangeLo, int centre, int rangeHi,
                                                              int minNodes, double dy2, int distance, float* zf,
-                                                             uint8_t* codes, LowerSpanFn lowerSpan) {
+                                                             uint8_t* codes, LowerSpanFn lowerSpan,
+                                                             LowerBallFn lowerBall) {
     PlainWholeRowCut result;
     if (!RowRunAboveTip<Bytes>(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
     const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
@@ -448,12 +594,22 @@ template <int Bytes>
     // ones whose envelope is read (the lanes past them are masked).
     const int n = nLeft + nRight;
     const int first = nLeft > 0 ? leftEnd - nLeft + 1 : rightStart;
-    if (n > 0) FillEnvelopeOnly(s, coords, first, WholeLanes(n, rowNodes - first), dy2, distance, zf + (first - lo));
-    if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
-        (rightStart <= hi &&
-         EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
-        result.outcome = PLAIN_ROW_NOT_RISING;
-        return result;
+    // A ball's envelope is taken in the cut itself, where needed, once it is
+    // known to rise.
+    const bool ballCut =
+        lowerBall != nullptr && n > 0 && IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+        (distance == ENVELOPE_FULL
+             ? BallRunRises<ENVELOPE_FULL>(s, coords, lo, hi, leftEnd, rightStart, nLeft, nRight, dy2)
+             : BallRunRises<ENVELOPE_COLUMN_ONLY>(s, coords, lo, hi, leftEnd, rightStart, nLeft, nRight, dy2));
+    if (!ballCut) {
+        if (n > 0)
+            FillEnvelopeOnly(s, coords, first, WholeLanes(n, rowNodes - first), dy2, distance, zf + (first - lo));
+        if ((leftEnd >= lo && EnvelopeFalls(zf, leftEnd - lo + 1, nLeft, -1, tip, lanes)) ||
+            (rightStart <= hi &&
+             EnvelopeFalls(zf + (rightStart - lo), hi - rightStart + 1, nRight, 1, tip, lanes - (rightStart - lo)))) {
+            result.outcome = PLAIN_ROW_NOT_RISING;
+            return result;
+        }
     }
     result.outcome = PLAIN_ROW_CUT;
     result.leftCount = nLeft;
@@ -461,8 +617,10 @@ template <int Bytes>
     if (n <= 0) return result;
     result.first = first;
     int from, to;
-    result.seen = lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n, WholeLanes(n, rowNodes - first),
-                               codes, from, to);
+    result.seen = ballCut ? lowerBall(s, q, coords, heights, paint, first, n, dy2, distance == ENVELOPE_COLUMN_ONLY,
+                                      codes, from, to)
+                          : lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n,
+                                      WholeLanes(n, rowNodes - first), codes, from, to);
     if (result.seen == 0) return result;
     // Each half's first and last node cut, from the run's.
     if (from < nLeft) {
@@ -515,7 +673,7 @@ template <int Bytes>
 // machine has chosen once, at the first call (a plain check of the processor,
 // which also holds where the loader's own choice of a version is not
 // available, as under the thread checker).
-#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower)                                                        \
+#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower, ball)                                                        \
     [[gnu::noinline, maybe_unused]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
                                                         const float* zf, float* heights, uint8_t* paint, int first,   \
                                                         int count, int lanes, uint8_t* codes, int& from, int& to) {   \
@@ -545,16 +703,16 @@ template <int Bytes>
                                              int rangeLo, int centre, int rangeHi, int minNodes, double dy2,        \
                                              int distance, float* zf, uint8_t* codes) {                             \
         return PlainRowBody<bytes>(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,\
-                            distance, zf, codes, lower);                                                            \
+                            distance, zf, codes, lower, ball);                                                      \
     }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest) {                                                            \
         return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest);                                 \
     }
 
-VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked)
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2)
-VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain)
+VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, nullptr)
+VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, nullptr)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {

@@ -146,4 +146,64 @@ TEST(EnvelopeRow, FindsTheFirstAndLastNodeAboveFromEitherEnd) {
     }
 }
 
+// A ball's whole row against its envelope taken at every node: the nodes
+// within the flute limit that stand above it are lowered to it, those on it
+// or a step of rounding below it are not, however the rows and the tool
+// point fall on the grid.
+TEST(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
+    constexpr int kNodes = 100;
+    std::vector<double> coords(kNodes);
+    for (int i = 0; i < kNodes; ++i) coords[i] = i * 0.1;
+    for (double toolX : {3.05, 3.0, 2.987654321}) {
+        for (double dy : {0.0, 0.1, 1.3, 2.95, 2.9999}) {
+            for (int distance : {ENVELOPE_FULL, ENVELOPE_COLUMN_ONLY}) {
+                // Seeds 0-4 mix the kinds of height in every block; 5-7 give
+                // every node the same: just above, on, just below.
+                for (int seed = 0; seed < 8; ++seed) {
+                    SCOPED_TRACE(std::to_string(toolX) + " " + std::to_string(dy) + " " + std::to_string(distance) +
+                                 " " + std::to_string(seed));
+                    EnvelopeRowShape s;
+                    const double radius = 3.0;
+                    s.toolX = toolX;
+                    s.tip = 1.25 + (seed % 5) * 0.013;
+                    s.cornerCentreZ = s.tip + radius;
+                    s.bottomLimitSq = 0;
+                    s.cornerLimitSq = s.fluteLimitSq = s.cornerRadiusSq = radius * radius;
+                    s.cornerRadius = radius;
+                    const double dy2 = dy * dy;
+                    std::vector<float> zf(kNodes + 16);
+                    CuttingEnvelopeRow(s, coords.data(), 0, kNodes, dy2, distance, 1, zf.data());
+                    std::vector<float> heights(kNodes + 16);
+                    for (int i = 0; i < kNodes; ++i) heights[i] = Around(zf[i], seed < 5 ? i * 3 + seed : seed - 5);
+                    heights[30] = heights[31] = static_cast<float>(s.tip) + 5.0f;  // above the tip about the centre
+                    std::vector<float> want = heights;
+                    for (int i = 0; i < kNodes; ++i) {
+                        const double dx = toolX - coords[i];
+                        const double r2 = distance == ENVELOPE_FULL ? dx * dx + dy2 : dx * dx;
+                        if (r2 <= s.fluteLimitSq && zf[i] < want[i]) want[i] = zf[i];
+                    }
+                    const std::vector<float> before = heights;
+                    std::vector<uint8_t> paint(kNodes + 16, 0), codes(kNodes + 16);
+                    std::vector<float> work(kNodes + 16);
+                    PlainCutPaint q;
+                    q.toolX = toolX;
+                    q.dy = dy;
+                    q.crossX = 1.0;
+                    q.penCode = 0x01;  // a node lowered is painted
+                    const int centre = static_cast<int>(std::trunc(toolX / 0.1));
+                    const PlainWholeRowCut cut = CutPlainRow(s, q, coords.data(), heights.data(), paint.data(), kNodes,
+                                                             0, centre, kNodes - 1, 1, dy2, distance, work.data(),
+                                                             codes.data());
+                    ASSERT_EQ(cut.outcome, PLAIN_ROW_CUT);
+                    for (int i = 0; i < kNodes; ++i) {
+                        EXPECT_EQ(std::memcmp(&heights[i], &want[i], sizeof(float)), 0)
+                            << i << " " << heights[i] << " " << want[i];
+                        EXPECT_EQ(paint[i] != 0, std::memcmp(&want[i], &before[i], sizeof(float)) != 0) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
