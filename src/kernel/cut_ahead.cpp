@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "kernel/cut_context.h"
@@ -309,8 +310,12 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
         r0 = std::min(r0, chunk.firstRow);
         r1 = std::max(r1, chunk.lastRow);
     }
+    // A node that high anywhere outside them settles it: the search stops there.
+    const double enough = highestTip + kReachMargin;
+    const double stopAt = lowestTip <= highestTip && enough <= gStockGrid.topZ ? enough
+                                                                              : std::numeric_limits<double>::infinity();
     bool exact = false;
-    const double reach = HighestNodeNearSegmentOutside(p1, p2, c0, c1, r0, r1, exact);
+    const double reach = HighestNodeNearSegmentOutside(p1, p2, c0, c1, r0, r1, stopAt, exact);
     // The lower bound serves when it keeps every tip of the move from passing
     // over: the exact value, no lower, would keep them too.
     if (exact || (lowestTip <= highestTip && highestTip + kReachMargin <= std::min(gStockGrid.topZ, reach))) {

@@ -640,20 +640,28 @@ template <int Bytes>
 
 template <int Bytes>
 [[gnu::always_inline]] inline double HighestInBoxBody(const float* heights, long rowStride, int columns, int rows,
-                                                      double highest) {
-    // Lane-wise maxima over all rows, one reduction at the end.
+                                                      double highest, double stopAt) {
+    // Lane-wise maxima over all rows, one reduction at the end (and one a
+    // row where the search may stop early).
     using Lanes = typename FloatLanes<Bytes>::type;
     constexpr int kLanes = Bytes / static_cast<int>(sizeof(float));
     if (columns <= 0 || rows <= 0) return highest;
+    const bool mayStop = stopAt < std::numeric_limits<double>::infinity();
     if (columns < kLanes) {
-        for (int j = 0; j < rows; ++j)
+        for (int j = 0; j < rows; ++j) {
             for (int k = 0; k < columns; ++k) highest = std::max(highest, double(heights[j * rowStride + k]));
+            if (highest >= stopAt) return highest;
+        }
         return highest;
     }
     // Heights that are not numbers are passed over, as a comparison in order
     // would.
-    Lanes top;
-    for (int l = 0; l < kLanes; ++l) top[l] = -std::numeric_limits<float>::infinity();
+    Lanes top = Lanes{} - std::numeric_limits<float>::infinity();
+    auto reduce = [&] {
+        float best = top[0];
+        for (int l = 1; l < kLanes; ++l) best = top[l] > best ? top[l] : best;
+        return std::max(highest, double(best));
+    };
     for (int j = 0; j < rows; ++j) {
         const float* row = heights + j * rowStride;
         auto take = [&](int k) {
@@ -663,10 +671,12 @@ template <int Bytes>
         };
         for (int k = 0; k + kLanes <= columns; k += kLanes) take(k);
         take(columns - kLanes);  // the last lanes again with the rest: a maximum may overlap
+        if (mayStop) {
+            const double found = reduce();
+            if (found >= stopAt) return found;
+        }
     }
-    float best = top[0];
-    for (int l = 1; l < kLanes; ++l) best = top[l] > best ? top[l] : best;
-    return std::max(highest, double(best));
+    return reduce();
 }
 
 // The three bodies compiled for each instruction set, and the widest the
@@ -706,8 +716,8 @@ template <int Bytes>
                             distance, zf, codes, lower, ball);                                                      \
     }                                                                                                               \
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
-                                       double highest) {                                                            \
-        return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest);                                 \
+                                       double highest, double stopAt) {                                             \
+        return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest, stopAt);                         \
     }
 
 VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
@@ -760,8 +770,8 @@ PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, c
                               outward, zf, codes);
 }
 
-double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest) {
-    return Variant().highestInBox(heights, rowStride, columns, rows, highest);
+double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest, double stopAt) {
+    return Variant().highestInBox(heights, rowStride, columns, rows, highest, stopAt);
 }
 
 PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,

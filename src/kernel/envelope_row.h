@@ -6,6 +6,7 @@
 // heights are the same to the bit.
 #pragma once
 #include <cstdint>
+#include <limits>
 
 // The envelope of the cutting part for one position.
 struct EnvelopeRowShape {
@@ -81,8 +82,10 @@ PlainRowCut CutPlainHalfRow(const EnvelopeRowShape& s, const PlainCutPaint& q, c
                             int distance, int outward, float* zf, uint8_t* codes);
 
 // The larger of highest and the highest of the heights of a box of rows x
-// columns nodes, from heights[0], rows rowStride apart.
-double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest);
+// columns nodes, from heights[0], rows rowStride apart; or, once a row brings
+// it to stopAt or above, that value, from the rows up to there.
+double HighestInBox(const float* heights, long rowStride, int columns, int rows, double highest,
+                    double stopAt = std::numeric_limits<double>::infinity());
 
 // The plain cut of a whole row whose halves are measured alike, without a
 // holder check: nodes rangeLo..centre are the left half (walked downward from

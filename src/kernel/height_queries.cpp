@@ -45,10 +45,13 @@ bool FootprintBox(double x1, double y1, double x2, double y2, double radius, Nod
            IndexRange(std::min(y1, y2) - radius, std::max(y1, y2) + radius, inverse, g.ny, box.firstRow, box.lastRow);
 }
 
-double HighestNodeIn(const NodeBox& box) {
+// The highest node of the box; or, once one of stopAt or above is found, the
+// highest up to there.
+double HighestNodeIn(const NodeBox& box, double stopAt = std::numeric_limits<double>::infinity()) {
     const StockGrid& g = gStockGrid;
     return HighestInBox(g.heights + box.firstColumn + static_cast<long>(box.firstRow) * g.nx, g.nx,
-                        box.lastColumn - box.firstColumn + 1, box.lastRow - box.firstRow + 1, STOCK_HEIGHT_NONE);
+                        box.lastColumn - box.firstColumn + 1, box.lastRow - box.firstRow + 1, STOCK_HEIGHT_NONE,
+                        stopAt);
 }
 
 void ToGridFrame(const double* p, const double* workOrigin, double& gx, double& gy) {
@@ -261,20 +264,25 @@ double HighestNodeNearSegment(const double* p1, const double* p2) {
 }
 
 double HighestNodeNearSegmentOutside(const double* p1, const double* p2, int firstColumn, int lastColumn,
-                                     int firstRow, int lastRow, bool& exact) {
+                                     int firstRow, int lastRow, double stopAt, bool& exact) {
     NodeBox box;
     double value;
     exact = true;
     if (!SegmentReachBox(p1, p2, box, value)) return value;
     const int c0 = std::max(box.firstColumn, firstColumn), c1 = std::min(box.lastColumn, lastColumn);
     const int r0 = std::max(box.firstRow, firstRow), r1 = std::min(box.lastRow, lastRow);
-    if (c0 > c1 || r0 > r1) return HighestNodeIn(box);
+    if (c0 > c1 || r0 > r1) {
+        const double highest = HighestNodeIn(box, stopAt);
+        exact = highest < stopAt;
+        return highest;
+    }
     exact = false;
     // The box less the rows and columns kept out: the rows below and above
     // them, and beside them within their rows.
     double highest = STOCK_HEIGHT_NONE;
     auto take = [&](int fc, int lc, int fr, int lr) {
-        if (fc <= lc && fr <= lr) highest = std::max(highest, HighestNodeIn(NodeBox{fc, lc, fr, lr}));
+        if (fc <= lc && fr <= lr && !(highest >= stopAt))
+            highest = std::max(highest, HighestNodeIn(NodeBox{fc, lc, fr, lr}, stopAt));
     };
     take(box.firstColumn, box.lastColumn, box.firstRow, r0 - 1);
     take(box.firstColumn, box.lastColumn, r1 + 1, box.lastRow);

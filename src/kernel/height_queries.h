@@ -39,9 +39,11 @@ double MoveReachTop();
 // HighestNodeNearSegment without reading the nodes of columns
 // firstColumn..lastColumn of rows firstRow..lastRow: exact (and true) when the
 // searched box misses them or no node decides the value, else the highest
-// node of the rest (STOCK_HEIGHT_NONE when none is left), a lower bound.
+// node of the rest (STOCK_HEIGHT_NONE when none is left), a lower bound. The
+// search stops at the first rows that bring it to stopAt or above: that
+// lower bound then (exact false).
 double HighestNodeNearSegmentOutside(const double* p1, const double* p2, int firstColumn, int lastColumn,
-                                     int firstRow, int lastRow, bool& exact);
+                                     int firstRow, int lastRow, double stopAt, bool& exact);
 
 // 1 and out = the program-frame X and Y of the first node (rows from the
 // first up, columns from the first up) of the XY rectangle of p1-p2 that

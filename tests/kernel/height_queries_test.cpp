@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "kernel/height_queries.h"
 #include "tool_world.h"
@@ -145,4 +146,32 @@ TEST_F(HeightQueryTest, HighestNodeNearSegmentFindsTheTallestNodeInEveryColumn) 
     EXPECT_EQ(HighestNodeNearSegment(p1, p2), 3.5);
     Height(19, 5) = -20.0f;
     EXPECT_EQ(HighestNodeNearSegment(p1, p2), 0.0);
+}
+
+// The reach of a move outside the nodes pending positions may lower: exact
+// where nothing stops the search, and a value of at least the threshold (no
+// longer exact) once a node that high is found, which is all its caller asks.
+TEST_F(HeightQueryTest, MoveReachOutsideStopsAtANodeHighEnough) {
+    Height(14, 7) = 5.0f;  // on a row searched before the tall node's
+    const double p1[3] = {8, 10, 0}, p2[3] = {12, 10, 0};
+    ASSERT_DOUBLE_EQ(HighestNodeNearSegment(p1, p2), 8.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        int firstColumn, lastColumn;  // the columns kept out (rows 0-20)
+        double stopAt;
+        double reach;
+        bool exact;
+    } cases[] = {
+        {1, 0, inf, 8.0, true},    // nothing kept out, nothing stops it
+        {1, 0, 9.0, 8.0, true},    // no node that high
+        {1, 0, 4.0, 5.0, false},   // stopped at the row of (14, 7), before the tall node
+        {9, 11, inf, 5.0, false},  // the tall node kept out: a lower bound
+        {9, 11, 6.0, 5.0, false},
+    };
+    for (const auto& c : cases) {
+        bool exact = !c.exact;
+        const double reach = HighestNodeNearSegmentOutside(p1, p2, c.firstColumn, c.lastColumn, 0, 20, c.stopAt, exact);
+        EXPECT_DOUBLE_EQ(reach, c.reach) << c.firstColumn << " " << c.stopAt;
+        EXPECT_EQ(exact, c.exact) << c.firstColumn << " " << c.stopAt;
+    }
 }
