@@ -296,19 +296,22 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     CutAheadState& a = gAhead;
     TakeCutInputs();
     // The holder's footprint reads the reach too: only the exact value will do there.
-    if (!Pending() || gCutContext.arborLevel != ARBOR_CHECK_NO) {
+    if (gCutContext.arborLevel != ARBOR_CHECK_NO) {
         SetMoveReachTop(HighestNodeNearSegment(p1, p2));
         return;
     }
-    // The nodes the pending positions may still lower (whole chunks).
+    // The nodes the pending positions may still lower (whole chunks); none
+    // kept out when none is pending.
     int c0 = gStockGrid.nx, c1 = -1, r0 = gStockGrid.ny, r1 = -1;
-    const unsigned last = a.handed.load(std::memory_order_relaxed) - 1;
-    for (unsigned k = a.merged / kChunkLength; k != last / kChunkLength + 1; ++k) {
-        const NodeBox& chunk = a.chunks[k % kChunkSlots];
-        c0 = std::min(c0, chunk.firstColumn);
-        c1 = std::max(c1, chunk.lastColumn);
-        r0 = std::min(r0, chunk.firstRow);
-        r1 = std::max(r1, chunk.lastRow);
+    if (Pending()) {
+        const unsigned last = a.handed.load(std::memory_order_relaxed) - 1;
+        for (unsigned k = a.merged / kChunkLength; k != last / kChunkLength + 1; ++k) {
+            const NodeBox& chunk = a.chunks[k % kChunkSlots];
+            c0 = std::min(c0, chunk.firstColumn);
+            c1 = std::max(c1, chunk.lastColumn);
+            r0 = std::min(r0, chunk.firstRow);
+            r1 = std::max(r1, chunk.lastRow);
+        }
     }
     // A node that high anywhere outside them settles it: the search stops there.
     const double enough = highestTip + kReachMargin;

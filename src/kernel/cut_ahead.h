@@ -79,10 +79,11 @@ void NoteSweepResultsCleared();
 
 // The reach of the straight move p1-p2 for the cutter and the run loop
 // (SetMoveReachTop of HighestNodeNearSegment), its tips lowestTip..highestTip.
-// While positions are pending, the highest node outside those they may still
-// lower, a lower bound, when every tip of the move stays below it: the exact
-// value then decides nothing differently (no tip is above either); else the
-// exact value after a drain.
+// Without a holder check, a lower bound serves where every tip of the move
+// stays below it, as the exact value, no lower, then decides nothing
+// differently (no tip is above either): the search stops at the first rows
+// holding a node above every tip, and while positions are pending it passes
+// over the nodes they may still lower. Else the exact value, after a drain.
 void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip);
 
 // A pool thread's place in the positions handed out.
