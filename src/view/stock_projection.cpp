@@ -3,6 +3,7 @@
 // of the preset-direction keys.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "definitions/settings.h"
 #include "kernel/program_flags.h"
@@ -20,30 +21,38 @@ namespace {
 // where the picture has always been computed that way: the offsets from the
 // centre and the rotated coordinates are rounded to float, the depth and the
 // final scaling stay double.
+enum ProjectionKind { PROJECT_TOP, PROJECT_SIDE, PROJECT_PERSPECTIVE, PROJECT_PARALLEL };
+
 struct NodeProjector {
   ViewState v;
-  bool top, side, perspective;
+  ProjectionKind kind;
   float dy = 0.0f;
 
   explicit NodeProjector(const ViewState& view)
-      : v(view), top(view.tiltDeg == 0.0), side(view.tiltDeg == 90.0), perspective(UsesPerspective(view)) {}
+      : v(view),
+        kind(view.tiltDeg == 0.0    ? PROJECT_TOP
+             : view.tiltDeg == 90.0 ? PROJECT_SIDE
+             : UsesPerspective(view) ? PROJECT_PERSPECTIVE
+                                     : PROJECT_PARALLEL) {}
 
   void SetRow(double y) { dy = static_cast<float>(y - v.centre[1]); }
 
   // Screen point of (x, row y, z) and the screen y of the point below it at
   // baseZ (dzBase already relative to the centre and rounded to float).
-  void Project(double x, double z, float dzBase, std::int16_t* sx, std::int16_t* sy, int* baseY) const {
+  template <ProjectionKind Kind>
+  [[gnu::always_inline]] void ProjectAs(double x, double z, float dzBase, std::int16_t* sx, std::int16_t* sy,
+                                        int* baseY) const {
     const float dx = static_cast<float>(x - v.centre[0]);
     const float dz = static_cast<float>(z - v.centre[2]);
     const float X = static_cast<float>(v.cosAz * dx - v.sinAz * dy);
     const float B = static_cast<float>(v.sinAz * dx + v.cosAz * dy);
-    if (top) {
+    if constexpr (Kind == PROJECT_TOP) {
       *sx = TruncateToRange<std::int16_t>(v.originX + v.scale * X);
       *sy = TruncateToRange<std::int16_t>(v.originY - v.scale * B);
       *baseY = *sy;
       return;
     }
-    if (side) {
+    if constexpr (Kind == PROJECT_SIDE) {
       *sx = TruncateToRange<std::int16_t>(v.originX + v.scale * X);
       *sy = TruncateToRange<std::int16_t>(v.originY - v.scale * dz);
       *baseY = TruncateToRange<int>(v.originY - v.scale * dzBase);
@@ -51,7 +60,7 @@ struct NodeProjector {
     }
     const float C = static_cast<float>(B * v.cosTilt - v.sinNegTilt * dz);
     const float Cb = static_cast<float>(B * v.cosTilt - v.sinNegTilt * dzBase);
-    if (perspective) {
+    if constexpr (Kind == PROJECT_PERSPECTIVE) {
       const double F = PerspectiveFactor(v, B * v.sinNegTilt + dz * v.cosTilt);
       const double Fb = PerspectiveFactor(v, B * v.sinNegTilt + dzBase * v.cosTilt);
       *sx = TruncateToRange<std::int16_t>(v.originX + X * F);
@@ -62,6 +71,48 @@ struct NodeProjector {
     *sx = TruncateToRange<std::int16_t>(v.originX + v.scale * X);
     *sy = TruncateToRange<std::int16_t>(v.originY - v.scale * C);
     *baseY = TruncateToRange<int>(v.originY - v.scale * Cb);
+  }
+
+  void Project(double x, double z, float dzBase, std::int16_t* sx, std::int16_t* sy, int* baseY) const {
+    switch (kind) {
+      case PROJECT_TOP: return ProjectAs<PROJECT_TOP>(x, z, dzBase, sx, sy, baseY);
+      case PROJECT_SIDE: return ProjectAs<PROJECT_SIDE>(x, z, dzBase, sx, sy, baseY);
+      case PROJECT_PERSPECTIVE: return ProjectAs<PROJECT_PERSPECTIVE>(x, z, dzBase, sx, sy, baseY);
+      default: return ProjectAs<PROJECT_PARALLEL>(x, z, dzBase, sx, sy, baseY);
+    }
+  }
+
+  // Every node of a row (n of them, as at full detail): its screen points,
+  // and the first and last node whose point lies in the view (last -1:
+  // none). The points in one pass without branches, which the compiler
+  // takes in wide lanes (base: n ints of scratch), then the search from
+  // each end.
+  template <ProjectionKind Kind>
+  void ProjectWholeRowAs(const double* __restrict coords, const float* __restrict h, int n, float dzBase,
+                         std::int16_t* __restrict SX, std::int16_t* __restrict SY, int* __restrict base,
+                         const RECT& view, int& first, int& last) const {
+    for (int i = 0; i < n; ++i) ProjectAs<Kind>(coords[i], h[i], dzBase, &SX[i], &SY[i], &base[i]);
+    auto seen = [&](int i) {
+      return view.left < SX[i] && SX[i] < view.right && SY[i] < view.bottom && base[i] > view.top;
+    };
+    first = 0;
+    while (first < n && !seen(first)) ++first;
+    last = n - 1;
+    while (last >= first && !seen(last)) --last;
+    if (first == n) last = -1;
+  }
+
+  void ProjectWholeRow(const double* coords, const float* h, int n, float dzBase, std::int16_t* SX,
+                       std::int16_t* SY, int* base, const RECT& view, int& first, int& last) const {
+    switch (kind) {
+      case PROJECT_TOP:
+        return ProjectWholeRowAs<PROJECT_TOP>(coords, h, n, dzBase, SX, SY, base, view, first, last);
+      case PROJECT_SIDE:
+        return ProjectWholeRowAs<PROJECT_SIDE>(coords, h, n, dzBase, SX, SY, base, view, first, last);
+      case PROJECT_PERSPECTIVE:
+        return ProjectWholeRowAs<PROJECT_PERSPECTIVE>(coords, h, n, dzBase, SX, SY, base, view, first, last);
+      default: return ProjectWholeRowAs<PROJECT_PARALLEL>(coords, h, n, dzBase, SX, SY, base, view, first, last);
+    }
   }
 };
 
@@ -97,6 +148,8 @@ void ProjectBottomCorners() {
 
 }  // namespace
 
+int gNodeByNodeProjection = 0;
+
 void ProjectStockGridToScreen() {
   if (gBatchMode) return;
   StockGrid& g = gStockGrid;
@@ -116,6 +169,11 @@ void ProjectStockGridToScreen() {
   const float dzBase = static_cast<float>(g.baseZ - gView.centre[2]);
   std::int16_t* const SX = g.screenXY;
   std::int16_t* const SY = g.screenXY + g.nodeCount;
+  // At full detail over the whole range every node of a row is drawn, in order.
+  const bool wholeRows = L.step == 1 && L.drawnCols == g.nx && L.lastDrawnCol == g.maxI && g.maxI == g.nx - 1 &&
+                         !onlyOldRange && !gNodeByNodeProjection;
+  static std::vector<int> baseRow;  // the screen y below each node of a row, at the stock's bottom
+  if (wholeRows && static_cast<int>(baseRow.size()) < g.nx) baseRow.resize(g.nx);
   for (int r = 0; r < L.drawnRows; ++r) {
     const int j = DrawnNode(r, L.lastDrawnRow, L.step, g.maxJ);
     if (onlyOldRange && (j < oldMinRow || j > oldMaxRow)) continue;
@@ -123,7 +181,16 @@ void ProjectStockGridToScreen() {
     const float* h = g.heights + j * g.nx;
     const int rowBase = j * g.nx;
     bool rowVisible = false;
-    for (int c = 0; c < L.drawnCols; ++c) {
+    if (wholeRows) {
+      int first, last;
+      P.ProjectWholeRow(g.coords, h, g.nx, dzBase, SX + rowBase, SY + rowBase, baseRow.data(), view, first, last);
+      if (last >= 0) {
+        L.minCol = std::min(L.minCol, first);
+        L.maxCol = std::max(L.maxCol, last);
+        rowVisible = true;
+      }
+    }
+    for (int c = 0; !wholeRows && c < L.drawnCols; ++c) {
       const int i = DrawnNode(c, L.lastDrawnCol, L.step, g.maxI);
       if (onlyOldRange && (i < oldMinCol || i > oldMaxCol)) continue;
       std::int16_t sx, sy;

@@ -99,6 +99,9 @@ void SetVisibleDrawRange();
 // Projects the drawn lattice into the grid's screen points; finds the visible
 // range; rebuilds the front wall outlines and the bottom corners.
 void ProjectStockGridToScreen();
+// 1: every node projected one by one, as where only some are drawn (the
+// whole-row pass is compared with it).
+extern int gNodeByNodeProjection;
 
 // The stock (or the target area) fills 90 % of the view; then the decimation.
 void FitViewScale();

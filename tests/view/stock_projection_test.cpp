@@ -195,3 +195,45 @@ TEST_F(StockProjection, RecenterKeepsThePickedNodeOrCentresWithCtrl) {
   EXPECT_DOUBLE_EQ(gView.centre[0], 20.5);
   EXPECT_GT(gView.scale, 1.0);
 }
+
+// Every node of a row in one pass, as at full detail, leaves the points and
+// the visible range the node-by-node projection leaves, in every kind of
+// view and with part of the stock off the picture.
+TEST_F(StockProjection, WholeRowsProjectAsNodeByNode) {
+  struct View {
+    float azimuth, tilt;
+    int perspective;
+    double zoom;
+  };
+  for (const View v : {View{315, 45, 1, 1}, View{0, 0, 1, 1}, View{90, 90, 1, 1}, View{200, 30, 0, 1},
+                       View{120, 60, 1, 1}, View{315, 45, 1, 5}, View{200, 30, 0, 6}}) {
+    SCOPED_TRACE(testing::Message() << v.azimuth << " " << v.tilt << " " << v.zoom);
+    TearDown();
+    SetUp();
+    gView.perspective = v.perspective;
+    MakeView(41, 31, v.azimuth, v.tilt);
+    for (int j = 0; j <= 30; ++j)
+      for (int i = 0; i <= 40; ++i) H(i, j) = static_cast<float>(10.0 - 0.1 * i + 0.37 * ((i * 7 + j * 3) % 5));
+    gStockGrid.state = STOCK_STATE_CUT;
+    gView.scale *= v.zoom;
+    SetRotationCenterAtNode(3, 27);
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    ASSERT_EQ(L.step, 1);
+    gNodeByNodeProjection = 1;
+    Reproject();
+    gNodeByNodeProjection = 0;
+    const std::vector<std::int16_t> want(g.screenXY, g.screenXY + 2 * g.nodeCount);
+    const int range[4] = {L.minCol, L.maxCol, L.minRow, L.maxRow};
+    std::fill(g.screenXY, g.screenXY + 2 * g.nodeCount, std::int16_t{-7});
+    Reproject();
+    EXPECT_EQ(std::vector<std::int16_t>(g.screenXY, g.screenXY + 2 * g.nodeCount), want);
+    EXPECT_EQ(L.minCol, range[0]);
+    EXPECT_EQ(L.maxCol, range[1]);
+    EXPECT_EQ(L.minRow, range[2]);
+    EXPECT_EQ(L.maxRow, range[3]);
+    if (v.zoom > 1) {
+      EXPECT_LT(range[1] - range[0], 40);  // the zoom leaves nodes off the picture
+    }
+  }
+}
