@@ -4,12 +4,13 @@
 // desktop backend is the module veskal_desktop.so beside the program, loaded
 // only then, so that an unattended run loads none of the window libraries.
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "desktop_start.h"
+#include "platform/os/file_system.h"
 #include "platform/window/window.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/win_main.h"
@@ -17,25 +18,16 @@
 namespace {
 void (*gStopDesktop)() = nullptr;
 
-// The folder the running program lies in, with its closing slash.
-std::string ProgramFolder() {
-  std::vector<char> path(4096);
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return std::string();
-  const std::string self(path.data(), static_cast<size_t>(n));
-  return self.substr(0, self.rfind('/') + 1);
-}
-
 bool StartDesktopWindow() {
-  const std::string module = ProgramFolder() + "veskal_desktop.so";
+  const std::string module = GetProgramDirectory() + "veskal_desktop.so";
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     std::fprintf(stderr, "veskal: the desktop could not be loaded (%s); the unattended forms need none\n",
                  dlerror());
     return false;
   }
-  auto start = reinterpret_cast<bool (*)(bool)>(dlsym(handle, "VeskalStartDesktop"));
-  auto stop = reinterpret_cast<void (*)()>(dlsym(handle, "VeskalStopDesktop"));
+  auto start = reinterpret_cast<decltype(&VeskalStartDesktop)>(dlsym(handle, "VeskalStartDesktop"));
+  auto stop = reinterpret_cast<decltype(&VeskalStopDesktop)>(dlsym(handle, "VeskalStopDesktop"));
   if (start == nullptr || stop == nullptr) {
     std::fprintf(stderr, "veskal: %s is not the desktop module of this program\n", module.c_str());
     return false;

@@ -100,10 +100,8 @@ bool Pending() { return gAhead.handed.load(std::memory_order_relaxed) != gAhead.
 // A position whose results hold nothing but the removal and the directions:
 // no check, contact, mark, volume, requirement or view update can arise.
 bool ResultsStayPlain(const NodeRule& R) {
-    return R.batch && !R.fast && !R.optimising && !R.reproject && R.arborLevel == ARBOR_CHECK_NO &&
-           !R.rapidInterference && !(R.chipCheck >= TOOL_CHECK_OUTPUT && R.p.chipLimitSq > 0) &&
-           R.heightCheck == TOOL_CHECK_NO && !R.radiusOffsetMarks && !R.clearanceTest && !R.volumeWanted &&
-           !R.shankRequirement;
+    return R.batch && !R.fast && !R.optimising && R.arborLevel == ARBOR_CHECK_NO && NodeRuleCutsPlain(R) &&
+           !R.clearanceTest && !R.shankRequirement;
 }
 
 // Cuts band b's rows of the positions handed out before limit, when no
@@ -320,8 +318,8 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     bool exact = false;
     const double reach = HighestNodeNearSegmentOutside(p1, p2, c0, c1, r0, r1, stopAt, exact);
     // The lower bound serves when it keeps every tip of the move from passing
-    // over: the exact value, no lower, would keep them too.
-    if (exact || (lowestTip <= highestTip && highestTip + kReachMargin <= std::min(gStockGrid.topZ, reach))) {
+    // over (it reached stopAt): the exact value, no lower, would keep them too.
+    if (exact || (std::isfinite(stopAt) && reach >= stopAt)) {
         SetMoveReachTop(reach);
         return;
     }

@@ -58,40 +58,9 @@ struct FluteCount {
     int all = 0, beforeSplit = 0;
 };
 
-template <int Distance, bool Ball>
-[[gnu::always_inline]] inline FluteCount FillRow(const EnvelopeRowShape& s, const double* coords, int first,
-                                                 int count, int lanes, int split, double dy2, float* zf) {
-    // lanes >= count: the nodes past the run are taken too (their heights are
-    // not read) so that the loop ends on whole vectors.
-    int inFlute = 0, before = 0;
-    for (int k = 0; k < lanes; ++k) {
-        zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
-        const double dx = s.toolX - coords[first + k];
-        const int in = (k < count) & (NodeDistanceSq<Distance>(dx, dy2) <= s.fluteLimitSq);
-        inFlute += in;
-        before += in & (k < split);
-    }
-    return {inFlute, before};
-}
+// A ball: a corner centred on the axis that reaches the flute limit.
+inline bool IsBall(const EnvelopeRowShape& s) { return s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq; }
 
-// The envelope of nodes first..first+count-1 into zf, at least lanes of them
-// (lanes <= the nodes the row has from first).
-[[gnu::always_inline]] inline FluteCount FillEnvelope(const EnvelopeRowShape& s, const double* coords, int first,
-                                                      int count, int lanes, int split, double dy2, int distance,
-                                                      float* zf) {
-    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
-    if (distance == ENVELOPE_ROW_ONLY)
-        return FillRow<ENVELOPE_ROW_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
-    if (distance == ENVELOPE_COLUMN_ONLY)
-        return ball ? FillRow<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, count, lanes, split, dy2, zf)
-                    : FillRow<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, count, lanes, split, dy2, zf);
-    return ball ? FillRow<ENVELOPE_FULL, true>(s, coords, first, count, lanes, split, dy2, zf)
-                : FillRow<ENVELOPE_FULL, false>(s, coords, first, count, lanes, split, dy2, zf);
-}
-
-// FillEnvelope in two passes: the nodes within the flute limit counted (no
-// root taken), then the envelope of those alone, which are all that is read
-// of it after (the rows of a footprint's corners are mostly outside).
 template <int Distance>
 [[gnu::always_inline]] inline FluteCount CountFlute(const EnvelopeRowShape& s, const double* coords, int first,
                                                     int count, int lanes, int split, double dy2) {
@@ -111,6 +80,8 @@ template <int Distance, bool Ball>
     for (int k = 0; k < lanes; ++k) zf[k] = EnvelopeAt<Distance, Ball>(s, coords[first + k], dy2);
 }
 
+// The nodes of first..first+count-1 within the flute limit (lanes of them
+// looked at, those past count not counted); no root taken.
 [[gnu::always_inline]] inline FluteCount CountInFlute(const EnvelopeRowShape& s, const double* coords, int first,
                                                       int count, int lanes, int split, double dy2, int distance) {
     if (distance == ENVELOPE_ROW_ONLY) return CountFlute<ENVELOPE_ROW_ONLY>(s, coords, first, count, lanes, split, dy2);
@@ -119,16 +90,27 @@ template <int Distance, bool Ball>
     return CountFlute<ENVELOPE_FULL>(s, coords, first, count, lanes, split, dy2);
 }
 
-// The envelope of lanes nodes from first into zf (as FillEnvelope's).
+// The envelope of lanes nodes from first into zf (lanes <= the nodes the row
+// has from first: the nodes past a run are taken too, their heights not
+// read, so that the loop ends on whole vectors).
 [[gnu::always_inline]] inline void FillEnvelopeOnly(const EnvelopeRowShape& s, const double* coords, int first,
                                                     int lanes, double dy2, int distance, float* zf) {
-    const bool ball = s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
+    const bool ball = IsBall(s);
     if (distance == ENVELOPE_ROW_ONLY) return FillOnly<ENVELOPE_ROW_ONLY, false>(s, coords, first, lanes, dy2, zf);
     if (distance == ENVELOPE_COLUMN_ONLY)
         return ball ? FillOnly<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, lanes, dy2, zf)
                     : FillOnly<ENVELOPE_COLUMN_ONLY, false>(s, coords, first, lanes, dy2, zf);
     return ball ? FillOnly<ENVELOPE_FULL, true>(s, coords, first, lanes, dy2, zf)
                 : FillOnly<ENVELOPE_FULL, false>(s, coords, first, lanes, dy2, zf);
+}
+
+// The envelope of nodes first..first+count-1 into zf (lanes of them) and
+// how many lie within the flute limit.
+[[gnu::always_inline]] inline FluteCount FillEnvelope(const EnvelopeRowShape& s, const double* coords, int first,
+                                                      int count, int lanes, int split, double dy2, int distance,
+                                                      float* zf) {
+    FillEnvelopeOnly(s, coords, first, lanes, dy2, distance, zf);
+    return CountInFlute(s, coords, first, count, lanes, split, dy2, distance);
 }
 
 // Whether the envelope falls somewhere from the tool's centre outward over the
@@ -397,8 +379,6 @@ using LowerSpanFn = unsigned (*)(const PlainCutPaint& q, const double* coords, c
 using LowerBallFn = unsigned (*)(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
                                  float* heights, uint8_t* paint, int first, int count, double dy2, bool columnOnly,
                                  uint8_t* codes, int& from, int& to);
-
-inline bool IsBall(const EnvelopeRowShape& s) { return s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq; }
 
 // Whether a ball's envelope rises outward over the nodes within the flute
 // limit of both halves of a row (nLeft ending at leftEnd, nRight from
@@ -683,12 +663,18 @@ template <int Bytes>
 // machine has chosen once, at the first call (a plain check of the processor,
 // which also holds where the loader's own choice of a version is not
 // available, as under the thread checker).
-#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower, ball)                                                        \
-    [[gnu::noinline, maybe_unused]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
+// LowerRowSpan compiled for an instruction set without masked byte stores.
+#define VESKAL_LOWER_SPAN(suffix, target)                                                                          \
+    [[gnu::noinline]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
                                                         const float* zf, float* heights, uint8_t* paint, int first,   \
                                                         int count, int lanes, uint8_t* codes, int& from, int& to) {   \
         return LowerRowSpan(q, coords, zf, heights, paint, first, count, lanes, codes, from, to);                   \
-    }                                                                                                               \
+    }
+VESKAL_LOWER_SPAN(Avx2, [[gnu::target("avx2")]])
+VESKAL_LOWER_SPAN(Plain, )
+#undef VESKAL_LOWER_SPAN
+
+#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower, ball)                                                  \
     target unsigned LowerRow##suffix(const PlainCutPaint& q, const double* coords, const float* zf, float* heights, \
                                      uint8_t* paint, int first, int count, uint8_t* codes) {                       \
         int from, to;                                                                                               \

@@ -474,9 +474,7 @@ struct BandCut {
             if (static_cast<int>(zfRow.size()) < R.maxI + 1) zfRow.resize(R.maxI + 1);
         }
         // No mark, check, volume or view update: the cut is a masked store.
-        plain = wide && !R.radiusOffsetMarks && !R.rapidInterference &&
-                !(R.chipCheck >= TOOL_CHECK_OUTPUT && p.chipLimitSq > 0) && R.heightCheck == TOOL_CHECK_NO &&
-                !R.volumeWanted && !R.reproject;
+        plain = wide && NodeRuleCutsPlain(R);
         if (plain) {
             if (static_cast<int>(codeRow.size()) < R.maxI + 1) codeRow.resize(R.maxI + 1);
             plainPaint.toolX = R.toolX;

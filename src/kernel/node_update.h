@@ -118,6 +118,13 @@ struct NodeRule {
 
 extern NodeRule gNodeRule;
 
+// Whether a node the rule cuts needs nothing but its height, paint and cut
+// line: no mark, check, volume or view update.
+inline bool NodeRuleCutsPlain(const NodeRule& R) {
+    return !R.radiusOffsetMarks && !R.rapidInterference && !(R.chipCheck >= TOOL_CHECK_OUTPUT && R.p.chipLimitSq > 0) &&
+           R.heightCheck == TOOL_CHECK_NO && !R.volumeWanted && !R.reproject;
+}
+
 // 1: every half-row is cut by the node-by-node rule alone, without the wide
 // loop of the common case (which gives the same results; tests compare them).
 extern int gNodeByNodeOnly;

@@ -3,6 +3,7 @@
 // of the preset-direction keys.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "definitions/settings.h"
@@ -22,6 +23,12 @@ namespace {
 // centre and the rotated coordinates are rounded to float, the depth and the
 // final scaling stay double.
 enum ProjectionKind { PROJECT_TOP, PROJECT_SIDE, PROJECT_PERSPECTIVE, PROJECT_PARALLEL };
+
+// Whether a node's screen point (and the point below it at the stock's
+// bottom) lies in the view.
+bool InView(const RECT& view, int sx, int sy, int baseY) {
+  return view.left < sx && sx < view.right && sy < view.bottom && baseY > view.top;
+}
 
 struct NodeProjector {
   ViewState v;
@@ -73,13 +80,19 @@ struct NodeProjector {
     *baseY = TruncateToRange<int>(v.originY - v.scale * Cb);
   }
 
-  void Project(double x, double z, float dzBase, std::int16_t* sx, std::int16_t* sy, int* baseY) const {
+  // f(kind) with the kind as a constant of its type.
+  template <class F>
+  void WithKind(F&& f) const {
     switch (kind) {
-      case PROJECT_TOP: return ProjectAs<PROJECT_TOP>(x, z, dzBase, sx, sy, baseY);
-      case PROJECT_SIDE: return ProjectAs<PROJECT_SIDE>(x, z, dzBase, sx, sy, baseY);
-      case PROJECT_PERSPECTIVE: return ProjectAs<PROJECT_PERSPECTIVE>(x, z, dzBase, sx, sy, baseY);
-      default: return ProjectAs<PROJECT_PARALLEL>(x, z, dzBase, sx, sy, baseY);
+      case PROJECT_TOP: return f(std::integral_constant<ProjectionKind, PROJECT_TOP>{});
+      case PROJECT_SIDE: return f(std::integral_constant<ProjectionKind, PROJECT_SIDE>{});
+      case PROJECT_PERSPECTIVE: return f(std::integral_constant<ProjectionKind, PROJECT_PERSPECTIVE>{});
+      default: return f(std::integral_constant<ProjectionKind, PROJECT_PARALLEL>{});
     }
+  }
+
+  void Project(double x, double z, float dzBase, std::int16_t* sx, std::int16_t* sy, int* baseY) const {
+    WithKind([&](auto k) { this->template ProjectAs<decltype(k)::value>(x, z, dzBase, sx, sy, baseY); });
   }
 
   // Every node of a row (n of them, as at full detail): its screen points,
@@ -92,9 +105,7 @@ struct NodeProjector {
                          std::int16_t* __restrict SX, std::int16_t* __restrict SY, int* __restrict base,
                          const RECT& view, int& first, int& last) const {
     for (int i = 0; i < n; ++i) ProjectAs<Kind>(coords[i], h[i], dzBase, &SX[i], &SY[i], &base[i]);
-    auto seen = [&](int i) {
-      return view.left < SX[i] && SX[i] < view.right && SY[i] < view.bottom && base[i] > view.top;
-    };
+    auto seen = [&](int i) { return InView(view, SX[i], SY[i], base[i]); };
     first = 0;
     while (first < n && !seen(first)) ++first;
     last = n - 1;
@@ -104,15 +115,9 @@ struct NodeProjector {
 
   void ProjectWholeRow(const double* coords, const float* h, int n, float dzBase, std::int16_t* SX,
                        std::int16_t* SY, int* base, const RECT& view, int& first, int& last) const {
-    switch (kind) {
-      case PROJECT_TOP:
-        return ProjectWholeRowAs<PROJECT_TOP>(coords, h, n, dzBase, SX, SY, base, view, first, last);
-      case PROJECT_SIDE:
-        return ProjectWholeRowAs<PROJECT_SIDE>(coords, h, n, dzBase, SX, SY, base, view, first, last);
-      case PROJECT_PERSPECTIVE:
-        return ProjectWholeRowAs<PROJECT_PERSPECTIVE>(coords, h, n, dzBase, SX, SY, base, view, first, last);
-      default: return ProjectWholeRowAs<PROJECT_PARALLEL>(coords, h, n, dzBase, SX, SY, base, view, first, last);
-    }
+    WithKind([&](auto k) {
+      this->template ProjectWholeRowAs<decltype(k)::value>(coords, h, n, dzBase, SX, SY, base, view, first, last);
+    });
   }
 };
 
@@ -170,8 +175,7 @@ void ProjectStockGridToScreen() {
   std::int16_t* const SX = g.screenXY;
   std::int16_t* const SY = g.screenXY + g.nodeCount;
   // At full detail over the whole range every node of a row is drawn, in order.
-  const bool wholeRows = L.step == 1 && L.drawnCols == g.nx && L.lastDrawnCol == g.maxI && g.maxI == g.nx - 1 &&
-                         !onlyOldRange && !gNodeByNodeProjection;
+  const bool wholeRows = L.step == 1 && L.drawnCols == g.nx && !onlyOldRange && !gNodeByNodeProjection;
   static std::vector<int> baseRow;  // the screen y below each node of a row, at the stock's bottom
   if (wholeRows && static_cast<int>(baseRow.size()) < g.nx) baseRow.resize(g.nx);
   for (int r = 0; r < L.drawnRows; ++r) {
@@ -189,19 +193,20 @@ void ProjectStockGridToScreen() {
         L.maxCol = std::max(L.maxCol, last);
         rowVisible = true;
       }
-    }
-    for (int c = 0; !wholeRows && c < L.drawnCols; ++c) {
-      const int i = DrawnNode(c, L.lastDrawnCol, L.step, g.maxI);
-      if (onlyOldRange && (i < oldMinCol || i > oldMaxCol)) continue;
-      std::int16_t sx, sy;
-      int baseY;
-      P.Project(g.coords[i], h[i], dzBase, &sx, &sy, &baseY);
-      SX[rowBase + i] = sx;
-      SY[rowBase + i] = sy;
-      if (view.left < sx && sx < view.right && sy < view.bottom && baseY > view.top) {
-        L.minCol = std::min(L.minCol, i);
-        L.maxCol = std::max(L.maxCol, i);
-        rowVisible = true;
+    } else {
+      for (int c = 0; c < L.drawnCols; ++c) {
+        const int i = DrawnNode(c, L.lastDrawnCol, L.step, g.maxI);
+        if (onlyOldRange && (i < oldMinCol || i > oldMaxCol)) continue;
+        std::int16_t sx, sy;
+        int baseY;
+        P.Project(g.coords[i], h[i], dzBase, &sx, &sy, &baseY);
+        SX[rowBase + i] = sx;
+        SY[rowBase + i] = sy;
+        if (InView(view, sx, sy, baseY)) {
+          L.minCol = std::min(L.minCol, i);
+          L.maxCol = std::max(L.maxCol, i);
+          rowVisible = true;
+        }
       }
     }
     if (rowVisible) {
