@@ -7,8 +7,9 @@ BUILD_FUZZ  := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_WORK   ?= /tmp/veskal-fuzz-work
 FUZZ_TARGETS ?=
+PREFIX      ?= /usr/local
 
-.PHONY: all deps test bench demo desktop fuzz clean
+.PHONY: all deps test bench demo desktop install fuzz clean
 
 all: deps
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF
@@ -42,6 +43,11 @@ demo: all
 
 desktop: all
 	bash scripts/desktop.sh $(BUILD_REL)/veskal
+
+# The program and its data into PREFIX/lib/veskal, a link in PREFIX/bin, the
+# desktop entry and icon under PREFIX/share.
+install: all
+	cmake --install $(BUILD_REL) --prefix $(PREFIX)
 
 clean:
 	rm -rf build out
