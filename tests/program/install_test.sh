@@ -3,7 +3,7 @@
 # in PREFIX/lib/veskal, the link in PREFIX/bin, the desktop entry and the icon;
 # then the installed program, started through the link from a folder that holds
 # only the example's job, finds its data beside itself and runs the example
-# unattended. F1 on its desktop opens the installed help.
+# unattended. F1 and Help > Help on its desktop open the installed help.
 #   install_test.sh CMAKE BUILD_DIR EXAMPLES_DIR XVFB_RUN
 set -uo pipefail
 cmake="$1"
@@ -52,7 +52,7 @@ timeout 300 veskal -I veskal.ini -X6 "$box" pocket.nc -O pocket_cut.dmf || faile
 timeout 300 veskal -I veskal.ini -X6 "$box" missing.nc
 grep -q ' - The NC data does not exist.' veskal.log || failed "the log is not English: $(cat veskal.log)"
 
-# F1 on the desktop asks the shell to open the installed help (xdg-open here records it).
+# F1 and Help > Help ask the shell to open the installed help (xdg-open here records it).
 mkdir -p "$work/shell"
 printf '#!/bin/sh\necho "$1" >> "%s/opened.txt"\n' "$work" > "$work/shell/xdg-open"
 chmod +x "$work/shell/xdg-open"
@@ -70,14 +70,20 @@ if command -v xdotool > /dev/null; then
       sleep 0.5
       xdotool key F1
       for i in $(seq 50); do [ -s opened.txt ] && break; sleep 0.1; done
+      xdotool key alt+h
+      sleep 0.5
+      xdotool key h
+      for i in $(seq 50); do [ "$(wc -l < opened.txt)" -ge 2 ] && break; sleep 0.1; done
     fi
     kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     true'
-  opened="$(head -1 opened.txt 2>/dev/null)"
-  if [ ! -s "$opened" ] || [ "$(readlink -f "$opened")" != "$(readlink -f "$home/HELP/index.htm")" ]; then
-    failed "F1 opened \"$opened\", not the installed help ($(head -3 desktop.txt 2>/dev/null))"
-  fi
+  for n in 1 2; do
+    opened="$(sed -n ${n}p opened.txt 2>/dev/null)"
+    if [ ! -s "$opened" ] || [ "$(readlink -f "$opened")" != "$(readlink -f "$home/HELP/index.htm")" ]; then
+      failed "$([ $n = 1 ] && echo F1 || echo 'Help > Help') opened \"$opened\", not the installed help ($(head -3 desktop.txt 2>/dev/null))"
+    fi
+  done
 fi
 [ "$fail" -eq 0 ] && echo "passed"
 exit "$fail"
