@@ -9,7 +9,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 exe="$(realpath "${1:-$root/build/release/veskal}")"
 display="${2:-:97}"
 out="$root/data/help/main-window.png"
-work="$(mktemp -d)"
+# A fixed folder, as the picture shows the NC program's path.
+work=/tmp/veskal-example
+rm -rf "$work"
+mkdir -p "$work"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
