@@ -1,16 +1,23 @@
 // The built program run unattended on the example job in a fresh folder, each
 // run bounded by a timeout so that a program that does not end fails the test.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/stock_grid.h"
+#include "platform/os/shared_memory.h"
+#include "run/instance_sync.h"
+#include "run/sync_memory.h"
 #include "shell_test_support.h"
 #include "stock/dmf_file.h"
 
@@ -43,6 +50,9 @@ class BatchEndToEndTest : public ShellTest {
         "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static void AddSettings(const std::string& folder, const std::string& lines) {
+    std::ofstream(folder + "/veskal.ini", std::ios::app) << lines;
   }
   static std::vector<float> SavedHeights(const std::string& path) {
     ResetStockGridGlobals();
@@ -126,4 +136,81 @@ TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   // The example's message file makes the log English.
   EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
   EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
+}
+
+// A partner of the hand-over, as another program would be: it takes every
+// record the run posts and counts it, until the run marks its end. Unattended,
+// the run goes on after every take as it does on the desktop.
+TEST_F(BatchEndToEndTest, HandOverRunPostsEveryBlockToItsPartnerAndSaves) {
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O alone.dmf"), 0);
+  const std::string share = "veskal_e2e_handover_" + std::to_string(getpid());
+  AddSettings(".", "[Sync]\nSYNC MODE=MAPFILE\nSHARE NAME=" + share + "\n");
+  SharedMemory partner;
+  ASSERT_EQ(OpenSharedMemory(share, SYNC_POSITION_BYTES, &partner), 1);
+  std::atomic<bool> programEnded{false};
+  int posts = 0;
+  int32_t lastFlag = -1;
+  std::thread taker([&] {
+    std::atomic_ref<int32_t> flag(*static_cast<int32_t*>(partner.data));
+    for (;;) {
+      lastFlag = flag.load();
+      if (lastFlag == SYNC_POSITION_RUN_ENDED || programEnded) return;
+      if (lastFlag == SYNC_POSITION_POSTED) {
+        ++posts;
+        flag.store(SYNC_POSITION_TAKEN);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    }
+  });
+  const int exitCode = Veskal(std::string("-X6 ") + kBox + " pocket.nc -O handed.dmf");
+  programEnded = true;
+  taker.join();
+  CloseSharedMemory(&partner);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(lastFlag, SYNC_POSITION_RUN_ENDED);
+  EXPECT_EQ(posts, 122);  // one a pass of the block loop, as on the desktop
+  EXPECT_EQ(ReadText("veskal.log").find("held"), std::string::npos) << ReadText("veskal.log");
+  const std::vector<float> alone = SavedHeights("alone.dmf");
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(SavedHeights("handed.dmf"), alone);
+
+  // A partner that never takes the record keeps the run waiting for it, as on
+  // the desktop: the program is still there when it is ended from outside.
+  ASSERT_EQ(OpenSharedMemory(share, SYNC_POSITION_BYTES, &partner), 1);
+  std::atomic_ref<int32_t>(*static_cast<int32_t*>(partner.data)).store(SYNC_POSITION_TAKEN);
+  const int status = std::system(("timeout 2 " + std::string(VESKAL_BINARY_DIR) + "/veskal -X6 " + kBox +
+                                  " pocket.nc -O untaken.dmf >/dev/null 2>&1").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 124);  // timeout's code for a program it ended
+  EXPECT_EQ(std::atomic_ref<int32_t>(*static_cast<int32_t*>(partner.data)).load(), SYNC_POSITION_POSTED);
+  CloseSharedMemory(&partner);
+  EXPECT_FALSE(std::filesystem::exists("untaken.dmf"));
+}
+
+// Two instances in lock-step, the second started well after the first has
+// reached its first barrier: the first holds until the other comes, and both
+// cut and save the same stock as a run on its own.
+TEST_F(BatchEndToEndTest, LockStepPairStartedApartBothFinishWithTheSameStock) {
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O alone.dmf"), 0);
+  const std::string share = "veskal_e2e_lockstep_" + std::to_string(getpid());
+  for (const std::string folder : {"one", "two"}) {
+    std::filesystem::create_directory(folder);
+    for (const char* file : {"veskal.ini", "veskal.mes", "tools.ttl", "iso.ctl", "vmc.mtl", "pocket.nc"})
+      std::filesystem::copy_file(file, folder + "/" + file);
+    AddSettings(folder, "[Sync]\nSYNC MODE=SYNC\nSHARE NAME=" + share + "\nSYNC TOTAL=2\nSYNC NO=" +
+                            (folder == "one" ? "1" : "2") + "\n");
+  }
+  const std::string run = "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal -X6 " + kBox +
+                          " pocket.nc -O pair.dmf >/dev/null 2>&1; echo $? >../";
+  const std::string pair = "(cd one && " + run + "one.rc) & sleep 0.6; (cd two && " + run + "two.rc); wait";
+  std::ofstream("pair.sh") << pair << "\n";
+  ASSERT_EQ(std::system("bash pair.sh"), 0);
+  const std::vector<float> alone = SavedHeights("alone.dmf");
+  ASSERT_FALSE(alone.empty());
+  for (const std::string folder : {"one", "two"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(ReadText(folder + ".rc"), "0\n");
+    EXPECT_EQ(ReadText(folder + "/veskal.log").find("held"), std::string::npos) << ReadText(folder + "/veskal.log");
+    EXPECT_EQ(SavedHeights(folder + "/pair.dmf"), alone);
+  }
 }
