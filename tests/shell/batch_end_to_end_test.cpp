@@ -97,6 +97,77 @@ TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) 
   EXPECT_EQ(ReadText("veskal.log").find(") - "), std::string::npos) << ReadText("veskal.log");
 }
 
+// Both engines cut the same job with every kind of tool to the same stock: the
+// fast one sweeps whole moves where the sweep's envelope holds for the tool,
+// and steps the rest as the normal engine does. A swept move is the exact
+// envelope of every position on it, so the normal engine's steps never cut
+// below it, and stand above it only by their scallops (a tenth of a
+// millimetre at most on these tools at steps of 0.25 mm, the drill's point
+// and the taper's flank being the steepest) and at a few nodes on the edge of
+// a cut; a stepped move is cut to the same heights.
+TEST_F(BatchEndToEndTest, BothEnginesCutTheSameStockWithEveryKindOfTool) {
+  struct Kind {
+    const char* name;
+    const char* item;  // of pot 5
+    bool stepped;      // by both engines: the same heights
+  };
+  const Kind kinds[] = {
+      {"ball", "BALL 6, 18 \"BALL R3\"", false},
+      {"flat", "FLAT 6, 18 \"FLAT D6\"", false},
+      {"bull", "BULL 6, 1, 18 \"BULL D6 R1\"", false},
+      {"taper ball", "TAPERBALL 1.5, 5, 18 \"TAPER BALL R1.5\"", false},
+      {"vertical", "VERTICAL 6, 1, 18 \"VERTICAL D6\"", false},
+      {"oval", "OVAL 6, 1, 4, 18 \"OVAL D6\"", false},
+      {"T-throw", "T-THROW 10, 18, 2, 0, 0 \"T D10 R2\"", false},
+      {"other", "CUTTER 8, 0, 0, 0, 31, 0, 40 \"DRILL D8\"", false},
+      {"radius", "RADIUS 6, 1, 0.5 \"RADIUS D6\"", true},
+      {"kegaki", "FLAT 2, 0.5 \"KEGAKI LINE\"", true},
+  };
+  // Planar lines along an axis and across, a sloped line, a plane arc, a
+  // helix, and a planar line above the stock.
+  std::ofstream("kinds.nc") << "%\nG90 G00 X10. Y30. Z10.\nT5 M06\nS1000 M03\nG01 Z-3. F500\nX40.\nX50. Y40.\n"
+                               "X60. Y35. Z-4.\nG02 X70. Y25. R10.\nG03 X60. Y15. Z-2. R10.\nG00 Z10.\nX10. Y50.\n"
+                               "G01 Z5.\nX40. Y52.\nG00 Z10.\nM30\n%\n";
+  const std::string table = ReadText("tools.ttl");
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::ofstream("tools.ttl") << table << "MAGAZINE 5 " << kind.item << "\nLENGTH 30\nPEN 3\n";
+    ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " kinds.nc -O normal.dmf"), 0);
+    ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " kinds.nc -O fast.dmf"), 0);
+    const std::vector<float> normal = SavedHeights("normal.dmf");
+    const std::vector<float> fast = SavedHeights("fast.dmf");
+    ASSERT_EQ(normal.size(), 321u * 241u);
+    ASSERT_EQ(fast.size(), normal.size());
+    std::size_t cut = 0, unequal = 0, apart = 0, below = 0;
+    for (std::size_t i = 0; i < normal.size(); ++i) {
+      cut += normal[i] < 0.0f ? 1 : 0;
+      unequal += normal[i] != fast[i] ? 1 : 0;
+      apart += normal[i] > fast[i] + 0.1f ? 1 : 0;
+      below += normal[i] < fast[i] - 1e-4f ? 1 : 0;
+    }
+    EXPECT_GT(cut, 1000u);
+    if (kind.stepped) {
+      EXPECT_EQ(unequal, 0u);
+    } else {
+      EXPECT_EQ(below, 0u);
+      EXPECT_LE(apart, 10u);
+    }
+  }
+  // The marking tool engraves its depth below the block's top wherever it
+  // cuts, at any programmed height: the line at Z-3 and the one above the stock.
+  auto at = [](const std::vector<float>& h, double x, double y) {
+    return h[std::lround(y / 0.25) * 321 + std::lround(x / 0.25)];
+  };
+  for (const char* saved : {"normal.dmf", "fast.dmf"}) {
+    SCOPED_TRACE(saved);
+    const std::vector<float> h = SavedHeights(saved);
+    ASSERT_FALSE(h.empty());
+    EXPECT_FLOAT_EQ(at(h, 25, 30), -0.5f);
+    EXPECT_FLOAT_EQ(at(h, 25, 51), -0.5f);
+    EXPECT_FLOAT_EQ(at(h, 25, 33), 0.0f);
+  }
+}
+
 TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
   ASSERT_EQ(Veskal(std::string("-V6 ") + kBox + " pocket.nc"), 0);
   const std::string report = ReadText("pocket_verify.txt");
