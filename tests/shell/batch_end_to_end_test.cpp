@@ -177,6 +177,35 @@ TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
   EXPECT_EQ(ReadText("veskal.log").find("does not exist"), std::string::npos);
 }
 
+// A report onto a full disk is not written, and neither is the log that
+// would say so: standard error says it.
+TEST_F(BatchEndToEndTest, AReportAndALogTheDiskDoesNotTakeAreToldOnStandardError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", "pocket_verify.txt");
+  std::filesystem::create_symlink("/dev/full", "veskal.log");
+  const std::string command = "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal -V6 " + kBox +
+                              " pocket.nc >/dev/null 2>said.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string said = ReadText("said.txt");
+  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error\n"), std::string::npos) << said;
+}
+
+// A save killed part way leaves its temporary file beside the target; the
+// next start removes those of processes that no longer run, and no other.
+TEST_F(BatchEndToEndTest, LeftoversOfAKilledSaveGoAtTheNextStart) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string ended = std::to_string(child), own = std::to_string(getpid());
+  for (const std::string& name : {"cut.dmf.~" + ended + ".1", "veskal.ini.~" + ended + ".2",
+                                  "cut.dmf.~" + own + ".1"})
+    std::ofstream(name) << "part";
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc"), 0);
+  EXPECT_FALSE(std::filesystem::exists("cut.dmf.~" + ended + ".1"));
+  EXPECT_FALSE(std::filesystem::exists("veskal.ini.~" + ended + ".2"));
+  EXPECT_TRUE(std::filesystem::exists("cut.dmf.~" + own + ".1"));  // this test still runs
+}
+
 TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
   ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O cut.dmf"), 0);
   ASSERT_EQ(Veskal("-XR1 -D cut.dmf -O turned.dmf"), 0);
