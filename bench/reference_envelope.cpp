@@ -34,12 +34,15 @@ std::vector<FeedPoint> ReadFeedPoints(const std::string& path) {
   return points;
 }
 
+namespace {
+
 // Cloned for AVX2, so that the yardstick uses the widest lanes of the machine
-// it runs on, as the program's own dispatch may.
-__attribute__((target_clones("avx2", "default"))) void CutBallEnvelope(float* heights, int nx, int ny,
-                                                                         double originX, double originY,
-                                                                         double pitch, double radius,
-                                                                         const std::vector<FeedPoint>& points) {
+// it runs on, as the program's own dispatch may. Kept to this file: GCC makes
+// the clones where the function is defined, clang where it is declared.
+__attribute__((target_clones("avx2", "default"))) void CutBallEnvelopeCloned(float* heights, int nx, int ny,
+                                                                               double originX, double originY,
+                                                                               double pitch, double radius,
+                                                                               const std::vector<FeedPoint>& points) {
   const float p = static_cast<float>(pitch);
   const float r2 = static_cast<float>(radius * radius);
   for (const FeedPoint& point : points) {
@@ -62,4 +65,11 @@ __attribute__((target_clones("avx2", "default"))) void CutBallEnvelope(float* he
       }
     }
   }
+}
+
+}  // namespace
+
+void CutBallEnvelope(float* heights, int nx, int ny, double originX, double originY, double pitch, double radius,
+                     const std::vector<FeedPoint>& points) {
+  CutBallEnvelopeCloned(heights, nx, ny, originX, originY, pitch, radius, points);
 }

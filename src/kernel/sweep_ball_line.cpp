@@ -60,21 +60,33 @@ struct Line {
 
 // The walk for each instruction set: AVX-512, AVX2, and SSE2 for every
 // machine.
-#pragma GCC push_options
-#pragma GCC target("avx512f")
+// GCC takes the instruction set for a whole region from its target pragma;
+// clang ignores that pragma and takes the same target attribute on every
+// function of the region (lambdas and templates included) instead.
+#if defined(__clang__)
+#define VESKAL_WALK_TARGET_BEGIN(set) _Pragma(VESKAL_WALK_TARGET_TEXT(set))
+#define VESKAL_WALK_TARGET_TEXT(set) VESKAL_WALK_STR(clang attribute push(__attribute__((target(set))), apply_to = function))
+#define VESKAL_WALK_TARGET_END _Pragma("clang attribute pop")
+#else
+#define VESKAL_WALK_TARGET_BEGIN(set) _Pragma("GCC push_options") _Pragma(VESKAL_WALK_TARGET_TEXT(set))
+#define VESKAL_WALK_TARGET_TEXT(set) VESKAL_WALK_STR(GCC target(set))
+#define VESKAL_WALK_TARGET_END _Pragma("GCC pop_options")
+#endif
+#define VESKAL_WALK_STR(text) #text
+
+VESKAL_WALK_TARGET_BEGIN("avx512f")
 namespace avx512 {
 constexpr int kBytes = 64;
 #include "kernel/sweep_ball_line_walk.inc"
 }  // namespace avx512
-#pragma GCC pop_options
+VESKAL_WALK_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+VESKAL_WALK_TARGET_BEGIN("avx2")
 namespace avx2 {
 constexpr int kBytes = 32;
 #include "kernel/sweep_ball_line_walk.inc"
 }  // namespace avx2
-#pragma GCC pop_options
+VESKAL_WALK_TARGET_END
 
 namespace sse2 {
 constexpr int kBytes = 16;

@@ -70,16 +70,29 @@ void WriteLogStamp(const std::string& text) {
   if (gLogFile) std::fputs(StampNow(text).c_str(), gLogFile.get());
 }
 
-void CloseLogFile() { gLogFile.reset(); }
+namespace {
+// Once standard error has said the log is not written, it need not say so again.
+bool gLogFailureTold = false;
+}  // namespace
+
+void CloseLogFile() {
+  if (!gLogFile) return;
+  const bool lost = std::fflush(gLogFile.get()) != 0 || std::ferror(gLogFile.get());
+  gLogFile.reset();
+  if (lost && !gLogFailureTold) std::fprintf(stderr, "veskal: %s cannot be written in full.\n", kBatchLogName);
+  gLogFailureTold = false;
+}
 
 void WriteLogMessage(const std::string& caption, const std::string& text) {
   const std::string line = StampNow("[" + caption + "] " + text) + "\n";
-  if (gLogFile) {
-    std::fputs(line.c_str(), gLogFile.get());
-    return;
-  }
-  FileStream log = OpenBatchLog();
-  if (log) std::fputs(line.c_str(), log.get());
+  FileStream opened;
+  std::FILE* log = gLogFile ? gLogFile.get() : (opened = OpenBatchLog()).get();
+  // Flushed at once: a full disk must show now, while the message can still
+  // be told elsewhere, not when the log is closed.
+  if (log != nullptr && std::fputs(line.c_str(), log) >= 0 && std::fflush(log) == 0) return;
+  // Nobody is there to see a box: standard error is the one place left.
+  if (gLogFile && log == gLogFile.get()) gLogFailureTold = true;
+  std::fprintf(stderr, "veskal: %s: [%s] %s\n", kBatchLogName, caption.c_str(), text.c_str());
 }
 
 int LogMessageInsteadOfBox(const std::string& text, const std::string& caption, UINT type) {
@@ -100,4 +113,5 @@ void ResetRunLogGlobals() {
   gLimitLogFile.count = 0;
   gLimitLogFile.kind = LIMIT_LOG_NONE;
   gLogFile.reset();
+  gLogFailureTold = false;
 }

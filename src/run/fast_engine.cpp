@@ -123,19 +123,26 @@ int SweepWholeMove(HWND hwnd) {
 int CutFastMove(HWND hwnd, double length) {
   const NcBlock& b = gNcBlock;
   if (gRunMode == RUN_MODE_SKIP_CUT && !gBatchMode) DrawControlPointCells(1);
-  const bool ball = gCurrentTool.tool.type == TOOL_BALL;
+  const int type = gCurrentTool.tool.type;
+  const bool ball = type == TOOL_BALL;
+  // The sweep takes the lowest envelope over the path, which rises away from
+  // the tool's axis: a marking tool engraves at its own depth below the
+  // reference surface whatever the height, and a radius mill's arc dips to a
+  // ring, so both are cut position by position by their own cutters.
+  const bool sweepable = type != TOOL_KEGAKI && type != TOOL_RADIUS;
   const int h = gPlaneAxes.normal;
   const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
-  if (straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepWholeMove(hwnd);
+  if (sweepable && straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepWholeMove(hwnd);
   const bool arc = IsArc(b.motion);
   gSingleAxisMove = 0;
-  if (arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) && b.start[h] == b.end[h]) {
+  if (sweepable && arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) && b.start[h] == b.end[h]) {
     const int swept = SweepWholeMove(hwnd);
     if (swept != -1) return swept;
   }
   // Stepped: a helix, an arc the sweep refused, a sloped line of a non-ball
-  // tool, a plunge (one step).
-  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
+  // tool, a plunge (one step), every move of a tool the sweep does not model.
+  const int n = gPureZMove ? 1
+                           : ComputeFastStepCount(length, MovePitch(), type == TOOL_KEGAKI, gCurrentTool.tool.diameter);
   gStepLength = length / n;
   return CutMoveInSteps(hwnd, n);
 }

@@ -87,9 +87,11 @@ void ResetRunControllerGlobals() {
 double MovePitch() { return gDefineSettings.movingPitch > 0.0 ? gDefineSettings.movingPitch : 1.0; }
 double MinMoveLength() { return gController.unitTolerance; }
 
-int ComputeStepCount(double length, double pitch, int kegaki, double diameter) {
-  const double q = std::ceil(length / pitch);
-  int n = q >= 2147483647.0 ? 2147483647 : static_cast<int>(q);
+namespace {
+
+// A marking tool engraves the square around each position: steps of at most
+// its radius leave no gap between them.
+int AtLeastKegakiSteps(int n, double length, int kegaki, double diameter) {
   if (kegaki && diameter > 0.0) {
     const double k = std::trunc(2.0 * length / diameter + 0.99);
     if (k > n) n = k >= 2147483647.0 ? 2147483647 : static_cast<int>(k);
@@ -97,10 +99,16 @@ int ComputeStepCount(double length, double pitch, int kegaki, double diameter) {
   return n < 1 ? 1 : n;
 }
 
-int ComputeFastStepCount(double length, double pitch) {
+}  // namespace
+
+int ComputeStepCount(double length, double pitch, int kegaki, double diameter) {
+  const double q = std::ceil(length / pitch);
+  return AtLeastKegakiSteps(q >= 2147483647.0 ? 2147483647 : static_cast<int>(q), length, kegaki, diameter);
+}
+
+int ComputeFastStepCount(double length, double pitch, int kegaki, double diameter) {
   const double q = std::trunc(length / pitch + 0.99);
-  const int n = q >= 2147483647.0 ? 2147483647 : static_cast<int>(q);
-  return n < 1 ? 1 : n;
+  return AtLeastKegakiSteps(q >= 2147483647.0 ? 2147483647 : static_cast<int>(q), length, kegaki, diameter);
 }
 
 int IsRunWorking() { return gRunMode != RUN_MODE_IDLE && !gRunPaused; }

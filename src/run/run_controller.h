@@ -62,11 +62,11 @@ int IsRunWorking();
 // a run is held only the continue of the held run's own engine (never 32831).
 int IsRunCommandAccepted(UINT id);
 
-// The step counts of a stepped move. Normal engine: ceil(length / pitch), with a
-// kegaki tool at least trunc(2 x length / diameter + 0.99); fast engine:
-// trunc(length / pitch + 0.99). Both at least 1.
+// The step counts of a stepped move. Normal engine: ceil(length / pitch); fast
+// engine: trunc(length / pitch + 0.99). Both with a kegaki tool at least
+// trunc(2 x length / diameter + 0.99), and at least 1.
 int ComputeStepCount(double length, double pitch, int kegaki, double diameter);
-int ComputeFastStepCount(double length, double pitch);
+int ComputeFastStepCount(double length, double pitch, int kegaki, double diameter);
 
 // The moving pitch and the shortest move that is cut.
 double MovePitch();

@@ -176,6 +176,13 @@ void OnHeldRunTimer(HWND hwnd) {
   gHoldTickGuard = 0;
 }
 
+bool RunHeldForOtherParties() {
+  if (!gRunPaused) return false;
+  if (gSyncSettings.syncMode == SYNC_MODE_MAPFILE) return gWaitingForRelease != 0;
+  // A wait M-code of the lock-step has no release that timer 5 tests.
+  return gSyncSettings.syncMode == SYNC_MODE_SYNC && !gWaitingForRelease;
+}
+
 void ContinueHeldRun(HWND hwnd) {
   if (!gRunPaused || gWaitingForRelease) return;
   gInterferenceEvents.stopState = INTERFERENCE_STOP_NONE;

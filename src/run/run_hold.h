@@ -19,6 +19,10 @@ void OnHeldRunTimer(HWND hwnd);
 void ContinueHeldRun(HWND hwnd);
 // ESC cell (byEscapeKey 0) and the escape key (1) on a held run.
 void EndHeldRun(HWND hwnd, int byEscapeKey);
+// True while the run is held for another party that timer 5 polls: the
+// partner of the hand-over, or the other instances of the lock-step. Such a
+// hold needs no user, only the messages delivered until it is let go.
+bool RunHeldForOtherParties();
 // The end of a run inside its handler (both engines).
 void RunEndSequence(HWND hwnd);
 

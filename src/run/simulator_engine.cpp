@@ -131,7 +131,7 @@ int CutWorkCurvePoint(HWND, int, int, bool, double) { return HandOverFrom(gHande
 int CutInSteps(HWND hwnd, double length) {
   const NcBlock& b = gNcBlock;
   // The fast engine's count (a pure Z move is one step whatever its length).
-  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch());
+  const int n = gPureZMove ? 1 : ComputeFastStepCount(length, MovePitch(), 0, 0.0);
   StepForm form;
   form.count = n;
   form.singlePrecision = true;

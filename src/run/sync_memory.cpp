@@ -1,11 +1,11 @@
 #include "run/sync_memory.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "definitions/settings.h"
 #include "kernel/program_flags.h"
+#include "nc/run_logs.h"
 #include "platform/window/message_box.h"
 
 SharedMemory gSyncSharedMemory;
@@ -36,8 +36,7 @@ int OpenSyncSharedMemory() {
       gLanguageEnglish || gBatchMode
           ? "The shared memory " + share + " of SYNC MODE " + name + " cannot be created. SYNC MODE is off."
           : "SYNC MODE " + name + " の共有メモリ " + share + " を作成できません。SYNC MODE なしで動作します。";
-  if (gBatchMode) std::fprintf(stderr, "veskal: %s\n", text.c_str());
-  else MessageBox(nullptr, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  ShowBoxOrLog(nullptr, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
   gSyncSettings.syncMode = SYNC_MODE_NONE;
   return 0;
 }

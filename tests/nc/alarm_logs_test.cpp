@@ -83,4 +83,40 @@ TEST_F(RunLogs, BatchBoxesAnswerWithoutBlockingAndGoToTheLog) {
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
 }
 
+// A batch log the disk does not take (here a full device) cannot hold the
+// messages: each one goes to standard error instead, whether the log was
+// opened for the run or is opened for the one line; a log that lost only its
+// stamps says so once when it is closed.
+TEST_F(RunLogs, MessagesTheLogCannotTakeGoToStandardError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", File("veskal.log"));
+  for (const bool openForTheRun : {false, true}) {
+    SCOPED_TRACE(openForTheRun);
+    if (openForTheRun) OpenLogFile();
+    testing::internal::CaptureStderr();
+    WriteLogMessage("Disk Over?", "Write Error");
+    WriteLogMessage("VESKAL2000", "The run has ended.");
+    CloseLogFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "veskal: veskal.log: [Disk Over?] Write Error\n"
+              "veskal: veskal.log: [VESKAL2000] The run has ended.\n");
+  }
+  OpenLogFile();
+  WriteLogStamp("/nc/part.nc");
+  testing::internal::CaptureStderr();
+  CloseLogFile();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "veskal: veskal.log cannot be written in full.\n");
+
+  // A log that takes its lines says nothing there.
+  std::filesystem::remove(File("veskal.log"));
+  testing::internal::CaptureStderr();
+  OpenLogFile();
+  WriteLogStamp("/nc/part.nc");
+  WriteLogMessage("Disk Over?", "Write Error");
+  CloseLogFile();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(ReadWholeFile(File("veskal.log")).find("[Disk Over?] Write Error\n"), std::string::npos);
+}
+
 }  // namespace

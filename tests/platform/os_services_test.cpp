@@ -26,9 +26,10 @@ pid_t EndedProcess() {
 }
 
 // A save's temporary file left by a process that no longer runs is removed by
-// the next save of the same target; those of running processes, of other
-// targets and of other names stay.
-TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSave) {
+// the next save of the same target; at the start, those of every target in a
+// folder go by the same rule. Those of running processes and names outside
+// the pattern stay.
+TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSaveOrStart) {
   char name[] = "/tmp/veskal_fs_XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   const std::string dir = name;
@@ -36,14 +37,16 @@ TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSave) {
   const std::string own = std::to_string(getpid()), parent = std::to_string(getppid());
   struct Case {
     std::string file;
-    bool stays;
+    bool staysTheSave, staysTheStart;
   };
   const Case cases[] = {
-      {"cut.dmf.~" + ended + ".1", false},     {"cut.dmf.~" + ended + ".12", false},
-      {"cut.dmf.~" + own + ".3", true},        {"cut.dmf.~" + parent + ".1", true},
-      {"other.dmf.~" + ended + ".1", true},    {"cut.dmf.~" + ended + ".x", true},
-      {"cut.dmf.~" + ended, true},             {"xcut.dmf.~" + ended + ".1", true},
-      {"cut.dmf.~.1", true},
+      {"cut.dmf.~" + ended + ".1", false, false},  {"cut.dmf.~" + ended + ".12", false, false},
+      {"cut.dmf.~" + own + ".3", true, true},      {"cut.dmf.~" + parent + ".1", true, true},
+      {"other.dmf.~" + ended + ".1", true, false}, {"veskal.ini.~" + ended + ".2", true, false},
+      {"a.~b.~" + ended + ".2", true, false},      {"xcut.dmf.~" + ended + ".1", true, false},
+      {"cut.dmf.~" + ended + ".x", true, true},    {"cut.dmf.~" + ended, true, true},
+      {"cut.dmf.~.1", true, true},                 {".~" + ended + ".1", true, true},
+      {"notes~" + ended + ".1", true, true},
   };
   for (const Case& c : cases) std::ofstream(dir + "/" + c.file) << "part";
   std::string temporary;
@@ -51,7 +54,11 @@ TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSave) {
   ASSERT_GE(fd, 0);
   close(fd);
   EXPECT_EQ(temporary.rfind(dir + "/cut.dmf.~" + own + ".", 0), 0u) << temporary;
-  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.file), c.stays) << c.file;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.file), c.staysTheSave) << c.file;
+  RemoveStaleSiblingFiles(dir);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.file), c.staysTheStart) << c.file;
+  EXPECT_TRUE(fs::exists(temporary));
+  RemoveStaleSiblingFiles(dir + "/missing");  // nothing to read: nothing happens
   fs::remove_all(dir);
 }
 

@@ -14,11 +14,12 @@ TEST(RunStepCount, CeilingOfTheNormalEngineAndTruncationOfTheFastOne) {
   };
   const Case cases[] = {
       {2.5, 1.0, 0, 0.0, 3, 3},   {2.0, 1.0, 0, 0.0, 2, 2},  {2.005, 1.0, 0, 0.0, 3, 2},
-      {0.0001, 1.0, 0, 0.0, 1, 1}, {10.0, 1.0, 1, 2.0, 10, 10}, {3.0, 1.0, 1, 1.0, 6, 3},
+      {0.0001, 1.0, 0, 0.0, 1, 1}, {10.0, 1.0, 1, 2.0, 10, 10}, {3.0, 1.0, 1, 1.0, 6, 6},
+      {2.005, 1.0, 1, 8.0, 3, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ComputeStepCount(c.length, c.pitch, c.kegaki, c.diameter), c.normal) << c.length;
-    EXPECT_EQ(ComputeFastStepCount(c.length, c.pitch), c.fast) << c.length;
+    EXPECT_EQ(ComputeFastStepCount(c.length, c.pitch, c.kegaki, c.diameter), c.fast) << c.length;
   }
 }
 

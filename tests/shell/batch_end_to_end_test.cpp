@@ -1,16 +1,23 @@
 // The built program run unattended on the example job in a fresh folder, each
 // run bounded by a timeout so that a program that does not end fails the test.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/stock_grid.h"
+#include "platform/os/shared_memory.h"
+#include "run/instance_sync.h"
+#include "run/sync_memory.h"
 #include "shell_test_support.h"
 #include "stock/dmf_file.h"
 
@@ -43,6 +50,9 @@ class BatchEndToEndTest : public ShellTest {
         "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static void AddSettings(const std::string& folder, const std::string& lines) {
+    std::ofstream(folder + "/veskal.ini", std::ios::app) << lines;
   }
   static std::vector<float> SavedHeights(const std::string& path) {
     ResetStockGridGlobals();
@@ -87,6 +97,77 @@ TEST_F(BatchEndToEndTest, NormalRunSavesTheCutStockAndTheFastEngineCutsTheSame) 
   EXPECT_EQ(ReadText("veskal.log").find(") - "), std::string::npos) << ReadText("veskal.log");
 }
 
+// Both engines cut the same job with every kind of tool to the same stock: the
+// fast one sweeps whole moves where the sweep's envelope holds for the tool,
+// and steps the rest as the normal engine does. A swept move is the exact
+// envelope of every position on it, so the normal engine's steps never cut
+// below it, and stand above it only by their scallops (a tenth of a
+// millimetre at most on these tools at steps of 0.25 mm, the drill's point
+// and the taper's flank being the steepest) and at a few nodes on the edge of
+// a cut; a stepped move is cut to the same heights.
+TEST_F(BatchEndToEndTest, BothEnginesCutTheSameStockWithEveryKindOfTool) {
+  struct Kind {
+    const char* name;
+    const char* item;  // of pot 5
+    bool stepped;      // by both engines: the same heights
+  };
+  const Kind kinds[] = {
+      {"ball", "BALL 6, 18 \"BALL R3\"", false},
+      {"flat", "FLAT 6, 18 \"FLAT D6\"", false},
+      {"bull", "BULL 6, 1, 18 \"BULL D6 R1\"", false},
+      {"taper ball", "TAPERBALL 1.5, 5, 18 \"TAPER BALL R1.5\"", false},
+      {"vertical", "VERTICAL 6, 1, 18 \"VERTICAL D6\"", false},
+      {"oval", "OVAL 6, 1, 4, 18 \"OVAL D6\"", false},
+      {"T-throw", "T-THROW 10, 18, 2, 0, 0 \"T D10 R2\"", false},
+      {"other", "CUTTER 8, 0, 0, 0, 31, 0, 40 \"DRILL D8\"", false},
+      {"radius", "RADIUS 6, 1, 0.5 \"RADIUS D6\"", true},
+      {"kegaki", "FLAT 2, 0.5 \"KEGAKI LINE\"", true},
+  };
+  // Planar lines along an axis and across, a sloped line, a plane arc, a
+  // helix, and a planar line above the stock.
+  std::ofstream("kinds.nc") << "%\nG90 G00 X10. Y30. Z10.\nT5 M06\nS1000 M03\nG01 Z-3. F500\nX40.\nX50. Y40.\n"
+                               "X60. Y35. Z-4.\nG02 X70. Y25. R10.\nG03 X60. Y15. Z-2. R10.\nG00 Z10.\nX10. Y50.\n"
+                               "G01 Z5.\nX40. Y52.\nG00 Z10.\nM30\n%\n";
+  const std::string table = ReadText("tools.ttl");
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::ofstream("tools.ttl") << table << "MAGAZINE 5 " << kind.item << "\nLENGTH 30\nPEN 3\n";
+    ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " kinds.nc -O normal.dmf"), 0);
+    ASSERT_EQ(Veskal(std::string("-X6f ") + kBox + " kinds.nc -O fast.dmf"), 0);
+    const std::vector<float> normal = SavedHeights("normal.dmf");
+    const std::vector<float> fast = SavedHeights("fast.dmf");
+    ASSERT_EQ(normal.size(), 321u * 241u);
+    ASSERT_EQ(fast.size(), normal.size());
+    std::size_t cut = 0, unequal = 0, apart = 0, below = 0;
+    for (std::size_t i = 0; i < normal.size(); ++i) {
+      cut += normal[i] < 0.0f ? 1 : 0;
+      unequal += normal[i] != fast[i] ? 1 : 0;
+      apart += normal[i] > fast[i] + 0.1f ? 1 : 0;
+      below += normal[i] < fast[i] - 1e-4f ? 1 : 0;
+    }
+    EXPECT_GT(cut, 1000u);
+    if (kind.stepped) {
+      EXPECT_EQ(unequal, 0u);
+    } else {
+      EXPECT_EQ(below, 0u);
+      EXPECT_LE(apart, 10u);
+    }
+  }
+  // The marking tool engraves its depth below the block's top wherever it
+  // cuts, at any programmed height: the line at Z-3 and the one above the stock.
+  auto at = [](const std::vector<float>& h, double x, double y) {
+    return h[std::lround(y / 0.25) * 321 + std::lround(x / 0.25)];
+  };
+  for (const char* saved : {"normal.dmf", "fast.dmf"}) {
+    SCOPED_TRACE(saved);
+    const std::vector<float> h = SavedHeights(saved);
+    ASSERT_FALSE(h.empty());
+    EXPECT_FLOAT_EQ(at(h, 25, 30), -0.5f);
+    EXPECT_FLOAT_EQ(at(h, 25, 51), -0.5f);
+    EXPECT_FLOAT_EQ(at(h, 25, 33), 0.0f);
+  }
+}
+
 TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
   ASSERT_EQ(Veskal(std::string("-V6 ") + kBox + " pocket.nc"), 0);
   const std::string report = ReadText("pocket_verify.txt");
@@ -94,6 +175,35 @@ TEST_F(BatchEndToEndTest, ReportOnlyWritesTheVerificationReport) {
   EXPECT_NE(report.find("Machining time     00:02:"), std::string::npos) << report;
   EXPECT_NE(report.find("Tools used   01,02,03,04"), std::string::npos) << report;
   EXPECT_EQ(ReadText("veskal.log").find("does not exist"), std::string::npos);
+}
+
+// A report onto a full disk is not written, and neither is the log that
+// would say so: standard error says it.
+TEST_F(BatchEndToEndTest, AReportAndALogTheDiskDoesNotTakeAreToldOnStandardError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", "pocket_verify.txt");
+  std::filesystem::create_symlink("/dev/full", "veskal.log");
+  const std::string command = "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal -V6 " + kBox +
+                              " pocket.nc >/dev/null 2>said.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string said = ReadText("said.txt");
+  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error\n"), std::string::npos) << said;
+}
+
+// A save killed part way leaves its temporary file beside the target; the
+// next start removes those of processes that no longer run, and no other.
+TEST_F(BatchEndToEndTest, LeftoversOfAKilledSaveGoAtTheNextStart) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string ended = std::to_string(child), own = std::to_string(getpid());
+  for (const std::string& name : {"cut.dmf.~" + ended + ".1", "veskal.ini.~" + ended + ".2",
+                                  "cut.dmf.~" + own + ".1"})
+    std::ofstream(name) << "part";
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc"), 0);
+  EXPECT_FALSE(std::filesystem::exists("cut.dmf.~" + ended + ".1"));
+  EXPECT_FALSE(std::filesystem::exists("veskal.ini.~" + ended + ".2"));
+  EXPECT_TRUE(std::filesystem::exists("cut.dmf.~" + own + ".1"));  // this test still runs
 }
 
 TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
@@ -126,4 +236,81 @@ TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   // The example's message file makes the log English.
   EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
   EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
+}
+
+// A partner of the hand-over, as another program would be: it takes every
+// record the run posts and counts it, until the run marks its end. Unattended,
+// the run goes on after every take as it does on the desktop.
+TEST_F(BatchEndToEndTest, HandOverRunPostsEveryBlockToItsPartnerAndSaves) {
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O alone.dmf"), 0);
+  const std::string share = "veskal_e2e_handover_" + std::to_string(getpid());
+  AddSettings(".", "[Sync]\nSYNC MODE=MAPFILE\nSHARE NAME=" + share + "\n");
+  SharedMemory partner;
+  ASSERT_EQ(OpenSharedMemory(share, SYNC_POSITION_BYTES, &partner), 1);
+  std::atomic<bool> programEnded{false};
+  int posts = 0;
+  int32_t lastFlag = -1;
+  std::thread taker([&] {
+    std::atomic_ref<int32_t> flag(*static_cast<int32_t*>(partner.data));
+    for (;;) {
+      lastFlag = flag.load();
+      if (lastFlag == SYNC_POSITION_RUN_ENDED || programEnded) return;
+      if (lastFlag == SYNC_POSITION_POSTED) {
+        ++posts;
+        flag.store(SYNC_POSITION_TAKEN);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    }
+  });
+  const int exitCode = Veskal(std::string("-X6 ") + kBox + " pocket.nc -O handed.dmf");
+  programEnded = true;
+  taker.join();
+  CloseSharedMemory(&partner);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(lastFlag, SYNC_POSITION_RUN_ENDED);
+  EXPECT_EQ(posts, 122);  // one a pass of the block loop, as on the desktop
+  EXPECT_EQ(ReadText("veskal.log").find("held"), std::string::npos) << ReadText("veskal.log");
+  const std::vector<float> alone = SavedHeights("alone.dmf");
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(SavedHeights("handed.dmf"), alone);
+
+  // A partner that never takes the record keeps the run waiting for it, as on
+  // the desktop: the program is still there when it is ended from outside.
+  ASSERT_EQ(OpenSharedMemory(share, SYNC_POSITION_BYTES, &partner), 1);
+  std::atomic_ref<int32_t>(*static_cast<int32_t*>(partner.data)).store(SYNC_POSITION_TAKEN);
+  const int status = std::system(("timeout 2 " + std::string(VESKAL_BINARY_DIR) + "/veskal -X6 " + kBox +
+                                  " pocket.nc -O untaken.dmf >/dev/null 2>&1").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 124);  // timeout's code for a program it ended
+  EXPECT_EQ(std::atomic_ref<int32_t>(*static_cast<int32_t*>(partner.data)).load(), SYNC_POSITION_POSTED);
+  CloseSharedMemory(&partner);
+  EXPECT_FALSE(std::filesystem::exists("untaken.dmf"));
+}
+
+// Two instances in lock-step, the second started well after the first has
+// reached its first barrier: the first holds until the other comes, and both
+// cut and save the same stock as a run on its own.
+TEST_F(BatchEndToEndTest, LockStepPairStartedApartBothFinishWithTheSameStock) {
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " pocket.nc -O alone.dmf"), 0);
+  const std::string share = "veskal_e2e_lockstep_" + std::to_string(getpid());
+  for (const std::string folder : {"one", "two"}) {
+    std::filesystem::create_directory(folder);
+    for (const char* file : {"veskal.ini", "veskal.mes", "tools.ttl", "iso.ctl", "vmc.mtl", "pocket.nc"})
+      std::filesystem::copy_file(file, folder + "/" + file);
+    AddSettings(folder, "[Sync]\nSYNC MODE=SYNC\nSHARE NAME=" + share + "\nSYNC TOTAL=2\nSYNC NO=" +
+                            (folder == "one" ? "1" : "2") + "\n");
+  }
+  const std::string run = "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal -X6 " + kBox +
+                          " pocket.nc -O pair.dmf >/dev/null 2>&1; echo $? >../";
+  const std::string pair = "(cd one && " + run + "one.rc) & sleep 0.6; (cd two && " + run + "two.rc); wait";
+  std::ofstream("pair.sh") << pair << "\n";
+  ASSERT_EQ(std::system("bash pair.sh"), 0);
+  const std::vector<float> alone = SavedHeights("alone.dmf");
+  ASSERT_FALSE(alone.empty());
+  for (const std::string folder : {"one", "two"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(ReadText(folder + ".rc"), "0\n");
+    EXPECT_EQ(ReadText(folder + "/veskal.log").find("held"), std::string::npos) << ReadText(folder + "/veskal.log");
+    EXPECT_EQ(SavedHeights(folder + "/pair.dmf"), alone);
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,11 @@ TEST_F(WinMainTest, SyncMemoryThatCannotBeHadIsReportedAndTheModeTurnedOff) {
     EXPECT_EQ(RecordedMessageBoxes().size(), batch ? 0u : 1u);
     if (!batch) {
       EXPECT_EQ(RecordedMessageBoxes().front().caption, "VESKAL2000");
+    } else {
+      // Unattended, the batch log has it as it has every other message.
+      std::ifstream log("veskal.log");
+      const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("[VESKAL2000] The shared memory"), std::string::npos) << text;
     }
     CloseSyncSharedMemory();
   }

@@ -134,22 +134,32 @@ pid_t SiblingOwner(const std::string& name, const std::string& base) {
   return static_cast<pid_t>(pid);
 }
 
-void RemoveStaleSiblings(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~";
+// The sibling files in folder of processes that no longer run: of the target
+// whose name ends in base ("name.~"), or of any target when base is empty.
+void RemoveStaleSiblingsIn(const std::string& folder, const std::string& base) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = SiblingOwner(entry->d_name, base);
-    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) stale.push_back(entry->d_name);
+    const std::string name = entry->d_name;
+    const size_t mark = base.empty() ? name.rfind(".~") : std::string::npos;
+    if (base.empty() && (mark == std::string::npos || mark == 0)) continue;
+    const pid_t owner = SiblingOwner(name, base.empty() ? name.substr(0, mark + 2) : base);
+    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   closedir(dir);
   for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
+void RemoveStaleSiblings(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  RemoveStaleSiblingsIn(folder, (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~");
+}
+
 }  // namespace
+
+void RemoveStaleSiblingFiles(const std::string& folder) { RemoveStaleSiblingsIn(folder.empty() ? "." : folder, ""); }
 
 int CreateSiblingFile(const std::string& path, std::string& tempPath) {
   RemoveStaleSiblings(path);

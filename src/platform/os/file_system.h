@@ -43,6 +43,9 @@ int DeleteFile(const std::string& path);                            // 1 removed
 // tempPath names it. Such files of path left by a process that no longer runs
 // (a save killed part way) are removed first.
 int CreateSiblingFile(const std::string& path, std::string& tempPath);
+// Removes every such file in folder ("" the current one), of any target, left
+// by a process that no longer runs.
+void RemoveStaleSiblingFiles(const std::string& folder);
 
 // 1 when path names a file that exists and the user may not write: a save
 // leaves it as it is, though renaming over it would work.

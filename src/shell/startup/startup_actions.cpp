@@ -12,6 +12,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
+#include "run/run_hold.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/main_window.h"
 #include "shell/plugins/plugin_host.h"
@@ -144,6 +145,23 @@ UINT RunCommand(int run) {
   }
 }
 
+// Unattended, the run's handler returns at a hold of the instance coupling as
+// it does on the desktop; the hold timer lets it go from the shared memory and
+// posts the continue command, so the messages are delivered here until the
+// run has ended or holds for something only a user could release.
+void DeliverMessagesWhileHeldForOthers() {
+  MSG msg{};
+  while (gRunPaused && (RunHeldForOtherParties() || QueuedMessageCount() > 0) && IsWindow(gMainWindow)) {
+    if (GetMessage(&msg, nullptr, 0, 0) == 0) {
+      // The main loop ends the program on it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
 // Sends the run; false when it could not run or stopped held (nothing is
 // saved behind a run that has not finished).
 bool Run(int run) {
@@ -164,6 +182,7 @@ bool Run(int run) {
     gStopRequest = 0;
   }
   Send(command, 0);
+  if (gBatchMode || run > 4) DeliverMessagesWhileHeldForOthers();
   if (gRunPaused) {
     Tell("The run is held at line " + std::to_string(gNcReader.lineNo) +
              " and has not finished: the stock is not saved.",

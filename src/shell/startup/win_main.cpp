@@ -4,7 +4,10 @@
 #include "resources/cursor_pictures.h"
 #include "resources/tool_display_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
@@ -14,6 +17,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_program_store.h"
+#include "platform/os/file_system.h"
 #include "platform/os/system_info.h"
 #include "platform/window/accelerators.h"
 #include "platform/window/window.h"
@@ -75,6 +79,23 @@ void SetUpWheel() {
   // is what desktops default to.
   gWheelScrollLines = 3;
   gWheelSupport = WHEEL_SYSTEM;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A save writes a temporary file beside its target and renames it over the
+// target, so one killed part way leaves that file behind: those of processes
+// that no longer run go at the start, from the folders this run saves into.
+void RemoveLeftoversOfEndedSaves() {
+  std::vector<std::string> folders = {".", FolderOf(gIniPath), gDmfDataSettings.dmfDir};
+  if (!gStockSaveName.empty()) folders.push_back(FolderOf(gStockSaveName));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders)
+    if (!folder.empty()) RemoveStaleSiblingFiles(folder);
 }
 
 int RunMessageLoop() {
@@ -158,6 +179,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   SetUiIdealProcessor();
   TraceLifecycle("ReadSettings");
   ReadSettings();
+  RemoveLeftoversOfEndedSaves();
   TraceLifecycle("ReadToolTable");
   ReadToolTable();
   TraceLifecycle("ReadControllerTable");
