@@ -107,7 +107,8 @@ UINT HeldRunContinueCommand() {
 
 void HoldRun(HWND hwnd) {
   ++gRunCounters.holds;
-  ShowRunLine();
+  // Every mode shows the held line, also those that show no line while they run.
+  TakeReadLineIntoNcCell();
   if (!gBatchMode) {
     EndMainPaint(hwnd);
     BeginMainPaint(hwnd);
@@ -248,7 +249,9 @@ void RunEndSequence(HWND hwnd) {
   if (gCutPool.running) StopCutThreads();
   SetMoveReachTop(std::numeric_limits<double>::infinity());
   if (gNurbs.allocated) FreeNurbsBuffers();
-  ShowRunLine();
+  // The last line, in every mode: those that show no line while they run
+  // would leave the file name or the cell of an earlier run.
+  TakeReadLineIntoNcCell();
   if (!gBatchMode) {
     EndMainPaint(hwnd);
     BeginMainPaint(hwnd);

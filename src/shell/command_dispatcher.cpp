@@ -41,11 +41,13 @@
 #include "view/axis_triad.h"
 #include "view/color_edit.h"
 #include "view/gdi_resources.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/progress.h"
 #include "view/redraw.h"
 #include "view/stock_render.h"
 #include "view/tool_display.h"
+#include "view/tool_overlay.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
 
@@ -77,17 +79,14 @@ void RepaintToolDisplay() {
   SendMessage(gToolDialogWindow, WM_PAINT, 0, 0);
 }
 
-void RedrawToolAndTriad() {
-  if (!HaveStock() || !gDefineSettings.toolDisplay) return;
-  const double point[3] = {gControlPoint[0], gControlPoint[1], gControlPoint[2]};
-  RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, point);
-  DrawViewAxisTriad(gCanvas.paint.hdc);
+void CopyViewFromBackBuffer(HDC dc) {
+  const RECT& r = gCanvas.viewRect;
+  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, gCanvas.backDc, r.left, r.top, SRCCOPY);
 }
 
 void CopyViewFromBackBuffer(HWND window) {
   HDC dc = GetDC(window);
-  const RECT& r = gCanvas.viewRect;
-  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, gCanvas.backDc, r.left, r.top, SRCCOPY);
+  CopyViewFromBackBuffer(dc);
   ReleaseDC(window, dc);
 }
 
@@ -112,7 +111,7 @@ void SelectToolTable(HWND window) {
   UpdateMainCaption(window);
   if (gDefineSettings.sound) PlaySoundOnce(SOUND_TOOL_CHANGE);
   RepaintToolDisplay();
-  RedrawToolAndTriad();
+  RedrawToolAndTriad(window);
 }
 
 void SelectController(HWND window) {
@@ -133,7 +132,7 @@ void SelectMachine(HWND window) {
   UpdateMainCaption(window);
   WorkSetSound();
   RepaintToolDisplay();
-  RedrawToolAndTriad();
+  RedrawToolAndTriad(window);
 }
 
 void SetCheckLevel(HWND window, int& setting, int value) {
@@ -279,15 +278,17 @@ void ToggleNcCom(HWND window) {
     UpdateMainCaption(window);
   }
   RepaintToolDisplay();
-  RedrawToolAndTriad();
+  RedrawToolAndTriad(window);
 }
 
 void ChangeControlPoint(HWND window) {
   if (ShowSettingsDialog(window, 155) == 1) {
     WaitCursor();
+    MainPaintScope paint(window);
     DrawControlPointCells(1);
-    CopyViewFromBackBuffer(window);
-    RedrawToolAndTriad();
+    CopyViewFromBackBuffer(paint.dc());
+    if (HaveStock() && gDefineSettings.toolDisplay) RedrawToolAtControlPoint(paint.dc());
+    DrawViewAxisTriad(paint.dc());
   }
   DrawRaisedPanelCell(window, DialogCell::ControlPoint);
 }

@@ -125,6 +125,14 @@ void EndMainPaint(HWND window) {
   gCanvas.paint.hdc = nullptr;
 }
 
+MainPaintScope::MainPaintScope(HWND window) : window_(window), own_(gCanvas.paint.hdc == nullptr) {
+  if (own_) BeginMainPaint(window_);
+}
+MainPaintScope::~MainPaintScope() {
+  if (own_) EndMainPaint(window_);
+}
+HDC MainPaintScope::dc() const { return gCanvas.paint.hdc; }
+
 void DrawInfoPanel() {
   if (gBatchMode) return;
   InfoPanelLayout& p = gInfoPanel;

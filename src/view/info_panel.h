@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/window/window_types.h"
+#include "view/device_context.h"
 
 enum NcCellMode {
   NC_CELL_NONE = 0,
@@ -45,6 +46,20 @@ extern InfoPanelState gInfoPanelState;
 // gCanvas.paint.hdc with the panel's font, colours and modes.
 void BeginMainPaint(HWND window);
 void EndMainPaint(HWND window);
+// The pair around one piece of drawing, unless a window DC is held already
+// (inside WM_PAINT or an outer pair): outside them nothing would show.
+class MainPaintScope {
+ public:
+  explicit MainPaintScope(HWND window);
+  ~MainPaintScope();
+  MainPaintScope(const MainPaintScope&) = delete;
+  MainPaintScope& operator=(const MainPaintScope&) = delete;
+  HDC dc() const;
+
+ private:
+  HWND window_;
+  bool own_;
+};
 
 // The whole panel.
 void DrawInfoPanel();

@@ -121,7 +121,20 @@ struct NodeProjector {
   }
 };
 
+void ProjectBottomCorners() {
+  const StockGrid& g = gStockGrid;
+  auto& b = gDrawLattice.bottomCorners;
+  const double xs[4] = {0.0, 0.0, g.maxI * g.pitch, g.maxI * g.pitch};
+  const double ys[4] = {0.0, g.maxJ * g.pitch, 0.0, g.maxJ * g.pitch};
+  for (int k = 0; k < 4; ++k) ProjectPointShort(xs[k], ys[k], g.baseZ, &b[k][0], &b[k][1]);
+}
+
+}  // namespace
+
+int gNodeByNodeProjection = 0;
+
 void BuildWallOutlines() {
+  if (gBatchMode) return;
   StockGrid& g = gStockGrid;
   const DrawLattice& L = gDrawLattice;
   if (g.xWallOutline == nullptr || g.yWallOutline == nullptr) return;
@@ -142,18 +155,6 @@ void BuildWallOutlines() {
   ProjectPointInt(c[colNode], c[g.maxJ], g.baseZ, &g.yWallOutline[L.drawnRows].x, &g.yWallOutline[L.drawnRows].y);
   ProjectPointInt(c[colNode], 0.0, g.baseZ, &g.yWallOutline[L.drawnRows + 1].x, &g.yWallOutline[L.drawnRows + 1].y);
 }
-
-void ProjectBottomCorners() {
-  const StockGrid& g = gStockGrid;
-  auto& b = gDrawLattice.bottomCorners;
-  const double xs[4] = {0.0, 0.0, g.maxI * g.pitch, g.maxI * g.pitch};
-  const double ys[4] = {0.0, g.maxJ * g.pitch, 0.0, g.maxJ * g.pitch};
-  for (int k = 0; k < 4; ++k) ProjectPointShort(xs[k], ys[k], g.baseZ, &b[k][0], &b[k][1]);
-}
-
-}  // namespace
-
-int gNodeByNodeProjection = 0;
 
 void ProjectStockGridToScreen() {
   if (gBatchMode) return;

@@ -5,13 +5,16 @@
 
 #include "definitions/control_point.h"
 #include "definitions/machine_table.h"
+#include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/program_flags.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
 #include "platform/canvas/drawing.h"
+#include "view/axis_triad.h"
 #include "view/gdi_resources.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/redraw.h"
 #include "view/tool_figure.h"
@@ -170,4 +173,16 @@ void DrawToolAtControlPoint(HDC dc) {
   if (gBatchMode || !gCurrentTool.tool.defined) return;
   ProjectToolShape(gControlPoint.data());
   DrawTool(dc);
+}
+
+void RedrawToolAtControlPoint(HDC dc) {
+  const double point[3] = {gControlPoint[0], gControlPoint[1], gControlPoint[2]};
+  RedrawToolAt(dc, gCanvas.backDc, point);
+}
+
+void RedrawToolAndTriad(HWND window) {
+  if (gStockGrid.state <= STOCK_STATE_NONE || !gDefineSettings.toolDisplay) return;
+  MainPaintScope paint(window);
+  RedrawToolAtControlPoint(paint.dc());
+  DrawViewAxisTriad(paint.dc());
 }

@@ -99,6 +99,10 @@ void SetVisibleDrawRange();
 // Projects the drawn lattice into the grid's screen points; finds the visible
 // range; rebuilds the front wall outlines and the bottom corners.
 void ProjectStockGridToScreen();
+// The front wall outlines through the drawn lattice's front row and column,
+// from the current heights; ProjectStockGridToScreen builds them too, and a
+// change of the decimation without a new projection needs them anew.
+void BuildWallOutlines();
 // 1: every node projected one by one, as where only some are drawn (the
 // whole-row pass is compared with it).
 extern int gNodeByNodeProjection;

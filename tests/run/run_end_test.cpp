@@ -226,11 +226,35 @@ TEST_F(RunTest, WhereTheEscapeKeyIsPolled) {
 
 TEST_F(RunTest, TheEndShowsTheLastLineInTheNcCell) {
   // The end of the file leaves the last line in the reader's buffer, so the
-  // cell shows it, with its number, and no text of an emptied buffer.
+  // cell shows it, with its number, and no text of an emptied buffer; in every
+  // mode, also those that show no line while they run, and after a run that
+  // left another line in the cell.
   gBatchMode = 0;
-  Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
-  Run(CMD_RUN_SKIP_CUT);
-  EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE);
-  EXPECT_EQ(gNcReader.shownLineNo, 3);
-  EXPECT_EQ(gInfoPanelState.shownLineText, "G0 X9.");
+  for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_RUN_TOOL_TIP_PATH,
+                        CMD_RUN_COMMAND_POINT_PATH, CMD_FAST_SKIP_CUT, CMD_FAST_CUT_AND_SHOW}) {
+    gInfoPanelState.ncCellMode = NC_CELL_FILE;
+    gInfoPanelState.shownLineText = "M30";
+    gNcReader.shownLineNo = 111;
+    Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
+    Run(id);
+    EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE) << id;
+    EXPECT_EQ(gNcReader.shownLineNo, 3) << id;
+    EXPECT_EQ(gInfoPanelState.shownLineText, "G0 X9.") << id;
+  }
+}
+
+TEST_F(RunTest, AHoldShowsTheHeldLineInTheNcCellInEveryMode) {
+  gBatchMode = 0;
+  gStopMode = STOP_MODE_SINGLE_BLOCK;
+  for (const UINT id : {CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_RUN_TOOL_TIP_PATH, CMD_FAST_CUT_AND_SHOW}) {
+    gInfoPanelState.ncCellMode = NC_CELL_FILE;
+    gInfoPanelState.shownLineText.clear();
+    Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
+    Run(id);
+    ASSERT_EQ(gRunPaused, 1) << id;
+    EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE) << id;
+    EXPECT_EQ(gNcReader.shownLineNo, 1) << id;
+    EXPECT_EQ(gInfoPanelState.shownLineText, "G90 G0 X5.") << id;
+    EndHeldRun(nullptr, 0);
+  }
 }

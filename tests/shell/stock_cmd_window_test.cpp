@@ -1,6 +1,8 @@
 // The stock commands on a real main window: repaints, the image save and the print.
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/window/printing.h"
 #include "shell/main_window.h"
@@ -8,6 +10,7 @@
 #include "stock/dmf_file.h"
 #include "stock_cmd_support.h"
 #include "view/paint_cycle.h"
+#include "view/view_camera.h"
 
 namespace {
 
@@ -46,6 +49,41 @@ TEST_F(StockWindowTest, DefineLoadSaveImageAndPrintOnTheWindow) {
   const auto painted = std::count_if(page.pixels.begin(), page.pixels.end(),
                                      [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
   EXPECT_GT(painted, 0);
+  DestroyWindow(hwnd);
+}
+
+// The image save and the print draw the picture once at full detail when it is
+// decimated; the normal picture's wall outlines come back with its decimation,
+// as a fresh projection makes them, so that a repaint without one keeps the walls.
+TEST_F(StockWindowTest, AFullDetailPictureForTheImageLeavesTheNormalWallOutlines) {
+  HWND hwnd = Open();
+  ASSERT_NE(hwnd, nullptr);
+  gDefineSettings.optimizeDrawing = 1;
+  gDefineSettings.optimizeDots = 40.0f;  // a decimated picture of this small grid
+  ASSERT_EQ(DefineStockBox(0, 0, 0, 40, 30, 10), 1);
+  StockGrid& g = gStockGrid;
+  for (int j = g.ny / 4; j < 3 * g.ny / 4; ++j)
+    for (int i = g.nx / 4; i < 3 * g.nx / 4; ++i) g.heights[i + j * g.nx] = 5.0f;
+  g.state = STOCK_STATE_CUT;
+  ComputeDisplayStep(1);
+  ProjectStockGridToScreen();
+  ASSERT_GT(gDrawLattice.step, 1);
+  gDefineSettings.displayGuidance = 2;  // the detail without asking
+  auto outlines = [] {
+    const StockGrid& s = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k < L.xWallPointCount; ++k) points.emplace_back(s.xWallOutline[k].x, s.xWallOutline[k].y);
+    for (int k = 0; k < L.yWallPointCount; ++k) points.emplace_back(s.yWallOutline[k].x, s.yWallOutline[k].y);
+    return points;
+  };
+  ScriptFileDialogs({{1, dir_ + "/view.png", 1}});
+  HandleStockCommand(hwnd, IDM_SAVE_IMAGE, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/view.png"));
+  EXPECT_EQ(gDrawLattice.stepAtLastRender, 1);
+  const auto afterImage = outlines();
+  ProjectStockGridToScreen();
+  EXPECT_EQ(afterImage, outlines());
   DestroyWindow(hwnd);
 }
 

@@ -46,6 +46,7 @@
 #include "view/recorded_points.h"
 #include "view/redraw.h"
 #include "view/tool_display.h"
+#include "view/tool_overlay.h"
 #include "view/view_camera.h"
 
 int gNcSelected = 0;
@@ -142,13 +143,6 @@ void ReleaseTemporaryTool() {
   RepaintToolWhenShown();
 }
 
-void RedrawToolAndTriad() {
-  if (gStockGrid.state <= STOCK_STATE_NONE || !gDefineSettings.toolDisplay) return;
-  const double point[3] = {gControlPoint[0], gControlPoint[1], gControlPoint[2]};
-  RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, point);
-  DrawViewAxisTriad(gCanvas.paint.hdc);
-}
-
 // Whether to fit a stock to the program; 0 leaves the stock as it is.
 int DecideFittedStock(int fitStock) {
   if (gCommandLineRun > 0) return 1;
@@ -242,7 +236,7 @@ void SelectNcProgram(HWND window, int fitStock) {
   ReleaseTemporaryTool();
   if (IsNcComPluginLoaded() && gNcComEnabled) {
     ApplyPluginToolForFile();
-    RedrawToolAndTriad();
+    RedrawToolAndTriad(window);
   }
   if (cancelled) return;
 
@@ -253,10 +247,8 @@ void SelectNcProgram(HWND window, int fitStock) {
     UpdateMainCaption(window);
     gInfoPanelState.ncCellMode = NC_CELL_FILE;
     // Outside a paint the cell needs a window DC of its own, or the name never shows.
-    const bool ownDc = gCanvas.paint.hdc == nullptr;
-    if (ownDc) BeginMainPaint(window);
+    MainPaintScope paint(window);
     DrawNcLineCell();
-    if (ownDc) EndMainPaint(window);
   }
   if (gController.runTypeMemory) {
     gNcSubprograms.fileTime = 0;

@@ -105,6 +105,7 @@ void FullResolutionStep(HWND hwnd) {
     gDrawLattice.minRow = kept.minRow;
     gDrawLattice.maxRow = kept.maxRow;
     SetVisibleDrawRange();
+    BuildWallOutlines();  // the detailed projection left them through every node
   } else {
     ShowWaitCursor();
   }

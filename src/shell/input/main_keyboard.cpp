@@ -94,7 +94,9 @@ void DrawOverlaysIntoBackBuffer() {
 }
 
 // After a picture with every node: MESH MODE, the decimation and the visible
-// range of the normal picture again.
+// range of the normal picture again, and the wall outlines through its front
+// nodes (the detailed projection left them through every node, and the next
+// picture may be drawn without projecting again).
 void RestoreNormalDetail(int mesh, const DrawLattice& kept) {
   gDefineSettings.meshMode = mesh;
   ComputeDisplayStep(1);
@@ -103,6 +105,7 @@ void RestoreNormalDetail(int mesh, const DrawLattice& kept) {
   gDrawLattice.minRow = kept.minRow;
   gDrawLattice.maxRow = kept.maxRow;
   SetVisibleDrawRange();
+  BuildWallOutlines();
 }
 
 // The picture redrawn with every node when the last one was decimated and the

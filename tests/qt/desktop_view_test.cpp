@@ -1,0 +1,217 @@
+// What the view shows a person on the example job: the top view, the picture
+// after an image capture, and the panel and tool after the control point dialog.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "definitions/color_table.h"
+#include "definitions/info_panel_layout.h"
+#include "desktop_script.h"
+#include "kernel/stock_grid.h"
+#include "platform/os/processes.h"
+#include "platform/window/key_state.h"
+#include "platform/window/window_backend.h"
+#include "resources/command_ids.h"
+#include "resources/settings_dialogs.h"
+#include "run/run_positions.h"
+#include "view/paint_cycle.h"
+#include "view/view_camera.h"
+
+namespace {
+
+QImage ViewPart(const QImage& client) {
+  const RECT& v = gCanvas.viewRect;
+  return client.copy(v.left, v.top, v.right - v.left, v.bottom - v.top);
+}
+
+QImage CellPart(const QImage& client, const PanelRect& r) {
+  return client.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The dark pixels of a cell, whatever the text's colour.
+QImage Ink(const QImage& cell) {
+  QImage ink(cell.size(), QImage::Format_Mono);
+  for (int y = 0; y < cell.height(); ++y)
+    for (int x = 0; x < cell.width(); ++x) ink.setPixel(x, y, qGray(cell.pixel(x, y)) < 200 ? 1 : 0);
+  return ink;
+}
+
+// How far a pixel is from the background colour, summed over the channels.
+int DistanceFromBackground(QRgb p) {
+  const int bg = gColors[COLOR_BACKGROUND];  // 0x00BBGGRR
+  return std::abs(qRed(p) - (bg & 0xFF)) + std::abs(qGreen(p) - ((bg >> 8) & 0xFF)) +
+         std::abs(qBlue(p) - ((bg >> 16) & 0xFF));
+}
+
+// The whole client painted anew, the stock rendered from a fresh projection.
+void RepaintEverything() {
+  ProjectStockGridToScreen();
+  gRedraw.renderPending = 1;
+  gRedraw.panelQuiet = 0;
+  InvalidateRect(gMainWindow, nullptr, 1);
+  UpdateWindow(gMainWindow);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int differing = std::abs(a.width() * a.height() - b.width() * b.height());
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+  return differing;
+}
+
+class DesktopViewTest : public DesktopTest {
+ protected:
+  // What the window shows now, then the same client after RepaintEverything:
+  // compare gets both.
+  void ThenComparedWithAFullRepaint(std::function<void(const QImage& shown, const QImage& fresh)> compare) {
+    auto shown = std::make_shared<QImage>();
+    Then("what the window shows", [shown] {
+      *shown = GrabClient();
+      RepaintEverything();
+      return true;
+    });
+    Settle();
+    Then("compared with a full repaint", [shown, compare] {
+      compare(*shown, GrabClient());
+      return true;
+    });
+  }
+};
+
+// Key 0 on the shipped settings: the block's top face is seen from straight
+// above; it must stand out from the background, not vanish into it.
+TEST_F(DesktopViewTest, TheTopViewShowsTheBlocksTopFace) {
+  ThenWindowShownAndPainted();
+  Then("key 0", [] {
+    QTest::keyClick(Top()->canvas, Qt::Key_0);
+    return true;
+  });
+  Settle();
+  Then("the top face is seen", [] {
+    EXPECT_FLOAT_EQ(gView.azimuth, 0);
+    EXPECT_FLOAT_EQ(gView.tilt, 0);
+    const QImage shot = GrabClient();
+    // The block's outline from its bottom corners (straight above they lie under the top ones).
+    int left = 32767, right = -32768, top = 32767, bottom = -32768;
+    for (const auto& c : gDrawLattice.bottomCorners) {
+      left = std::min<int>(left, c[0]), right = std::max<int>(right, c[0]);
+      top = std::min<int>(top, c[1]), bottom = std::max<int>(bottom, c[1]);
+    }
+    EXPECT_GT(right - left, 100);
+    EXPECT_GT(bottom - top, 100);
+    int faint = 0, inside = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+      for (int x = left + 3; x < right - 3; ++x) {
+        ++inside;
+        if (DistanceFromBackground(shot.pixel(x, y)) < 60) ++faint;
+      }
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(faint, inside / 50) << "of " << inside << " pixels of the top face";
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// A picture at full detail taken for the image file (Ctrl+P), the clipboard
+// (Ctrl+C) or once on the screen (P) leaves the normal picture as it was: the
+// next repaint that does not project the grid again (the discolouration
+// range's OK) still has the side walls.
+TEST_F(DesktopViewTest, AfterADetailedPictureTheNextRepaintKeepsTheWalls) {
+  ThenWindowShownAndPainted();
+  Then("a pocket cut into the block", [] {
+    StockGrid& g = gStockGrid;
+    for (int j = g.ny / 4; j < 3 * g.ny / 4; ++j)
+      for (int i = g.nx / 4; i < 3 * g.nx / 4; ++i) g.heights[i + j * g.nx] = static_cast<float>(g.topZ - 5.0);
+    g.state = STOCK_STATE_CUT;
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the captures want the window in front
+    return true;
+  });
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    size_t launches;  // the image opened
+  };
+  for (const Case c : {Case{Qt::Key_P, Qt::ControlModifier, 1}, Case{Qt::Key_C, Qt::ControlModifier, 0},
+                       Case{Qt::Key_P, Qt::NoModifier, 0}}) {
+    Then("the normal picture", [] {
+      RepaintEverything();
+      SetLaunchRecording(1);
+      ResetRecordedLaunches();
+      return true;
+    });
+    Settle();
+    Then("press", [c] {
+      EXPECT_GT(gDrawLattice.step, 1) << "the normal picture must be decimated for the key to draw another";
+      // The modifier stays down until the key has been handled, as a person holds it.
+      QTest::keyPress(Top()->canvas, c.key, c.modifiers);
+      return true;
+    });
+    Settle();
+    Then("release", [c] {
+      QTest::keyRelease(Top()->canvas, c.key, c.modifiers);
+      return true;
+    });
+    Settle();
+    Then("the discolouration range, OK", [this, c] {
+      EXPECT_EQ(RecordedLaunches().size(), c.launches) << c.key;
+      SetLaunchRecording(0);
+      AnswerModal([](QWidget* w) {
+        if (w->objectName() != "dialog217") return false;
+        auto* ok = w->findChild<QPushButton*>("control1");
+        if (!ok) return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+      });
+      MenuAction(IDM_DISCOLORATION_DIALOG)->trigger();
+      return true;
+    });
+    Settle();
+    ThenComparedWithAFullRepaint([c](const QImage& shown, const QImage& fresh) {
+      EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << c.key << " " << c.modifiers;
+    });
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The control point dialog's OK shows the new point in the panel and the tool
+// and the axis triad at once, as a full repaint shows them.
+TEST_F(DesktopViewTest, TheControlPointDialogShowsTheNewPointAndTheToolThere) {
+  ThenWindowShownAndPainted();
+  Then("click Control Point, X 20, OK", [this] {
+    AnswerModal([](QWidget* w) {
+      if (w->objectName() != "dialog155") return false;
+      auto* x = w->findChild<QLineEdit*>(QString("control%1").arg(IDC_POINT_FIELD[0]));
+      auto* ok = w->findChild<QPushButton*>("control1");
+      if (!x || !ok) return false;
+      x->selectAll();
+      QTest::keyClicks(x, "20");
+      QTest::mouseClick(ok, Qt::LeftButton);
+      return true;
+    });
+    const PanelRect& r = gInfoPanel.cpHeader;
+    QTest::mouseClick(Top()->canvas, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return true;
+  });
+  Then("stored", [] { return gControlPoint[0] == 20.0; });
+  Settle();
+  ThenComparedWithAFullRepaint([](const QImage& shown, const QImage& fresh) {
+    // A cell drawn alone keeps the window's text colour, the whole panel takes
+    // the controller's: the same text either way.
+    EXPECT_EQ(Ink(CellPart(shown, gInfoPanel.cpValue[0])), Ink(CellPart(fresh, gInfoPanel.cpValue[0])))
+        << "the X cell";
+    EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << "the tool and the axis triad";
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
