@@ -1,6 +1,9 @@
 // Axis words, offsets and the address words of the block interpreter.
 #include "nc/axis_words.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
@@ -111,13 +114,19 @@ void SetLengthOffsetFromH() {
     gToolOffsets.hLength[h] = static_cast<float>(CurrentArborTopHeight());
     value = gToolOffsets.hLength[h];
   }
-  m.lengthOffset = m.lengthComp * (value + gToolOffsets.hWear[h]);
+  m.lengthOffset = CheckedToolOffset(m.lengthComp * (value + gToolOffsets.hWear[h]));
   if (m.lengthOffset != 0.0) m.lastLengthOffset = m.lengthOffset;
 }
 
 }  // namespace
 
 double CurrentToolDiameter() { return gCurrentTool.tool.diameter; }
+
+double CheckedToolOffset(double value) {
+  if (std::isfinite(value) && std::fabs(value) <= FLT_MAX) return value;
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_OFFSET_RANGE;
+  return 0.0;
+}
 
 double CurrentArborTopHeight() { return gToolProfile.arborTopHeight; }
 
@@ -302,7 +311,7 @@ void ReadDWord(NcLineWords& w) {
     value = CurrentToolDiameter() * 0.5;
     gToolOffsets.dRadius[d] = static_cast<float>(value);
   }
-  m.compRadius = m.compSide * (value + gToolOffsets.dWear[d]);
+  m.compRadius = CheckedToolOffset(m.compSide * (value + gToolOffsets.dWear[d]));
 }
 
 void ReadHWord(NcLineWords& w) {
@@ -330,12 +339,12 @@ void StartCutterCompensation(int32_t side) {
     if (radius == 0.0f)
       m.compRadius = m.compSide * CurrentToolDiameter() * 0.5;
     else
-      m.compRadius = (radius + gToolOffsets.dWear[t]) * m.compSide;
+      m.compRadius = CheckedToolOffset((radius + gToolOffsets.dWear[t]) * m.compSide);
     return;
   }
   const int32_t d = IsToolOffsetNumber(m.dNumber) ? m.dNumber : 0;
   const float sum = gToolOffsets.dRadius[d] + gToolOffsets.dWear[d];
-  m.compRadius = static_cast<float>(static_cast<float>(m.compSide) * sum);
+  m.compRadius = CheckedToolOffset(static_cast<float>(static_cast<float>(m.compSide) * sum));
 }
 
 void SetLengthCompensation(int32_t sign) {
@@ -343,7 +352,7 @@ void SetLengthCompensation(int32_t sign) {
   const int32_t h = IsToolOffsetNumber(m.hNumber) ? m.hNumber : 0;
   m.lengthComp = sign;
   const float sum = gToolOffsets.hLength[h] + gToolOffsets.hWear[h];
-  m.lengthOffset = sign * static_cast<double>(sum);
+  m.lengthOffset = CheckedToolOffset(sign * static_cast<double>(sum));
   m.lastLengthOffset = m.lengthOffset;
 }
 
