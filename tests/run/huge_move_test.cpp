@@ -293,6 +293,12 @@ TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearThe
       {"order 2, out and back", {1.0, 5.0, -1.0}, "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20000.\nK1. X9. Y7.\nK2.\nK2.\n"},
       {"order 3, weighted", {1.0, 5.0, -1.0},
        "G06.2 P3 K0. X1. Y5. Z-1. F100.\nK0. X20000. R3.\nK0. X9. Y7. R0.5\nK1.\nK1.\nK1.\n"},
+      // The same curve; and one pushed out (to X20010) by a negative weight
+      // whose curve weight stays positive.
+      {"order 3, every weight negative", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100. R-1.\nK0. X20000. R-3.\nK0. X9. Y7. R-0.5\nK1.\nK1.\nK1.\n"},
+      {"order 3, a negative weight between positive ones", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100. R2.\nK0. X-20000. R-1.\nK0. X9. Y7. R2.\nK1.\nK1.\nK1.\n"},
       {"order 4, one span out and in", {1.0, 5.0, -1.0},
        "G06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X10000.\nK0. X10000. Y7.\nK0. X9. Y7.\nK1.\nK1.\nK1.\nK1.\n"},
       {"order 3, arriving from far below", {1.0, 5.0, -1.0},
