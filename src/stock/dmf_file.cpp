@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -255,6 +256,12 @@ int DmfUnitIsUsable(double unit) {
   return std::isnormal(static_cast<float>(unit)) ? 1 : 0;
 }
 
+int DmfGridIsUsable(double pitch, int nx, int ny, double originX, double originY) {
+  if (!std::isfinite(pitch) || !(pitch >= FLT_MIN)) return 0;
+  const double extent = (std::max(nx, ny) - 1.0) * pitch;
+  return std::fabs(originX) + extent <= FLT_MAX && std::fabs(originY) + extent <= FLT_MAX ? 1 : 0;
+}
+
 void DmfPlacementOrigin(const std::array<double, 12>& placement, double origin[3]) {
   const bool identity = PlacementIsIdentity(placement);
   origin[0] = identity ? placement[9] : placement[3];
@@ -275,7 +282,9 @@ int ReadCheckedDmfHeader(std::FILE* stream, DmfHeader& h) {
   if (h.nx < 2 || h.ny < 2) return 0;
   const uint64_t nodes = static_cast<uint64_t>(h.nx) * static_cast<uint64_t>(h.ny);
   if (nodes > static_cast<uint64_t>(INT_MAX)) return 0;
-  if (!std::isfinite(h.pitch) || !(h.pitch > 0.0)) return 0;
+  double origin[3];
+  DmfPlacementOrigin(h.placement, origin);
+  if (!DmfGridIsUsable(h.pitch, h.nx, h.ny, origin[0], origin[1])) return 0;
   if (!DmfUnitIsUsable(h.unit)) return 0;
   const uint64_t perNode = 4 + static_cast<uint64_t>(DmfExtraBytesPerNode(h.level));
   const uint64_t dataBytes = h.layout == DMF_LAYOUT_UNIFORM ? perNode : nodes * perNode;
