@@ -6,6 +6,7 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
+#include "definitions/line_grammar.h"
 #include "definitions/offset_memory.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -58,13 +59,13 @@ void TakeReferenceWord(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   double v = 0.0;
   ParseCoordinateWord(w.cursor, w.line, v);
-  float value = static_cast<float>(v);
+  float value = ToFloat(v);
   if (m.refReturn == 1) {
-    if (m.incremental) value += static_cast<float>(gNcBlock.end[axis]);
+    if (m.incremental) value += ToFloat(gNcBlock.end[axis]);
     m.refIntermediate[axis] = value;
     m.refIntermediateGiven[axis] = 1;
   } else {
-    if (m.incremental) value += static_cast<float>(m.refIntermediate[axis]);
+    if (m.incremental) value += ToFloat(m.refIntermediate[axis]);
     m.refG29Point[axis] = value;
     m.refG29Given[axis] = 1;
   }
@@ -77,7 +78,7 @@ void WriteToolOffsetByG10(NcLineWords& w) {
   const int32_t n = w.offsetNumber;
   if (!IsToolOffsetNumber(n)) return;  // outside the memories: writes nothing
   const bool add = gNcModal.incremental != 0;
-  const float value = static_cast<float>(v);
+  const float value = ToFloat(v);  // beyond the memories' range: refused where it is used
   auto write = [&](std::array<float, TOOL_OFFSET_COUNT>& memory) {
     memory[n] = add ? memory[n] + value : value;
   };

@@ -182,6 +182,13 @@ TEST_F(AxisWords, OffsetsBeyondTheMemoriesRangeAreRefused) {
     EXPECT_EQ(gNcModal.compRadius, 0.0) << c.name;
     EXPECT_EQ(gNcModal.lengthOffset, 0.0) << c.name;
   }
+  // A G10 write beyond the range is infinite in the memory, refused at its use.
+  SetUp();
+  Interpret("G10 L12 P3 R1" + std::string(39, '0') + ".");
+  EXPECT_EQ(gToolOffsets.dRadius[3], inf);
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
+  Interpret("G41 D3");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_OFFSET_RANGE);
   // The largest finite values are kept.
   SetUp();
   gToolOffsets.dRadius[3] = 3e38f;
