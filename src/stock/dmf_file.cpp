@@ -107,6 +107,15 @@ int WriteDmfContents(std::FILE* f) {
   const float unit = intHeights ? gDmfHeightUnit : 0.0f;
   const int level = LevelCodeToWrite();
   const int layout = g.state == STOCK_STATE_BLOCK ? DMF_LAYOUT_UNIFORM : DMF_LAYOUT_FULL;
+  // Every reader refuses a file with a height or bottom that is no finite
+  // number: such a grid is not saved (the old file stays) rather than saved
+  // as a file that cannot be read back.
+  const size_t written = layout == DMF_LAYOUT_UNIFORM ? 1 : n;
+  if (!std::all_of(g.heights, g.heights + written, [](float h) { return std::isfinite(h); }) ||
+      !std::isfinite(g.baseZ)) {
+    errno = ERANGE;
+    return 0;
+  }
 
   // The origin goes where the reader takes it from: elements 9 and 10, and under
   // a placement that is not the identity elements 3 and 7 as well.

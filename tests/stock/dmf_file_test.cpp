@@ -383,7 +383,19 @@ TEST_F(DmfFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(WriteDmfFile(path), 0);
   EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
 
+  // A height or bottom that is no finite number: no file no reader would take.
   gDmfDataSettings.valueType = 0;
+  for (float bad : {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    gStockGrid.heights[2] = bad;
+    EXPECT_EQ(WriteDmfFile(path), 0) << bad;
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3})) << bad;
+  }
+  gStockGrid.heights[2] = 5.0e6f;
+  const double base = gStockGrid.baseZ;
+  gStockGrid.baseZ = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(WriteDmfFile(path), 0);
+  gStockGrid.baseZ = base;
+
   ASSERT_EQ(WriteDmfFile(path), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 168u + 16);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
