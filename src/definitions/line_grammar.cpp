@@ -28,14 +28,13 @@ int FindChar(int from, const char* line, char c) {
   return (p && c != '\0') ? static_cast<int>(p - line) : -1;
 }
 
+}  // namespace
+
 float ToFloat(double value) {
-  // Beyond the float range the value becomes infinite rather than undefined.
   if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
   if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(value);
 }
-
-}  // namespace
 
 int MatchKeyword(const char* line, const char* keyword) {
   std::size_t n = std::strlen(keyword);

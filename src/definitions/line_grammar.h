@@ -29,6 +29,9 @@ void SkipSeparators(int& cursor, const char* line);
 // number is passed over, and a line end met first gives 0). The cursor is set to
 // that first character; with none in the rest of the line out = 0, cursor unchanged.
 void ReadFloat(int& cursor, const char* line, float& out);
+// A value as a float: beyond the float range infinite (of its sign) rather
+// than undefined.
+float ToFloat(double value);
 void ReadDouble(int& cursor, const char* line, double& out);
 
 // The number after the next comma at or after the cursor; out = 0 and the cursor

@@ -56,6 +56,14 @@ AlarmText PlainAlarmText(int code) {
       return {"Too many moves, points or knots in one block!", "1ブロックの移動・点・ノットが多すぎます!"};
     case ALARM_NURBS_DEFINITION:
       return {"NURBS Error - fewer control points than the order!", "NURBSエラー - 制御点が階数より少ない!"};
+    case ALARM_NURBS_KNOTS:
+      return {"NURBS Error - a knot is less than the one before!", "NURBSエラー - ノットが前の値より小さい!"};
+    case ALARM_OFFSET_RANGE:
+      return {"Offset Error - a tool offset is beyond the range of the memory!",
+              "オフセットエラー - 工具補正値がメモリの範囲を超えています!"};
+    case ALARM_POSITION_RANGE:
+      return {"Position Error - the tool is beyond the range of the stock heights!",
+              "位置エラー - 工具がストックの高さの範囲を超えています!"};
     case ALARM_INCH_UNITS:
       return {"G20 - Inch programs are not supported!", "G20 - インチ指令のプログラムには対応していません!"};
     default: return {nullptr, nullptr};

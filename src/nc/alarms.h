@@ -35,6 +35,9 @@ enum AlarmCode : int {
   ALARM_INVALID_WORD = 109,
   ALARM_SUBPROGRAM_NOT_FOUND = 110,
   ALARM_INCH_UNITS = 111,
+  ALARM_NURBS_KNOTS = 112,
+  ALARM_OFFSET_RANGE = 113,
+  ALARM_POSITION_RANGE = 114,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC

@@ -1,8 +1,12 @@
 // Axis words, offsets and the address words of the block interpreter.
 #include "nc/axis_words.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
+#include "definitions/line_grammar.h"
 #include "definitions/offset_memory.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -55,13 +59,13 @@ void TakeReferenceWord(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   double v = 0.0;
   ParseCoordinateWord(w.cursor, w.line, v);
-  float value = static_cast<float>(v);
+  float value = ToFloat(v);
   if (m.refReturn == 1) {
-    if (m.incremental) value += static_cast<float>(gNcBlock.end[axis]);
+    if (m.incremental) value += ToFloat(gNcBlock.end[axis]);
     m.refIntermediate[axis] = value;
     m.refIntermediateGiven[axis] = 1;
   } else {
-    if (m.incremental) value += static_cast<float>(m.refIntermediate[axis]);
+    if (m.incremental) value += ToFloat(m.refIntermediate[axis]);
     m.refG29Point[axis] = value;
     m.refG29Given[axis] = 1;
   }
@@ -74,7 +78,7 @@ void WriteToolOffsetByG10(NcLineWords& w) {
   const int32_t n = w.offsetNumber;
   if (!IsToolOffsetNumber(n)) return;  // outside the memories: writes nothing
   const bool add = gNcModal.incremental != 0;
-  const float value = static_cast<float>(v);
+  const float value = ToFloat(v);  // beyond the memories' range: refused where it is used
   auto write = [&](std::array<float, TOOL_OFFSET_COUNT>& memory) {
     memory[n] = add ? memory[n] + value : value;
   };
@@ -111,13 +115,19 @@ void SetLengthOffsetFromH() {
     gToolOffsets.hLength[h] = static_cast<float>(CurrentArborTopHeight());
     value = gToolOffsets.hLength[h];
   }
-  m.lengthOffset = m.lengthComp * (value + gToolOffsets.hWear[h]);
+  m.lengthOffset = CheckedToolOffset(m.lengthComp * (value + gToolOffsets.hWear[h]));
   if (m.lengthOffset != 0.0) m.lastLengthOffset = m.lengthOffset;
 }
 
 }  // namespace
 
 double CurrentToolDiameter() { return gCurrentTool.tool.diameter; }
+
+double CheckedToolOffset(double value) {
+  if (std::isfinite(value) && std::fabs(value) <= FLT_MAX) return value;
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_OFFSET_RANGE;
+  return 0.0;
+}
 
 double CurrentArborTopHeight() { return gToolProfile.arborTopHeight; }
 
@@ -302,7 +312,7 @@ void ReadDWord(NcLineWords& w) {
     value = CurrentToolDiameter() * 0.5;
     gToolOffsets.dRadius[d] = static_cast<float>(value);
   }
-  m.compRadius = m.compSide * (value + gToolOffsets.dWear[d]);
+  m.compRadius = CheckedToolOffset(m.compSide * (value + gToolOffsets.dWear[d]));
 }
 
 void ReadHWord(NcLineWords& w) {
@@ -330,12 +340,12 @@ void StartCutterCompensation(int32_t side) {
     if (radius == 0.0f)
       m.compRadius = m.compSide * CurrentToolDiameter() * 0.5;
     else
-      m.compRadius = (radius + gToolOffsets.dWear[t]) * m.compSide;
+      m.compRadius = CheckedToolOffset((radius + gToolOffsets.dWear[t]) * m.compSide);
     return;
   }
   const int32_t d = IsToolOffsetNumber(m.dNumber) ? m.dNumber : 0;
   const float sum = gToolOffsets.dRadius[d] + gToolOffsets.dWear[d];
-  m.compRadius = static_cast<float>(static_cast<float>(m.compSide) * sum);
+  m.compRadius = CheckedToolOffset(static_cast<float>(static_cast<float>(m.compSide) * sum));
 }
 
 void SetLengthCompensation(int32_t sign) {
@@ -343,7 +353,7 @@ void SetLengthCompensation(int32_t sign) {
   const int32_t h = IsToolOffsetNumber(m.hNumber) ? m.hNumber : 0;
   m.lengthComp = sign;
   const float sum = gToolOffsets.hLength[h] + gToolOffsets.hWear[h];
-  m.lengthOffset = sign * static_cast<double>(sum);
+  m.lengthOffset = CheckedToolOffset(sign * static_cast<double>(sum));
   m.lastLengthOffset = m.lengthOffset;
 }
 

@@ -355,7 +355,7 @@ void ReadTWord(NcLineWords& w) {
     return;
   }
   m.lengthComp = 1;
-  m.lengthOffset = static_cast<double>(gToolOffsets.hLength[h] + gToolOffsets.hWear[h]);
+  m.lengthOffset = CheckedToolOffset(static_cast<double>(gToolOffsets.hLength[h] + gToolOffsets.hWear[h]));
   m.lastLengthOffset = m.lengthOffset;
   b.tWord = b.toolChange;
 }

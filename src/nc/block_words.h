@@ -39,6 +39,10 @@ void SetLengthCompensation(int32_t sign);    // G43 (and G56) +1, G44 -1
 void CancelLengthCompensation();             // G49 and the H part 0 of a T word
 double CurrentToolDiameter();
 double CurrentArborTopHeight();
+// A radius or length offset taken from the memories: beyond their float range
+// (an infinite entry, or a value and wear whose sum overflows) it is refused
+// with NC_ERROR_OFFSET_RANGE and counts as 0.
+double CheckedToolOffset(double value);
 
 // work_offsets.cpp
 void SelectWorkOffset(NcLineWords& w);        // at G54..G59

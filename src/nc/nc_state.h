@@ -41,6 +41,9 @@ enum : int32_t {
   NC_ERROR_INVALID_WORD = 9,          // an address followed by no number the dialect reads
   NC_ERROR_SUBPROGRAM_NOT_FOUND = 10, // a called sub-program is neither stored nor a file
   NC_ERROR_INCH_UNITS = 11,           // G20: inch programs cannot be run
+  NC_ERROR_NURBS_KNOTS = 12,          // a NURBS whose knots fall somewhere
+  NC_ERROR_OFFSET_RANGE = 13,         // a tool offset beyond the float range of the memories
+  NC_ERROR_POSITION_RANGE = 14,       // a tool tip beyond the float range of the grid's heights
 };
 
 // gCode of a decimal G code the interpreter does not know (G91.1): no code.

@@ -48,6 +48,20 @@ void DropDefinition(int32_t error) {
   if (error != NC_ERROR_NONE) gNcReader.errorCode = error;
 }
 
+// The knots read complete the definition, unless they fall somewhere: no
+// B-spline has such a knot vector (the curve would run backwards or through
+// infinity), so it is refused.
+void FinishDefinition(int32_t knotCount) {
+  NurbsCurve& n = gNurbs;
+  for (int32_t k = 0; k + 1 < knotCount; ++k) {
+    if (!(n.knots[k] <= n.knots[k + 1])) {
+      DropDefinition(NC_ERROR_NURBS_KNOTS);
+      return;
+    }
+  }
+  n.knotCount = knotCount;
+}
+
 }  // namespace
 
 void AllocNurbsBuffers() {
@@ -149,7 +163,7 @@ void ReadNurbsBlocks(int32_t start) {
       }
     }
     if (ended && i + 1 >= knotCount) {
-      n.knotCount = knotCount;
+      FinishDefinition(knotCount);
       return;
     }
     if (!ended && !pointLine) {
@@ -165,7 +179,7 @@ void ReadNurbsBlocks(int32_t start) {
       n.pointCount = i;
       knotCount = i + n.order;
       if (i + 1 >= knotCount) {
-        n.knotCount = knotCount;
+        FinishDefinition(knotCount);
         return;
       }
     }

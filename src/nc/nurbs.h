@@ -28,7 +28,9 @@ extern NurbsCurve gNurbs;
 // goes on over the following lines (one line per control point with its knot,
 // then knot-only lines up to pointCount + order knots). More than the tables
 // hold, or an order above NURBS_ORDER_MAX, is NC_ERROR_TABLE_LIMIT; fewer
-// control points than the order (or an order below 1) NC_ERROR_NURBS_DEFINITION.
+// control points than the order (or an order below 1) NC_ERROR_NURBS_DEFINITION;
+// knots that fall somewhere (a knot not given keeps the table's value)
+// NC_ERROR_NURBS_KNOTS.
 void ReadNurbsBlocks(int32_t start);
 
 void AllocNurbsBuffers();

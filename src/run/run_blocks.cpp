@@ -13,6 +13,7 @@
 #include "definitions/sound_slots.h"
 #include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
+#include "kernel/arc_extents.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_ahead.h"
 #include "kernel/cut_results.h"
@@ -192,6 +193,15 @@ int ProcessNcBlock(HWND hwnd) {
   const int h = gAxisMapping.gridHeightAxis;
   const double lift = gWorkOrigin[h] - gCurrentTool.shift;
   const double tipStart = b.start[h] + lift, tipEnd = b.end[h] + lift;
+  // An arc about another axis than the heights' reaches beyond its ends.
+  double arcLow[3] = {}, arcHigh[3] = {};
+  const bool turning = IsArc(b.motion) && gPlaneAxes.normal != h;
+  if (turning)
+    ComputeArcExtents(gPlaneAxes.first, gPlaneAxes.second, gPlaneAxes.normal, b.motion, b.start, b.end, b.centre,
+                      b.startRadius, b.arcAngle, arcLow, arcHigh);
+  if (EndRunOnTipBeyondHeights(tipStart) || EndRunOnTipBeyondHeights(tipEnd) ||
+      (turning && (EndRunOnTipBeyondHeights(arcLow[h] + lift) || EndRunOnTipBeyondHeights(arcHigh[h] + lift))))
+    return BLOCK_END_RUN;
   const bool reachable = gCurrentTool.tool.type != TOOL_KEGAKI && (straight || gPlaneAxes.normal == h);
   const bool aboveTop = tipStart > gStockGrid.topZ && tipEnd > gStockGrid.topZ;
   // One tall node far off must not make every move below it a stepped one.

@@ -2,6 +2,7 @@
 // kernel call at each, and what the engine makes of each step's result (load
 // limits, the optimiser's feed, the highlight, the redraw, the interference
 // decision and the escape key).
+#include <cfloat>
 #include <cmath>
 
 #include "definitions/axis_mapping.h"
@@ -269,6 +270,7 @@ int RecordAirStep(HWND hwnd, int k, int n, const double*) {
 // A point standing for a NURBS piece deep below the stock, as CutDeepStep.
 int CutDeepCurvePoint(HWND hwnd, int k, int m, bool, double stepLength) {
   const NcBlock& b = gNcBlock;
+  if (EndRunOnTipBeyondHeights(TipHeightOnStock(gControlPoint[gAxisMapping.gridHeightAxis]))) return STEP_END_MOVE;
   gStepLength = stepLength;
   const double step[3] = {b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]};
   return CutDeepStep(hwnd, k, m, step);
@@ -284,6 +286,7 @@ int RecordAirCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
 // One point of a NURBS curve.
 int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
   const NcBlock& b = gNcBlock;
+  if (EndRunOnTipBeyondHeights(TipHeightOnStock(gControlPoint[gAxisMapping.gridHeightAxis]))) return STEP_END_MOVE;
   gStepLength = stepLength;
   CutHere(k, b.end[0] - b.start[0], b.end[1] - b.start[1], b.end[2] - b.start[2]);
   return EvaluateStep(hwnd, k, m, last, true);
@@ -292,6 +295,16 @@ int CutCurvePoint(HWND hwnd, int k, int m, bool last, double stepLength) {
 }  // namespace
 
 void AllowStepsAhead(bool allow) { AllowCutAhead(allow, TakePendingHighlight); }
+
+double TipHeightOnStock(double position) {
+  return position + gWorkOrigin[gAxisMapping.gridHeightAxis] - gCurrentTool.shift;
+}
+
+int EndRunOnTipBeyondHeights(double tip) {
+  if (std::fabs(tip) <= FLT_MAX) return 0;
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_POSITION_RANGE;
+  return EndRunOnNcError();
+}
 
 int FinishMove() {
   if (gRunStopped) return BLOCK_END_RUN;

@@ -45,6 +45,16 @@ void AllowStepsAhead(bool allow);
 // The move-end checks of both engines.
 int FinishMove();
 
+// The tool tip's height on the stock (the grid's height axis) at a program
+// position on that axis.
+double TipHeightOnStock(double position);
+// The grid holds its heights as floats: a tool tip below their range (or one
+// that is no number) would lower nodes to minus infinity, which no stock file
+// can hold, and one above it (a tool offset or shift of that size) would pass
+// over everything unseen. Such a tip ends the run with NC_ERROR_POSITION_RANGE
+// (1 then).
+int EndRunOnTipBeyondHeights(double tip);
+
 // The escape key is down, SYNC MODE is off and the main window is in front.
 int EscapeKeyPressed(HWND hwnd);
 // The escape key ends the running run.

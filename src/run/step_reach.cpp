@@ -257,7 +257,7 @@ bool MakeSpanBezier(int span, SpanBezier& out) {
   for (double& scale : out.scale) scale = 0.0;
   for (int j = 0; j <= degree && usable; ++j) {
     const double w = c.w[first + j];
-    usable = w > 0.0 && std::isfinite(w);
+    usable = std::isfinite(w);
     gNcBlock.words[0] = c.x[first + j];
     gNcBlock.words[1] = c.y[first + j];
     gNcBlock.words[2] = c.z[first + j];
@@ -293,8 +293,9 @@ bool MakeSpanBezier(int span, SpanBezier& out) {
 namespace {
 
 // The box (program axes) of the projected control points of the part u0..u1
-// of the span, widened by the rounding of points far out; false when a weight
-// there is not positive.
+// of the span, widened by the rounding of points far out; false unless its
+// weights share one sign (the part is then a convex combination of those
+// points: the signs cancel), as where the curve's weight passes 0.
 bool SpanPartBox(const SpanBezier& span, double u0, double u1, double* lo, double* hi) {
   const int d = span.degree;
   u0 = std::clamp(u0, 0.0, 1.0);
@@ -314,8 +315,9 @@ bool SpanPartBox(const SpanBezier& span, double u0, double u1, double* lo, doubl
   };
   if (u1 < 1.0) keepLeft(u1);
   if (u0 > 0.0 && u1 > 0.0) keepRight(u0 / u1);
+  const double sign = p[0][3] < 0.0 ? -1.0 : 1.0;
   for (int j = 0; j <= d; ++j) {
-    if (!(p[j][3] > 0.0)) return false;
+    if (!(p[j][3] * sign > 0.0)) return false;
     for (int a = 0; a < 3; ++a) {
       const double v = p[j][a] / p[j][3];
       lo[a] = j == 0 ? v : std::min(lo[a], v);

@@ -89,9 +89,11 @@ struct SpanBezier {
   double points[NURBS_ORDER_MAX][4] = {};
 };
 
-// The Bezier form of span i; false when its control points have weights that
-// are not positive and finite, its knots fall, or the rotation of mode 3 is
-// in force (it is not applied point by point): the span is then not bounded.
+// The Bezier form of span i; false when its control points or weights are
+// not finite, its knots fall, or the rotation of mode 3 is in force (it is
+// not applied point by point): the span is then not bounded. Weights of any
+// sign are taken: a part whose Bezier weights differ in sign is not bounded
+// (SpanPartCanReachStock answers 1 for it), its halves may be.
 bool MakeSpanBezier(int span, SpanBezier& out);
 
 // 1 when a tool position on the part u0..u1 (0..1 over the knot interval) of

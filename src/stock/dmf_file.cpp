@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -106,6 +107,15 @@ int WriteDmfContents(std::FILE* f) {
   const float unit = intHeights ? gDmfHeightUnit : 0.0f;
   const int level = LevelCodeToWrite();
   const int layout = g.state == STOCK_STATE_BLOCK ? DMF_LAYOUT_UNIFORM : DMF_LAYOUT_FULL;
+  // Every reader refuses a file with a height or bottom that is no finite
+  // number: such a grid is not saved (the old file stays) rather than saved
+  // as a file that cannot be read back.
+  const size_t written = layout == DMF_LAYOUT_UNIFORM ? 1 : n;
+  if (!std::all_of(g.heights, g.heights + written, [](float h) { return std::isfinite(h); }) ||
+      !std::isfinite(g.baseZ)) {
+    errno = ERANGE;
+    return 0;
+  }
 
   // The origin goes where the reader takes it from: elements 9 and 10, and under
   // a placement that is not the identity elements 3 and 7 as well.
@@ -255,6 +265,12 @@ int DmfUnitIsUsable(double unit) {
   return std::isnormal(static_cast<float>(unit)) ? 1 : 0;
 }
 
+int DmfGridIsUsable(double pitch, int nx, int ny, double originX, double originY) {
+  if (!std::isfinite(pitch) || !(pitch >= FLT_MIN)) return 0;
+  const double extent = (std::max(nx, ny) - 1.0) * pitch;
+  return std::fabs(originX) + extent <= FLT_MAX && std::fabs(originY) + extent <= FLT_MAX ? 1 : 0;
+}
+
 void DmfPlacementOrigin(const std::array<double, 12>& placement, double origin[3]) {
   const bool identity = PlacementIsIdentity(placement);
   origin[0] = identity ? placement[9] : placement[3];
@@ -275,7 +291,9 @@ int ReadCheckedDmfHeader(std::FILE* stream, DmfHeader& h) {
   if (h.nx < 2 || h.ny < 2) return 0;
   const uint64_t nodes = static_cast<uint64_t>(h.nx) * static_cast<uint64_t>(h.ny);
   if (nodes > static_cast<uint64_t>(INT_MAX)) return 0;
-  if (!std::isfinite(h.pitch) || !(h.pitch > 0.0)) return 0;
+  double origin[3];
+  DmfPlacementOrigin(h.placement, origin);
+  if (!DmfGridIsUsable(h.pitch, h.nx, h.ny, origin[0], origin[1])) return 0;
   if (!DmfUnitIsUsable(h.unit)) return 0;
   const uint64_t perNode = 4 + static_cast<uint64_t>(DmfExtraBytesPerNode(h.level));
   const uint64_t dataBytes = h.layout == DMF_LAYOUT_UNIFORM ? perNode : nodes * perNode;

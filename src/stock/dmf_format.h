@@ -84,6 +84,10 @@ int ReadDmfBytes(uint8_t* out, size_t count);
 // A unit a file may carry: 0 (float heights), or one that is a normal positive
 // single-precision number (a tiny or negative one would scale heights beyond use).
 int DmfUnitIsUsable(double unit);
+// A pitch a file of nx by ny nodes from origin (x, y) may carry: a normal
+// positive single-precision number whose grid, from its origin, stays within
+// the float range the meshes and the view hold its points in.
+int DmfGridIsUsable(double pitch, int nx, int ny, double originX, double originY);
 
 // Reads the 156 bytes in front of the data from the start of the stream and
 // checks that the header describes a grid this system can hold and that the

@@ -63,9 +63,11 @@ int ReadAscii(std::FILE* f, const StlReadCallbacks& cb) {
     } else if (StartsWithWord(p, "outer")) {
       vertices = 0;
     } else if (StartsWithWord(p, "vertex")) {
+      // A vertex without its three numbers is as damaged as one beyond the
+      // floats: its missing values would silently put it at 0.
       double v[3];
-      ParseStlNumbers(p + std::min<size_t>(6, std::strlen(p)), v);
-      if (!AllFitFloats(v, 3)) return STL_READ_BAD_DATA;
+      if (ParseStlNumbers(p + std::min<size_t>(6, std::strlen(p)), v) < 3 || !AllFitFloats(v, 3))
+        return STL_READ_BAD_DATA;
       if (cb.onVertex) cb.onVertex(v);
       if (vertices < 3) std::memcpy(t.v[vertices], v, sizeof v);
       ++vertices;
@@ -127,14 +129,18 @@ void SwapWords32(uint32_t* words, int n) {
   for (int k = 0; k < n; ++k) words[k] = __builtin_bswap32(words[k]);
 }
 
-void ParseStlNumbers(const char* text, double out[3]) {
+int ParseStlNumbers(const char* text, double out[3]) {
   const char* q = text;
+  int found = 0;
   for (int k = 0; k < 3; ++k) {
     if (k > 0)
       while (!IsLineEnd(*q) && *q != ' ' && *q != '\t') ++q;
     while (!IsLineEnd(*q) && !StartsNumber(*q)) ++q;
-    out[k] = IsLineEnd(*q) ? 0.0 : CStrToDouble(q, nullptr);
+    const char* end = q;
+    out[k] = IsLineEnd(*q) ? 0.0 : CStrToDouble(q, &end);
+    if (end != q) ++found;  // a lone "-" or "." is none
   }
+  return found;
 }
 
 int ReadStlMesh(int kind, const std::string& path, const StlReadCallbacks& callbacks) {

@@ -27,7 +27,7 @@ struct StlReadCallbacks {
 
 enum StlReadResult : int {
   STL_READ_OK = 1,
-  STL_READ_BAD_DATA = 0,     // a count beyond the file, a vertex that is no finite number
+  STL_READ_BAD_DATA = 0,     // a count beyond the file, a vertex that is no finite number or lacks one
   STL_READ_NOT_OPENED = -1,  // the file cannot be opened
 };
 
@@ -38,8 +38,8 @@ int ReadStlMesh(int kind, const std::string& path, const StlReadCallbacks& callb
 
 // Up to three numbers of an ASCII line from text: each starts at the first
 // digit, "-" or "." (a missing one reads as 0), each next one after the next
-// blank or tab.
-void ParseStlNumbers(const char* text, double out[3]);
+// blank or tab. The count of those that were there.
+int ParseStlNumbers(const char* text, double out[3]);
 
 // Reverses the byte order of n 32-bit words in place.
 void SwapWords32(uint32_t* words, int n);

@@ -7,6 +7,8 @@ small seeds beside them, so that they can be made again:
   mesh/fault_vertex_-1e308.stl, _1e9     pyramid.stl with its apex at Z -1e308
                                          (finite as a double, -inf as a float)
                                          and at Z 1e9
+  mesh/fault_vertex_abc.stl              pyramid.stl with its apex no number
+  dmf/fault_pitch_1e300.dmf              cut1.dmf with a pitch of 1e300 mm
 
 Run from anywhere: python3 tests/fuzz/make_fault_inputs.py
 """
@@ -29,3 +31,9 @@ for name, height in (("inf", float("inf")), ("nan", float("nan")), ("1e6", 1e6))
 text = (corpus / "mesh" / "pyramid.stl").read_text()
 for name in ("-1e308", "1e9"):
     (corpus / "mesh" / f"fault_vertex_{name}.stl").write_text(text.replace("vertex 2 2 3", f"vertex 2 2 {name}"))
+(corpus / "mesh" / "fault_vertex_abc.stl").write_text(text.replace("vertex 2 2 3", "vertex abc"))
+
+# Both pitch copies (bytes 124 and 132).
+data = bytearray(seed)
+struct.pack_into("<dd", data, 124, 1e300, 1e300)
+(corpus / "dmf" / "fault_pitch_1e300.dmf").write_bytes(bytes(data))

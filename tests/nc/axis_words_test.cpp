@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,52 @@ TEST_F(AxisWords, RadiusOffsetFromTheDInForce) {
   Interpret("G41 D8");
   EXPECT_DOUBLE_EQ(gNcModal.compRadius, 5.0);
   EXPECT_FLOAT_EQ(gToolOffsets.dRadius[8], 5.0f);
+}
+
+TEST_F(AxisWords, OffsetsBeyondTheMemoriesRangeAreRefused) {
+  // The memories are floats: a value read beyond their range is infinite,
+  // and a value and wear near the top of it sum to infinity.
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float value, wear;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"infinite wear, G41", 4.0f, -inf, "G41 D3"},
+      {"infinite radius, D after G41", inf, 0.0f, "G41\nD3"},
+      {"radius and wear sum beyond the range", 3e38f, 3e38f, "G42 D3"},
+      {"infinite length, G43", -inf, 0.0f, "G43 H3"},
+      {"infinite length wear, H after G43", 0.0f, inf, "G43\nH3"},
+      {"length and wear sum beyond the range, G44", -3e38f, -3e38f, "G44 H3"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gToolOffsets.dRadius[3] = gToolOffsets.hLength[3] = c.value;
+    gToolOffsets.dWear[3] = gToolOffsets.hWear[3] = c.wear;
+    std::string line = c.line;
+    for (std::size_t at = 0, next; at <= line.size(); at = next + 1) {
+      next = line.find('\n', at);
+      if (next == std::string::npos) next = line.size();
+      Interpret(line.substr(at, next - at));
+    }
+    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_OFFSET_RANGE) << c.name;
+    EXPECT_EQ(gNcModal.compRadius, 0.0) << c.name;
+    EXPECT_EQ(gNcModal.lengthOffset, 0.0) << c.name;
+  }
+  // A G10 write beyond the range is infinite in the memory, refused at its use.
+  SetUp();
+  Interpret("G10 L12 P3 R1" + std::string(39, '0') + ".");
+  EXPECT_EQ(gToolOffsets.dRadius[3], inf);
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
+  Interpret("G41 D3");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_OFFSET_RANGE);
+  // The largest finite values are kept.
+  SetUp();
+  gToolOffsets.dRadius[3] = 3e38f;
+  Interpret("G41 D3");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE);
+  EXPECT_DOUBLE_EQ(gNcModal.compRadius, static_cast<double>(3e38f));
 }
 
 TEST_F(AxisWords, RotationLevels) {

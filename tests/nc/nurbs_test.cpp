@@ -103,6 +103,33 @@ TEST_F(NurbsTest, DefinitionsTheTablesCannotHoldAreRefused) {
   EXPECT_NEAR(MeasureNurbsLength(), 9930.0, 1e-6);
 }
 
+TEST_F(NurbsTest, DefinitionsWhoseKnotsFallAreRefused) {
+  struct Case {
+    const char* name;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"the last knot below the one before", "G06.2 P2 K0. X0\nK0. X10. Z-1000000.\nK1.\nK0.\n"},
+      // The knot-only line that completes the definition gives no knot: the
+      // table's 0 stays, below the 2 micrometres before it.
+      {"a line without its knot", "G06.2 P2 K0. X\nX9999999999\nK2\nM30\n"},
+      {"a falling knot inside", "G06.2 P3 K0. X0\nK0. X10.\nK0. X20.\nK2.\nK1.\nK3.\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Run(c.program);
+    FetchNextNcBlock();
+    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NURBS_KNOTS) << c.name;
+    EXPECT_FALSE(IsNurbsCurveUsable()) << c.name;
+  }
+  // Repeated knots are no fall.
+  SetUp();
+  Run("G06.2 P2 K0. X0\nK0. X10.\nK1.\nK1.\n");
+  FetchNextNcBlock();
+  EXPECT_EQ(gNcReader.errorCode, 0);
+  EXPECT_NEAR(MeasureNurbsLength(), 10.0, 1e-9);
+}
+
 TEST_F(NurbsTest, AnInputThatEndsInsideTheDefinitionLeavesNoCurve) {
   Run("G06.2 P4 K0. X0\nK0. X10.\nK0. X20.\nK0. X30.\nK1. X40.\nK1.\n");
   FetchNextNcBlock();

@@ -94,6 +94,34 @@ TEST_F(WindowLayer, QueueOrderSentPostedPaintTimerQuit) {
   EXPECT_EQ(GetMessage(&msg, nullptr, WM_USER, WM_USER), 0);
 }
 
+TEST_F(WindowLayer, SizesAndPositionsStayWithinWhatCanBeDrawn) {
+  struct Case {
+    int x, y, width, height;
+    RECT rect;
+  };
+  const int far = WINDOW_POSITION_MAX, side = WINDOW_SIDE_MAX;
+  const Case cases[] = {
+      {0, 0, 100000, 2, {0, 0, side, 2}},
+      {0, 0, 3, 100000, {0, 0, 3, side}},
+      {-5, 7, 2147483647, -3, {-5, 7, side - 5, 7}},
+      {2147483647, -2147483647 - 1, 10, 20, {far, -far, far + 10, -far + 20}},
+      {3, 4, side, 1, {3, 4, side + 3, 5}},
+  };
+  for (const Case& c : cases) {
+    HWND made = CreateWindowEx(0, "Test", "", WS_OVERLAPPEDWINDOW, c.x, c.y, c.width, c.height, nullptr, nullptr,
+                               nullptr, nullptr);
+    for (HWND hwnd : {made, main}) {
+      if (hwnd == main) MoveWindow(main, c.x, c.y, c.width, c.height, 1);
+      RECT r{};
+      GetWindowRect(hwnd, &r);
+      const auto corners = [](const RECT& q) { return std::vector<long>{q.left, q.top, q.right, q.bottom}; };
+      EXPECT_EQ(corners(r), corners(c.rect)) << c.width;
+      EXPECT_EQ(hwnd->surface.width * 1L * hwnd->surface.height, (r.right - r.left) * 1L * (r.bottom - r.top));
+    }
+    DestroyWindow(made);
+  }
+}
+
 // A hidden window, or a control of a hidden dialog, asks for no paint until it is
 // shown, so a loop that only peeks the queue empty ends.
 TEST_F(WindowLayer, HiddenWindowsAndTheirControlsWaitToBePainted) {

@@ -3,6 +3,8 @@
 // and what is cut is exactly what stepping the whole move cut.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "definitions/plugin_tables.h"
@@ -291,6 +293,12 @@ TEST_F(HugeMoveTest, ANurbsSpanReachingTheStockAtOneEndStepsOnlyItsPointsNearThe
       {"order 2, out and back", {1.0, 5.0, -1.0}, "G06.2 P2 K0. X1. Y5. Z-1. F100.\nK0. X20000.\nK1. X9. Y7.\nK2.\nK2.\n"},
       {"order 3, weighted", {1.0, 5.0, -1.0},
        "G06.2 P3 K0. X1. Y5. Z-1. F100.\nK0. X20000. R3.\nK0. X9. Y7. R0.5\nK1.\nK1.\nK1.\n"},
+      // The same curve; and one pushed out (to X20010) by a negative weight
+      // whose curve weight stays positive.
+      {"order 3, every weight negative", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100. R-1.\nK0. X20000. R-3.\nK0. X9. Y7. R-0.5\nK1.\nK1.\nK1.\n"},
+      {"order 3, a negative weight between positive ones", {1.0, 5.0, -1.0},
+       "G06.2 P3 K0. X1. Y5. Z-1. F100. R2.\nK0. X-20000. R-1.\nK0. X9. Y7. R2.\nK1.\nK1.\nK1.\n"},
       {"order 4, one span out and in", {1.0, 5.0, -1.0},
        "G06.2 P4 K0. X1. Y5. Z-1. F100.\nK0. X10000.\nK0. X10000. Y7.\nK0. X9. Y7.\nK1.\nK1.\nK1.\nK1.\n"},
       {"order 3, arriving from far below", {1.0, 5.0, -1.0},
@@ -888,4 +896,51 @@ TEST_F(HugeModuleMoveTest, TheStepsThatCannotReachTheStockAreHandedToTheModuleAs
     EXPECT_GT(nearStock(handed).size(), 5u) << c.name;
     EXPECT_EQ(nearStock(handed), nearStock(every)) << c.name;
   }
+}
+
+namespace {
+
+std::string Digits(int n) { return std::string(static_cast<std::size_t>(n), '9'); }
+
+}  // namespace
+
+TEST_F(HugeMoveTest, ATipBeyondTheRangeOfTheHeightsEndsTheRunWithAnErrorAndLeavesEveryHeightFinite) {
+  // The grid's heights are floats: each of these moves would lower nodes to
+  // minus infinity, a height no stock file can hold.
+  const std::string deep = "-35" + std::string(37, '0') + ".";  // -3.5e38
+  struct Case {
+    const char* name;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"a plunge below the range", "G90 G1 X5. Y5. Z" + deep + " F100.\n"},
+      {"a rapid of 400 digits", "G90 G0 X5. Y5. Z-" + Digits(400) + ".\n"},
+      {"a reference return of 400 digits", "G90 G28 Z-" + Digits(400) + ".\n"},
+      {"a work origin below the range", "G10 L2 P2 Z" + deep + "\nG90 G55 G1 X5. Y5. Z-1. F100.\n"},
+      {"an arc about Y the long way round beyond the range",
+       "G90 G18 G2 X9. Z-1. R-2" + std::string(38, '0') + ". F100.\n"},
+      {"a NURBS point below the range", "G06.2 P2 K0. X5. Y5. Z-1. F100.\nK0. X6. Z" + deep + "\nK1.\nK1.\n"},
+      {"a tool shifted beyond the range", "G90 G1 X5. Y5. Z-1. F100.\n"},
+  };
+  for (UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_SKIP_CUT}) {
+    for (const Case& c : cases) {
+      MakeStock(21, 21, 0.5, 0.0);
+      ResetRunControllerGlobals();
+      // A tool whose shift (its length, with TOOL BASE POINT=LENGTH-TOP) is infinite.
+      const bool shifted = std::string(c.name).find("shifted") != std::string::npos;
+      gToolTable.shifts[1] = shifted ? -std::numeric_limits<float>::infinity() : 0.0f;
+      SelectTool(1, 1, 0);
+      Program(c.program, {1.0, 5.0, -1.0});
+      Run(id);
+      gToolTable.shifts[1] = 0.0f;
+      SelectTool(1, 1, 0);
+      EXPECT_EQ(gRunEndCode, ALARM_NC_ERROR_BASE + NC_ERROR_POSITION_RANGE) << c.name << " in command " << id;
+      const StockGrid& g = gStockGrid;
+      EXPECT_TRUE(std::all_of(g.heights, g.heights + g.nodeCount, [](float h) { return std::isfinite(h); }))
+          << c.name << " in command " << id;
+    }
+  }
+  // The lowest float is a height like any other.
+  const Cut cut = RunOn("G90 G1 X5. Y5. Z-34" + std::string(37, '0') + ". F100.\n", {1.0, 5.0, -1.0});
+  EXPECT_LT(*std::min_element(cut.heights.begin(), cut.heights.end()), -3e38f);
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,33 @@ TEST_F(MainWindowTest, CommandBarAndToolDisplaySitInTheLowerRightCorner) {
   MoveWindow(hwnd, 140, 130, 800, 600, 1);
   GetWindowRect(gCommandBarWindow, &barRect);
   EXPECT_EQ(barRect.left, 140 + 800 - gFrame.barWidth);
+}
+
+TEST_F(MainWindowTest, AnAbsurdSavedOrGivenRectangleMakesTheLargestWindowThatCanBeDrawn) {
+  // [Save] X, Y, WIDE, HEIGHT with DISPLAY=1, or "-(x,y,w,h)": a surface of
+  // 100000 x 100000 pixels cannot be had, and a size at the int limit
+  // overflowed the view's centre (each one thin, to keep the test small).
+  const std::vector<std::array<int, 4>> asked = {
+      {0, 0, 100000, 600}, {0, 0, 800, 2147483647}, {2147483647, -2147483647, 800, 600}, {40, 30, 800, 600}};
+  for (const std::array<int, 4>& a : asked) {
+    ResetAll();
+    gSaveSettings.display = 1;
+    gSaveSettings.x = a[0];
+    gSaveSettings.y = a[1];
+    gSaveSettings.wide = a[2];
+    gSaveSettings.height = a[3];
+    HWND hwnd = Open();
+    ASSERT_TRUE(IsWindow(hwnd)) << a[2];
+    RECT frame{};
+    GetWindowRect(hwnd, &frame);
+    EXPECT_EQ(frame.left, std::clamp(a[0], -WINDOW_POSITION_MAX, WINDOW_POSITION_MAX)) << a[0];
+    EXPECT_EQ(frame.top, std::clamp(a[1], -WINDOW_POSITION_MAX, WINDOW_POSITION_MAX)) << a[1];
+    EXPECT_EQ(frame.right - frame.left, std::min(a[2], WINDOW_SIDE_MAX)) << a[2];
+    EXPECT_EQ(frame.bottom - frame.top, std::min(a[3], WINDOW_SIDE_MAX)) << a[3];
+    EXPECT_LE(gCanvas.viewRect.right, WINDOW_SIDE_MAX) << a[2];
+    EXPECT_GT(gCanvas.viewWidth, 0) << a[2];
+    DestroyWindow(hwnd);
+  }
 }
 
 TEST_F(MainWindowTest, FrameAdjustmentBySystem) {

@@ -33,6 +33,28 @@ TEST_F(StockCommandTest, ReversedAxesAreNamedInOrderAndLeaveTheStock) {
   }
 }
 
+TEST_F(StockCommandTest, ABoxBeyondTheFloatRangeIsRefusedAndLeavesTheStock) {
+  // Its heights or points would be infinite as floats.
+  const double cases[][6] = {
+      {0, 0, 0, 80, 60, 1e39}, {0, 0, -1e39, 80, 60, 0}, {-1e39, 0, 0, 80, 60, 5}, {0, 0, 0, 80, 3.5e38, 5}};
+  gLanguageEnglish = 1;
+  MakeStock(3, 4);
+  const double pitch = gStockGrid.pitch;
+  for (const double* b : cases) {
+    ResetMessageBoxes();
+    EXPECT_EQ(DefineStockBox(b[0], b[1], b[2], b[3], b[4], b[5]), 0) << b[2] << " " << b[5];
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "The box reaches beyond the range of the stock (3.4e38 mm).");
+    EXPECT_EQ(gStockGrid.nx, 3);
+    EXPECT_EQ(gStockGrid.ny, 4);
+    EXPECT_EQ(gStockGrid.pitch, pitch);
+  }
+  // The lowest float is a height like any other.
+  ResetMessageBoxes();
+  EXPECT_EQ(DefineStockBox(0, 0, -3.4e38, 8, 6, 0), 1);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
 TEST_F(StockCommandTest, ReversedBoxInUnattendedWorkIsLoggedNotShown) {
   gBatchMode = 1;
   EXPECT_EQ(DefineStockBox(0, 0, 0, -5, 5, 5), 0);

@@ -262,6 +262,7 @@ TEST_F(DmfFileTest, MalformedHeadersAreRefusedAndThePreviousStockStays) {
     double pitch, unit;
     int layout;
     long cut;  // bytes taken off the end
+    double originX = 0.0;
   };
   const Case cases[] = {
       {"nx 1", 1, 4, 1.0, 0.0, 0, 0},         {"ny 0", 4, 0, 1.0, 0.0, 1, 0},
@@ -271,13 +272,18 @@ TEST_F(DmfFileTest, MalformedHeadersAreRefusedAndThePreviousStockStays) {
       {"negative unit", 4, 4, 1.0, -0.001, 0, 0}, {"unit NaN", 4, 4, 1.0, nan, 0, 0},
       {"tiny unit", 4, 4, 1.0, 1e-300, 0, 0}, {"short by one byte", 4, 4, 1.0, 0.0, 0, 1},
       {"uniform without trailer", 4, 4, 1.0, 0.0, 1, 12},
+      // The meshes and the view hold the grid's points as floats.
+      {"pitch 1e300", 4, 4, 1e300, 0.0, 0, 0}, {"pitch below the floats", 4, 4, 1e-300, 0.0, 0, 0},
+      {"grid wider than the floats", 4, 4, 2e38, 0.0, 1, 0},
+      {"origin beyond the floats", 4, 4, 1.0, 0.0, 1, 0, -1e39},
+      {"origin NaN", 4, 4, 1.0, 0.0, 1, 0, nan},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetStockTestState();
     MakeBlock(3, 3, 1.0, 5.0, 5.0, 0.0, 9.0);
     DmfBytes file;
-    file.Header(c.nx, c.ny, c.pitch, c.unit, 0, c.layout, 0.0, 0.0);
+    file.Header(c.nx, c.ny, c.pitch, c.unit, 0, c.layout, c.originX, 0.0);
     const int nodes = c.layout == 1 ? 1 : std::max(c.nx, 0) * std::max(c.ny, 0);
     for (int k = 0; k < nodes; ++k) file.F32(1.0f);
     file.Trailer().F32(0.0f);
@@ -377,7 +383,19 @@ TEST_F(DmfFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(WriteDmfFile(path), 0);
   EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
 
+  // A height or bottom that is no finite number: no file no reader would take.
   gDmfDataSettings.valueType = 0;
+  for (float bad : {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    gStockGrid.heights[2] = bad;
+    EXPECT_EQ(WriteDmfFile(path), 0) << bad;
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3})) << bad;
+  }
+  gStockGrid.heights[2] = 5.0e6f;
+  const double base = gStockGrid.baseZ;
+  gStockGrid.baseZ = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(WriteDmfFile(path), 0);
+  gStockGrid.baseZ = base;
+
   ASSERT_EQ(WriteDmfFile(path), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 168u + 16);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);

@@ -213,6 +213,12 @@ TEST_F(StlImportTest, BadMeshesLeaveTheStockAsItWas) {
        STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
       {"a text vertex just beyond the float range", WriteText("high.stl", TextFacet("0 0 0", "3.41e38 0 0", "0 1 0")),
        STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
+      {"a text vertex that is no number", WriteText("abc.stl", TextFacet("0 0 0", "abc", "0 1 0")),
+       STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
+      {"a text vertex of two numbers", WriteText("two.stl", TextFacet("0 0 0", "1 0", "0 1 0")),
+       STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
+      {"a text vertex of signs", WriteText("signs.stl", TextFacet("0 0 0", "1 - .", "0 1 0")),
+       STOCK_FILE_STL_ASCII, "Data Destroyed!", "Data error"},
       {"a count beyond the file", Write("short.dme", BinaryStl(Square(0, 0, 1, 1, 1), false, 3)), STOCK_FILE_DME,
        "Data Destroyed!", "Data error"},
       {"no triangles", Write("empty.stl", std::vector<uint8_t>(84, 0)), STOCK_FILE_STL_BINARY, "Data Destroyed!",
@@ -260,15 +266,18 @@ TEST_F(StlImportTest, TextNumbersAreFoundAfterBlanks) {
   struct Case {
     const char* text;
     double x, y, z;
+    int found;
   };
-  const Case cases[] = {{"normal 1 2 3\n", 1, 2, 3},
-                        {" -1.5e1\t+2 .5\r\n", -15, 2, 0.5},
-                        {"1 2\n", 1, 2, 0},
-                        {"x,y\n", 0, 0, 0},
-                        {"", 0, 0, 0}};
+  const Case cases[] = {{"normal 1 2 3\n", 1, 2, 3, 3},
+                        {" -1.5e1\t+2 .5\r\n", -15, 2, 0.5, 3},
+                        {"1 2\n", 1, 2, 0, 2},
+                        {"x,y\n", 0, 0, 0, 0},
+                        {"abc\n", 0, 0, 0, 0},
+                        {"1 - .\n", 1, 0, 0, 1},
+                        {"", 0, 0, 0, 0}};
   for (const Case& c : cases) {
     double out[3] = {9, 9, 9};
-    ParseStlNumbers(c.text, out);
+    EXPECT_EQ(ParseStlNumbers(c.text, out), c.found) << c.text;
     EXPECT_DOUBLE_EQ(out[0], c.x) << c.text;
     EXPECT_DOUBLE_EQ(out[1], c.y) << c.text;
     EXPECT_DOUBLE_EQ(out[2], c.z) << c.text;

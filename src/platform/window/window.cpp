@@ -41,6 +41,11 @@ bool Alive(HWND hwnd) {
   return false;
 }
 
+int BoundSide(int side) { return side < 0 ? 0 : side > WINDOW_SIDE_MAX ? WINDOW_SIDE_MAX : side; }
+int BoundPosition(int at) {
+  return at < -WINDOW_POSITION_MAX ? -WINDOW_POSITION_MAX : at > WINDOW_POSITION_MAX ? WINDOW_POSITION_MAX : at;
+}
+
 void ResizeSurface(Window& w, int width, int height) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -107,10 +112,10 @@ HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::stri
   if (style & WS_CHILD) w.controlId = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
   if (x == CW_USEDEFAULT) x = 100, y = 100;
   if (width == CW_USEDEFAULT) width = 800, height = 600;
-  w.x = x;
-  w.y = y;
-  w.width = width < 0 ? 0 : width;
-  w.height = height < 0 ? 0 : height;
+  w.x = BoundPosition(x);
+  w.y = BoundPosition(y);
+  w.width = BoundSide(width);
+  w.height = BoundSide(height);
   ResizeImage(w.surface, w.width, w.height, 0);
   w.visible = (style & WS_VISIBLE) != 0;
   w.enabled = (style & WS_DISABLED) == 0;
@@ -407,12 +412,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (insertAfter == HWND_NOTOPMOST) hwnd->topMost = false;
   }
   if (!(flags & SWP_NOMOVE)) {
-    hwnd->x = x;
-    hwnd->y = y;
+    hwnd->x = BoundPosition(x);
+    hwnd->y = BoundPosition(y);
   }
   if (!(flags & SWP_NOSIZE)) {
-    hwnd->width = width < 0 ? 0 : width;
-    hwnd->height = height < 0 ? 0 : height;
+    hwnd->width = BoundSide(width);
+    hwnd->height = BoundSide(height);
     ResizeSurface(*hwnd, hwnd->width, hwnd->height);
   }
   if (flags & SWP_SHOWWINDOW) hwnd->visible = true;

@@ -154,6 +154,14 @@ int ReleaseDC(HWND hwnd, HDC dc);
 Image* WindowSurface(HWND hwnd);
 
 // Geometry. Clients have no frame: the client rectangle is (0, 0, width, height).
+// A window is at most WINDOW_SIDE_MAX pixels wide and high (an 8K screen's
+// width; its surface is drawn pixel by pixel and its size travels in 16-bit
+// halves of WM_SIZE), and stands within WINDOW_POSITION_MAX of the screen's
+// origin, so that its rectangle never leaves the int range: a larger size or
+// a farther position asked for is taken as that limit, as the window system
+// bounds a window by its largest tracking size.
+constexpr int WINDOW_SIDE_MAX = 8192;
+constexpr int WINDOW_POSITION_MAX = 1 << 24;
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* point);

@@ -1,0 +1,22 @@
+%
+G90 G0 X5. Y5. Z5.
+G43 H3 Z5.
+G1 Z-1. F100.
+X15.
+G49 Z5.
+M30
+%
+====
+Controller of the example job: an ISO G-code controller in millimetres.
+NAME(MAX20)= EXAMPLE ISO
+UNIT = 1/1000
+DECIMAL POINT = YES
+INITIAL PLANE = G17
+RETURN LEVEL = INITIAL
+CHECK F0 = YES
+STOP OPTION = NONE
+EOR = %
+RUN TYPE = MEMORY
+MEMORY H03= -1e39 0.0
+MEMORY EXOFS= (0.0,0.0,0.0)
+MEMORY G54= (0.0,0.0,0.0)
