@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "dialog_test_support.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/window/color_chooser.h"
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
@@ -110,6 +112,30 @@ TEST_F(QtDialogTest, TheColourDialogChoosesAColourAndOkAppliesIt) {
   EXPECT_TRUE(swatchShowsIt);
   EXPECT_EQ(gColors[COLOR_PEN2], static_cast<int>(RGB(12, 34, 56)));
   DeleteGdiResources();
+}
+
+// Qt's own dialogs speak the interface's language: Japanese without the message
+// file, English with it (and back, as each dialog asks anew).
+TEST_F(QtDialogTest, TheColourChooserSpeaksTheInterfacesLanguage) {
+  struct Case {
+    int english;
+    const char* cancel;
+  };
+  for (const Case& c : {Case{0, "キャンセル"}, Case{1, "Cancel"}, Case{0, "キャンセル"}}) {
+    SCOPED_TRACE(c.english);
+    gLanguageEnglish = c.english;
+    QStringList buttons;
+    QString title;
+    WhenUp([] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); }, [&](QWidget* up) {
+      title = up->windowTitle();
+      for (QPushButton* b : up->findChildren<QPushButton*>()) buttons << b->text();
+      static_cast<QColorDialog*>(up)->reject();
+    });
+    CHOOSECOLOR request;
+    EXPECT_EQ(ChooseColor(&request), 0);
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.cancel))) << buttons.join('|').toStdString();
+    EXPECT_EQ(title == "Select Color", c.english == 1) << title.toStdString();
+  }
 }
 
 // A picture item of a popup shows its picture.

@@ -1,8 +1,13 @@
 // MessageBox on the desktop: a QMessageBox modal to its owner, with the buttons
 // and icon asked; the answer is the button chosen (closing the box cancels).
+// The box is as wide as its caption needs: some boxes give their reason there.
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 
 namespace {
@@ -37,10 +42,21 @@ int AnswerOf(int button, UINT type) {
 }  // namespace
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  QtUseInterfaceLanguage();
   QWidget* parent = QtWindowOf(owner);
   QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
                   parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  // A message box sizes itself to its text and buttons; a row of the caption's
+  // width under them holds it open wide enough for the title bar.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int frame = box.frameGeometry().width() - box.geometry().width();
+    const int least = TitleBarWidth(box.windowTitle(), parent) - std::max(0, frame);
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, least - margins.left() - margins.right()), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   return AnswerOf(box.exec(), type);
 }
