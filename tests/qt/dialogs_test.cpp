@@ -138,6 +138,78 @@ TEST_F(QtDialogTest, TheColourChooserSpeaksTheInterfacesLanguage) {
   }
 }
 
+// How far a widget's text reaches (dark pixels, clear of its frame): to its last
+// column for a text set from the left, its whole span for a centred one.
+int InkWidth(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int first = image.width(), last = -1;
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x)
+      if (qGray(image.pixel(x, y)) < 96) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < first) return 0;
+  return qobject_cast<QPushButton*>(w) ? last - first + 1 : last + 1;
+}
+
+// A full-width letter or digit is drawn as wide as a kanji, not as its half-width
+// twin (the proportional face draws the two alike): the texts show as they stand.
+TEST_F(QtDialogTest, FullWidthLettersAndDigitsShowFullWidth) {
+  struct Case {
+    const DialogTemplate* dialog;
+    int id;
+    const char* halfWidthTwin;
+  };
+  const Case cases[] = {{&kDiscolorationDialog, 1204, "変色範囲の上限Z値"},
+                        {&kRotateMirrorDialog, 1038, "X方向ミラー"},
+                        {&kClearPenColorDialog, IDC_PEN_BUTTON[0], "ペン1(&1)"},
+                        {&kCommandBarDialog, kCommandBarButtonIds[5], "第1(&1)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    int full = 0, half = 0;
+    auto measure = [&](QWidget* shown) {
+      auto* w = shown->findChild<QWidget*>(QString("control%1").arg(c.id));
+      ASSERT_NE(w, nullptr);
+      full = InkWidth(w);
+      if (auto* label = qobject_cast<QLabel*>(w)) label->setText(QString::fromUtf8(c.halfWidthTwin));
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(QString::fromUtf8(c.halfWidthTwin));
+      half = InkWidth(w);
+    };
+    if (c.dialog == &kCommandBarDialog) {
+      HWND bar = CreateDialogParam(nullptr, *c.dialog, nullptr, EndOnOkOrCancel, 0);
+      ShowWindow(bar, SW_SHOW);
+      SyncQtWindows();
+      measure(QtWindowOf(bar));
+      DestroyWindow(bar);
+      SyncQtWindows();
+    } else {
+      WhenShown(QString("dialog%1").arg(c.dialog->resourceId), [&](QWidget* dialog) {
+        measure(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      DialogBoxParam(nullptr, *c.dialog, nullptr, EndOnOkOrCancel, 0);
+    }
+    EXPECT_GE(full, half + 3) << full << " vs " << half;
+  }
+}
+
+// The number fields of the discolouration range stand right-aligned.
+TEST_F(QtDialogTest, TheDiscolorationLevelsStandRightAligned) {
+  int looked = 0;
+  WhenShown("dialog217", [&](QWidget* dialog) {
+    for (int id : {1019, 1018}) {
+      auto* field = dialog->findChild<QLineEdit*>(QString("control%1").arg(id));
+      ASSERT_NE(field, nullptr);
+      EXPECT_TRUE(field->alignment() & Qt::AlignRight) << id;
+      ++looked;
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kDiscolorationDialog, nullptr, EndOnOkOrCancel, 0);
+  EXPECT_EQ(looked, 2);
+}
+
 // A picture item of a popup shows its picture.
 TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   HMENU popup = CreatePopupMenu();

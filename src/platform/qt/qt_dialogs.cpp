@@ -29,6 +29,7 @@
 
 #include "platform/canvas/gdi_objects.h"
 #include "platform/qt/qt_dialog_layout.h"
+#include "platform/qt/qt_full_width_text.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_title_bar.h"
@@ -194,6 +195,7 @@ class QtDialogControls : public QObject {
     switch (c.kind) {
       case CONTROL_EDIT: {
         auto* e = new QLineEdit(host);
+        if (c.alignRight) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(e, &QLineEdit::textEdited, this, [this, id](const QString& s) { act_(DialogType(id, s.toStdString())); });
         w = e;
         break;
@@ -244,6 +246,7 @@ class QtDialogControls : public QObject {
       case CONTROL_PROGRESS: w = new QProgressBar(host); break;
       default: w = new QLabel(host); break;  // a static the procedure colours is a swatch: a click on it is its command
     }
+    w->setStyle(FullWidthFormsStyle());
     w->installEventFilter(this);
     w->setObjectName(QString("control%1").arg(c.id));
     if (c.kind == CONTROL_GROUPBOX) w->lower();

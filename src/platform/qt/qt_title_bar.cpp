@@ -16,8 +16,8 @@ int TitleBarWidth(const QString& title, const QWidget* window) {
   font.setBold(true);
   const QFontMetrics m(font);
   const int text = std::max(m.horizontalAdvance(title), m.boundingRect(title).width());
-  const int button = m.height() + 8;
-  const int width = text + 4 * button + 2 * 12;
+  const int button = m.height() + 4;
+  const int width = text + 4 * button + 2 * 8;
   const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const int most = screen ? screen->availableGeometry().width() : 1024;
   return std::min(width, most);

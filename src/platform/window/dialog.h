@@ -34,6 +34,7 @@ struct ControlItem {
   bool groupStart = false;   // first radio button of a group
   bool disabled = false;
   bool defaultButton = false;
+  bool alignRight = false;   // an edit field whose text stands at its right end
 };
 
 struct DialogTemplate {
