@@ -17,6 +17,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 std::vector<std::pair<UINT, WPARAM>> gSeen;
@@ -639,4 +640,34 @@ TEST_F(WindowLayer, TabStopsAtOneRadioButtonOfEachGroup) {
   }
   SetKeyDown(VK_SHIFT, false);
   DestroyWindow(dialog);
+}
+
+// A modeless dialog is as wide as the desktop says its title bar needs, from the
+// moment it exists (its owner places it by that width); a wide enough one keeps
+// its template's width, and without a desktop nothing is measured.
+TEST_F(WindowLayer, AModelessDialogIsAsWideAsItsTitleBarNeeds) {
+  DialogTemplate t;
+  t.resourceId = 4000;
+  t.titleJa = "メニュー";
+  t.width = 32;
+  t.height = 30;
+  t.controls = {{CONTROL_BUTTON, 41, "", "", 0, 0, 32, 12}};
+  struct Case {
+    int (*measure)(const std::string&);
+    int width;
+  } cases[] = {{nullptr, DialogUnitsToPixelsX(32)},
+               {[](const std::string& title) { return title == "メニュー" ? 120 : 0; }, 120},
+               {[](const std::string&) { return 20; }, DialogUnitsToPixelsX(32)}};
+  for (const Case& c : cases) {
+    WindowBackendHooks hooks;
+    hooks.titleBarWidth = c.measure;
+    SetWindowBackendHooks(hooks);
+    HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, c.width);
+    DestroyWindow(dialog);
+  }
+  SetWindowBackendHooks(WindowBackendHooks{});
 }

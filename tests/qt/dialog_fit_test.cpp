@@ -349,33 +349,36 @@ TEST_F(DialogFitTest, EveryMessageBoxShowsItsWholeCaption) {
 }
 
 // The command bar, a narrow window beside the view, is made wide enough for its
-// title; the model takes the new width, so its face covers the whole window, and
-// the buttons span it.
+// title (and again for a longer title); the model takes the new width, so its face
+// covers the whole window, and the buttons span it.
 TEST_F(DialogFitTest, TheCommandBarIsAsWideAsItsTitleAndItsButtonsSpanIt) {
   for (int english : {0, 1}) {
     gLanguageEnglish = english;
     HWND bar = CreateDialogParam(nullptr, kCommandBarDialog, nullptr, CommandMenuDlgProc, 0);
     ASSERT_NE(bar, nullptr);
     ShowWindow(bar, SW_SHOW);
-    SyncQtWindows();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    SyncQtWindows();
-    QtTopLevel* top = QtWindowOf(bar);
-    ASSERT_NE(top, nullptr);
-    EXPECT_GE(top->width(), TitleRoom(top->windowTitle())) << top->windowTitle().toStdString();
-    RECT client{};
-    GetClientRect(bar, &client);
-    const double r = QtRatio(top);
-    EXPECT_EQ(client.right, static_cast<int>(top->canvas->width() * r + 0.5));
-    ASSERT_NE(WindowSurface(bar), nullptr);
-    EXPECT_EQ(WindowSurface(bar)->width, client.right);
-    UpdateWindow(bar);  // what the wider window uncovered is the dialog's face too
-    const Image& face = *WindowSurface(bar);
-    EXPECT_EQ(face.pixels[face.width - 1], face.pixels[0]);
-    auto* first = top->findChild<QWidget*>(QString("control%1").arg(kCommandBarButtonIds[0]));
-    ASSERT_NE(first, nullptr);
-    EXPECT_GE(first->width(), top->canvas->width() - 2);
+    for (const char* title : {static_cast<const char*>(nullptr), "コマンドメニューの長いタイトル"}) {
+      if (title) SetWindowText(bar, title);
+      SCOPED_TRACE(GetWindowText(bar));
+      SyncQtWindows();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      SyncQtWindows();
+      QtTopLevel* top = QtWindowOf(bar);
+      ASSERT_NE(top, nullptr);
+      EXPECT_GE(top->width(), TitleRoom(top->windowTitle()));
+      RECT client{};
+      GetClientRect(bar, &client);
+      EXPECT_EQ(client.right, static_cast<int>(top->canvas->width() * QtRatio(top) + 0.5));
+      ASSERT_NE(WindowSurface(bar), nullptr);
+      EXPECT_EQ(WindowSurface(bar)->width, client.right);
+      UpdateWindow(bar);  // what the wider window uncovered is the dialog's face too
+      const Image& face = *WindowSurface(bar);
+      EXPECT_EQ(face.pixels[face.width - 1], face.pixels[0]);
+      auto* first = top->findChild<QWidget*>(QString("control%1").arg(kCommandBarButtonIds[0]));
+      ASSERT_NE(first, nullptr);
+      EXPECT_GE(first->width(), top->canvas->width() - 2);
+    }
     DestroyWindow(bar);
     SyncQtWindows();
   }

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window_backend.h"
@@ -49,6 +50,7 @@ void InstallHooks() {
   hooks.trackPopupMenu = QtTrackPopupMenu;
   hooks.clipboardText = QtClipboardText;
   hooks.clipboardImage = QtClipboardImage;
+  hooks.titleBarWidth = TitleBarPixels;
   SetWindowBackendHooks(hooks);
   SetMessageWaitHandler(QtWaitForEvents);
   SetMessageBoxHandler(QtMessageBox);

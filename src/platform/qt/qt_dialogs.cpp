@@ -435,6 +435,7 @@ void PlaceOnScreen(QDialog& dialog, QWidget* owner) {
 
 void QtRunModalDialog(HWND dialog) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
+  QtUseInterfaceLanguage();  // the edit fields' own menus
   // No Qt parent: the model disables the owner while its dialog is up, and a
   // disabled Qt parent would disable the dialog too.
   QWidget* owner = QtWindowOf(dialog->parent);
@@ -486,14 +487,17 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
 
 QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
   HWND dialog = top->hwnd;
+  QtUseInterfaceLanguage();
   RECT client{0, 0, 0, 0};
   GetClientRect(dialog, &client);
   const int width = static_cast<int>((client.right - client.left) / QtRatio(top));
+  const int laidOut = static_cast<int>(DialogUnitsToPixelsX(dialog->dialogTemplate->width) / QtRatio(top));
+  top->canvas->resize(width, static_cast<int>((client.bottom - client.top) / QtRatio(top)));  // as it will be shown
   // At the control windows' own places, so the controls sit where the model has
   // them; a window made wider for its title widens them in its proportions.
-  auto place = [top, width](const ControlItem&, HWND control) {
+  auto place = [top, laidOut](const ControlItem&, HWND control) {
     const double r = QtRatio(top);
-    const double wide = std::max(1.0, static_cast<double>(top->canvas->width()) / std::max(1, width));
+    const double wide = std::max(1.0, static_cast<double>(top->canvas->width()) / std::max(1, laidOut));
     const int left = static_cast<int>(control->x / r * wide);
     return QRect(left, static_cast<int>(control->y / r), static_cast<int>((control->x + control->width) / r * wide) - left,
                  static_cast<int>(control->height / r));

@@ -22,3 +22,8 @@ int TitleBarWidth(const QString& title, const QWidget* window) {
   const int most = screen ? screen->availableGeometry().width() : 1024;
   return std::min(width, most);
 }
+
+int TitleBarPixels(const std::string& title) {
+  const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  return static_cast<int>(TitleBarWidth(QString::fromStdString(title)) * ratio + 0.5);
+}

@@ -3,9 +3,12 @@
 // is measured in the bold title font, with room for an icon and three buttons.
 #pragma once
 #include <QString>
+#include <string>
 
 class QWidget;
 
 // The least width, in logical pixels, at which a window shows the whole title;
 // at most the width of the screen's free area.
 int TitleBarWidth(const QString& title, const QWidget* window = nullptr);
+// The same in the window layer's pixels, for its hook.
+int TitleBarPixels(const std::string& title);
