@@ -671,3 +671,29 @@ TEST_F(WindowLayer, AModelessDialogIsAsWideAsItsTitleBarNeeds) {
   }
   SetWindowBackendHooks(WindowBackendHooks{});
 }
+
+// A window the user made larger paints what it uncovered, as the system asks it to.
+TEST_F(WindowLayer, AWindowMadeLargerByTheUserPaintsWhatItUncovered) {
+  DialogTemplate t;
+  t.resourceId = 4001;
+  t.width = 40;
+  t.height = 30;
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int width = client.right + 30, height = client.bottom + 20;
+  const MSG placed{dialog, WM_BACKEND_PLACED, MAKEWPARAM(10, 10),
+                   MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)), 0};
+  ASSERT_TRUE(DispatchBackendMessage(placed));
+  UpdateWindow(dialog);
+  const Image* surface = WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->width, width);
+  size_t other = 0;
+  for (uint32_t p : surface->pixels) other += (p & 0xFFFFFF) != STATUS_CELL_FACE;
+  EXPECT_EQ(other, 0u);
+  DestroyWindow(dialog);
+}

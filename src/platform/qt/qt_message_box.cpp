@@ -1,9 +1,9 @@
 // MessageBox on the desktop: a QMessageBox modal to its owner, with the buttons
 // and icon asked; the answer is the button chosen (closing the box cancels).
 // The box is as wide as its caption needs: some boxes give their reason there.
-#include <QGridLayout>
+#include <QEvent>
 #include <QMessageBox>
-#include <QSpacerItem>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/qt/qt_services.h"
@@ -39,24 +39,45 @@ int AnswerOf(int button, UINT type) {
     default: return (type & 0x0F) == MB_YESNO ? IDNO : ((type & 0x0F) == MB_OK ? IDOK : IDCANCEL);
   }
 }
+// A message box sizes itself to its text and buttons, at most to a part of the
+// screen's width, whenever it lays itself out; this one is then made as wide as its
+// title bar needs (some boxes say in their caption what happened), within the
+// screen, and kept centred where it was placed.
+class CaptionedBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    Widen();
+  }
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) Widen();
+    return done;
+  }
+
+ private:
+  void Widen() {
+    const int outside = std::max(0, frameGeometry().width() - width());
+    const int least = TitleBarWidth(windowTitle(), this) - outside;
+    if (!isVisible() || width() >= least) return;
+    if (centre_ < 0) centre_ = x() + width() / 2;  // where Qt placed the narrower box
+    setFixedWidth(least);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, least + outside, height());
+    move(std::clamp(centre_ - least / 2, area.left(), std::max(area.left(), area.right() + 1 - least - outside)), y());
+  }
+  int centre_ = -1;
+};
 }  // namespace
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   QtUseInterfaceLanguage();
   QWidget* parent = QtWindowOf(owner);
-  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
-                  parent);
+  CaptionedBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
+                   parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-  // A message box sizes itself to its text and buttons; a row of the caption's
-  // width under them holds it open wide enough for the title bar.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    const int frame = box.frameGeometry().width() - box.geometry().width();
-    const int least = TitleBarWidth(box.windowTitle(), parent) - std::max(0, frame);
-    const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(std::max(0, least - margins.left() - margins.right()), 0, QSizePolicy::Fixed,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  }
   return AnswerOf(box.exec(), type);
 }

@@ -18,7 +18,6 @@
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_services.h"
-#include "platform/qt/qt_title_bar.h"
 #include "platform/window/cursor.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window_backend.h"
@@ -117,30 +116,14 @@ bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// A dialog narrower than its title bar needs (a narrow bar beside the main
-// window, a long title) is made wide enough to show its title; the model hears the
-// new width as the user's own resizing.
-int TitledWidth(QtTopLevel* top, int width) {
-  HWND hwnd = top->hwnd;
-  if (!hwnd->dialogTemplate || !(hwnd->style & WS_CAPTION)) return width;
-  return std::max(width, TitleBarWidth(QString::fromStdString(hwnd->text), top));
-}
-
 void ApplyPlacement(QtTopLevel* top) {
-  RECT m = ModelPlacement(top->hwnd);
+  const RECT m = ModelPlacement(top->hwnd);
   const double r = QtRatio(top);
-  const int width = TitledWidth(top, Logical(m.right, r));
-  const bool widened = width > Logical(m.right, r);
-  const int bar = top->menuBar ? top->menuBar->heightForWidth(width) : 0;
+  const int bar = top->menuBar ? top->menuBar->heightForWidth(Logical(m.right, r)) : 0;
   top->applying = true;
-  top->setGeometry(Logical(m.left, r), Logical(m.top, r) - bar, width, Logical(m.bottom, r) + bar);
+  top->setGeometry(Logical(m.left, r), Logical(m.top, r) - bar, Logical(m.right, r), Logical(m.bottom, r) + bar);
   top->LayOut();
   top->applying = false;
-  if (widened) {
-    m.right = Device(width, r);
-    PostMessage(top->hwnd, WM_BACKEND_PLACED, MAKEWPARAM(static_cast<unsigned>(m.left), static_cast<unsigned>(m.top)),
-                MAKELPARAM(static_cast<unsigned>(m.right), static_cast<unsigned>(m.bottom)));
-  }
   top->placed = m;
 }
 
@@ -162,7 +145,6 @@ void ApplyAttributes(QtTopLevel* top) {
   if (hwnd->text != top->title) {
     top->title = hwnd->text;
     top->setWindowTitle(QString::fromStdString(hwnd->text));
-    top->placed.right = -1;  // a longer title may need a wider window
   }
   if (hwnd->topMost != top->topMost) {
     top->topMost = hwnd->topMost;
