@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/program_flags.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/window/message_box.h"
 #include "shell/dialogs/file_dialog_requests.h"
@@ -61,6 +62,7 @@ BOOL DesktopFileDialog(OPENFILENAME* request, int save, const std::map<int, std:
 
 bool StartDesktop(bool openFiles) {
   if (!StartQtBackend(kNoDisplay)) return false;
+  SetQtLanguageQuery([] { return gLanguageEnglish != 0; });
   SetFileDialogHandler(DesktopFileDialog);
   gShellOpenLaunches = openFiles ? 1 : 0;
   return true;

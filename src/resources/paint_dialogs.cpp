@@ -45,13 +45,16 @@ DialogTemplate MakeEmphasisColor() {
 
 DialogTemplate MakeDiscoloration() {
   DialogTemplate d{IDD_DISCOLORATION_RANGE, "被切削材変色域の指定", "Discoloration Region in Work", 214, 95, {}};
+  ControlItem upper = DialogControl(CONTROL_EDIT, IDC_DISCOLOR_UPPER, "", "", 80, 24, 50, 12);
+  ControlItem lower = DialogControl(CONTROL_EDIT, IDC_DISCOLOR_LOWER, "", "", 80, 44, 50, 12);
+  upper.alignRight = lower.alignRight = true;
   d.controls = {
       DialogControl(CONTROL_CHECKBOX, IDC_DISCOLOR_MODE, "変色域を指定する", "Discoloration Mode", 8, 8, 120, 10),
       DialogControl(CONTROL_STATIC, 1204, "変色範囲の上限Ｚ値", "Upper Level", 8, 26, 70, 10),
-      DialogControl(CONTROL_EDIT, IDC_DISCOLOR_UPPER, "", "", 80, 24, 50, 12),
+      upper,
       DialogControl(CONTROL_BUTTON, IDC_DISCOLOR_UPPER_MEASURED, "← 計測値より設定", "from Measured Data", 134, 24, 72, 14),
       DialogControl(CONTROL_STATIC, 1205, "変色範囲の下限Ｚ値", "Lower Level", 8, 46, 70, 10),
-      DialogControl(CONTROL_EDIT, IDC_DISCOLOR_LOWER, "", "", 80, 44, 50, 12),
+      lower,
       DialogControl(CONTROL_BUTTON, IDC_DISCOLOR_LOWER_MEASURED, "← 計測値より設定", "from Measured Data", 134, 44, 72, 14),
   };
   ControlItem ok = DialogControl(CONTROL_BUTTON, IDOK, "&OK", "", 100, 74, 50, 14);

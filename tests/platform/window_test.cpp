@@ -17,6 +17,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 std::vector<std::pair<UINT, WPARAM>> gSeen;
@@ -666,5 +667,61 @@ TEST_F(WindowLayer, TabStopsAtOneRadioButtonOfEachGroup) {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " back" : "");
   }
   SetKeyDown(VK_SHIFT, false);
+  DestroyWindow(dialog);
+}
+
+// A modeless dialog is as wide as the desktop says its title bar needs, from the
+// moment it exists (its owner places it by that width); a wide enough one keeps
+// its template's width, and without a desktop nothing is measured.
+TEST_F(WindowLayer, AModelessDialogIsAsWideAsItsTitleBarNeeds) {
+  DialogTemplate t;
+  t.resourceId = 4000;
+  t.titleJa = "メニュー";
+  t.width = 32;
+  t.height = 30;
+  t.controls = {{CONTROL_BUTTON, 41, "", "", 0, 0, 32, 12}};
+  struct Case {
+    int (*measure)(const std::string&);
+    int width;
+  } cases[] = {{nullptr, DialogUnitsToPixelsX(32)},
+               {[](const std::string& title) { return title == "メニュー" ? 120 : 0; }, 120},
+               {[](const std::string&) { return 20; }, DialogUnitsToPixelsX(32)}};
+  for (const Case& c : cases) {
+    WindowBackendHooks hooks;
+    hooks.titleBarWidth = c.measure;
+    SetWindowBackendHooks(hooks);
+    HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, c.width);
+    DestroyWindow(dialog);
+  }
+  SetWindowBackendHooks(WindowBackendHooks{});
+}
+
+// A window the user made larger paints what it uncovered, as the system asks it to.
+TEST_F(WindowLayer, AWindowMadeLargerByTheUserPaintsWhatItUncovered) {
+  DialogTemplate t;
+  t.resourceId = 4001;
+  t.width = 40;
+  t.height = 30;
+  HWND dialog = CreateDialogParam(nullptr, t, main, NavProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int width = client.right + 30, height = client.bottom + 20;
+  const MSG placed{dialog, WM_BACKEND_PLACED, MAKEWPARAM(10, 10),
+                   MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)), 0};
+  ASSERT_TRUE(DispatchBackendMessage(placed));
+  UpdateWindow(dialog);
+  const Image* surface = WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->width, width);
+  size_t other = 0;
+  for (uint32_t p : surface->pixels) other += (p & 0xFFFFFF) != STATUS_CELL_FACE;
+  EXPECT_EQ(other, 0u);
   DestroyWindow(dialog);
 }

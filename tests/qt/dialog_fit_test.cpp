@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "desktop_start.h"
 #include "dialog_test_support.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/window/message_box.h"
 #include "shell/dialogs/color_settings_dialog.h"
 #include "shell/dialogs/paint_dialogs.h"
 #include "shell/dialogs/settings_dialogs.h"
@@ -55,6 +57,16 @@ QString Drawn(QString text, bool mnemonic) {
 int Width(const QWidget* w, const QString& text) {
   const QFontMetrics m(w->font());
   return std::max(m.horizontalAdvance(text), m.boundingRect(text).width());
+}
+
+// What a window manager's title bar needs at the least to show the whole title:
+// the title in bold, an icon and three buttons (iconify, maximise, close).
+int TitleRoom(const QString& title) {
+  if (title.isEmpty()) return 0;
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics m(bold);
+  return m.horizontalAdvance(title) + 4 * m.height() + 8;
 }
 
 struct Shown {
@@ -207,6 +219,8 @@ std::vector<std::string> Faults(QWidget* dialog, const DialogTemplate& t) {
   }
   const QRect screen = dialog->screen()->availableGeometry();
   if (!screen.contains(dialog->frameGeometry())) found.push_back("off the screen");
+  if (dialog->width() < std::min(TitleRoom(dialog->windowTitle()), screen.width()))
+    found.push_back("title \"" + dialog->windowTitle().toStdString() + "\" cut at " + std::to_string(dialog->width()));
   return found;
 }
 
@@ -312,4 +326,78 @@ TEST_F(DialogFitTest, EveryModelessDialogReadsWholeInBothLanguages) {
         SyncQtWindows();
       }
   }
+}
+
+// A message box is at least as wide as its caption, which for some boxes is the one
+// text that says what happened; a caption wider than the screen leaves the box on it.
+TEST_F(DialogFitTest, EveryMessageBoxShowsItsWholeCaption) {
+  const std::string wide(400, 'W');
+  std::string longer;  // wider than Qt lets a box be, narrower than the screen
+  while (longer.size() < 70 * 3) longer += "被切削材";
+  const char* const captions[] = {"Warning", "工具が破損しました(G00干渉)", "The tool was dameged. (G00 interference)",
+                                  "ワーク座標原点基準による被切削材定義の警告メッセージ", longer.c_str(), wide.c_str()};
+  for (const char* caption : captions) {
+    SCOPED_TRACE(caption);
+    QRect shown, screen;
+    WhenUp([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, [&](QWidget* box) {
+      shown = box->frameGeometry();
+      screen = box->screen()->availableGeometry();
+      static_cast<QMessageBox*>(box)->accept();
+    });
+    EXPECT_EQ(MessageBox(nullptr, "/tmp/job/part.nc", caption, MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_GE(shown.width(), std::min(TitleRoom(QString::fromUtf8(caption)), screen.width()));
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width();
+  }
+}
+
+// The command bar, a narrow window beside the view, is made wide enough for its
+// title; the model has that width, so its face covers the whole window, and the
+// buttons span it.
+TEST_F(DialogFitTest, TheCommandBarIsAsWideAsItsTitleAndItsButtonsSpanIt) {
+  for (int english : {0, 1}) {
+    gLanguageEnglish = english;
+    HWND bar = CreateDialogParam(nullptr, kCommandBarDialog, nullptr, CommandMenuDlgProc, 0);
+    ASSERT_NE(bar, nullptr);
+    ShowWindow(bar, SW_SHOW);
+    SyncQtWindows();
+    QtTopLevel* top = QtWindowOf(bar);
+    ASSERT_NE(top, nullptr);
+    EXPECT_GE(top->width(), TitleRoom(top->windowTitle())) << top->windowTitle().toStdString();
+    RECT client{};
+    GetClientRect(bar, &client);
+    EXPECT_EQ(client.right, static_cast<int>(top->canvas->width() * QtRatio(top) + 0.5));
+    UpdateWindow(bar);
+    const Image* face = WindowSurface(bar);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->width, client.right);
+    EXPECT_EQ(face->pixels[face->width - 1], face->pixels[0]);
+    auto* first = top->findChild<QWidget*>(QString("control%1").arg(kCommandBarButtonIds[0]));
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->width(), top->canvas->width() - 2);
+    DestroyWindow(bar);
+    SyncQtWindows();
+  }
+}
+
+// A window whose title changes later (the tool display names its tool there) keeps
+// its width: what the window draws stays where its procedure put it.
+TEST_F(DialogFitTest, ALongerTitleLaterLeavesAModelessDialogAsWide) {
+  HWND tool = CreateDialogParam(nullptr, kToolDisplayDialog, nullptr, OpenInTheSettingsLanguage, 0);
+  ASSERT_NE(tool, nullptr);
+  ShowWindow(tool, SW_SHOW);
+  SyncQtWindows();
+  RECT before{};
+  GetClientRect(tool, &before);
+  SetWindowText(tool, std::string(300, 'T'));
+  SyncQtWindows();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  SyncQtWindows();
+  RECT after{};
+  GetClientRect(tool, &after);
+  EXPECT_EQ(after.right, before.right);
+  ASSERT_NE(QtWindowOf(tool), nullptr);
+  EXPECT_EQ(QtWindowOf(tool)->canvas->width(), static_cast<int>(before.right / QtRatio(QtWindowOf(tool)) + 0.5));
+  DestroyWindow(tool);
+  SyncQtWindows();
 }

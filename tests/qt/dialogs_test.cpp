@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "dialog_test_support.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/window/color_chooser.h"
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
@@ -110,6 +112,102 @@ TEST_F(QtDialogTest, TheColourDialogChoosesAColourAndOkAppliesIt) {
   EXPECT_TRUE(swatchShowsIt);
   EXPECT_EQ(gColors[COLOR_PEN2], static_cast<int>(RGB(12, 34, 56)));
   DeleteGdiResources();
+}
+
+// Qt's own dialogs speak the interface's language: Japanese without the message
+// file, English with it (and back, as each dialog asks anew).
+TEST_F(QtDialogTest, TheColourChooserSpeaksTheInterfacesLanguage) {
+  struct Case {
+    int english;
+    const char* cancel;
+  };
+  for (const Case& c : {Case{0, "キャンセル"}, Case{1, "Cancel"}, Case{0, "キャンセル"}}) {
+    SCOPED_TRACE(c.english);
+    gLanguageEnglish = c.english;
+    QStringList buttons;
+    QString title;
+    WhenUp([] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); }, [&](QWidget* up) {
+      title = up->windowTitle();
+      for (QPushButton* b : up->findChildren<QPushButton*>()) buttons << b->text();
+      static_cast<QColorDialog*>(up)->reject();
+    });
+    CHOOSECOLOR request;
+    EXPECT_EQ(ChooseColor(&request), 0);
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.cancel))) << buttons.join('|').toStdString();
+    EXPECT_EQ(title == "Select Color", c.english == 1) << title.toStdString();
+  }
+}
+
+// How far a widget's text reaches (dark pixels, clear of its frame): to its last
+// column for a text set from the left, its whole span for a centred one.
+int InkWidth(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int first = image.width(), last = -1;
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x)
+      if (qGray(image.pixel(x, y)) < 96) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < first) return 0;
+  return qobject_cast<QPushButton*>(w) ? last - first + 1 : last + 1;
+}
+
+// A full-width letter or digit is drawn as wide as a kanji, not as its half-width
+// twin (the proportional face draws the two alike): the texts show as they stand.
+TEST_F(QtDialogTest, FullWidthLettersAndDigitsShowFullWidth) {
+  struct Case {
+    const DialogTemplate* dialog;
+    int id;
+    const char* halfWidthTwin;
+  };
+  const Case cases[] = {{&kDiscolorationDialog, 1204, "変色範囲の上限Z値"},
+                        {&kRotateMirrorDialog, 1038, "X方向ミラー"},
+                        {&kClearPenColorDialog, IDC_PEN_BUTTON[0], "ペン1(&1)"},
+                        {&kCommandBarDialog, kCommandBarButtonIds[5], "第1(&1)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    int full = 0, half = 0;
+    auto measure = [&](QWidget* shown) {
+      auto* w = shown->findChild<QWidget*>(QString("control%1").arg(c.id));
+      ASSERT_NE(w, nullptr);
+      full = InkWidth(w);
+      if (auto* label = qobject_cast<QLabel*>(w)) label->setText(QString::fromUtf8(c.halfWidthTwin));
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(QString::fromUtf8(c.halfWidthTwin));
+      half = InkWidth(w);
+    };
+    if (c.dialog == &kCommandBarDialog) {
+      HWND bar = CreateDialogParam(nullptr, *c.dialog, nullptr, EndOnOkOrCancel, 0);
+      ShowWindow(bar, SW_SHOW);
+      SyncQtWindows();
+      measure(QtWindowOf(bar));
+      DestroyWindow(bar);
+      SyncQtWindows();
+    } else {
+      WhenShown(QString("dialog%1").arg(c.dialog->resourceId), [&](QWidget* dialog) {
+        measure(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      DialogBoxParam(nullptr, *c.dialog, nullptr, EndOnOkOrCancel, 0);
+    }
+    EXPECT_GE(full, half + 3) << full << " vs " << half;
+  }
+}
+
+// The number fields of the discolouration range stand right-aligned.
+TEST_F(QtDialogTest, TheDiscolorationLevelsStandRightAligned) {
+  int looked = 0;
+  WhenShown("dialog217", [&](QWidget* dialog) {
+    for (int id : {1019, 1018}) {
+      auto* field = dialog->findChild<QLineEdit*>(QString("control%1").arg(id));
+      ASSERT_NE(field, nullptr);
+      EXPECT_TRUE(field->alignment() & Qt::AlignRight) << id;
+      ++looked;
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  DialogBoxParam(nullptr, kDiscolorationDialog, nullptr, EndOnOkOrCancel, 0);
+  EXPECT_EQ(looked, 2);
 }
 
 // A picture item of a popup shows its picture.

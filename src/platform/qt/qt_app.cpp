@@ -1,8 +1,10 @@
 // Starting and stopping Qt: the application object, the check for a display, the
-// numeric locale, the font with Japanese glyphs, and the hooks that make the
-// window layer's model show on the desktop.
+// numeric locale, the font with Japanese glyphs, the language of Qt's own dialogs,
+// and the hooks that make the window layer's model show on the desktop.
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window_backend.h"
@@ -19,6 +22,8 @@
 namespace {
 QApplication* gApp = nullptr;
 std::string gNoDisplayLine;
+bool (*gLanguageQuery)() = nullptr;
+QTranslator* gQtJapanese = nullptr;  // installed while Qt's own dialogs speak Japanese
 
 bool DisplayNamed() {
   const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
@@ -45,6 +50,7 @@ void InstallHooks() {
   hooks.trackPopupMenu = QtTrackPopupMenu;
   hooks.clipboardText = QtClipboardText;
   hooks.clipboardImage = QtClipboardImage;
+  hooks.titleBarWidth = TitleBarPixels;
   SetWindowBackendHooks(hooks);
   SetMessageWaitHandler(QtWaitForEvents);
   SetMessageBoxHandler(QtMessageBox);
@@ -64,6 +70,28 @@ void UseJapaneseCapableFont() {
   QApplication::setFont(font);
 }
 }  // namespace
+
+void SetQtLanguageQuery(bool (*english)()) { gLanguageQuery = english; }
+
+void QtUseInterfaceLanguage() {
+  if (!gApp) return;
+  const bool japanese = !(gLanguageQuery && gLanguageQuery());
+  if (japanese == (gQtJapanese != nullptr)) return;
+  if (!japanese) {
+    QCoreApplication::removeTranslator(gQtJapanese);
+    delete gQtJapanese;
+    gQtJapanese = nullptr;
+    return;
+  }
+  // Without the translations installed Qt's dialogs stay English, as before.
+  auto* translator = new QTranslator;
+  if (!translator->load("qt_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return;
+  }
+  gQtJapanese = translator;
+}
 
 bool StartQtBackend(const std::string& noDisplayLine) {
   if (gApp) {
@@ -100,6 +128,9 @@ void StopQtBackend() {
   SetPrinterBackend(PrinterBackend{});
   SetSoundPlayer(SoundPlayer{});
   QtStopSounds();
+  if (gQtJapanese) QCoreApplication::removeTranslator(gQtJapanese);
+  delete gQtJapanese;
+  gQtJapanese = nullptr;
   DeleteQtWindows();
   StopQtEventLoop();
   delete gApp;

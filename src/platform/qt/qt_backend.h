@@ -17,6 +17,9 @@
 bool StartQtBackend(const std::string& noDisplayLine);
 void StopQtBackend();
 bool QtBackendRunning();
+// Asked before each of Qt's own dialogs (colour, file, print, message box): true
+// when the interface is English. Otherwise their texts are Qt's Japanese ones.
+void SetQtLanguageQuery(bool (*english)());
 
 // The open and save dialogs of the desktop.
 struct FileChooserRequest {

@@ -9,13 +9,15 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
+#include "platform/qt/qt_full_width_text.h"
+
 namespace {
 // Where a group box's title starts, and the space on each side of it.
 constexpr int kGroupTitleIndent = 8, kGroupTitlePad = 2;
 
 // The width of a line of text as drawn (with its glyphs' overhang); a mnemonic's
 // "&" is an underline, "&&" one "&".
-int TextWidth(const QFontMetrics& m, int flags, const QString& text) {
+int TextWidth(const QFont& font, int flags, const QString& text) {
   QString drawn = text;
   if (flags & Qt::TextShowMnemonic) {
     drawn.clear();
@@ -24,7 +26,7 @@ int TextWidth(const QFontMetrics& m, int flags, const QString& text) {
       drawn += text[k];
     }
   }
-  return std::max(m.horizontalAdvance(drawn), m.boundingRect(drawn).width());
+  return std::max(DrawnTextWidth(font, drawn), QFontMetrics(font).boundingRect(drawn).width());
 }
 }  // namespace
 
@@ -46,7 +48,6 @@ QRect InUnits(const DialogUnits& u, const ControlItem& c) {
 }
 
 int NeededWidth(QWidget* w) {
-  const QFontMetrics m(w->font());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     if (b->text().isEmpty()) return 0;
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) return b->sizeHint().width();
@@ -54,16 +55,16 @@ int NeededWidth(QWidget* w) {
     option.initFrom(b);
     option.text = b->text();
     const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-    return TextWidth(m, Qt::TextShowMnemonic, b->text()) + b->width() - room.width() + 2;
+    return TextWidth(b->font(), Qt::TextShowMnemonic, b->text()) + b->width() - room.width() + 2;
   }
   if (auto* label = qobject_cast<QLabel*>(w)) {
     if (label->text().isEmpty()) return 0;
     const int flags = label->buddy() ? Qt::TextShowMnemonic : 0;
-    return TextWidth(m, flags, label->text()) + label->width() - label->contentsRect().width() + 2 * label->margin();
+    return TextWidth(label->font(), flags, label->text()) + label->width() - label->contentsRect().width() + 2 * label->margin();
   }
   if (auto* group = qobject_cast<QGroupBox*>(w)) {
     if (group->title().isEmpty()) return 0;
-    return 2 * (kGroupTitleIndent + kGroupTitlePad) + TextWidth(m, Qt::TextShowMnemonic, group->title());
+    return 2 * (kGroupTitleIndent + kGroupTitlePad) + TextWidth(group->font(), Qt::TextShowMnemonic, group->title());
   }
   return 0;  // a tab bar too: it scrolls to the tabs beyond its width
 }
@@ -78,7 +79,7 @@ void GroupFrame::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(palette().color(QPalette::Mid), 1));
   painter.drawRoundedRect(QRectF(rect().adjusted(0, top, 0, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
   if (title().isEmpty()) return;
-  const QRect text(kGroupTitleIndent, 0, TextWidth(m, Qt::TextShowMnemonic, title()) + 2 * kGroupTitlePad, m.height());
+  const QRect text(kGroupTitleIndent, 0, TextWidth(font(), Qt::TextShowMnemonic, title()) + 2 * kGroupTitlePad, m.height());
   painter.fillRect(text, palette().brush(QPalette::Window));
   style()->drawItemText(&painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
                         QPalette::WindowText);

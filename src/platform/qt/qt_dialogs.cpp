@@ -29,8 +29,10 @@
 
 #include "platform/canvas/gdi_objects.h"
 #include "platform/qt/qt_dialog_layout.h"
+#include "platform/qt/qt_full_width_text.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/color_chooser.h"
 #include "platform/window/dialog.h"
@@ -68,6 +70,7 @@ class QtDialogControls : public QObject {
   // the edit field it follows, at the field's height, as a spinner belongs to its
   // field; a text wider than its control takes the free room beside it.
   void LayOut(const Place& place, int width) {
+    place_ = place;
     width_ = width;
     for (ShownControl& c : controls_) c.place = place(*c.control, c.hwnd);
     for (size_t k = 0; k < controls_.size(); ++k) {
@@ -92,6 +95,12 @@ class QtDialogControls : public QObject {
       if (qobject_cast<QTabBar*>(c.widget)) Show(c);  // a tab bar keeps to its row
       Grow(c);
     }
+  }
+  // The host's width changed: the same places, worked out for the new width.
+  void LayOutAgain(int width) {
+    if (!place_ || width == width_) return;
+    LayOut(place_, width);
+    if (fitting_) FitTexts();
   }
   // How much wider the dialog must be for every control to show its whole text.
   double Widening() const {
@@ -186,6 +195,7 @@ class QtDialogControls : public QObject {
     switch (c.kind) {
       case CONTROL_EDIT: {
         auto* e = new QLineEdit(host);
+        if (c.alignRight) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(e, &QLineEdit::textEdited, this, [this, id](const QString& s) { act_(DialogType(id, s.toStdString())); });
         w = e;
         break;
@@ -236,6 +246,7 @@ class QtDialogControls : public QObject {
       case CONTROL_PROGRESS: w = new QProgressBar(host); break;
       default: w = new QLabel(host); break;  // a static the procedure colours is a swatch: a click on it is its command
     }
+    w->setStyle(FullWidthFormsStyle());
     w->installEventFilter(this);
     w->setObjectName(QString("control%1").arg(c.id));
     if (c.kind == CONTROL_GROUPBOX) w->lower();
@@ -343,6 +354,7 @@ class QtDialogControls : public QObject {
   HWND shownFocus_ = nullptr;
   bool fitting_ = false;  // texts are fitted: a changed one is fitted again
   int width_ = 0;         // of the host
+  Place place_;
   // Pixels a growing text keeps from a frame or the edge, and from the next control.
   static constexpr int kEdge = 4, kGap = 3;
   std::vector<ShownControl> controls_;
@@ -374,6 +386,13 @@ class TemplateDialog : public QDialog {
       const double widen = controls_->Widening();
       if (widen <= 1 || units.widen >= most) break;
       units.widen = std::min(most, units.widen * widen * 1.001);
+      controls_->LayOut(place, units.X(t.width));
+    }
+    // The title bar shows the whole title (the window manager draws it, so the
+    // dialog is made wide enough in its proportions).
+    const int titled = TitleBarWidth(Q(GetWindowText(dialog)), this);
+    if (units.X(t.width) < titled && units.widen < most) {
+      units.widen = std::min(most, units.widen * titled / std::max(1, units.X(t.width)) * 1.001);
       controls_->LayOut(place, units.X(t.width));
     }
     controls_->FitTexts();
@@ -416,6 +435,7 @@ void PlaceOnScreen(QDialog& dialog, QWidget* owner) {
 
 void QtRunModalDialog(HWND dialog) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return;
+  QtUseInterfaceLanguage();  // the edit fields' own menus
   // No Qt parent: the model disables the owner while its dialog is up, and a
   // disabled Qt parent would disable the dialog too.
   QWidget* owner = QtWindowOf(dialog->parent);
@@ -443,6 +463,7 @@ void QtRunModalDialog(HWND dialog) {
 }
 
 BOOL QtChooseColor(CHOOSECOLOR* request) {
+  QtUseInterfaceLanguage();
   // Over the dialog that asks (the model's owner window is a dialog Qt shows by itself).
   QColorDialog chooser(QApplication::activeModalWidget());
   if (request->customColors)
@@ -466,17 +487,23 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
 
 QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
   HWND dialog = top->hwnd;
-  // At the control windows' own places, so the controls sit where the model has them.
-  auto place = [top](const ControlItem&, HWND control) {
+  QtUseInterfaceLanguage();
+  RECT client{0, 0, 0, 0};
+  GetClientRect(dialog, &client);
+  const int width = static_cast<int>((client.right - client.left) / QtRatio(top));
+  const int laidOut = static_cast<int>(DialogUnitsToPixelsX(dialog->dialogTemplate->width) / QtRatio(top));
+  top->canvas->resize(width, static_cast<int>((client.bottom - client.top) / QtRatio(top)));  // as it will be shown
+  // At the control windows' own places, so the controls sit where the model has
+  // them; a window made wider for its title widens them in its proportions.
+  auto place = [top, laidOut](const ControlItem&, HWND control) {
     const double r = QtRatio(top);
-    return QRect(static_cast<int>(control->x / r), static_cast<int>(control->y / r), static_cast<int>(control->width / r),
+    const double wide = std::max(1.0, static_cast<double>(top->canvas->width()) / std::max(1, laidOut));
+    const int left = static_cast<int>(control->x / r * wide);
+    return QRect(left, static_cast<int>(control->y / r), static_cast<int>((control->x + control->width) / r * wide) - left,
                  static_cast<int>(control->height / r));
   };
   top->setObjectName(QString("dialog%1").arg(dialog->dialogTemplate->resourceId));
   top->canvas->setFont(DialogFont(top->canvas->font()));
-  RECT client{0, 0, 0, 0};
-  GetClientRect(dialog, &client);
-  const int width = static_cast<int>((client.right - client.left) / QtRatio(top));
   auto* controls = new QtDialogControls(
       dialog, top->canvas, place, width, [dialog](const DialogStep& step) { PostDialogStep(dialog, step); }, true);
   controls->Refresh();
@@ -484,5 +511,7 @@ QtDialogControls* QtAddDialogControls(QtTopLevel* top) {
   controls->FitTexts();
   return controls;
 }
+
+void QtLayOutDialogControls(QtDialogControls* controls, int width) { controls->LayOutAgain(width); }
 
 void QtRefreshDialogControls(QtDialogControls* controls) { controls->Refresh(); }

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_windows.h"
 
 namespace {
@@ -25,6 +26,7 @@ void SetTexts(QFileDialog& dialog, const FileChooserRequest& request) {
 }  // namespace
 
 bool ChooseFileOnDesktop(const FileChooserRequest& request, std::string* path, int* filterIndex) {
+  QtUseInterfaceLanguage();
   QFileDialog dialog(QtWindowOf(request.owner), QString::fromStdString(request.title),
                      QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -1,8 +1,13 @@
 // MessageBox on the desktop: a QMessageBox modal to its owner, with the buttons
 // and icon asked; the answer is the button chosen (closing the box cancels).
+// The box is as wide as its caption needs: some boxes give their reason there.
+#include <QEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 
 namespace {
@@ -34,12 +39,44 @@ int AnswerOf(int button, UINT type) {
     default: return (type & 0x0F) == MB_YESNO ? IDNO : ((type & 0x0F) == MB_OK ? IDOK : IDCANCEL);
   }
 }
+// A message box sizes itself to its text and buttons, at most to a part of the
+// screen's width, whenever it lays itself out; this one is then made as wide as its
+// title bar needs (some boxes say in their caption what happened), within the
+// screen, and kept centred where it was placed.
+class CaptionedBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    Widen();
+  }
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) Widen();
+    return done;
+  }
+
+ private:
+  void Widen() {
+    const int outside = std::max(0, frameGeometry().width() - width());
+    const int least = TitleBarWidth(windowTitle(), this) - outside;
+    if (!isVisible() || width() >= least) return;
+    if (centre_ < 0) centre_ = x() + width() / 2;  // where Qt placed the narrower box
+    setFixedWidth(least);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, least + outside, height());
+    move(std::clamp(centre_ - least / 2, area.left(), std::max(area.left(), area.right() + 1 - least - outside)), y());
+  }
+  int centre_ = -1;
+};
 }  // namespace
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  QtUseInterfaceLanguage();
   QWidget* parent = QtWindowOf(owner);
-  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
-                  parent);
+  CaptionedBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
+                   parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   return AnswerOf(box.exec(), type);

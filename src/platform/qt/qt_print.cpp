@@ -40,6 +40,7 @@ void Prepare(QPrinter& printer, const PRINTDLG& setup) {
 }
 
 bool AskPrintDialog(QPrinter& printer, const PRINTDLG& setup) {
+  QtUseInterfaceLanguage();
   QPrintDialog dialog(&printer, QtWindowOf(setup.owner));
   QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
                                                      QAbstractPrintDialog::PrintShowPageSize |

@@ -10,6 +10,8 @@
 #include "platform/window/message_box.h"
 #include "platform/window/printing.h"
 
+// Qt's own dialogs in the interface's language (the language query of qt_backend.h).
+void QtUseInterfaceLanguage();
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 void QtClipboardText(const std::string& text);
 void QtClipboardImage(const Image& image);
@@ -23,6 +25,7 @@ class QtDialogControls;
 class QtTopLevel;
 QtDialogControls* QtAddDialogControls(QtTopLevel* top);
 void QtRefreshDialogControls(QtDialogControls* controls);
+void QtLayOutDialogControls(QtDialogControls* controls, int width);  // the client area's new width
 
 // Printing on the desktop's printers, or to a PDF file when none is installed.
 PrinterBackend QtPrinterBackend();

@@ -287,6 +287,7 @@ void QtTopLevel::LayOut() {
   const int bar = menuBar ? menuBar->heightForWidth(width()) : 0;
   if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
   canvas->setGeometry(0, bar, width(), height() - bar);
+  if (dialogControls) QtLayOutDialogControls(dialogControls, width());
 }
 
 void QtTopLevel::ReportPlacement() {

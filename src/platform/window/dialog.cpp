@@ -13,6 +13,7 @@
 #include "platform/window/color_chooser.h"
 #include "platform/window/key_state.h"
 #include "platform/window/message_box.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 std::map<int, const DialogTemplate*> gTemplates;
@@ -291,8 +292,18 @@ HWND CreateDialogParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLGP
   RegisterClass(WNDCLASS{0, ControlProc, nullptr, nullptr, nullptr, nullptr, "#control"});
   HWND hwnd = MakeDialog(dialog, owner, proc, false);
   SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstFocusable(hwnd)), param);
-  return IsWindow(hwnd) ? hwnd : nullptr;
+  if (!IsWindow(hwnd)) return nullptr;
+  // A narrow window (a bar beside the main window) is as wide as its title bar needs
+  // from the start, so its owner places it by the width it has.
+  if (auto titleBarWidth = WindowBackend().titleBarWidth) {
+    const int needed = titleBarWidth(hwnd->text);
+    if (needed > hwnd->width)
+      SetWindowPos(hwnd, nullptr, 0, 0, needed, hwnd->height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return hwnd;
 }
+
+int DialogUnitsToPixelsX(int units) { return UnitsToPixelsX(units); }
 
 BOOL EndDialog(HWND dialog, intptr_t result) {
   if (!IsWindow(dialog) || !dialog->dialogTemplate) return 0;

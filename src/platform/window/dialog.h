@@ -34,6 +34,7 @@ struct ControlItem {
   bool groupStart = false;   // first radio button of a group
   bool disabled = false;
   bool defaultButton = false;
+  bool alignRight = false;   // an edit field whose text stands at its right end
 };
 
 struct DialogTemplate {
@@ -59,6 +60,8 @@ void SetModalDialogRunner(ModalDialogRunner runner);
 intptr_t DialogBoxParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+// A template's horizontal dialog units in the window layer's pixels.
+int DialogUnitsToPixelsX(int units);
 BOOL EndDialog(HWND dialog, intptr_t result);
 // The keyboard navigation of a dialog: for a key press (WM_KEYDOWN) meant for the
 // dialog or one of its controls, Tab and Shift+Tab move the focus between the

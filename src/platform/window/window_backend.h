@@ -25,6 +25,9 @@ struct WindowBackendHooks {
   // The program put text or an image on the clipboard.
   void (*clipboardText)(const std::string& text) = nullptr;
   void (*clipboardImage)(const Image& image) = nullptr;
+  // The width in pixels a window needs for its title bar to show the whole title
+  // (the window system draws it); 0 when it cannot tell.
+  int (*titleBarWidth)(const std::string& title) = nullptr;
 };
 void SetWindowBackendHooks(const WindowBackendHooks& hooks);
 const WindowBackendHooks& WindowBackend();
