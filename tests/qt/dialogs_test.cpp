@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <functional>
 
 #include "definitions/color_table.h"
@@ -122,8 +124,12 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   std::vector<QImage> shown;
   WhenUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, [&](QWidget* up) {
     auto* menu = static_cast<QMenu*>(up);
-    for (QAction* a : menu->actions())
-      if (!a->isSeparator()) shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
+    // Its own items, or the buttons of its columns.
+    QList<QAction*> items = menu->actions();
+    for (QToolButton* b : menu->findChildren<QToolButton*>()) items.push_back(b->defaultAction());
+    for (QAction* a : items)
+      if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
+        shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
     menu->close();
   });
   EXPECT_EQ(QtTrackPopupMenu(popup, 100, 100, nullptr), 0u);
@@ -139,6 +145,42 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   DestroyMenu(popup);
   DeleteObject(pin);
   DeleteObject(lamp);
+}
+
+// An item that breaks the menu starts a second column beside the first, tops
+// level, and a click on an item of either column is the popup's answer.
+TEST_F(QtDialogTest, AMenuBreakStartsASecondColumnAndAClickOnAnItemAnswers) {
+  HMENU popup = CreatePopupMenu();
+  HBITMAP pin = LoadModePicture(154), torch = LoadModePicture(155), lamp = LoadModePicture(260),
+          hand = LoadModePicture(149);
+  AppendMenu(popup, 0, 250, pin);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, 0, 251, torch);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, MF_MENUBARBREAK, 261, lamp);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, 0, 254, hand);
+  for (UINT pick : {251u, 254u}) {
+    QRect places[4];
+    WhenUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, [&](QWidget* up) {
+      const UINT ids[] = {250, 251, 261, 254};
+      for (int k = 0; k < 4; ++k)
+        if (auto* b = up->findChild<QToolButton*>(QString("item%1").arg(ids[k])))
+          places[k] = QRect(b->mapTo(up, QPoint(0, 0)), b->size());
+      auto* chosen = up->findChild<QToolButton*>(QString("item%1").arg(pick));
+      if (chosen) QTest::mouseClick(chosen, Qt::LeftButton);
+      else up->close();
+    });
+    EXPECT_EQ(QtTrackPopupMenu(popup, 100, 100, nullptr), pick);
+    for (const QRect& r : places) EXPECT_FALSE(r.isEmpty());
+    EXPECT_LT(places[0].bottom(), places[1].top());    // 251 below 250
+    EXPECT_GT(places[2].left(), places[0].right());    // 261 beside them
+    EXPECT_EQ(places[2].top(), places[0].top());
+    EXPECT_EQ(places[3].left(), places[2].left());     // 254 below 261
+    EXPECT_LT(places[2].bottom(), places[3].top());
+  }
+  DestroyMenu(popup);
+  for (HBITMAP b : {pin, torch, lamp, hand}) DeleteObject(b);
 }
 
 // Tab and Shift+Tab on a modeless dialog's widgets move the focus in the model

@@ -233,7 +233,13 @@ class QtDialogControls : public QObject {
         w = box;
         break;
       }
-      case CONTROL_PROGRESS: w = new QProgressBar(host); break;
+      case CONTROL_PROGRESS: {
+        // The bar only: the percentage is the dialog's own text beside it.
+        auto* bar = new QProgressBar(host);
+        bar->setTextVisible(false);
+        w = bar;
+        break;
+      }
       default: w = new QLabel(host); break;  // a static the procedure colours is a swatch: a click on it is its command
     }
     w->installEventFilter(this);
@@ -440,6 +446,7 @@ void QtRunModalDialog(HWND dialog) {
   });
   pump.start(20);
   shown.exec();
+  QtModalEnded(dialog->parent);
 }
 
 BOOL QtChooseColor(CHOOSECOLOR* request) {
@@ -453,6 +460,7 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
   const COLORREF start = request->rgbResult;
   chooser.setCurrentColor(QColor(GetRValue(start), GetGValue(start), GetBValue(start)));
   const bool chosen = chooser.exec() == QDialog::Accepted;
+  QtModalEnded(nullptr);
   if (request->customColors)
     for (int k = 0; k < 16; ++k) {
       const QColor c = QColorDialog::customColor(k);
