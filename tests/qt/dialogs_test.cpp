@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -181,6 +183,50 @@ TEST_F(QtDialogTest, AMenuBreakStartsASecondColumnAndAClickOnAnItemAnswers) {
   }
   DestroyMenu(popup);
   for (HBITMAP b : {pin, torch, lamp, hand}) DeleteObject(b);
+}
+
+// A progress bar draws no percentage of its own, and the screen shows each new
+// position at once, also a step smaller than the style's chunk.
+TEST_F(QtDialogTest, AProgressBarShowsEveryPositionAndNoText) {
+  DialogTemplate t;
+  t.resourceId = 991;
+  t.width = 78;
+  t.height = 17;
+  t.controls = {{CONTROL_PROGRESS, 1037, "", "", 1, 0, 53, 17}};
+  HWND dialog = CreateDialogParam(nullptr, t, nullptr, EndOnOkOrCancel, 0);
+  ASSERT_NE(dialog, nullptr);
+  SendDlgItemMessage(dialog, 1037, PBM_SETRANGE, 0, MAKELPARAM(0, 1001));
+  ShowWindow(dialog, SW_SHOW);
+  SyncQtWindows();
+  QtTopLevel* top = QtWindowOf(dialog);
+  ASSERT_NE(top, nullptr);
+  auto* bar = top->findChild<QProgressBar*>("control1037");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  EXPECT_FALSE(bar->isTextVisible());
+  // The filled pixels of the bar's middle row on the screen (the fill is the
+  // highlight colour, a blue).
+  auto filled = [bar] {
+    const QPoint at = bar->mapToGlobal(QPoint(0, bar->height() / 2));
+    const QImage row = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), bar->width(), 1).toImage();
+    int n = 0;
+    for (int x = 0; x < row.width(); ++x) n += qBlue(row.pixel(x, 0)) > qRed(row.pixel(x, 0)) + 40;
+    return n;
+  };
+  const int positions[] = {1001, 0, 60, 120};
+  int shown[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    SendDlgItemMessage(dialog, 1037, PBM_SETPOS, static_cast<WPARAM>(positions[k]), 0);
+    SyncQtWindows();
+    QTest::qWait(150);
+    EXPECT_EQ(bar->value(), positions[k]);
+    shown[k] = filled();
+  }
+  EXPECT_GT(shown[0], 40);
+  EXPECT_EQ(shown[1], 0);
+  for (int k = 2; k < 4; ++k) EXPECT_NEAR(shown[k], shown[0] * positions[k] / 1001.0, 2.0) << positions[k];
+  DestroyWindow(dialog);
+  SyncQtWindows();
 }
 
 // Tab and Shift+Tab on a modeless dialog's widgets move the focus in the model

@@ -324,7 +324,12 @@ class QtDialogControls : public QObject {
       tabs->setGeometry(c.place.x(), c.place.y(), c.place.width(), std::min(c.place.height(), tabs->sizeHint().height()));
     } else if (auto* p = qobject_cast<QProgressBar*>(c.widget)) {
       p->setRange(std::min(c.hwnd->rangeMin, c.hwnd->rangeMax), std::max(c.hwnd->rangeMin, c.hwnd->rangeMax));
-      p->setValue(c.hwnd->position);
+      // Without its text Qt repaints the bar only every few pixels of change:
+      // the screen would lag behind the percentage shown beside it.
+      if (p->value() != c.hwnd->position) {
+        p->setValue(c.hwnd->position);
+        p->update();
+      }
     } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
       if (label->text() != text) {
         label->setText(text);
