@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -103,25 +104,28 @@ TEST_F(DesktopPersonTest, TheTypedAtTogglesThePerspectiveAndTwoTurnsTheView) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
-// A dialog closed with Escape gives the keyboard back to the main window: the
-// next view key acts, without a click in the view first.
-TEST_F(DesktopPersonTest, AfterADialogClosesTheViewKeysAct) {
+// A dialog or a message box closed with Escape gives the keyboard back to the
+// main window: the next view key acts, without a click in the view first.
+TEST_F(DesktopPersonTest, AfterADialogOrAMessageBoxClosesTheViewKeysAct) {
   ThenWindowShownAndPainted();
   ThenWithin("the main window has the keyboard", 5000, MainHasTheKeyboard);
-  auto seen = std::make_shared<bool>(false);
-  Then("open the rotate dialog and close it with Escape", [=, this] {
-    AnswerModal([=](QWidget* w) {
-      if (w->objectName() != "dialog223") return false;
-      *seen = true;
-      QTest::keyClick(w, Qt::Key_Escape);
+  for (bool box : {false, true}) {
+    auto seen = std::make_shared<bool>(false);
+    Then("open a modal window and close it with Escape", [=, this] {
+      AnswerModal([=](QWidget* w) {
+        if (w->objectName() != "dialog223" && !qobject_cast<QMessageBox*>(w)) return false;
+        *seen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+        return true;
+      });
+      if (box) MessageBox(gMainWindow, "Files differ.", "veskal", MB_OK | MB_ICONINFORMATION);
+      else MenuAction(IDM_ROTATE_STOCK)->trigger();
       return true;
     });
-    MenuAction(IDM_ROTATE_STOCK)->trigger();
-    return true;
-  });
-  Then("the dialog came and went", [=] { return *seen && !QApplication::activeModalWidget(); });
-  ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
-  ThenTypingTwoTurnsTheView();
+    Then("it came and went", [=] { return *seen && !QApplication::activeModalWidget(); });
+    ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
+    ThenTypingTwoTurnsTheView();
+  }
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
