@@ -185,10 +185,8 @@ TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
     if (!progress) return true;
     auto* bar = progress->findChild<QProgressBar*>();
     auto* text = progress->findChild<QLabel*>("control1053");
-    EXPECT_NE(bar, nullptr);
-    EXPECT_NE(text, nullptr);
-    if (bar) EXPECT_FALSE(bar->isTextVisible());
-    if (text) EXPECT_TRUE(text->text().endsWith('%')) << text->text().toStdString();
+    EXPECT_TRUE(bar && !bar->isTextVisible());
+    EXPECT_TRUE(text && text->text().endsWith('%')) << (text ? text->text().toStdString() : "no text");
     QTest::keyPress(Top()->canvas, Qt::Key_Escape);
     return true;
   });
