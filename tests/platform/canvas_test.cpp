@@ -357,6 +357,66 @@ TEST(CanvasText, StatusCellsPlaceTextByTabs) {
   DeleteObject(font);
 }
 
+// Light text in a status cell keeps its colour inside a black rim, so it reads
+// on the light face; a dark one is drawn as it is.
+TEST(CanvasText, LightTextInAStatusCellHasABlackRim) {
+  HFONT font = CreateFont(13, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);
+  constexpr COLORREF kCyan = RGB(0, 255, 255), kYellow = RGB(255, 255, 0), kBlack = RGB(0, 0, 0);
+  struct Case {
+    COLORREF text;
+    bool rim;
+  };
+  for (const Case c : {Case{kCyan, true}, Case{kYellow, true}, Case{kBlue, false}, Case{kRed, false}}) {
+    TestSurface s(90, 15);
+    SelectObject(s.dc, font);
+    SetTextColor(s.dc, c.text);
+    RECT cell{0, 0, 90, 15};
+    DrawStatusText(s.dc, &cell, "直径= 10.00", SBT_NOBORDERS);
+    EXPECT_GT(s.Count(c.text), 20) << std::hex << c.text;
+    // Every pixel of the text touches a rim pixel or another of its own, never the bare face.
+    int bare = 0;
+    for (int y = 1; y < 14; ++y)
+      for (int x = 1; x < 89; ++x) {
+        if (s.At(x, y) != c.text) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) bare += s.At(x + dx, y + dy) == STATUS_CELL_FACE;
+      }
+    EXPECT_EQ(bare == 0, c.rim) << std::hex << c.text;
+    EXPECT_EQ(s.Count(kBlack) > 0, c.rim) << std::hex << c.text;
+    SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  DeleteObject(font);
+}
+
+// At the panel's size the letters keep their shapes: no row of an "M" or a "W"
+// is solid from one side to the other (the font's own hinting fills the middle
+// of the "M", which then reads as "W"), and their side strokes run through.
+TEST(CanvasText, PanelLettersKeepTheirShapes) {
+  ASSERT_FALSE(CanvasFontFile().empty()) << "no font with Japanese glyphs found";
+  HFONT font = CreateFont(13, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);
+  for (const char* letter : {"M", "W"}) {
+    TestSurface s(20, 20);
+    SelectObject(s.dc, font);
+    SetTextColor(s.dc, kBlue);
+    TextOut(s.dc, 2, 2, letter, -1);
+    int left = 20, right = -1, top = 20, bottom = -1;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (s.At(x, y) == kBlue) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GT(right, left) << letter;
+    EXPECT_GE(right - left + 1, 5) << letter;
+    for (int y = top; y <= bottom; ++y) {
+      int inked = 0;
+      for (int x = left; x <= right; ++x) inked += s.At(x, y) == kBlue;
+      EXPECT_LT(inked, right - left + 1) << letter << " row " << y - top;
+    }
+    if (letter[0] == 'M')
+      for (int y = top; y <= bottom; ++y) EXPECT_TRUE(s.At(left, y) == kBlue && s.At(right, y) == kBlue) << "M row " << y - top;
+    SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  DeleteObject(font);
+}
+
 // A positive font height is the character cell as the system measures it (the
 // font's Windows ascent and descent), so the panel's texts fit the cells laid
 // out for it: nothing of them is cut off in a 70 x 15 cell, the underscore at

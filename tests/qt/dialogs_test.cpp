@@ -8,9 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <functional>
 
 #include "definitions/color_table.h"
@@ -220,8 +224,12 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   std::vector<QImage> shown;
   WhenUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, [&](QWidget* up) {
     auto* menu = static_cast<QMenu*>(up);
-    for (QAction* a : menu->actions())
-      if (!a->isSeparator()) shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
+    // Its own items, or the buttons of its columns.
+    QList<QAction*> items = menu->actions();
+    for (QToolButton* b : menu->findChildren<QToolButton*>()) items.push_back(b->defaultAction());
+    for (QAction* a : items)
+      if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
+        shown.push_back(a->icon().pixmap(kModePictureSize, kModePictureSize).toImage());
     menu->close();
   });
   EXPECT_EQ(QtTrackPopupMenu(popup, 100, 100, nullptr), 0u);
@@ -237,6 +245,86 @@ TEST_F(QtDialogTest, PopupPictureItemsShowTheirPictures) {
   DestroyMenu(popup);
   DeleteObject(pin);
   DeleteObject(lamp);
+}
+
+// An item that breaks the menu starts a second column beside the first, tops
+// level, and a click on an item of either column is the popup's answer.
+TEST_F(QtDialogTest, AMenuBreakStartsASecondColumnAndAClickOnAnItemAnswers) {
+  HMENU popup = CreatePopupMenu();
+  HBITMAP pin = LoadModePicture(154), torch = LoadModePicture(155), lamp = LoadModePicture(260),
+          hand = LoadModePicture(149);
+  AppendMenu(popup, 0, 250, pin);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, 0, 251, torch);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, MF_MENUBARBREAK, 261, lamp);
+  AppendMenu(popup, MF_SEPARATOR, 0, "");
+  AppendMenu(popup, 0, 254, hand);
+  for (UINT pick : {251u, 254u}) {
+    QRect places[4];
+    WhenUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, [&](QWidget* up) {
+      const UINT ids[] = {250, 251, 261, 254};
+      for (int k = 0; k < 4; ++k)
+        if (auto* b = up->findChild<QToolButton*>(QString("item%1").arg(ids[k])))
+          places[k] = QRect(b->mapTo(up, QPoint(0, 0)), b->size());
+      auto* chosen = up->findChild<QToolButton*>(QString("item%1").arg(pick));
+      if (chosen) QTest::mouseClick(chosen, Qt::LeftButton);
+      else up->close();
+    });
+    EXPECT_EQ(QtTrackPopupMenu(popup, 100, 100, nullptr), pick);
+    for (const QRect& r : places) EXPECT_FALSE(r.isEmpty());
+    EXPECT_LT(places[0].bottom(), places[1].top());    // 251 below 250
+    EXPECT_GT(places[2].left(), places[0].right());    // 261 beside them
+    EXPECT_EQ(places[2].top(), places[0].top());
+    EXPECT_EQ(places[3].left(), places[2].left());     // 254 below 261
+    EXPECT_LT(places[2].bottom(), places[3].top());
+  }
+  DestroyMenu(popup);
+  for (HBITMAP b : {pin, torch, lamp, hand}) DeleteObject(b);
+}
+
+// A progress bar draws no percentage of its own, and the screen shows each new
+// position at once, also a step smaller than the style's chunk.
+TEST_F(QtDialogTest, AProgressBarShowsEveryPositionAndNoText) {
+  DialogTemplate t;
+  t.resourceId = 991;
+  t.width = 78;
+  t.height = 17;
+  t.controls = {{CONTROL_PROGRESS, 1037, "", "", 1, 0, 53, 17}};
+  HWND dialog = CreateDialogParam(nullptr, t, nullptr, EndOnOkOrCancel, 0);
+  ASSERT_NE(dialog, nullptr);
+  SendDlgItemMessage(dialog, 1037, PBM_SETRANGE, 0, MAKELPARAM(0, 1001));
+  ShowWindow(dialog, SW_SHOW);
+  SyncQtWindows();
+  QtTopLevel* top = QtWindowOf(dialog);
+  ASSERT_NE(top, nullptr);
+  auto* bar = top->findChild<QProgressBar*>("control1037");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  EXPECT_FALSE(bar->isTextVisible());
+  // The filled pixels of the bar's middle row on the screen (the fill is the
+  // highlight colour, a blue).
+  auto filled = [bar] {
+    const QPoint at = bar->mapToGlobal(QPoint(0, bar->height() / 2));
+    const QImage row = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), bar->width(), 1).toImage();
+    int n = 0;
+    for (int x = 0; x < row.width(); ++x) n += qBlue(row.pixel(x, 0)) > qRed(row.pixel(x, 0)) + 40;
+    return n;
+  };
+  const int positions[] = {1001, 0, 60, 120};
+  int shown[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    SendDlgItemMessage(dialog, 1037, PBM_SETPOS, static_cast<WPARAM>(positions[k]), 0);
+    SyncQtWindows();
+    QTest::qWait(150);
+    EXPECT_EQ(bar->value(), positions[k]);
+    shown[k] = filled();
+  }
+  EXPECT_GT(shown[0], 40);
+  EXPECT_EQ(shown[1], 0);
+  for (int k = 2; k < 4; ++k) EXPECT_NEAR(shown[k], shown[0] * positions[k] / 1001.0, 2.0) << positions[k];
+  DestroyWindow(dialog);
+  SyncQtWindows();
 }
 
 // Tab and Shift+Tab on a modeless dialog's widgets move the focus in the model

@@ -26,6 +26,8 @@ TEST(QtKeys, LayoutCharactersAreTheKeysThatCarryThem) {
   const Case cases[] = {
       {Qt::Key_A, Qt::NoModifier, 'A'},          {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
       {Qt::Key_Exclam, Qt::ShiftModifier, '1'},  {Qt::Key_ParenRight, Qt::ShiftModifier, '0'},
+      {Qt::Key_At, Qt::ShiftModifier, 0xC0},     {Qt::Key_At, Qt::NoModifier, 0xC0},  // the "@" key, any layout
+      {Qt::Key_2, Qt::NoModifier, '2'},
       {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7}, {Qt::Key_7, Qt::NoModifier, '7'},
       {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, {Qt::Key_Plus, Qt::ShiftModifier, 0xBB},
       {Qt::Key_Slash, Qt::NoModifier, 0xBF},     {Qt::Key_Question, Qt::ShiftModifier, 0xBF},

@@ -1,7 +1,8 @@
 // Status-bar style cells: a face-coloured rectangle with a sunken, raised or no
 // border, and text placed by TAB characters: the part before the first TAB is
 // left-aligned, the part after it centred, the part after a second TAB right-aligned.
-// Text is drawn in the DC's text colour over the face.
+// Text is drawn in the DC's text colour over the face; a colour too light to
+// read on the face gets a black rim.
 #pragma once
 #include "platform/canvas/device_context.h"
 

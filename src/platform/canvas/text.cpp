@@ -185,7 +185,10 @@ const Glyph& GlyphFor(SizedFace& sized, uint32_t codepoint) {
   auto it = sized.glyphs.find(codepoint);
   if (it != sized.glyphs.end()) return it->second;
   Glyph glyph;
-  if (FT_Load_Char(sized.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+  // One-bit glyphs from FreeType's own hinter: the font's instructions, at the
+  // panel's 12 pixels, close the middle of "M" so that it reads as "W".
+  constexpr FT_Int32 kLoad = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  if (FT_Load_Char(sized.face, codepoint, kLoad) == 0) {
     FT_GlyphSlot slot = sized.face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     glyph.left = slot->bitmap_left;

@@ -243,7 +243,13 @@ class QtDialogControls : public QObject {
         w = box;
         break;
       }
-      case CONTROL_PROGRESS: w = new QProgressBar(host); break;
+      case CONTROL_PROGRESS: {
+        // The bar only: the percentage is the dialog's own text beside it.
+        auto* bar = new QProgressBar(host);
+        bar->setTextVisible(false);
+        w = bar;
+        break;
+      }
       default: w = new QLabel(host); break;  // a static the procedure colours is a swatch: a click on it is its command
     }
     w->setStyle(FullWidthFormsStyle());
@@ -329,7 +335,12 @@ class QtDialogControls : public QObject {
       tabs->setGeometry(c.place.x(), c.place.y(), c.place.width(), std::min(c.place.height(), tabs->sizeHint().height()));
     } else if (auto* p = qobject_cast<QProgressBar*>(c.widget)) {
       p->setRange(std::min(c.hwnd->rangeMin, c.hwnd->rangeMax), std::max(c.hwnd->rangeMin, c.hwnd->rangeMax));
-      p->setValue(c.hwnd->position);
+      // Without its text Qt repaints the bar only every few pixels of change:
+      // the screen would lag behind the percentage shown beside it.
+      if (p->value() != c.hwnd->position) {
+        p->setValue(c.hwnd->position);
+        p->update();
+      }
     } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
       if (label->text() != text) {
         label->setText(text);
@@ -460,6 +471,7 @@ void QtRunModalDialog(HWND dialog) {
   });
   pump.start(20);
   shown.exec();
+  QtModalEnded(dialog->parent);
 }
 
 BOOL QtChooseColor(CHOOSECOLOR* request) {
@@ -474,6 +486,7 @@ BOOL QtChooseColor(CHOOSECOLOR* request) {
   const COLORREF start = request->rgbResult;
   chooser.setCurrentColor(QColor(GetRValue(start), GetGValue(start), GetBValue(start)));
   const bool chosen = chooser.exec() == QDialog::Accepted;
+  QtModalEnded(nullptr);
   if (request->customColors)
     for (int k = 0; k < 16; ++k) {
       const QColor c = QColorDialog::customColor(k);

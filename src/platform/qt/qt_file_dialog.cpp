@@ -46,7 +46,9 @@ bool ChooseFileOnDesktop(const FileChooserRequest& request, std::string* path, i
   if (!request.name.empty()) dialog.selectFile(QString::fromStdString(request.name));
   SetTexts(dialog, request);
   dialog.setWindowModality(Qt::ApplicationModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  QtModalEnded(request.owner);
+  if (!accepted || dialog.selectedFiles().isEmpty()) return false;
   *path = dialog.selectedFiles().front().toStdString();
   *filterIndex = request.filterIndex;
   const QString chosen = dialog.selectedNameFilter();  // as shown: the description alone

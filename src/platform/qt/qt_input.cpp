@@ -59,11 +59,13 @@ int NamedKey(int key) {
 }
 
 // The key of a punctuation character, shifted or not (US and Japanese layouts
-// agree on the keys the program's accelerators use).
+// agree on the keys the program's accelerators use). "@" is the key of the
+// Japanese layout that carries it unshifted, whichever layout typed it (Shift + 2
+// on a US one): the program answers the character, not the key that made it.
 int PunctuationKey(int key) {
   switch (key) {
     case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
+    case Qt::Key_At: return VK_OEM_3;
     case Qt::Key_NumberSign: return '3';
     case Qt::Key_Dollar: return '4';
     case Qt::Key_Percent: return '5';
@@ -84,7 +86,7 @@ int PunctuationKey(int key) {
     case Qt::Key_Greater: return VK_OEM_PERIOD;
     case Qt::Key_Slash:
     case Qt::Key_Question: return VK_OEM_2;
-    case Qt::Key_QuoteLeft:
+    case Qt::Key_QuoteLeft:  // Shift + "@" on the Japanese layout
     case Qt::Key_AsciiTilde: return VK_OEM_3;
     case Qt::Key_BracketLeft:
     case Qt::Key_BraceLeft: return VK_OEM_4;

@@ -4,11 +4,15 @@
 #include "platform/qt/qt_menus.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,65 @@ void Fill(Target* target, HMENU menu, HWND owner, std::vector<QtMenuBarState::En
   }
 }
 
+bool BreaksIntoColumns(HMENU menu) {
+  for (const MenuItem& item : menu->items)
+    if (item.flags & MF_MENUBARBREAK) return true;
+  return false;
+}
+
+QFrame* Line(QWidget* parent, QFrame::Shape shape) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(shape);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+// A QMenu has one column: a popup whose items start new columns (with a line
+// between them) shows its items as buttons side by side on one widget item.
+// The button chosen closes the popup and leaves its command in chosen.
+void FillColumns(QMenu* popup, HMENU menu, UINT* chosen) {
+  auto* panel = new QWidget(popup);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(2);
+  QVBoxLayout* column = nullptr;
+  for (const MenuItem& item : menu->items) {
+    if (!column || (item.flags & MF_MENUBARBREAK)) {
+      if (column) row->addWidget(Line(panel, QFrame::VLine));
+      column = new QVBoxLayout;
+      column->setSpacing(0);
+      row->addLayout(column, 0);
+      row->setAlignment(column, Qt::AlignTop);
+    }
+    if (item.flags & MF_SEPARATOR) {
+      column->addWidget(Line(panel, QFrame::HLine));
+      continue;
+    }
+    auto* action = new QAction(QString::fromStdString(item.text), panel);
+    action->setData(item.id);
+    ShowAttributes(action, item);
+    auto* button = new QToolButton(panel);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    if (const Image* image = (item.flags & MF_BITMAP) ? BitmapImage(item.bitmap) : nullptr) {
+      button->setIconSize(QSize(image->width, image->height));
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    button->setObjectName(QString("item%1").arg(item.id));
+    const UINT id = item.id;
+    QObject::connect(action, &QAction::triggered, popup, [popup, chosen, id] {
+      *chosen = id;
+      popup->close();
+    });
+    column->addWidget(button);
+  }
+  auto* holder = new QWidgetAction(popup);
+  holder->setDefaultWidget(panel);
+  popup->addAction(holder);
+}
+
 void Rebuild(QtTopLevel* top, HMENU menu, const std::string& shape) {
   QtMenuBarState& state = *top->menuState;
   delete top->menuBar;
@@ -140,8 +203,10 @@ void FreeQtMenuBarState(QtMenuBarState* state) { delete state; }
 UINT QtTrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
   QtTopLevel* top = QtWindowOf(owner);
   QMenu popup(top);
-  Fill(&popup, menu, nullptr, nullptr);
+  UINT chosenInColumns = 0;
+  if (BreaksIntoColumns(menu)) FillColumns(&popup, menu, &chosenInColumns);
+  else Fill(&popup, menu, nullptr, nullptr);
   const double r = QtRatio(top);
   QAction* chosen = popup.exec(QPoint(static_cast<int>(x / r), static_cast<int>(y / r)));
-  return chosen ? chosen->data().toUInt() : 0;
+  return chosen && chosen->data().isValid() ? chosen->data().toUInt() : chosenInColumns;
 }

@@ -79,5 +79,7 @@ int QtMessageBox(HWND owner, const std::string& text, const std::string& caption
                    parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-  return AnswerOf(box.exec(), type);
+  const int button = box.exec();
+  QtModalEnded(owner);
+  return AnswerOf(button, type);
 }

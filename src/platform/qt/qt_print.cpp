@@ -49,7 +49,9 @@ bool AskPrintDialog(QPrinter& printer, const PRINTDLG& setup) {
   if (!(setup.flags & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;
   dialog.setOptions(options);
   dialog.setWindowModality(Qt::ApplicationModal);
-  return dialog.exec() == QDialog::Accepted;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  QtModalEnded(setup.owner);
+  return accepted;
 }
 
 // No printer: the file the print is written to, as a PDF.

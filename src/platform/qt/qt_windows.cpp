@@ -140,6 +140,13 @@ void ApplyVisibility(QtTopLevel* top) {
   top->applying = false;
 }
 
+// Disabling a window (while a modal dialog is up) takes the keyboard focus from
+// its canvas, and Qt does not give it back when the window is enabled or
+// activated again: the active window's keys would reach no widget.
+void RefocusCanvas(QtTopLevel* top) {
+  if (top->isEnabled() && top->isActiveWindow() && !QApplication::focusWidget()) top->canvas->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void ApplyAttributes(QtTopLevel* top) {
   HWND hwnd = top->hwnd;
   if (hwnd->text != top->title) {
@@ -157,6 +164,7 @@ void ApplyAttributes(QtTopLevel* top) {
     top->setAcceptDrops(hwnd->acceptFiles);
   }
   top->setEnabled(hwnd->enabled);
+  RefocusCanvas(top);
 }
 
 QtTopLevel* Create(HWND hwnd) {
@@ -195,6 +203,41 @@ void SyncCursorAndCapture() {
   if (QtTopLevel* old = QtWindowOf(gGrabbed)) old->canvas->releaseMouse();
   gGrabbed = capture;
   if (QtTopLevel* now = QtWindowOf(capture)) now->canvas->grabMouse();
+}
+
+// The keyboard follows the program's SetFocus to a top-level window when the
+// desktop left it with another window of ours, or the pointer is over the one
+// asked for (the program asks as the mouse moves over its main window); a
+// window of another program keeps it otherwise.
+unsigned long gFocusRequestsSeen = 0;
+HWND gActivateAfterModal = nullptr;
+bool gModalEnded = false;
+
+void Activate(QWidget* window) {
+  if (!window || !window->isVisible() || !window->isEnabled() || window->isActiveWindow()) return;
+  window->activateWindow();
+}
+
+void SyncFocus() {
+  // Qt gives the keyboard back to a dialog that is still open; a modal window
+  // without a Qt parent would otherwise leave it with nobody once it closed.
+  if (gModalEnded && !QApplication::activePopupWidget()) {
+    gModalEnded = false;
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next) next = QtWindowOf(gActivateAfterModal);
+    if (!next) next = QtWindowOf(GetForegroundWindow());
+    gActivateAfterModal = nullptr;
+    Activate(next);
+  }
+  const unsigned long asked = FocusRequestCount();
+  if (asked == gFocusRequestsSeen) return;
+  gFocusRequestsSeen = asked;
+  HWND focus = GetFocus();
+  if (!focus || (focus->style & WS_CHILD)) return;  // a control: its window has Qt's own focus
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  QtTopLevel* top = QtWindowOf(focus);
+  if (!top) return;
+  if (QApplication::activeWindow() || top->frameGeometry().contains(QCursor::pos())) Activate(top);
 }
 
 void SyncForeground() {
@@ -310,7 +353,10 @@ void QtTopLevel::closeEvent(QCloseEvent* event) {
 void QtTopLevel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (!IsWindow(hwnd) || applying) return;
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) PostMessage(hwnd, WM_BACKEND_ACTIVATED, 0, 0);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    RefocusCanvas(this);
+    PostMessage(hwnd, WM_BACKEND_ACTIVATED, 0, 0);
+  }
   if (event->type() != QEvent::WindowStateChange) return;
   const bool minimized = isMinimized();
   if (minimized == iconic) return;
@@ -359,6 +405,12 @@ void SyncQtWindows() {
   }
   SyncCursorAndCapture();
   SyncForeground();
+  SyncFocus();
+}
+
+void QtModalEnded(HWND owner) {
+  gModalEnded = true;
+  gActivateAfterModal = owner;
 }
 
 void DeleteQtWindows() {
@@ -372,6 +424,9 @@ void DeleteQtWindows() {
   gCursorApplied = false;
   gGrabbed = nullptr;
   gShownForeground = nullptr;
+  gFocusRequestsSeen = FocusRequestCount();
+  gActivateAfterModal = nullptr;
+  gModalEnded = false;
 }
 
 void QtSurfacePainted(HWND hwnd, const RECT& rect) {

@@ -68,6 +68,9 @@ class QtTopLevel : public QWidget {
 double QtRatio(const QWidget* widget);
 QtTopLevel* QtWindowOf(HWND hwnd);  // null when it is not shown by Qt
 void SyncQtWindows();
+// A modal window closed: at the next sync the keyboard goes back to the dialog
+// still open, else to owner's window (or the foreground window's).
+void QtModalEnded(HWND owner);
 void DeleteQtWindows();
 // Repaints the changed rectangle of a window's client area.
 void QtSurfacePainted(HWND hwnd, const RECT& rect);

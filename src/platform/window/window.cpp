@@ -18,6 +18,7 @@ struct WindowRegistry {
   bool stalled = false;
   int nextSerial = 1;
   HWND focus = nullptr;
+  unsigned long focusRequests = 0;
   HWND active = nullptr;
   HWND foreground = nullptr;
   int screenWidth = 1920;
@@ -499,6 +500,7 @@ HWND SetFocus(HWND hwnd) {
   auto& reg = Registry();
   HWND old = reg.focus;
   if (hwnd && !Alive(hwnd)) return nullptr;
+  ++reg.focusRequests;
   if (old == hwnd) return old;
   reg.focus = hwnd;
   if (Alive(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
@@ -507,6 +509,8 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() { return Alive(Registry().focus) ? Registry().focus : nullptr; }
+
+unsigned long FocusRequestCount() { return Registry().focusRequests; }
 
 HWND SetActiveWindow(HWND hwnd) {
   auto& reg = Registry();

@@ -41,6 +41,10 @@ constexpr UINT WM_BACKEND_ACTIVATED = 0x03F2;
 // Carries out a backend message; false for any other message.
 bool DispatchBackendMessage(const MSG& msg);
 
+// Counts the program's SetFocus calls, also those that keep the focus where it
+// is: the program asks for the keyboard (the mouse over its main window), and a
+// backend whose desktop has moved the keyboard elsewhere brings it back.
+unsigned long FocusRequestCount();
 // Counts every change of the menu model, so a backend sees when to show it anew.
 unsigned long MenuModelVersion();
 void NoteMenuModelChanged();

@@ -1,0 +1,248 @@
+// What a person meets at the keyboard and on the screen of the real main window:
+// the typed "@", the keyboard given back after a dialog or another window, the
+// progress window's one percentage and the mode popup's two columns.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <map>
+#include <memory>
+
+#include "definitions/settings.h"
+#include "desktop_script.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/window/window_backend.h"
+#include "resources/command_ids.h"
+#include "run/program_modes.h"
+#include "run/run_controller.h"
+#include "view/progress.h"
+#include "view/tool_display.h"
+#include "view/view_camera.h"
+#include "view/view_drag_state.h"
+
+namespace {
+
+class DesktopPersonTest : public DesktopTest {
+ protected:
+  // A step that waits for done, and fails (and goes on) when it has not come in time.
+  void ThenWithin(const char* name, int ms, std::function<bool()> done) {
+    auto until = std::make_shared<qint64>(-1);
+    Then(name, [=] {
+      if (*until < 0) *until = QDateTime::currentMSecsSinceEpoch() + ms;
+      if (done()) return true;
+      if (QDateTime::currentMSecsSinceEpoch() < *until) return false;
+      ADD_FAILURE() << "not in time: " << name;
+      return true;
+    });
+  }
+  // A key as a person types it: to the window that has the keyboard, if any.
+  static void Type(Qt::Key key) {
+    if (QWindow* window = QGuiApplication::focusWindow()) QTest::keyClick(window, key);
+  }
+  static bool MainHasTheKeyboard() { return Top()->isActiveWindow() && QApplication::focusWidget() == Top()->canvas; }
+  static QPoint ViewCentre() {
+    const RECT& v = gCanvas.viewRect;
+    return QPoint((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+  }
+  // The view turned by a key from 315 degrees to the key's direction.
+  void ThenTypingTwoTurnsTheView() {
+    Then("type 2", [] {
+      gView.azimuth = 315;
+      UpdateViewTransform();
+      Type(Qt::Key_2);
+      return true;
+    });
+    Settle();
+    Then("the view turned to 135", [] {
+      EXPECT_FLOAT_EQ(gView.azimuth, 135);
+      return true;
+    });
+  }
+};
+
+// "@" toggles the perspective however the layout types it (Shift + 2 on a US
+// layout, its own key on a Japanese one) and leaves the direction; 2 turns it.
+TEST_F(DesktopPersonTest, TheTypedAtTogglesThePerspectiveAndTwoTurnsTheView) {
+  ThenWindowShownAndPainted();
+  auto perspective = std::make_shared<int>(0);
+  Then("@ as Shift + 2", [=] {
+    gView.azimuth = 315;
+    UpdateViewTransform();
+    *perspective = gView.perspective;
+    QTest::keyClick(Top()->canvas, Qt::Key_At, Qt::ShiftModifier);
+    return true;
+  });
+  Settle();
+  Then("toggled; @ as its own key", [=] {
+    EXPECT_EQ(gView.perspective, 1 - *perspective);
+    EXPECT_FLOAT_EQ(gView.azimuth, 315);
+    QTest::keyClick(Top()->canvas, Qt::Key_At);
+    return true;
+  });
+  Settle();
+  Then("toggled back; 2", [=] {
+    EXPECT_EQ(gView.perspective, *perspective);
+    EXPECT_FLOAT_EQ(gView.azimuth, 315);
+    QTest::keyClick(Top()->canvas, Qt::Key_2);
+    return true;
+  });
+  Settle();
+  Then("2 turned the view and left the perspective", [=] {
+    EXPECT_FLOAT_EQ(gView.azimuth, 135);
+    EXPECT_EQ(gView.perspective, *perspective);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// A dialog or a message box closed with Escape gives the keyboard back to the
+// main window: the next view key acts, without a click in the view first.
+TEST_F(DesktopPersonTest, AfterADialogOrAMessageBoxClosesTheViewKeysAct) {
+  ThenWindowShownAndPainted();
+  ThenWithin("the main window has the keyboard", 5000, MainHasTheKeyboard);
+  for (bool box : {false, true}) {
+    auto seen = std::make_shared<bool>(false);
+    Then("open a modal window and close it with Escape", [=, this] {
+      AnswerModal([=](QWidget* w) {
+        if (w->objectName() != "dialog223" && !qobject_cast<QMessageBox*>(w)) return false;
+        *seen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+        return true;
+      });
+      if (box) MessageBox(gMainWindow, "Files differ.", "veskal", MB_OK | MB_ICONINFORMATION);
+      else MenuAction(IDM_ROTATE_STOCK)->trigger();
+      return true;
+    });
+    Then("it came and went", [=] { return *seen && !QApplication::activeModalWidget(); });
+    ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
+    ThenTypingTwoTurnsTheView();
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// After the tool display had the keyboard, the mouse moving over the view gives
+// it back to the main window.
+TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisplay) {
+  ThenWindowShownAndPainted();
+  Then("show the tool display", [this] {
+    if (!QtWindowOf(gToolDialogWindow)) MenuAction(IDM_TOOL_DISPLAY_WINDOW)->trigger();
+    return true;
+  });
+  ThenWithin("the tool display has the keyboard", 5000, [] {
+    QtTopLevel* tool = QtWindowOf(gToolDialogWindow);
+    if (!tool || !tool->isVisible()) return false;
+    if (!tool->isActiveWindow()) tool->activateWindow();
+    return tool->isActiveWindow();
+  });
+  Settle();
+  Then("move the mouse over the view", [] {
+    QtCanvas* c = Top()->canvas;
+    for (int dx = 0; dx < 30; dx += 10) {
+      const QPointF at(ViewCentre().x() + dx, ViewCentre().y());
+      QCursor::setPos(c->mapToGlobal(at.toPoint()));
+      QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(c, &move);
+    }
+    return true;
+  });
+  ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
+  ThenTypingTwoTurnsTheView();
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The progress window of a run shows its percentage once, in its own text
+// beside the bar; the bar draws none.
+TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
+  ThenWindowShownAndPainted();
+  Then("start a run with the progress bar on", [this] {
+    gDefineSettings.progressBar = 1;
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the run listens to the foreground window's keys
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the progress window is up", [] {
+    QtTopLevel* progress = QtWindowOf(gProgress.window);
+    if (gRunMode == RUN_MODE_IDLE && !progress) {
+      ADD_FAILURE() << "the run ended before its progress window was seen";
+      return true;
+    }
+    return progress && progress->isVisible();
+  });
+  Settle(200);
+  Then("one percentage", [] {
+    QtTopLevel* progress = QtWindowOf(gProgress.window);
+    if (!progress) return true;
+    auto* bar = progress->findChild<QProgressBar*>();
+    auto* text = progress->findChild<QLabel*>("control1053");
+    EXPECT_TRUE(bar && !bar->isTextVisible());
+    EXPECT_TRUE(text && text->text().endsWith('%')) << (text ? text->text().toStdString() : "no text");
+    QTest::keyPress(Top()->canvas, Qt::Key_Escape);
+    return true;
+  });
+  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE; });
+  Then("release escape", [] {
+    QTest::keyRelease(Top()->canvas, Qt::Key_Escape);
+    return true;
+  });
+  Settle();
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The mode popup stands in two columns, the rotation first and the light at the
+// top of the second, and a click on a picture chooses its mode.
+TEST_F(DesktopPersonTest, TheModePopupHasTwoColumnsAndAPictureChoosesItsMode) {
+  ThenWindowShownAndPainted();
+  auto columns = std::make_shared<std::map<int, int>>();  // left edge: pictures
+  auto tops = std::make_shared<std::pair<int, int>>(-1, -2);
+  auto done = std::make_shared<bool>(false);
+  Then("right click in the view", [=] {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [=] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup || !popup->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      for (QToolButton* b : popup->findChildren<QToolButton*>()) {
+        const QPoint at = b->mapTo(popup, QPoint(0, 0));
+        ++(*columns)[at.x()];
+        if (b->objectName() == "item257") tops->first = at.y();
+        if (b->objectName() == "item261") tops->second = at.y();
+      }
+      if (auto* measure = popup->findChild<QToolButton*>("item250")) QTest::mouseClick(measure, Qt::LeftButton);
+      else popup->close();
+      *done = true;
+    });
+    poll->start(50);
+    gMouseMode = MOUSE_MODE_ROTATE;
+    QTest::mouseClick(Top()->canvas, Qt::RightButton, Qt::NoModifier, ViewCentre());
+    return true;
+  });
+  Then("the popup closed", [=] { return *done && !QApplication::activePopupWidget(); });
+  Settle();
+  Then("two columns of 5 and 6, and the measuring mode", [=] {
+    EXPECT_EQ(columns->size(), 2u);
+    if (!columns->empty()) {
+      EXPECT_EQ(columns->begin()->second, 5);
+      EXPECT_EQ(columns->rbegin()->second, 6);
+    }
+    EXPECT_EQ(tops->first, tops->second);
+    EXPECT_EQ(gMouseMode, MOUSE_MODE_MEASURE);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
