@@ -1,7 +1,10 @@
 #include "view/redraw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -43,7 +46,144 @@ void RefreshWallPoints(const CellRef& cell) {
   }
 }
 
+// The visible cells in square blocks, each with the screen box of its corner
+// nodes' points. A block whose box misses the redraw rectangle holds only
+// cells with all four corners beyond one of its edges, which the walk would
+// pass over, so the walk visits the blocks that meet it and nothing else.
+//
+// The boxes stay true between projections of the whole lattice: a drawn node
+// that a step lowered had its old point in the step's dirty rectangle, so
+// every block that holds it meets that rectangle, and those blocks are
+// measured anew before the walk.
+class CellBlocks {
+ public:
+  // False when the lattice has nothing visible.
+  bool Prepare() {
+    const VisibleCellRange v = GetVisibleCellRange();
+    if (v.empty) return false;
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const Key key{gLatticeProjectionCount, g.screenXY, g.nx, g.nodeCount, L.step, L.lastColCell, L.lastRowCell,
+                  v.colLo, v.colHi, v.rowLo, v.rowHi};
+    if (!(key == key_)) Build(key, v);
+    v_ = v;
+    return true;
+  }
+
+  // Measures again every block whose box meets r (unclipped).
+  void Refresh(const RECT& r) {
+    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b)
+      if (Meets(boxes_[b], r)) Measure(b);
+  }
+
+  // Calls visit(CellRef) for the cells of the blocks meeting r, in the walk's
+  // order.
+  template <class Visit>
+  void ForEachCellNear(const RECT& r, Visit&& visit) {
+    const DrawLattice& L = gDrawLattice;
+    const bool columnsOuter = ColumnsOuter(gView.sector);
+    const int outerBlocks = columnsOuter ? colBlocks_ : rowBlocks_;
+    const int innerBlocks = columnsOuter ? rowBlocks_ : colBlocks_;
+    const int outerDir = columnsOuter ? v_.colDir : v_.rowDir, innerDir = columnsOuter ? v_.rowDir : v_.colDir;
+    const int outerLo = columnsOuter ? v_.colLo : v_.rowLo, outerHi = columnsOuter ? v_.colHi : v_.rowHi;
+    const int innerLo = columnsOuter ? v_.rowLo : v_.colLo, innerHi = columnsOuter ? v_.rowHi : v_.colHi;
+    for (int ob0 = 0; ob0 < outerBlocks; ++ob0) {
+      const int ob = outerDir > 0 ? ob0 : outerBlocks - 1 - ob0;
+      hitInner_.clear();
+      for (int ib0 = 0; ib0 < innerBlocks; ++ib0) {
+        const int ib = innerDir > 0 ? ib0 : innerBlocks - 1 - ib0;
+        const int b = columnsOuter ? ib * colBlocks_ + ob : ob * colBlocks_ + ib;
+        if (Meets(boxes_[b], r)) hitInner_.push_back(ib);
+      }
+      if (hitInner_.empty()) continue;
+      const int oFirst = outerLo + ob * size_, oLast = std::min(outerHi, oFirst + size_ - 1);
+      for (int o0 = oFirst; o0 <= oLast; ++o0) {
+        const int o = outerDir > 0 ? o0 : oFirst + oLast - o0;
+        for (const int ib : hitInner_) {
+          const int iFirst = innerLo + ib * size_, iLast = std::min(innerHi, iFirst + size_ - 1);
+          for (int k0 = iFirst; k0 <= iLast; ++k0) {
+            const int k = innerDir > 0 ? k0 : iFirst + iLast - k0;
+            visit(columnsOuter ? CellAt(L, o, k) : CellAt(L, k, o));
+          }
+        }
+      }
+    }
+  }
+
+ private:
+  struct Key {
+    unsigned projection = ~0u;
+    const std::int16_t* points = nullptr;
+    int nx = 0, nodeCount = 0, step = 0, lastColCell = 0, lastRowCell = 0;
+    int colLo = 0, colHi = 0, rowLo = 0, rowHi = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Box {
+    int minX, minY, maxX, maxY;
+  };
+
+  static bool Meets(const Box& b, const RECT& r) {
+    return !(b.maxX < r.left || b.minX > r.right || b.maxY < r.top || b.minY > r.bottom);
+  }
+
+  void Build(const Key& key, const VisibleCellRange& v) {
+    key_ = key;
+    const int cols = v.colHi - v.colLo + 1, rows = v.rowHi - v.rowLo + 1;
+    // About a thousand blocks: few enough to test them all at every step.
+    size_ = 8;
+    while (static_cast<long>(cols) * rows > 1024L * size_ * size_) size_ *= 2;
+    colBlocks_ = (cols + size_ - 1) / size_;
+    rowBlocks_ = (rows + size_ - 1) / size_;
+    colLo_ = v.colLo, rowLo_ = v.rowLo, colHi_ = v.colHi, rowHi_ = v.rowHi;
+    boxes_.assign(static_cast<size_t>(colBlocks_) * rowBlocks_, Box{});
+    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) Measure(b);
+  }
+
+  // The box of block b's corner nodes as they stand now.
+  void Measure(int b) {
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    const std::int16_t* SX = g.screenXY;
+    const std::int16_t* SY = g.screenXY + g.nodeCount;
+    int minX = INT16_MAX, minY = INT16_MAX, maxX = INT16_MIN, maxY = INT16_MIN;
+    for (int r = r0; r <= r1 + 1; ++r) {
+      const long row = static_cast<long>(DrawnNode(r, L.lastDrawnRow, L.step, g.maxJ)) * g.nx;
+      for (int c = c0; c <= c1 + 1; ++c) {
+        const long idx = row + DrawnNode(c, L.lastDrawnCol, L.step, g.maxI);
+        minX = std::min<int>(minX, SX[idx]), maxX = std::max<int>(maxX, SX[idx]);
+        minY = std::min<int>(minY, SY[idx]), maxY = std::max<int>(maxY, SY[idx]);
+      }
+    }
+    boxes_[b] = Box{minX, minY, maxX, maxY};
+  }
+
+  Key key_;
+  VisibleCellRange v_;
+  int size_ = 8, colBlocks_ = 0, rowBlocks_ = 0;
+  int colLo_ = 0, rowLo_ = 0, colHi_ = 0, rowHi_ = 0;
+  std::vector<Box> boxes_;
+  std::vector<int> hitInner_;
+};
+
+CellBlocks gCellBlocks;  // UI thread only
+
+// The front wall points of every visible cell of the front column and row,
+// as the walk over every cell refreshes them.
+void RefreshFrontWallPoints() {
+  const DrawLattice& L = gDrawLattice;
+  const VisibleCellRange v = GetVisibleCellRange();
+  if (v.empty) return;
+  if (L.colLastCell >= v.colLo && L.colLastCell <= v.colHi)
+    for (int r = v.rowLo; r <= v.rowHi; ++r) RefreshWallPoints(CellAt(L, L.colLastCell, r));
+  if (L.rowLastCell >= v.rowLo && L.rowLastCell <= v.rowHi)
+    for (int c = v.colLo; c <= v.colHi; ++c) RefreshWallPoints(CellAt(L, c, L.rowLastCell));
+}
+
 }  // namespace
+
+int gRedrawWalksEveryCell = 0;
 
 void RedrawDirtyRegion(HDC dc, int merge) {
   if (gBatchMode) return;
@@ -63,14 +203,23 @@ void RedrawDirtyRegion(HDC dc, int merge) {
     const std::int16_t* SX = g.screenXY;
     const std::int16_t* SY = g.screenXY + g.nodeCount;
     const int nx = g.nx;
-    ForEachVisibleCell([&](const CellRef& cell) {
-      RefreshWallPoints(cell);
+    auto draw = [&](const CellRef& cell) {
       const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
       if (CellOutside(SX[i00], SX[i10], SX[i01], SX[i11], SY[i00], SY[i10], SY[i01], SY[i11], r.left, r.top,
                       r.right, r.bottom))
         return;
       DrawCellShaded(dc, ctx, cell);
-    });
+    };
+    if (gRedrawWalksEveryCell) {
+      ForEachVisibleCell([&](const CellRef& cell) {
+        RefreshWallPoints(cell);
+        draw(cell);
+      });
+    } else if (gCellBlocks.Prepare()) {
+      RefreshFrontWallPoints();
+      gCellBlocks.Refresh(Grown(d, 0));
+      gCellBlocks.ForEachCellNear(r, draw);
+    }
     DrawFrontWalls(dc);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);

@@ -25,4 +25,9 @@ struct RedrawCalls {
 };
 extern RedrawCalls gRedrawCalls;
 
+// 1: the partial redraw walks every visible cell and tests each against its
+// rectangle, as the walk of the full render does (the block walk is compared
+// with it).
+extern int gRedrawWalksEveryCell;
+
 void ResetRedrawGlobals();

@@ -154,9 +154,11 @@ void ProjectBottomCorners() {
 }  // namespace
 
 int gNodeByNodeProjection = 0;
+unsigned gLatticeProjectionCount = 0;
 
 void ProjectStockGridToScreen() {
   if (gBatchMode) return;
+  ++gLatticeProjectionCount;
   StockGrid& g = gStockGrid;
   DrawLattice& L = gDrawLattice;
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.screenXY == nullptr) return;

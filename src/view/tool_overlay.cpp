@@ -1,6 +1,7 @@
 #include "view/tool_overlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "definitions/control_point.h"
@@ -30,6 +31,13 @@ int SectionCount() {
 }
 
 POINT Screen(int index) { return POINT{gToolShape.screenX[index], gToolShape.screenY[index]}; }
+
+// Polylines of two points each, one per angle.
+const std::array<int, TOOL_SHAPE_ANGLES> kTwoPoints = [] {
+  std::array<int, TOOL_SHAPE_ANGLES> counts{};
+  counts.fill(2);
+  return counts;
+}();
 
 // The closed ring of profile point j.
 void DrawRing(HDC dc, int j) {
@@ -119,11 +127,17 @@ void DrawTool(HDC dc) {
                : end <= sideSegments ? gGdi.toolSidePen
                                      : gGdi.toolTopPen;
     if (pen != current) SelectObject(dc, current = pen);
+    // The segments of every angle between the two rings, in one call.
+    POINT segments[2 * TOOL_SHAPE_ANGLES];
     for (int l = 0; l < TOOL_SHAPE_ANGLES; ++l) {
-      const POINT a = Screen(i * TOOL_SHAPE_ANGLES + l), b = Screen(end * TOOL_SHAPE_ANGLES + l);
-      MoveToEx(dc, a.x, a.y, nullptr);
-      LineTo(dc, b.x, b.y);
+      segments[2 * l] = Screen(i * TOOL_SHAPE_ANGLES + l);
+      segments[2 * l + 1] = Screen(end * TOOL_SHAPE_ANGLES + l);
     }
+    PolyPolyline(dc, segments, kTwoPoints.data(), TOOL_SHAPE_ANGLES);
+  }
+  if (current != nullptr) {  // the pen ends where the last segment did
+    const POINT last = Screen(s.profileCount * TOOL_SHAPE_ANGLES - 1);
+    MoveToEx(dc, last.x, last.y, nullptr);
   }
 
   SelectObject(dc, gGdi.toolSidePen);

@@ -102,6 +102,9 @@ void ProjectStockGridToScreen();
 // 1: every node projected one by one, as where only some are drawn (the
 // whole-row pass is compared with it).
 extern int gNodeByNodeProjection;
+// Counts the projections of the whole lattice: what was worked out from the
+// screen points of an earlier one is stale.
+extern unsigned gLatticeProjectionCount;
 
 // The stock (or the target area) fills 90 % of the view; then the decimation.
 void FitViewScale();

@@ -28,6 +28,36 @@ class PartialRedraw : public RenderTest {
     g.state = STOCK_STATE_CUT;
   }
 
+  // A fresh cut stock of nx x ny nodes seen from (azimuth, tilt), zoomed in
+  // by zoom about the view's centre, and its full render.
+  void Start(int nx, int ny, float azimuth, float tilt, int perspective, int step, double zoom = 1.0) {
+    TearDown();
+    SetUp();
+    gView.perspective = perspective;
+    MakeCanvas();
+    MakeView(nx, ny, azimuth, tilt, step);
+    gStockGrid.state = STOCK_STATE_CUT;
+    gView.eyeDistance = 400.0;
+    if (zoom != 1.0) {
+      gView.scale *= zoom;
+      ComputeDisplayStep(0);
+    }
+    Reproject();
+    Render();
+  }
+
+  // A cut of random place, radius (from minRadius to 6) and depth below the
+  // top, with random paint, into a fresh dirty rectangle.
+  void RandomCut(std::mt19937& random, double minRadius, double minDepth, double maxDepth) {
+    const StockGrid& g = gStockGrid;
+    std::uniform_real_distribution<double> x(-3.0, g.maxI * g.pitch + 3.0), y(-3.0, g.maxJ * g.pitch + 3.0);
+    std::uniform_real_distribution<double> r(minRadius, 6.0), depth(minDepth, maxDepth);
+    std::uniform_int_distribution<int> paint(0, 255);
+    ResetDirtyRect();
+    const double cx = x(random), cy = y(random), radius = r(random);
+    Cut(cx, cy, radius, 10.0 - depth(random) - radius, static_cast<uint8_t>(paint(random)));
+  }
+
   // The redraw rectangle of the current dirty rectangle.
   static RECT RedrawRect() {
     const DirtyRect& d = gDirtyRect;
@@ -64,21 +94,9 @@ TEST_F(PartialRedraw, MatchesAFreshFullRenderInsideItsRectangle) {
   const View views[] = {{315, 45, 0, 0}, {120, 30, 1, 0}, {200, 60, 1, 2}, {45, 70, 0, 3}, {0, 45, 0, 0}};
   std::mt19937 random(20261218);
   for (const View& v : views) {
-    TearDown();
-    SetUp();
-    gView.perspective = v.perspective;
-    MakeCanvas();
-    MakeView(61, 47, v.azimuth, v.tilt, v.step);
-    gStockGrid.state = STOCK_STATE_CUT;
-    gView.eyeDistance = 400.0;
-    Reproject();
-    Render();
-    std::uniform_real_distribution<double> x(-3.0, 63.0), y(-3.0, 49.0), r(1.0, 6.0), depth(0.5, 8.0);
-    std::uniform_int_distribution<int> paint(0, 255);
+    Start(61, 47, v.azimuth, v.tilt, v.perspective, v.step);
     for (int cut = 0; cut < 12; ++cut) {
-      ResetDirtyRect();
-      const double radius = r(random);
-      Cut(x(random), y(random), radius, 10.0 - depth(random) - radius, static_cast<uint8_t>(paint(random)));
+      RandomCut(random, 1.0, 0.5, 8.0);
       if (cut % 4 == 3) gStockGrid.markState = 2;
       gCutHighlight = cut % 5 == 4 ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_NONE;
       RedrawDirtyRegion(gCanvas.backDc, 0);
@@ -154,4 +172,51 @@ TEST_F(PartialRedraw, CopiesMergesOrLeavesTheWindowAlone) {
   EXPECT_EQ(GetPixel(window, 250, 150), GetPixel(gCanvas.backDc, 250, 150));
   EXPECT_EQ(GetPixel(window, 240 - g2, 140 - g2 - 1), untouched);
   DeleteObject(mark);
+}
+
+// The redraw that visits only the blocks of cells near its rectangle leaves
+// every pixel of the back buffer as the walk over every visible cell does,
+// over a series of cuts with no full projection between them, and inside its
+// rectangle what a full render leaves: seen from above, in perspective, zoomed
+// in past the view's edges and decimated.
+TEST_F(PartialRedraw, VisitingTheNearBlocksPaintsWhatTheWholeWalkPaints) {
+  struct View {
+    float azimuth, tilt;
+    int perspective, step;
+    double zoom;
+  };
+  const View views[] = {{315, 45, 0, 0, 1.0}, {120, 30, 1, 0, 1.0}, {200, 60, 1, 2, 1.0},
+                        {45, 70, 0, 0, 3.5},  {250, 20, 1, 0, 2.5}, {0, 0, 0, 0, 1.0}, {90, 45, 0, 3, 1.0}};
+  std::mt19937 random(20261224);
+  for (const View& v : views) {
+    Start(121, 93, v.azimuth, v.tilt, v.perspective, v.step, v.zoom);
+    HDC whole = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(gCanvas.desktopRect.right, gCanvas.desktopRect.bottom);
+    SelectObject(whole, bitmap);
+    *whole->surface = *gCanvas.backDc->surface;
+    SelectObject(whole, gGdi.nullPen);
+    for (int cut = 0; cut < 30; ++cut) {
+      RandomCut(random, 0.5, 0.2, 12.0);
+      gCutHighlight = cut % 7 == 6 ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_NONE;
+      gRedrawWalksEveryCell = 1;
+      RedrawDirtyRegion(whole, 0);
+      gRedrawWalksEveryCell = 0;
+      RedrawDirtyRegion(gCanvas.backDc, 0);
+      const Image& a = *gCanvas.backDc->surface;
+      const Image& b = *whole->surface;
+      int differing = 0;
+      for (size_t k = 0; k < a.pixels.size(); ++k) differing += a.pixels[k] != b.pixels[k];
+      ASSERT_EQ(differing, 0) << "view " << v.azimuth << "/" << v.tilt << " zoom " << v.zoom << " cut " << cut;
+      if (cut % 10 != 9) continue;
+      const RECT rect = RedrawRect();
+      const Image fresh = FreshRender();
+      for (int py = rect.top; py < rect.bottom; ++py)
+        for (int px = rect.left; px < rect.right; ++px)
+          differing += a.pixels[py * a.width + px] != fresh.pixels[py * fresh.width + px];
+      EXPECT_EQ(differing, 0) << "view " << v.azimuth << "/" << v.tilt << " zoom " << v.zoom << " cut " << cut;
+    }
+    DeleteDC(whole);
+    DeleteObject(bitmap);
+  }
+  gRedrawWalksEveryCell = 0;
 }
