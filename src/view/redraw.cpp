@@ -31,6 +31,13 @@ int PixelsPerPitch(double rounding) {
 
 RECT Grown(const DirtyRect& d, int g) { return RECT{d.minX - g, d.minY - g, d.maxX + g, d.maxY + g}; }
 
+// The smallest rectangle holding a and b (b may be empty: left > right).
+RECT Covering(const RECT& a, const RECT& b) {
+  if (b.left > b.right || b.top > b.bottom) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 // The front wall outlines follow the new heights of the cells walked.
 void RefreshWallPoints(const CellRef& cell) {
   StockGrid& g = gStockGrid;
@@ -108,6 +115,36 @@ class CellBlocks {
         }
       }
     }
+  }
+
+  // The screen box of every corner of the visible cells that have a corner
+  // inside d (inclusive), in blocks measured since d was made; empty (left >
+  // right) when there is none.
+  RECT ReachOfCellsTouching(const RECT& d) const {
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const std::int16_t* SX = g.screenXY;
+    const std::int16_t* SY = g.screenXY + g.nodeCount;
+    const int nx = g.nx;
+    RECT reach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    auto inside = [&](int idx) { return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom; };
+    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) {
+      if (!Meets(boxes_[b], d)) continue;
+      const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+      const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const CellRef cell = CellAt(L, c, r);
+          const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
+          if (!(inside(i00) || inside(i10) || inside(i01) || inside(i11))) continue;
+          for (const int idx : {i00, i10, i01, i11}) {
+            reach.left = std::min<int>(reach.left, SX[idx]), reach.right = std::max<int>(reach.right, SX[idx]);
+            reach.top = std::min<int>(reach.top, SY[idx]), reach.bottom = std::max<int>(reach.bottom, SY[idx]);
+          }
+        }
+      }
+    }
+    return reach;
   }
 
  private:
@@ -193,7 +230,17 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   if (g.screenXY == nullptr || g.heights == nullptr || g.xWallOutline == nullptr) return;
 
   const RECT view = gCanvas.viewRect;
-  const RECT r = IntersectRects(Grown(d, std::max(1, PixelsPerPitch(0.0))), view);
+  // A lowered drawn node had its old and has its new point in the dirty
+  // rectangle, but the cells it is a corner of reach as far as their other
+  // corners, and each of them may take a new shade all over: both rectangles
+  // take them in whole, or slivers of their old shades stay behind.
+  const bool blocks = gCellBlocks.Prepare();
+  RECT cells{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  if (blocks) {
+    gCellBlocks.Refresh(Grown(d, 0));
+    cells = gCellBlocks.ReachOfCellsTouching(Grown(d, 0));
+  }
+  const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cells), view);
   if (!IsRectEmpty(r)) {
     HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
     SelectClipRgn(dc, clip);
@@ -215,9 +262,8 @@ void RedrawDirtyRegion(HDC dc, int merge) {
         RefreshWallPoints(cell);
         draw(cell);
       });
-    } else if (gCellBlocks.Prepare()) {
+    } else if (blocks) {
       RefreshFrontWallPoints();
-      gCellBlocks.Refresh(Grown(d, 0));
       gCellBlocks.ForEachCellNear(r, draw);
     }
     DrawFrontWalls(dc);
@@ -229,7 +275,7 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   if (d.maxX < view.left || d.minX > view.right || d.maxY < gCanvas.clientRect.top ||
       d.minY > gCanvas.clientRect.bottom)
     return;
-  const RECT copy = Grown(d, PixelsPerPitch(0.5));
+  const RECT copy = Covering(Grown(d, PixelsPerPitch(0.5)), cells);
   if (merge) {
     ToolRedrawRect& t = gToolRedrawRect;
     t.minX = std::min(t.minX, copy.left);

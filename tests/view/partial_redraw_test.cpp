@@ -2,6 +2,7 @@
 #include <random>
 
 #include "kernel/node_update.h"
+#include "view/cell_walk.h"
 #include "view/redraw.h"
 #include "view/render_test_view.h"
 
@@ -58,6 +59,27 @@ class PartialRedraw : public RenderTest {
     Cut(cx, cy, radius, 10.0 - depth(random) - radius, static_cast<uint8_t>(paint(random)));
   }
 
+  // The dirty rectangle grown by g on every side and widened to every corner
+  // of the visible cells that have a corner inside it.
+  static RECT Reach(const DirtyRect& d, int g) {
+    const StockGrid& s = gStockGrid;
+    RECT r{d.minX - g, d.minY - g, d.maxX + g, d.maxY + g};
+    ForEachVisibleCell([&](const CellRef& c) {
+      const int corners[4] = {c.i + c.j * s.nx, c.i + c.di + c.j * s.nx, c.i + (c.j + c.dj) * s.nx,
+                              c.i + c.di + (c.j + c.dj) * s.nx};
+      auto x = [&](int k) { return static_cast<int>(s.screenXY[k]); };
+      auto y = [&](int k) { return static_cast<int>(s.screenXY[s.nodeCount + k]); };
+      bool touches = false;
+      for (int k : corners) touches |= x(k) >= d.minX && x(k) <= d.maxX && y(k) >= d.minY && y(k) <= d.maxY;
+      if (!touches) return;
+      for (int k : corners) {
+        r.left = std::min(r.left, x(k)), r.right = std::max(r.right, x(k));
+        r.top = std::min(r.top, y(k)), r.bottom = std::max(r.bottom, y(k));
+      }
+    });
+    return r;
+  }
+
   // The redraw rectangle of the current dirty rectangle.
   static RECT RedrawRect() {
     const DirtyRect& d = gDirtyRect;
@@ -81,19 +103,23 @@ class PartialRedraw : public RenderTest {
   }
 };
 
+// A direction, perspective on or off, the decimation step (0: full detail)
+// and a zoom about the view's centre.
+struct View {
+  float azimuth, tilt;
+  int perspective, step;
+  double zoom = 1.0;
+};
+const View kViews[] = {{315, 45, 0, 0}, {120, 30, 1, 0}, {200, 60, 1, 2}, {45, 70, 0, 3}, {0, 45, 0, 0}};
+
 }  // namespace
 
 // Inside its rectangle the partial redraw leaves exactly the pixels a fresh
 // full render of the same grid and screen points would, over random cuts seen
 // from several directions, at full detail and decimated.
 TEST_F(PartialRedraw, MatchesAFreshFullRenderInsideItsRectangle) {
-  struct View {
-    float azimuth, tilt;
-    int perspective, step;
-  };
-  const View views[] = {{315, 45, 0, 0}, {120, 30, 1, 0}, {200, 60, 1, 2}, {45, 70, 0, 3}, {0, 45, 0, 0}};
   std::mt19937 random(20261218);
-  for (const View& v : views) {
+  for (const View& v : kViews) {
     Start(61, 47, v.azimuth, v.tilt, v.perspective, v.step);
     for (int cut = 0; cut < 12; ++cut) {
       RandomCut(random, 1.0, 0.5, 8.0);
@@ -142,21 +168,27 @@ TEST_F(PartialRedraw, CopiesMergesOrLeavesTheWindowAlone) {
   RedrawDirtyRegion(gCanvas.backDc, 0);
   EXPECT_EQ(GetPixel(window, 250, 150), untouched);
 
-  // merge 0: the grown rectangle comes to the window at once.
+  // merge 0: the grown rectangle, widened to the cells it touches, comes to
+  // the window at once.
   clearWindow();
   gDirtyRect = DirtyRect{260, 160, 240, 140};
+  const RECT copy = Reach(gDirtyRect, g2);
+  ASSERT_LT(copy.left, 240 - g2);
   RedrawDirtyRegion(gCanvas.backDc, 0);
   EXPECT_EQ(GetPixel(window, 250, 150), GetPixel(gCanvas.backDc, 250, 150));
-  EXPECT_EQ(GetPixel(window, 240 - g2, 140 - g2), GetPixel(gCanvas.backDc, 240 - g2, 140 - g2));
-  EXPECT_EQ(GetPixel(window, 240 - g2 - 1, 150), untouched);
+  EXPECT_EQ(GetPixel(window, copy.left, copy.top), GetPixel(gCanvas.backDc, copy.left, copy.top));
+  EXPECT_EQ(GetPixel(window, copy.right - 1, copy.bottom - 1),
+            GetPixel(gCanvas.backDc, copy.right - 1, copy.bottom - 1));
+  EXPECT_EQ(GetPixel(window, copy.left - 1, 150), untouched);
+  EXPECT_EQ(GetPixel(window, copy.right, 150), untouched);
   EXPECT_EQ(GetPixel(window, 200, 150), untouched);
 
   // merge 1: the tool's redraw takes the rectangle along; nothing is copied.
   clearWindow();
   RedrawDirtyRegion(gCanvas.backDc, 1);
   EXPECT_EQ(GetPixel(window, 250, 150), untouched);
-  EXPECT_EQ(gToolRedrawRect.minX, 240 - g2);
-  EXPECT_EQ(gToolRedrawRect.maxY, 160 + g2);
+  EXPECT_EQ(gToolRedrawRect.minX, copy.left);
+  EXPECT_EQ(gToolRedrawRect.maxY, copy.bottom);
 
   // Entirely inside the panel column: no copy.
   clearWindow();
@@ -170,7 +202,8 @@ TEST_F(PartialRedraw, CopiesMergesOrLeavesTheWindowAlone) {
   clearWindow();
   RedrawDirtyRegion(window, 0);
   EXPECT_EQ(GetPixel(window, 250, 150), GetPixel(gCanvas.backDc, 250, 150));
-  EXPECT_EQ(GetPixel(window, 240 - g2, 140 - g2 - 1), untouched);
+  const RECT redrawn = Reach(gDirtyRect, std::max(1, static_cast<int>(gStockGrid.pitch * gView.scale)));
+  EXPECT_EQ(GetPixel(window, 250, redrawn.top - 1), untouched);
   DeleteObject(mark);
 }
 
@@ -180,11 +213,6 @@ TEST_F(PartialRedraw, CopiesMergesOrLeavesTheWindowAlone) {
 // rectangle what a full render leaves: seen from above, in perspective, zoomed
 // in past the view's edges and decimated.
 TEST_F(PartialRedraw, VisitingTheNearBlocksPaintsWhatTheWholeWalkPaints) {
-  struct View {
-    float azimuth, tilt;
-    int perspective, step;
-    double zoom;
-  };
   const View views[] = {{315, 45, 0, 0, 1.0}, {120, 30, 1, 0, 1.0}, {200, 60, 1, 2, 1.0},
                         {45, 70, 0, 0, 3.5},  {250, 20, 1, 0, 2.5}, {0, 0, 0, 0, 1.0}, {90, 45, 0, 3, 1.0}};
   std::mt19937 random(20261224);
@@ -219,4 +247,34 @@ TEST_F(PartialRedraw, VisitingTheNearBlocksPaintsWhatTheWholeWalkPaints) {
     DeleteObject(bitmap);
   }
   gRedrawWalksEveryCell = 0;
+}
+
+// Cut after cut, the partial redraw leaves the whole back buffer as a fresh
+// full render would, and the window's view as the back buffer: a cell whose
+// lowered corner lies in the dirty rectangle is redrawn to its far corners,
+// however far its unchanged corners lie (a wall, a decimated lattice, the near
+// side of a perspective view), so no sliver of its old shade is left behind.
+TEST_F(PartialRedraw, LeavesNoPartOfAChangedCellBehind) {
+  std::mt19937 random(20261225);
+  for (const View& v : kViews) {
+    Start(61, 47, v.azimuth, v.tilt, v.perspective, v.step);
+    gCanvas.paint.hdc = GetDC(main);
+    BitBlt(gCanvas.paint.hdc, 0, 0, kWidth, kHeight, gCanvas.backDc, 0, 0, SRCCOPY);
+    gCutHighlight = CUT_HIGHLIGHT_NONE;
+    int backDiffering = 0, windowDiffering = 0;
+    for (int cut = 0; cut < 16; ++cut) {
+      RandomCut(random, 0.5, 0.2, 8.0);
+      RedrawDirtyRegion(gCanvas.backDc, 0);
+      const Image fresh = FreshRender();
+      const Image& back = *gCanvas.backDc->surface;
+      for (size_t k = 0; k < back.pixels.size(); ++k) backDiffering += back.pixels[k] != fresh.pixels[k];
+      for (int py = kView.top; py < kView.bottom; ++py)
+        for (int px = kView.left; px < kView.right; ++px)
+          windowDiffering += GetPixel(gCanvas.paint.hdc, px, py) != GetPixel(gCanvas.backDc, px, py);
+    }
+    EXPECT_EQ(backDiffering, 0) << "view " << v.azimuth << "/" << v.tilt;
+    EXPECT_EQ(windowDiffering, 0) << "view " << v.azimuth << "/" << v.tilt;
+    ReleaseDC(main, gCanvas.paint.hdc);
+    gCanvas.paint.hdc = nullptr;
+  }
 }
