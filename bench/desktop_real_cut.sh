@@ -33,7 +33,10 @@ runs=3
 # from a worktree; its output is kept in the temporary folder per version.
 nc="${VESKAL_WAVY_NC:-}"
 if [ -z "$nc" ] || [ ! -f "$nc" ]; then
-  gen="$(ls "$root"/../shared/bench/gen-wavy-finish.py "$root"/../../shared/bench/gen-wavy-finish.py 2> /dev/null | head -1)"
+  gen=""
+  for g in "$root"/../shared/bench/gen-wavy-finish.py "$root"/../../shared/bench/gen-wavy-finish.py; do
+    if [ -z "$gen" ] && [ -f "$g" ]; then gen="$g"; fi
+  done
   [ -n "$gen" ] || { echo "gen-wavy-finish.py not found; set VESKAL_WAVY_NC" >&2; exit 1; }
   nc="${TMPDIR:-/tmp}/veskal_wavy_$(md5sum "$gen" | cut -c1-12).nc"
   [ -s "$nc" ] || python3 "$gen" "$nc" > /dev/null
