@@ -4,14 +4,22 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/program_flags.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
+#include "platform/os/clock.h"
+#include "platform/window/window_backend.h"
 #include "view/cell_walk.h"
+#include "view/cut_highlight.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/tool_overlay.h"
@@ -218,12 +226,259 @@ void RefreshFrontWallPoints() {
     for (int c = v.colLo; c <= v.colHi; ++c) RefreshWallPoints(CellAt(L, c, L.rowLastCell));
 }
 
+// The stock inside r on dc as the full render leaves it there: background,
+// every visible cell that may reach into r, the front walls.
+void DrawStockRegion(HDC dc, const RECT& r, bool blocks) {
+  const StockGrid& g = gStockGrid;
+  HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SelectClipRgn(dc, clip);
+  FillRect(dc, &r, gGdi.backgroundBrush);
+  SelectObject(dc, gGdi.nullPen);
+  const ShadeContext ctx = MakeShadeContext();
+  const std::int16_t* SX = g.screenXY;
+  const std::int16_t* SY = g.screenXY + g.nodeCount;
+  const int nx = g.nx;
+  auto draw = [&](const CellRef& cell) {
+    const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
+    if (CellOutside(SX[i00], SX[i10], SX[i01], SX[i11], SY[i00], SY[i10], SY[i01], SY[i11], r.left, r.top, r.right,
+                    r.bottom))
+      return;
+    DrawCellShaded(dc, ctx, cell);
+  };
+  if (gRedrawWalksEveryCell) {
+    ForEachVisibleCell([&](const CellRef& cell) {
+      RefreshWallPoints(cell);
+      draw(cell);
+    });
+  } else if (blocks) {
+    RefreshFrontWallPoints();
+    gCellBlocks.ForEachCellNear(r, draw);
+  }
+  DrawFrontWalls(dc);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+}
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+long Area(const RECT& r) { return Empty(r) ? 0 : static_cast<long>(r.right - r.left) * (r.bottom - r.top); }
+
+// The union of rectangles on a surface of the desktop's size, pixel by pixel.
+class PixelMask {
+ public:
+  // Marks r; the part of it inside previous (marked already) is left alone.
+  void Mark(RECT r, const RECT& previous) {
+    const RECT& d = gCanvas.desktopRect;
+    RECT before = previous;
+    if (width_ != d.right || height_ != d.bottom) {
+      width_ = std::max(0, static_cast<int>(d.right)), height_ = std::max(0, static_cast<int>(d.bottom));
+      bits_.assign(static_cast<size_t>(width_) * height_, 0);
+      box_ = RECT{0, 0, 0, 0};
+      before = RECT{0, 0, 0, 0};
+    }
+    r = IntersectRects(r, RECT{0, 0, width_, height_});
+    if (::Empty(r)) return;
+    box_ = ::Empty(box_) ? r : Covering(box_, r);
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* row = bits_.data() + static_cast<size_t>(y) * width_;
+      if (y >= before.top && y < before.bottom && before.left < before.right) {
+        if (r.left < before.left) std::fill(row + r.left, row + std::min(r.right, before.left), 1);
+        if (r.right > before.right) std::fill(row + std::max(r.left, before.right), row + r.right, 1);
+      } else {
+        std::fill(row + r.left, row + r.right, 1);
+      }
+    }
+  }
+  bool Empty() const { return ::Empty(box_); }
+  const RECT& Box() const { return box_; }
+  // run(y, from, to) for each run of pixels of row y within [left, right)
+  // that are marked (or, with marked false, unmarked).
+  template <class Run>
+  void Runs(int y, int left, int right, bool marked, Run&& run) const {
+    const std::uint8_t* row = bits_.data() + static_cast<size_t>(y) * width_;
+    const std::uint8_t want = marked ? 1 : 0;
+    for (int x = std::max(0, left); x < std::min(right, width_);) {
+      if (row[x] != want) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < std::min(right, width_) && row[x] == want) ++x;
+      run(y, from, x);
+    }
+  }
+  void Clear() {
+    if (!Empty())
+      for (int y = box_.top; y < box_.bottom; ++y)
+        std::fill(bits_.data() + static_cast<size_t>(y) * width_ + box_.left,
+                  bits_.data() + static_cast<size_t>(y) * width_ + box_.right, 0);
+    box_ = RECT{0, 0, 0, 0};
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> bits_;
+  RECT box_{0, 0, 0, 0};
+};
+
+// The steps of a real cut since the picture was last brought up to date.
+// Between two frames the window and the back buffer keep the picture of the
+// last frame's step; a frame then leaves on both exactly what the redraw of
+// every step would have left by now. The back buffer: each step's rectangle
+// covers every pixel its cut changed, so the stock redrawn now inside the
+// union of those rectangles is what the redraws one by one would have drawn
+// there, and nothing else is touched. The window: the union of the areas each
+// step's tool redraw would have copied from the back buffer (its tool box and
+// the dirty area) is copied from it now, and the tool is drawn at the last
+// step's place.
+struct FrameState {
+  bool pending = false;
+  HDC back = nullptr, window = nullptr;
+  PixelMask backMask, windowMask;
+  // The back buffer is redrawn in pieces, each the box of a few steps'
+  // rectangles, not the box of a whole path.
+  std::vector<RECT> pieces;
+  std::vector<long> pieceStartArea;
+  RECT lastBack{0, 0, 0, 0}, lastWindow{0, 0, 0, 0};
+  bool toolPending = false;
+  double toolPosition[3] = {0.0, 0.0, 0.0};
+  // The panel cells as they were last asked to show, each with the pen of
+  // the window DC it was to be drawn with.
+  struct Cell {
+    const void* id;
+    RECT rect;
+    std::string text;
+    UINT style;
+    HFONT font;
+    COLORREF textColor, bkColor;
+    int bkMode;
+  };
+  std::vector<Cell> cells;
+  std::uint32_t lastFrameTick = 0;
+  bool drawing = false;
+  HDC scratch = nullptr;
+  HBITMAP scratchBitmap = nullptr;
+  int scratchWidth = 0, scratchHeight = 0;
+
+  // Nothing waits any more.
+  void Forget() {
+    backMask.Clear();
+    windowMask.Clear();
+    pieces.clear();
+    pieceStartArea.clear();
+    lastBack = lastWindow = RECT{0, 0, 0, 0};
+    pending = toolPending = false;
+    cells.clear();
+  }
+};
+FrameState gFrame;  // UI thread only
+
+constexpr std::uint32_t kFrameMilliseconds = 16;
+
+// Whether this step's redraw may wait for the next frame.
+bool Deferrable(HDC back, HDC window) {
+  const bool desktop = gRedrawFrames > 0 || (gRedrawFrames < 0 && WindowBackend().pumpEvents != nullptr);
+  return desktop && !gFrame.drawing && !gRedrawWalksEveryCell && gRunMode == RUN_MODE_REAL_CUT &&
+         gRunPaused == 0 && gCutHighlight != CUT_HIGHLIGHT_ALARM && back == gCanvas.backDc &&
+         window == gCanvas.paint.hdc && window != nullptr && gDefineSettings.toolDisplay != 0 &&
+         (!gFrame.pending || (gFrame.back == back && gFrame.window == window));
+}
+
+void RecordBack(const RECT& r) {
+  FrameState& f = gFrame;
+  f.backMask.Mark(r, f.lastBack);
+  f.lastBack = r;
+  if (!f.pieces.empty() && Area(Covering(f.pieces.back(), r)) <= 4 * f.pieceStartArea.back()) {
+    f.pieces.back() = Covering(f.pieces.back(), r);
+  } else {
+    f.pieces.push_back(r);
+    f.pieceStartArea.push_back(std::max(Area(r), 1L));
+  }
+}
+
+void DrawFrame() {
+  FrameState& f = gFrame;
+  if (!f.pending || f.drawing) return;
+  f.drawing = true;
+  const bool backLive = IsDeviceContext(f.back), windowLive = IsDeviceContext(f.window);
+  if (!f.backMask.Empty() && backLive && gCellBlocks.Prepare()) {
+    const RECT& d = gCanvas.desktopRect;
+    if (f.scratch == nullptr || f.scratchWidth != d.right || f.scratchHeight != d.bottom) {
+      if (f.scratch != nullptr) DeleteDC(f.scratch), DeleteObject(f.scratchBitmap);
+      f.scratch = CreateCompatibleDC(nullptr);
+      f.scratchBitmap = CreateBitmap(d.right, d.bottom);
+      SelectObject(f.scratch, f.scratchBitmap);
+      f.scratchWidth = d.right, f.scratchHeight = d.bottom;
+    }
+    // Every step that waited was drawn in the cut's colours.
+    const int highlight = gCutHighlight;
+    gCutHighlight = CUT_HIGHLIGHT_CUTTING;
+    for (const RECT& piece : f.pieces) {
+      const RECT r = IntersectRects(piece, gCanvas.viewRect);
+      if (Empty(r)) continue;
+      BitBlt(f.scratch, r.left, r.top, r.right - r.left, r.bottom - r.top, f.back, r.left, r.top, SRCCOPY);
+      DrawStockRegion(f.back, r, true);
+      for (int y = r.top; y < r.bottom; ++y)
+        f.backMask.Runs(y, r.left, r.right, false, [&](int row, int from, int to) {
+          BitBlt(f.back, from, row, to - from, 1, f.scratch, from, row, SRCCOPY);
+        });
+    }
+    gCutHighlight = highlight;
+  }
+  if (!f.windowMask.Empty() && backLive && windowLive) {
+    const RECT& b = f.windowMask.Box();
+    for (int y = b.top; y < b.bottom; ++y)
+      f.windowMask.Runs(y, b.left, b.right, true, [&](int row, int from, int to) {
+        BitBlt(f.window, from, row, to - from, 1, f.back, from, row, SRCCOPY);
+      });
+  }
+  if (f.toolPending && windowLive && gCurrentTool.tool.defined) {
+    ProjectToolShape(f.toolPosition);
+    DrawTool(f.window);
+  }
+  if (windowLive)
+    for (const FrameState::Cell& c : f.cells) {
+      HDC dc = f.window;
+      const HFONT font = dc->font;
+      const COLORREF text = dc->textColor, back = dc->bkColor;
+      const int mode = dc->bkMode;
+      dc->font = c.font, dc->textColor = c.textColor, dc->bkColor = c.bkColor, dc->bkMode = c.bkMode;
+      DrawStatusText(dc, &c.rect, c.text.c_str(), c.style);
+      dc->font = font, dc->textColor = text, dc->bkColor = back, dc->bkMode = mode;
+    }
+  f.Forget();
+  f.lastFrameTick = GetTickCount();
+  f.drawing = false;
+}
+
 }  // namespace
 
 int gRedrawWalksEveryCell = 0;
+int gRedrawFrames = -1;
+
+void FlushDeferredRedraw() {
+  if (gFrame.pending) DrawFrame();
+}
+
+bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style) {
+  FrameState& f = gFrame;
+  HDC dc = gCanvas.paint.hdc;
+  if (!Deferrable(gCanvas.backDc, dc) || !IsDeviceContext(dc)) {
+    FlushDeferredRedraw();
+    return false;
+  }
+  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor, dc->bkMode};
+  auto same = std::find_if(f.cells.begin(), f.cells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
+  if (same != f.cells.end()) f.cells.erase(same);
+  f.cells.push_back(std::move(cell));
+  f.pending = true;
+  f.back = gCanvas.backDc, f.window = dc;
+  return true;
+}
 
 void RedrawDirtyRegion(HDC dc, int merge) {
   if (gBatchMode) return;
+  const bool defer = merge != 0 && Deferrable(dc, gCanvas.paint.hdc);
+  if (!defer) FlushDeferredRedraw();
   const DirtyRect d = gDirtyRect;
   if (d.minX > d.maxX || d.minY > d.maxY) return;
   const StockGrid& g = gStockGrid;
@@ -242,33 +497,13 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   }
   const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cells), view);
   if (!IsRectEmpty(r)) {
-    HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    SelectClipRgn(dc, clip);
-    FillRect(dc, &r, gGdi.backgroundBrush);
-    SelectObject(dc, gGdi.nullPen);
-    const ShadeContext ctx = MakeShadeContext();
-    const std::int16_t* SX = g.screenXY;
-    const std::int16_t* SY = g.screenXY + g.nodeCount;
-    const int nx = g.nx;
-    auto draw = [&](const CellRef& cell) {
-      const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
-      if (CellOutside(SX[i00], SX[i10], SX[i01], SX[i11], SY[i00], SY[i10], SY[i01], SY[i11], r.left, r.top,
-                      r.right, r.bottom))
-        return;
-      DrawCellShaded(dc, ctx, cell);
-    };
-    if (gRedrawWalksEveryCell) {
-      ForEachVisibleCell([&](const CellRef& cell) {
-        RefreshWallPoints(cell);
-        draw(cell);
-      });
-    } else if (blocks) {
-      RefreshFrontWallPoints();
-      gCellBlocks.ForEachCellNear(r, draw);
+    if (defer) {
+      RecordBack(r);
+      gFrame.pending = true;
+      gFrame.back = dc, gFrame.window = gCanvas.paint.hdc;
+    } else {
+      DrawStockRegion(dc, r, blocks);
     }
-    DrawFrontWalls(dc);
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
   }
 
   if (dc == gCanvas.paint.hdc) return;
@@ -295,12 +530,28 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
   if (gBatchMode) return;
   ++gRedrawCalls.toolAt;
   for (int k = 0; k < 3; ++k) gRedrawCalls.lastToolPosition[k] = position[k];
+  const bool defer = Deferrable(backDc, windowDc);
+  if (!defer) FlushDeferredRedraw();
   if (!gCurrentTool.tool.defined) return;
-  ProjectToolShape(position);
+  if (!defer) ProjectToolShape(position);
   const ToolRedrawRect& t = gToolRedrawRect;
   const RECT& v = gCanvas.viewRect;
   const int left = std::max(t.minX, v.left), top = std::max(t.minY, v.top);
   const int right = std::min(t.maxX, v.right - 1), bottom = std::min(t.maxY + 2, v.bottom - 1);
+  if (defer) {
+    FrameState& f = gFrame;
+    const RECT copy{left, top, right + 1, bottom + 1};
+    if (right >= left && bottom >= top) {
+      f.windowMask.Mark(copy, f.lastWindow);
+      f.lastWindow = copy;
+    }
+    SetToolScreenBoxAt(position);  // the box the tool drawn here would have
+    f.pending = f.toolPending = true;
+    f.back = backDc, f.window = windowDc;
+    for (int k = 0; k < 3; ++k) f.toolPosition[k] = position[k];
+    if (GetTickCount() - f.lastFrameTick >= kFrameMilliseconds) DrawFrame();
+    return;
+  }
   if (right >= left && bottom >= top)
     BitBlt(windowDc, left, top, right - left + 1, bottom - top + 1, backDc, left, top, SRCCOPY);
   DrawTool(windowDc);
@@ -309,4 +560,5 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
 void ResetRedrawGlobals() {
   gToolRedrawRect = ToolRedrawRect{};
   gRedrawCalls = RedrawCalls{};
+  gFrame.Forget();
 }

@@ -14,6 +14,7 @@
 #include "platform/canvas/drawing.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/projection_math.h"
 #include "view/redraw.h"
 #include "view/tool_figure.h"
 #include "view/view_camera.h"
@@ -73,23 +74,22 @@ void DrawSections(HDC dc) {
   }
 }
 
-}  // namespace
+// The tool's base in stock coordinates at a position in program coordinates.
+void ToolBase(const double position[3], double base[3]) {
+  base[0] = position[0] + gWorkOrigin[0] - gStockGrid.originX;
+  base[1] = position[1] + gWorkOrigin[1] - gStockGrid.originY;
+  base[2] = position[2] + gWorkOrigin[2] - gCurrentTool.shift;
+}
 
-void ProjectToolShape(const double position[3]) {
-  if (gBatchMode) return;
+void ProjectOutlinePoint(const double base[3], int k, std::int16_t* x, std::int16_t* y) {
+  const ToolShape& s = gToolShape;
+  const double h = base[2] + s.profileHeight[k / TOOL_SHAPE_ANGLES];
+  ProjectPointShort(base[0] + s.outlineX[k], base[1] + s.outlineY[k], h, x, y);
+}
+
+void ProjectSections(const double base[3]) {
   ToolShape& s = gToolShape;
-  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
-  const double bx = position[0] + gWorkOrigin[0] - gStockGrid.originX;
-  const double by = position[1] + gWorkOrigin[1] - gStockGrid.originY;
-  const double bz = position[2] + gWorkOrigin[2] - gCurrentTool.shift;
-  for (int j = 0; j < s.profileCount; ++j) {
-    const double h = bz + s.profileHeight[j];
-    for (int l = 0; l < TOOL_SHAPE_ANGLES; ++l) {
-      const int k = j * TOOL_SHAPE_ANGLES + l;
-      ProjectPointShort(bx + s.outlineX[k], by + s.outlineY[k], h, &s.screenX[k], &s.screenY[k]);
-    }
-  }
-  ProjectPointInt(bx, by, bz, &s.tipX, &s.tipY);
+  const double bx = base[0], by = base[1], bz = base[2];
   s.sectionCount = 0;
   if (!HasAttachment()) return;
   const int n = SectionCount();
@@ -107,6 +107,97 @@ void ProjectToolShape(const double position[3]) {
     z = top;
   }
   s.sectionCount = n;
+}
+
+// The outline points that can give the tool's box its edges in a parallel
+// view. The view is linear there, so the point furthest along a screen axis
+// is the same one wherever the tool stands; the points within a hair of each
+// extreme are kept, and the box of these alone is the box of all.
+struct BoxPoints {
+  std::vector<double> outlineX, outlineY, profileHeight;
+  double cosAz = 0, sinAz = 0, cosTilt = 0, sinNegTilt = 0, scale = 0, tiltDeg = -1;
+  std::vector<int> points;
+
+  bool Fits(const ToolShape& s, const ViewState& v) const {
+    return cosAz == v.cosAz && sinAz == v.sinAz && cosTilt == v.cosTilt && sinNegTilt == v.sinNegTilt &&
+           scale == v.scale && tiltDeg == v.tiltDeg && outlineX.size() == static_cast<size_t>(s.pointCount) &&
+           profileHeight.size() == static_cast<size_t>(s.profileCount) &&
+           std::equal(outlineX.begin(), outlineX.end(), s.outlineX.begin()) &&
+           std::equal(outlineY.begin(), outlineY.end(), s.outlineY.begin()) &&
+           std::equal(profileHeight.begin(), profileHeight.end(), s.profileHeight.begin());
+  }
+
+  void Take(const ToolShape& s, const ViewState& v) {
+    outlineX.assign(s.outlineX.begin(), s.outlineX.begin() + s.pointCount);
+    outlineY.assign(s.outlineY.begin(), s.outlineY.begin() + s.pointCount);
+    profileHeight.assign(s.profileHeight.begin(), s.profileHeight.begin() + s.profileCount);
+    cosAz = v.cosAz, sinAz = v.sinAz, cosTilt = v.cosTilt, sinNegTilt = v.sinNegTilt;
+    scale = v.scale, tiltDeg = v.tiltDeg;
+    std::vector<double> px(s.pointCount), py(s.pointCount);
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int k = 0; k < s.pointCount; ++k) {
+      ProjectPointExact(s.outlineX[k], s.outlineY[k], s.profileHeight[k / TOOL_SHAPE_ANGLES], &px[k], &py[k]);
+      lo[0] = std::min(lo[0], px[k]), hi[0] = std::max(hi[0], px[k]);
+      lo[1] = std::min(lo[1], py[k]), hi[1] = std::max(hi[1], py[k]);
+    }
+    // Far wider than the rounding of any one projection, far narrower than
+    // the step between two outline points.
+    const double reach = std::max({std::fabs(lo[0]), std::fabs(hi[0]), std::fabs(lo[1]), std::fabs(hi[1])});
+    const double hair = 1e-6 * (1.0 + reach);
+    points.clear();
+    for (int k = 0; k < s.pointCount; ++k)
+      if (px[k] <= lo[0] + hair || px[k] >= hi[0] - hair || py[k] <= lo[1] + hair || py[k] >= hi[1] - hair)
+        points.push_back(k);
+  }
+};
+
+}  // namespace
+
+void ProjectToolShape(const double position[3]) {
+  if (gBatchMode) return;
+  ToolShape& s = gToolShape;
+  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
+  double base[3];
+  ToolBase(position, base);
+  for (int k = 0; k < s.pointCount; ++k) ProjectOutlinePoint(base, k, &s.screenX[k], &s.screenY[k]);
+  ProjectPointInt(base[0], base[1], base[2], &s.tipX, &s.tipY);
+  ProjectSections(base);
+}
+
+void SetToolScreenBoxAt(const double position[3]) {
+  if (gBatchMode) return;
+  ToolShape& s = gToolShape;
+  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
+  const ViewState& v = gView;
+  double base[3];
+  ToolBase(position, base);
+  if (TopView()) {  // a square about the tip
+    ProjectPointInt(base[0], base[1], base[2], &s.tipX, &s.tipY);
+    ProjectSections(base);
+    ComputeToolScreenBox();
+    return;
+  }
+  if (v.tiltDeg != 90.0 && UsesPerspective(v)) {
+    ProjectToolShape(position);
+    ComputeToolScreenBox();
+    return;
+  }
+  static BoxPoints edges;  // UI thread only
+  if (!edges.Fits(s, v)) edges.Take(s, v);
+  ProjectSections(base);
+  ToolRedrawRect box{-9999, -9999, 9999, 9999};
+  for (const int k : edges.points) {
+    std::int16_t x, y;
+    ProjectOutlinePoint(base, k, &x, &y);
+    box.minX = std::min<int>(box.minX, x), box.maxX = std::max<int>(box.maxX, x);
+    box.minY = std::min<int>(box.minY, y), box.maxY = std::max<int>(box.maxY, y);
+  }
+  for (int k = 0; k < s.sectionCount; ++k)
+    for (const auto& c : s.attachmentCorners[k]) {
+      box.minX = std::min(box.minX, c[0]), box.maxX = std::max(box.maxX, c[0]);
+      box.minY = std::min(box.minY, c[1]), box.maxY = std::max(box.maxY, c[1]);
+    }
+  gToolRedrawRect = box;
 }
 
 void DrawTool(HDC dc) {
@@ -181,6 +272,7 @@ void ComputeToolScreenBox() {
 }
 
 void DrawToolAtControlPoint(HDC dc) {
+  FlushDeferredRedraw();
   if (gBatchMode || !gCurrentTool.tool.defined) return;
   ProjectToolShape(gControlPoint.data());
   DrawTool(dc);

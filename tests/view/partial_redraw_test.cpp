@@ -2,7 +2,12 @@
 #include <random>
 
 #include "kernel/node_update.h"
+#include "kernel/program_flags.h"
+#include "kernel/run_mode.h"
+#include "platform/os/clock.h"
 #include "view/cell_walk.h"
+#include "view/cut_highlight.h"
+#include "view/overlay_test_tool.h"
 #include "view/redraw.h"
 #include "view/render_test_view.h"
 
@@ -277,4 +282,83 @@ TEST_F(PartialRedraw, LeavesNoPartOfAChangedCellBehind) {
     ReleaseDC(main, gCanvas.paint.hdc);
     gCanvas.paint.hdc = nullptr;
   }
+}
+
+// A real cut on the desktop draws at most once a frame. Between frames the
+// window and the back buffer keep the picture of the last frame's step, and a
+// frame shows exactly what drawing every step would show at its step: over
+// random cuts and tool moves, with an alarm step (drawn at once, in red) in
+// between, seen in parallel and in perspective, at full detail and decimated.
+TEST_F(PartialRedraw, FramesShowWhatEveryStepsRedrawShowsAtTheirStep) {
+  struct Step {
+    double x, y, radius, depth;
+    int paint;
+    bool alarm;
+  };
+  std::mt19937 random(20261226);
+  std::uniform_real_distribution<double> x(-3.0, 63.0), y(-3.0, 49.0), r(0.5, 5.0), depth(0.2, 8.0);
+  std::uniform_int_distribution<int> paint(0, 255);
+  std::vector<Step> steps;
+  for (int k = 0; k < 40; ++k) {
+    // Mostly short moves, as a tool goes, with a jump now and then.
+    const bool jump = k % 9 == 0;
+    const double cx = jump || steps.empty() ? x(random) : steps.back().x + 0.7;
+    const double cy = jump || steps.empty() ? y(random) : steps.back().y + 0.4;
+    steps.push_back(Step{cx, cy, r(random), depth(random), paint(random), k == 27});
+  }
+  // The steps at which a frame is due; the first step always is one.
+  const std::vector<int> frames = {0, 4, 5, 16, 22, 24, 31, 37};
+  auto isFrame = [&](int k) { return std::find(frames.begin(), frames.end(), k) != frames.end(); };
+  struct Picture {
+    Image window, back;
+  };
+  for (const View& v : {kViews[0], kViews[1], kViews[2]}) {
+    std::vector<Picture> everyStep;
+    for (const int mode : {0, 1}) {
+      Start(61, 47, v.azimuth, v.tilt, v.perspective, v.step);
+      ResetOverlayInputs();
+      UseTool(MakeToolRecord(TOOL_BALL, 6, 3, 12), MakeLength(LENGTH_KIND_LENGTH, 25));
+      gCanvas.paint.hdc = GetDC(main);
+      BitBlt(gCanvas.paint.hdc, 0, 0, kWidth, kHeight, gCanvas.backDc, 0, 0, SRCCOPY);
+      gDefineSettings.toolDisplay = 1;
+      gRunMode = RUN_MODE_REAL_CUT;
+      gRunPaused = 0;
+      SetDrivenClock(1000);
+      gRedrawFrames = mode;
+      Picture shown{*gCanvas.paint.hdc->surface, *gCanvas.backDc->surface};
+      for (int k = 0; k < static_cast<int>(steps.size()); ++k) {
+        const Step& s = steps[k];
+        if (mode == 1 && isFrame(k)) AdvanceDrivenClock(20);
+        ResetDirtyRect();
+        Cut(s.x, s.y, s.radius, 10.0 - s.depth - s.radius, static_cast<uint8_t>(s.paint));
+        gCutHighlight = s.alarm ? CUT_HIGHLIGHT_ALARM : CUT_HIGHLIGHT_CUTTING;
+        RedrawDirtyRegion(gCanvas.backDc, 1);
+        const double at[3] = {s.x, s.y, 10.0 - s.depth - s.radius};
+        RedrawToolAt(gCanvas.paint.hdc, gCanvas.backDc, at);
+        if (mode == 0) {
+          everyStep.push_back(Picture{*gCanvas.paint.hdc->surface, *gCanvas.backDc->surface});
+          continue;
+        }
+        if (isFrame(k) || s.alarm) shown = everyStep[k];
+        if (k + 1 == static_cast<int>(steps.size())) {  // anything else that draws brings it up to date
+          FlushDeferredRedraw();
+          shown = everyStep[k];
+        }
+        const Image& window = *gCanvas.paint.hdc->surface;
+        const Image& back = *gCanvas.backDc->surface;
+        int windowDiffering = 0, backDiffering = 0;
+        for (size_t p = 0; p < window.pixels.size(); ++p)
+          windowDiffering += window.pixels[p] != shown.window.pixels[p];
+        for (size_t p = 0; p < back.pixels.size(); ++p) backDiffering += back.pixels[p] != shown.back.pixels[p];
+        EXPECT_EQ(windowDiffering, 0) << "view " << v.azimuth << "/" << v.tilt << " step " << k;
+        EXPECT_EQ(backDiffering, 0) << "view " << v.azimuth << "/" << v.tilt << " step " << k;
+      }
+      ReleaseDC(main, gCanvas.paint.hdc);
+      gCanvas.paint.hdc = nullptr;
+    }
+  }
+  gRedrawFrames = -1;
+  gRunMode = RUN_MODE_IDLE;
+  gCutHighlight = CUT_HIGHLIGHT_NONE;
+  ReleaseDrivenClock();
 }
