@@ -341,8 +341,8 @@ struct FrameState {
   RECT lastBack{0, 0, 0, 0}, lastWindow{0, 0, 0, 0};
   bool toolPending = false;
   double toolPosition[3] = {0.0, 0.0, 0.0};
-  // The panel cells as they were last asked to show, each with the pen of
-  // the window DC it was to be drawn with.
+  // The panel cells as they were last asked to show, each with the font,
+  // colours and clip of the window DC it was to be drawn with.
   struct Cell {
     const void* id;
     RECT rect;
@@ -351,6 +351,8 @@ struct FrameState {
     HFONT font;
     COLORREF textColor, bkColor;
     int bkMode;
+    bool hasClip;
+    RECT clip;
   };
   std::vector<Cell> cells;
   std::uint32_t lastFrameTick = 0;
@@ -438,12 +440,12 @@ void DrawFrame() {
   if (windowLive)
     for (const FrameState::Cell& c : f.cells) {
       HDC dc = f.window;
-      const HFONT font = dc->font;
-      const COLORREF text = dc->textColor, back = dc->bkColor;
-      const int mode = dc->bkMode;
+      const DeviceContext kept = *dc;
       dc->font = c.font, dc->textColor = c.textColor, dc->bkColor = c.bkColor, dc->bkMode = c.bkMode;
+      dc->hasClip = c.hasClip, dc->clip = c.clip;
       DrawStatusText(dc, &c.rect, c.text.c_str(), c.style);
-      dc->font = font, dc->textColor = text, dc->bkColor = back, dc->bkMode = mode;
+      dc->font = kept.font, dc->textColor = kept.textColor, dc->bkColor = kept.bkColor, dc->bkMode = kept.bkMode;
+      dc->hasClip = kept.hasClip, dc->clip = kept.clip;
     }
   f.Forget();
   f.lastFrameTick = GetTickCount();
@@ -466,7 +468,8 @@ bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT sty
     FlushDeferredRedraw();
     return false;
   }
-  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor, dc->bkMode};
+  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor,
+                        dc->bkMode, dc->hasClip, dc->clip};
   auto same = std::find_if(f.cells.begin(), f.cells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
   if (same != f.cells.end()) f.cells.erase(same);
   f.cells.push_back(std::move(cell));

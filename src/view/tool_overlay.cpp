@@ -151,6 +151,62 @@ struct BoxPoints {
   }
 };
 
+// The box in a perspective view. Each ring of the outline is a regular
+// polygon about the tool's axis; while the whole tool lies well in front of
+// the eye its picture is a convex polygon, so along either screen axis its
+// corners in turn rise to one top and fall to one bottom, and a climb from
+// the top of the step before finds the top with a few points. False when the
+// tool comes near the eye.
+bool PerspectiveBox(const double base[3], ToolRedrawRect& box) {
+  const ToolShape& s = gToolShape;
+  const ViewState& v = gView;
+  double radius = 0.0, low = 1e300, high = -1e300;
+  for (int j = 0; j < s.profileCount; ++j) {
+    radius = std::max(radius, std::fabs(s.profileRadius[j]));
+    low = std::min(low, s.profileHeight[j]), high = std::max(high, s.profileHeight[j]);
+  }
+  const double b = (base[0] - v.centre[0]) * v.sinAz + (base[1] - v.centre[1]) * v.cosAz;
+  const double depth = b * v.sinNegTilt + std::fabs(v.sinNegTilt) * radius +
+                       std::max((base[2] + low - v.centre[2]) * v.cosTilt, (base[2] + high - v.centre[2]) * v.cosTilt);
+  if (!(v.eyeDistance - depth >= 1.0)) return false;
+  static std::vector<std::array<int, 4>> tops;  // per ring: the corner last found at each extreme
+  tops.resize(static_cast<size_t>(s.profileCount), std::array<int, 4>{});
+  constexpr int n = TOOL_SHAPE_ANGLES;
+  for (int j = 0; j < s.profileCount; ++j) {
+    double px[n], py[n];
+    bool seen[n] = {};
+    auto at = [&](int l) {
+      if (!seen[l]) {
+        const int k = j * n + l;
+        ProjectPointExact(base[0] + s.outlineX[k], base[1] + s.outlineY[k], base[2] + s.profileHeight[j], &px[l],
+                          &py[l]);
+        seen[l] = true;
+      }
+    };
+    for (int d = 0; d < 4; ++d) {
+      auto value = [&](int l) {
+        at(l);
+        const double w = d < 2 ? px[l] : py[l];
+        return d % 2 == 0 ? w : -w;
+      };
+      int top = std::clamp(tops[j][d], 0, n - 1);
+      double best = value(top);
+      for (int guard = 0; guard < n; ++guard) {
+        const int next = (top + 1) % n, previous = (top + n - 1) % n;
+        const double up = value(next), down = value(previous);
+        if (up > best && up >= down) top = next, best = up;
+        else if (down > best) top = previous, best = down;
+        else break;
+      }
+      tops[j][d] = top;
+      const int x = TruncateToRange<std::int16_t>(px[top]), y = TruncateToRange<std::int16_t>(py[top]);
+      if (d < 2) box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+      else box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ProjectToolShape(const double position[3]) {
@@ -177,21 +233,24 @@ void SetToolScreenBoxAt(const double position[3]) {
     ComputeToolScreenBox();
     return;
   }
-  if (v.tiltDeg != 90.0 && UsesPerspective(v)) {
-    ProjectToolShape(position);
-    ComputeToolScreenBox();
-    return;
-  }
-  static BoxPoints edges;  // UI thread only
-  if (!edges.Fits(s, v)) edges.Take(s, v);
-  ProjectSections(base);
   ToolRedrawRect box{-9999, -9999, 9999, 9999};
-  for (const int k : edges.points) {
-    std::int16_t x, y;
-    ProjectOutlinePoint(base, k, &x, &y);
-    box.minX = std::min<int>(box.minX, x), box.maxX = std::max<int>(box.maxX, x);
-    box.minY = std::min<int>(box.minY, y), box.maxY = std::max<int>(box.maxY, y);
+  if (v.tiltDeg != 90.0 && UsesPerspective(v)) {
+    if (!PerspectiveBox(base, box)) {
+      ProjectToolShape(position);
+      ComputeToolScreenBox();
+      return;
+    }
+  } else {
+    static BoxPoints edges;  // UI thread only
+    if (!edges.Fits(s, v)) edges.Take(s, v);
+    for (const int k : edges.points) {
+      std::int16_t x, y;
+      ProjectOutlinePoint(base, k, &x, &y);
+      box.minX = std::min<int>(box.minX, x), box.maxX = std::max<int>(box.maxX, x);
+      box.minY = std::min<int>(box.minY, y), box.maxY = std::max<int>(box.maxY, y);
+    }
   }
+  ProjectSections(base);
   for (int k = 0; k < s.sectionCount; ++k)
     for (const auto& c : s.attachmentCorners[k]) {
       box.minX = std::min(box.minX, c[0]), box.maxX = std::max(box.maxX, c[0]);
