@@ -85,12 +85,6 @@ class CellBlocks {
     return true;
   }
 
-  // Measures again every block whose box meets r (unclipped).
-  void Refresh(const RECT& r) {
-    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b)
-      if (Meets(boxes_[b], r)) Measure(b);
-  }
-
   // Calls visit(CellRef) for the cells of the blocks meeting r, in the walk's
   // order.
   template <class Visit>
@@ -125,32 +119,16 @@ class CellBlocks {
     }
   }
 
-  // The screen box of every corner of the visible cells that have a corner
-  // inside d (inclusive), in blocks measured since d was made; empty (left >
-  // right) when there is none.
-  RECT ReachOfCellsTouching(const RECT& d) const {
-    const StockGrid& g = gStockGrid;
-    const DrawLattice& L = gDrawLattice;
-    const std::int16_t* SX = g.screenXY;
-    const std::int16_t* SY = g.screenXY + g.nodeCount;
-    const int nx = g.nx;
+  // Measures again every block whose box meets d (the dirty rectangle, so
+  // every block holding a lowered node), and gives the screen box of every
+  // corner of the visible cells that have a corner inside d (inclusive);
+  // empty (left > right) when there is none.
+  RECT MeasureAndReach(const RECT& d) {
     RECT reach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    auto inside = [&](int idx) { return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom; };
     for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) {
       if (!Meets(boxes_[b], d)) continue;
-      const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
-      const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
-      for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-          const CellRef cell = CellAt(L, c, r);
-          const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
-          if (!(inside(i00) || inside(i10) || inside(i01) || inside(i11))) continue;
-          for (const int idx : {i00, i10, i01, i11}) {
-            reach.left = std::min<int>(reach.left, SX[idx]), reach.right = std::max<int>(reach.right, SX[idx]);
-            reach.top = std::min<int>(reach.top, SY[idx]), reach.bottom = std::max<int>(reach.bottom, SY[idx]);
-          }
-        }
-      }
+      Measure(b);
+      if (Meets(boxes_[b], d)) Reach(b, d, reach);
     }
     return reach;
   }
@@ -202,6 +180,31 @@ class CellBlocks {
       }
     }
     boxes_[b] = Box{minX, minY, maxX, maxY};
+  }
+
+  // Grows reach by the corners of block b's cells that have a corner in d.
+  void Reach(int b, const RECT& d, RECT& reach) const {
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const std::int16_t* SX = g.screenXY;
+    const std::int16_t* SY = g.screenXY + g.nodeCount;
+    const int nx = g.nx;
+    auto inside = [&](int idx) {
+      return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom;
+    };
+    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        const CellRef cell = CellAt(L, c, r);
+        const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
+        if (!(inside(i00) || inside(i10) || inside(i01) || inside(i11))) continue;
+        for (const int idx : {i00, i10, i01, i11}) {
+          reach.left = std::min<int>(reach.left, SX[idx]), reach.right = std::max<int>(reach.right, SX[idx]);
+          reach.top = std::min<int>(reach.top, SY[idx]), reach.bottom = std::max<int>(reach.bottom, SY[idx]);
+        }
+      }
+    }
   }
 
   Key key_;
@@ -495,8 +498,7 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   const bool blocks = gCellBlocks.Prepare();
   RECT cells{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   if (blocks) {
-    gCellBlocks.Refresh(Grown(d, 0));
-    cells = gCellBlocks.ReachOfCellsTouching(Grown(d, 0));
+    cells = gCellBlocks.MeasureAndReach(Grown(d, 0));
   }
   const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cells), view);
   if (!IsRectEmpty(r)) {
