@@ -400,6 +400,13 @@ void RecordBack(const RECT& r) {
   }
 }
 
+void DrawFrame();
+
+// Whatever waits is shown once a frame has passed since the last one.
+void FrameIfDue() {
+  if (gFrame.pending && GetTickCount() - gFrame.lastFrameTick >= kFrameMilliseconds) DrawFrame();
+}
+
 void DrawFrame() {
   FrameState& f = gFrame;
   if (!f.pending || f.drawing) return;
@@ -478,6 +485,7 @@ bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT sty
   f.cells.push_back(std::move(cell));
   f.pending = true;
   f.back = gCanvas.backDc, f.window = dc;
+  FrameIfDue();
   return true;
 }
 
@@ -506,6 +514,8 @@ void RedrawDirtyRegion(HDC dc, int merge) {
       RecordBack(r);
       gFrame.pending = true;
       gFrame.back = dc, gFrame.window = gCanvas.paint.hdc;
+      // No frame here: the tool's redraw that follows takes this step's area
+      // along.
     } else {
       DrawStockRegion(dc, r, blocks);
     }
@@ -554,7 +564,7 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
     f.pending = f.toolPending = true;
     f.back = backDc, f.window = windowDc;
     for (int k = 0; k < 3; ++k) f.toolPosition[k] = position[k];
-    if (GetTickCount() - f.lastFrameTick >= kFrameMilliseconds) DrawFrame();
+    FrameIfDue();
     return;
   }
   if (right >= left && bottom >= top)
