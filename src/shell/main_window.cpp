@@ -12,6 +12,7 @@
 #include "shell/input/main_input.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
+#include "view/redraw.h"
 #include "view/tool_display.h"
 #include "view/view_drag_state.h"
 
@@ -69,6 +70,9 @@ void WatchDefinitionFiles(HWND hwnd) {
 }  // namespace
 
 LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Whatever a message does to the view, it starts from the picture as the
+  // run has left it by now.
+  FlushDeferredRedraw();
   switch (message) {
     case WM_MENUSELECT:
       StopTimerRestoreCursor(hwnd, TIMER_VIEW_SPIN);

@@ -10,6 +10,7 @@
 #include "platform/canvas/drawing.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/redraw.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -58,6 +59,7 @@ void DrawTriadAt(HDC dc, double x, double y, double z, double len) {
 }  // namespace
 
 void DrawViewAxisTriad(HDC dc) {
+  FlushDeferredRedraw();
   if (gBatchMode || dc == nullptr) return;
   SelectClipRgn(dc, gCanvas.viewRegion);
   SelectObject(dc, gGdi.redPen);

@@ -20,6 +20,7 @@
 #include "view/held_run_state.h"
 #include "view/info_panel_draw.h"
 #include "view/paint_cycle.h"
+#include "view/redraw.h"
 
 InfoPanelState gInfoPanelState;
 
@@ -42,6 +43,7 @@ RECT ToRect(const PanelRect& r) { return RECT{r.left, r.top, r.right, r.bottom};
 
 void DrawPanelCell(const PanelRect& r, const char* text, UINT style) {
   const RECT rect = ToRect(r);
+  if (DeferPanelCell(&r, rect, text, style)) return;
   DrawStatusText(PanelDc(), &rect, text, style);
 }
 
@@ -109,6 +111,7 @@ void DrawWorkLabels() {
 }  // namespace
 
 void BeginMainPaint(HWND window) {
+  FlushDeferredRedraw();
   HDC dc = GetDC(window);
   gCanvas.paint.hdc = dc;
   GetClientRect(window, &gCanvas.clientRect);
@@ -121,6 +124,7 @@ void BeginMainPaint(HWND window) {
 }
 
 void EndMainPaint(HWND window) {
+  FlushDeferredRedraw();
   ReleaseDC(window, gCanvas.paint.hdc);
   gCanvas.paint.hdc = nullptr;
 }
@@ -135,6 +139,7 @@ HDC MainPaintScope::dc() const { return gCanvas.paint.hdc; }
 
 void DrawInfoPanel() {
   if (gBatchMode) return;
+  FlushDeferredRedraw();
   InfoPanelLayout& p = gInfoPanel;
   if (gGdi.font != nullptr) SelectObject(PanelDc(), gGdi.font);
   p.ncText.right = gCanvas.clientRect.right;

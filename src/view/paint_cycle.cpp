@@ -11,6 +11,7 @@
 #include "view/axis_triad.h"
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
+#include "view/redraw.h"
 #include "view/stock_render.h"
 #include "view/tool_overlay.h"
 #include "view/view_camera.h"
@@ -76,6 +77,7 @@ MainPaintPlan PlanMainPaint() {
 }
 
 void PaintMainView(HWND hwnd) {
+  FlushDeferredRedraw();
   MainPaintPlan plan = PlanMainPaint();
   BeginPaint(hwnd, &gCanvas.paint);
   HDC dc = gCanvas.paint.hdc;

@@ -14,6 +14,7 @@
 #include "platform/canvas/drawing.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/redraw.h"
 #include "view/view_camera.h"
 
 int gHideRapidPath = 0;
@@ -102,6 +103,7 @@ void PointOnToolCircle(const double P[3], const double U[3], const double V[3], 
 }
 
 void DrawCurrentBlockPath(HPEN solidPen, HPEN dotPen, HPEN dashDotPen) {
+  FlushDeferredRedraw();
   HDC dc = gCanvas.paint.hdc;
   if (gBatchMode || dc == nullptr) return;
   const NcBlock& b = gNcBlock;

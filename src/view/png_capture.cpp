@@ -8,6 +8,7 @@
 
 #include "kernel/program_flags.h"
 #include "platform/canvas/drawing.h"
+#include "view/redraw.h"
 
 namespace {
 struct PngFailure {
@@ -79,6 +80,7 @@ int WritePngRgb8(const std::string& path, const uint8_t* const* rows, int width,
 }
 
 int SaveDcRegionAsPng(const std::string& path, HDC dc, int x, int y, int width, int height) {
+  FlushDeferredRedraw();
   if (width <= 0 || height <= 0 || !IsDeviceContext(dc)) {
     ReportFailure(path, "the region is empty");
     return 0;

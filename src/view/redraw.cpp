@@ -1,14 +1,25 @@
 #include "view/redraw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
 #include "kernel/program_flags.h"
+#include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "platform/canvas/device_context.h"
 #include "platform/canvas/drawing.h"
+#include "platform/canvas/status_text.h"
+#include "platform/os/clock.h"
+#include "platform/window/window_backend.h"
 #include "view/cell_walk.h"
+#include "view/cut_highlight.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
 #include "view/tool_overlay.h"
@@ -28,6 +39,13 @@ int PixelsPerPitch(double rounding) {
 
 RECT Grown(const DirtyRect& d, int g) { return RECT{d.minX - g, d.minY - g, d.maxX + g, d.maxY + g}; }
 
+// The smallest rectangle holding a and b (b may be empty: left > right).
+RECT Covering(const RECT& a, const RECT& b) {
+  if (b.left > b.right || b.top > b.bottom) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 // The front wall outlines follow the new heights of the cells walked.
 void RefreshWallPoints(const CellRef& cell) {
   StockGrid& g = gStockGrid;
@@ -43,44 +61,471 @@ void RefreshWallPoints(const CellRef& cell) {
   }
 }
 
+// The visible cells in square blocks, each with the screen box of its corner
+// nodes' points. A block whose box misses the redraw rectangle holds only
+// cells with all four corners beyond one of its edges, which the walk would
+// pass over, so the walk visits the blocks that meet it and nothing else.
+//
+// The boxes stay true between projections of the whole lattice: a drawn node
+// that a step lowered had its old point in the step's dirty rectangle, so
+// every block that holds it meets that rectangle, and those blocks are
+// measured anew before the walk.
+class CellBlocks {
+ public:
+  // False when the lattice has nothing visible.
+  bool Prepare() {
+    const VisibleCellRange v = GetVisibleCellRange();
+    if (v.empty) return false;
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const Key key{gLatticeProjectionCount, g.screenXY, g.nx, g.nodeCount, L.step, L.lastColCell, L.lastRowCell,
+                  v.colLo, v.colHi, v.rowLo, v.rowHi};
+    if (!(key == key_)) Build(key, v);
+    v_ = v;
+    return true;
+  }
+
+  // Calls visit(CellRef) for the cells of the blocks meeting r, in the walk's
+  // order.
+  template <class Visit>
+  void ForEachCellNear(const RECT& r, Visit&& visit) {
+    const DrawLattice& L = gDrawLattice;
+    const bool columnsOuter = ColumnsOuter(gView.sector);
+    const int outerBlocks = columnsOuter ? colBlocks_ : rowBlocks_;
+    const int innerBlocks = columnsOuter ? rowBlocks_ : colBlocks_;
+    const int outerDir = columnsOuter ? v_.colDir : v_.rowDir, innerDir = columnsOuter ? v_.rowDir : v_.colDir;
+    const int outerLo = columnsOuter ? v_.colLo : v_.rowLo, outerHi = columnsOuter ? v_.colHi : v_.rowHi;
+    const int innerLo = columnsOuter ? v_.rowLo : v_.colLo, innerHi = columnsOuter ? v_.rowHi : v_.colHi;
+    for (int ob0 = 0; ob0 < outerBlocks; ++ob0) {
+      const int ob = outerDir > 0 ? ob0 : outerBlocks - 1 - ob0;
+      hitInner_.clear();
+      for (int ib0 = 0; ib0 < innerBlocks; ++ib0) {
+        const int ib = innerDir > 0 ? ib0 : innerBlocks - 1 - ib0;
+        const int b = columnsOuter ? ib * colBlocks_ + ob : ob * colBlocks_ + ib;
+        if (Meets(boxes_[b], r)) hitInner_.push_back(ib);
+      }
+      if (hitInner_.empty()) continue;
+      const int oFirst = outerLo + ob * size_, oLast = std::min(outerHi, oFirst + size_ - 1);
+      for (int o0 = oFirst; o0 <= oLast; ++o0) {
+        const int o = outerDir > 0 ? o0 : oFirst + oLast - o0;
+        for (const int ib : hitInner_) {
+          const int iFirst = innerLo + ib * size_, iLast = std::min(innerHi, iFirst + size_ - 1);
+          for (int k0 = iFirst; k0 <= iLast; ++k0) {
+            const int k = innerDir > 0 ? k0 : iFirst + iLast - k0;
+            visit(columnsOuter ? CellAt(L, o, k) : CellAt(L, k, o));
+          }
+        }
+      }
+    }
+  }
+
+  // Measures again every block whose box meets d (the dirty rectangle, so
+  // every block holding a lowered node), and gives the screen box of every
+  // corner of the visible cells that have a corner inside d (inclusive);
+  // empty (left > right) when there is none.
+  RECT MeasureAndReach(const RECT& d) {
+    RECT reach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) {
+      if (!Meets(boxes_[b], d)) continue;
+      Measure(b);
+      if (Meets(boxes_[b], d)) Reach(b, d, reach);
+    }
+    return reach;
+  }
+
+ private:
+  struct Key {
+    unsigned projection = ~0u;
+    const std::int16_t* points = nullptr;
+    int nx = 0, nodeCount = 0, step = 0, lastColCell = 0, lastRowCell = 0;
+    int colLo = 0, colHi = 0, rowLo = 0, rowHi = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Box {
+    int minX, minY, maxX, maxY;
+  };
+
+  static bool Meets(const Box& b, const RECT& r) {
+    return !(b.maxX < r.left || b.minX > r.right || b.maxY < r.top || b.minY > r.bottom);
+  }
+
+  void Build(const Key& key, const VisibleCellRange& v) {
+    key_ = key;
+    const int cols = v.colHi - v.colLo + 1, rows = v.rowHi - v.rowLo + 1;
+    // About a thousand blocks: few enough to test them all at every step.
+    size_ = 8;
+    while (static_cast<long>(cols) * rows > 1024L * size_ * size_) size_ *= 2;
+    colBlocks_ = (cols + size_ - 1) / size_;
+    rowBlocks_ = (rows + size_ - 1) / size_;
+    colLo_ = v.colLo, rowLo_ = v.rowLo, colHi_ = v.colHi, rowHi_ = v.rowHi;
+    boxes_.assign(static_cast<size_t>(colBlocks_) * rowBlocks_, Box{});
+    for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) Measure(b);
+  }
+
+  // The box of block b's corner nodes as they stand now.
+  void Measure(int b) {
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    const std::int16_t* SX = g.screenXY;
+    const std::int16_t* SY = g.screenXY + g.nodeCount;
+    int minX = INT16_MAX, minY = INT16_MAX, maxX = INT16_MIN, maxY = INT16_MIN;
+    for (int r = r0; r <= r1 + 1; ++r) {
+      const long row = static_cast<long>(DrawnNode(r, L.lastDrawnRow, L.step, g.maxJ)) * g.nx;
+      for (int c = c0; c <= c1 + 1; ++c) {
+        const long idx = row + DrawnNode(c, L.lastDrawnCol, L.step, g.maxI);
+        minX = std::min<int>(minX, SX[idx]), maxX = std::max<int>(maxX, SX[idx]);
+        minY = std::min<int>(minY, SY[idx]), maxY = std::max<int>(maxY, SY[idx]);
+      }
+    }
+    boxes_[b] = Box{minX, minY, maxX, maxY};
+  }
+
+  // Grows reach by the corners of block b's cells that have a corner in d.
+  void Reach(int b, const RECT& d, RECT& reach) const {
+    const StockGrid& g = gStockGrid;
+    const DrawLattice& L = gDrawLattice;
+    const std::int16_t* SX = g.screenXY;
+    const std::int16_t* SY = g.screenXY + g.nodeCount;
+    const int nx = g.nx;
+    auto inside = [&](int idx) {
+      return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom;
+    };
+    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        const CellRef cell = CellAt(L, c, r);
+        const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
+        if (!(inside(i00) || inside(i10) || inside(i01) || inside(i11))) continue;
+        for (const int idx : {i00, i10, i01, i11}) {
+          reach.left = std::min<int>(reach.left, SX[idx]), reach.right = std::max<int>(reach.right, SX[idx]);
+          reach.top = std::min<int>(reach.top, SY[idx]), reach.bottom = std::max<int>(reach.bottom, SY[idx]);
+        }
+      }
+    }
+  }
+
+  Key key_;
+  VisibleCellRange v_;
+  int size_ = 8, colBlocks_ = 0, rowBlocks_ = 0;
+  int colLo_ = 0, rowLo_ = 0, colHi_ = 0, rowHi_ = 0;
+  std::vector<Box> boxes_;
+  std::vector<int> hitInner_;
+};
+
+CellBlocks gCellBlocks;  // UI thread only
+
+// The front wall points of every visible cell of the front column and row,
+// as the walk over every cell refreshes them.
+void RefreshFrontWallPoints() {
+  const DrawLattice& L = gDrawLattice;
+  const VisibleCellRange v = GetVisibleCellRange();
+  if (v.empty) return;
+  if (L.colLastCell >= v.colLo && L.colLastCell <= v.colHi)
+    for (int r = v.rowLo; r <= v.rowHi; ++r) RefreshWallPoints(CellAt(L, L.colLastCell, r));
+  if (L.rowLastCell >= v.rowLo && L.rowLastCell <= v.rowHi)
+    for (int c = v.colLo; c <= v.colHi; ++c) RefreshWallPoints(CellAt(L, c, L.rowLastCell));
+}
+
+// The stock inside r on dc as the full render leaves it there: background,
+// every visible cell that may reach into r, the front walls.
+void DrawStockRegion(HDC dc, const RECT& r, bool blocks) {
+  const StockGrid& g = gStockGrid;
+  HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SelectClipRgn(dc, clip);
+  FillRect(dc, &r, gGdi.backgroundBrush);
+  SelectObject(dc, gGdi.nullPen);
+  const ShadeContext ctx = MakeShadeContext();
+  const std::int16_t* SX = g.screenXY;
+  const std::int16_t* SY = g.screenXY + g.nodeCount;
+  const int nx = g.nx;
+  auto draw = [&](const CellRef& cell) {
+    const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
+    if (CellOutside(SX[i00], SX[i10], SX[i01], SX[i11], SY[i00], SY[i10], SY[i01], SY[i11], r.left, r.top, r.right,
+                    r.bottom))
+      return;
+    DrawCellShaded(dc, ctx, cell);
+  };
+  if (gRedrawWalksEveryCell) {
+    ForEachVisibleCell([&](const CellRef& cell) {
+      RefreshWallPoints(cell);
+      draw(cell);
+    });
+  } else if (blocks) {
+    RefreshFrontWallPoints();
+    gCellBlocks.ForEachCellNear(r, draw);
+  }
+  DrawFrontWalls(dc);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+}
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+long Area(const RECT& r) { return Empty(r) ? 0 : static_cast<long>(r.right - r.left) * (r.bottom - r.top); }
+
+// The union of rectangles on a surface of the desktop's size, pixel by pixel.
+class PixelMask {
+ public:
+  // Marks r; the part of it inside previous (marked already) is left alone.
+  void Mark(RECT r, const RECT& previous) {
+    const RECT& d = gCanvas.desktopRect;
+    RECT before = previous;
+    if (width_ != d.right || height_ != d.bottom) {
+      width_ = std::max(0, static_cast<int>(d.right)), height_ = std::max(0, static_cast<int>(d.bottom));
+      bits_.assign(static_cast<size_t>(width_) * height_, 0);
+      box_ = RECT{0, 0, 0, 0};
+      before = RECT{0, 0, 0, 0};
+    }
+    r = IntersectRects(r, RECT{0, 0, width_, height_});
+    if (::Empty(r)) return;
+    box_ = ::Empty(box_) ? r : Covering(box_, r);
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* row = bits_.data() + static_cast<size_t>(y) * width_;
+      if (y >= before.top && y < before.bottom && before.left < before.right) {
+        if (r.left < before.left) std::fill(row + r.left, row + std::min(r.right, before.left), 1);
+        if (r.right > before.right) std::fill(row + std::max(r.left, before.right), row + r.right, 1);
+      } else {
+        std::fill(row + r.left, row + r.right, 1);
+      }
+    }
+  }
+  bool Empty() const { return ::Empty(box_); }
+  const RECT& Box() const { return box_; }
+  // run(y, from, to) for each run of pixels of row y within [left, right)
+  // that are marked (or, with marked false, unmarked).
+  template <class Run>
+  void Runs(int y, int left, int right, bool marked, Run&& run) const {
+    const std::uint8_t* row = bits_.data() + static_cast<size_t>(y) * width_;
+    const std::uint8_t want = marked ? 1 : 0;
+    for (int x = std::max(0, left); x < std::min(right, width_);) {
+      if (row[x] != want) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < std::min(right, width_) && row[x] == want) ++x;
+      run(y, from, x);
+    }
+  }
+  void Clear() {
+    if (!Empty())
+      for (int y = box_.top; y < box_.bottom; ++y)
+        std::fill(bits_.data() + static_cast<size_t>(y) * width_ + box_.left,
+                  bits_.data() + static_cast<size_t>(y) * width_ + box_.right, 0);
+    box_ = RECT{0, 0, 0, 0};
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> bits_;
+  RECT box_{0, 0, 0, 0};
+};
+
+// The steps of a real cut since the picture was last brought up to date.
+// Between two frames the window and the back buffer keep the picture of the
+// last frame's step; a frame then leaves on both exactly what the redraw of
+// every step would have left by now. The back buffer: each step's rectangle
+// covers every pixel its cut changed, so the stock redrawn now inside the
+// union of those rectangles is what the redraws one by one would have drawn
+// there, and nothing else is touched. The window: the union of the areas each
+// step's tool redraw would have copied from the back buffer (its tool box and
+// the dirty area) is copied from it now, and the tool is drawn at the last
+// step's place.
+struct FrameState {
+  bool pending = false;
+  HDC back = nullptr, window = nullptr;
+  PixelMask backMask, windowMask;
+  // The back buffer is redrawn in pieces, each the box of a few steps'
+  // rectangles, not the box of a whole path.
+  std::vector<RECT> pieces;
+  std::vector<long> pieceStartArea;
+  RECT lastBack{0, 0, 0, 0}, lastWindow{0, 0, 0, 0};
+  bool toolPending = false;
+  double toolPosition[3] = {0.0, 0.0, 0.0};
+  // The panel cells as they were last asked to show, each with the font,
+  // colours and clip of the window DC it was to be drawn with.
+  struct Cell {
+    const void* id;
+    RECT rect;
+    std::string text;
+    UINT style;
+    HFONT font;
+    COLORREF textColor, bkColor;
+    int bkMode;
+    bool hasClip;
+    RECT clip;
+  };
+  std::vector<Cell> cells;
+  std::uint32_t lastFrameTick = 0;
+  bool drawing = false;
+  HDC scratch = nullptr;
+  HBITMAP scratchBitmap = nullptr;
+  int scratchWidth = 0, scratchHeight = 0;
+
+  // Nothing waits any more.
+  void Forget() {
+    backMask.Clear();
+    windowMask.Clear();
+    pieces.clear();
+    pieceStartArea.clear();
+    lastBack = lastWindow = RECT{0, 0, 0, 0};
+    pending = toolPending = false;
+    cells.clear();
+  }
+};
+FrameState gFrame;  // UI thread only
+
+constexpr std::uint32_t kFrameMilliseconds = 16;
+
+// Whether this step's redraw may wait for the next frame.
+bool Deferrable(HDC back, HDC window) {
+  const bool desktop = gRedrawFrames > 0 || (gRedrawFrames < 0 && WindowBackend().pumpEvents != nullptr);
+  return desktop && !gFrame.drawing && !gRedrawWalksEveryCell && gRunMode == RUN_MODE_REAL_CUT &&
+         gRunPaused == 0 && gCutHighlight != CUT_HIGHLIGHT_ALARM && back == gCanvas.backDc &&
+         window == gCanvas.paint.hdc && window != nullptr && gDefineSettings.toolDisplay != 0 &&
+         (!gFrame.pending || (gFrame.back == back && gFrame.window == window));
+}
+
+void RecordBack(const RECT& r) {
+  FrameState& f = gFrame;
+  f.backMask.Mark(r, f.lastBack);
+  f.lastBack = r;
+  if (!f.pieces.empty() && Area(Covering(f.pieces.back(), r)) <= 4 * f.pieceStartArea.back()) {
+    f.pieces.back() = Covering(f.pieces.back(), r);
+  } else {
+    f.pieces.push_back(r);
+    f.pieceStartArea.push_back(std::max(Area(r), 1L));
+  }
+}
+
+void DrawFrame();
+
+// Whatever waits is shown once a frame has passed since the last one.
+void FrameIfDue() {
+  if (gFrame.pending && GetTickCount() - gFrame.lastFrameTick >= kFrameMilliseconds) DrawFrame();
+}
+
+void DrawFrame() {
+  FrameState& f = gFrame;
+  if (!f.pending || f.drawing) return;
+  f.drawing = true;
+  const bool backLive = IsDeviceContext(f.back), windowLive = IsDeviceContext(f.window);
+  if (!f.backMask.Empty() && backLive && gCellBlocks.Prepare()) {
+    const RECT& d = gCanvas.desktopRect;
+    if (f.scratch == nullptr || f.scratchWidth != d.right || f.scratchHeight != d.bottom) {
+      if (f.scratch != nullptr) DeleteDC(f.scratch), DeleteObject(f.scratchBitmap);
+      f.scratch = CreateCompatibleDC(nullptr);
+      f.scratchBitmap = CreateBitmap(d.right, d.bottom);
+      SelectObject(f.scratch, f.scratchBitmap);
+      f.scratchWidth = d.right, f.scratchHeight = d.bottom;
+    }
+    // Every step that waited was drawn in the cut's colours.
+    const int highlight = gCutHighlight;
+    gCutHighlight = CUT_HIGHLIGHT_CUTTING;
+    for (const RECT& piece : f.pieces) {
+      const RECT r = IntersectRects(piece, gCanvas.viewRect);
+      if (Empty(r)) continue;
+      BitBlt(f.scratch, r.left, r.top, r.right - r.left, r.bottom - r.top, f.back, r.left, r.top, SRCCOPY);
+      DrawStockRegion(f.back, r, true);
+      for (int y = r.top; y < r.bottom; ++y)
+        f.backMask.Runs(y, r.left, r.right, false, [&](int row, int from, int to) {
+          BitBlt(f.back, from, row, to - from, 1, f.scratch, from, row, SRCCOPY);
+        });
+    }
+    gCutHighlight = highlight;
+  }
+  if (!f.windowMask.Empty() && backLive && windowLive) {
+    const RECT& b = f.windowMask.Box();
+    for (int y = b.top; y < b.bottom; ++y)
+      f.windowMask.Runs(y, b.left, b.right, true, [&](int row, int from, int to) {
+        BitBlt(f.window, from, row, to - from, 1, f.back, from, row, SRCCOPY);
+      });
+  }
+  if (f.toolPending && windowLive && gCurrentTool.tool.defined) {
+    ProjectToolShape(f.toolPosition);
+    DrawTool(f.window);
+  }
+  if (windowLive)
+    for (const FrameState::Cell& c : f.cells) {
+      HDC dc = f.window;
+      const DeviceContext kept = *dc;
+      dc->font = c.font, dc->textColor = c.textColor, dc->bkColor = c.bkColor, dc->bkMode = c.bkMode;
+      dc->hasClip = c.hasClip, dc->clip = c.clip;
+      DrawStatusText(dc, &c.rect, c.text.c_str(), c.style);
+      dc->font = kept.font, dc->textColor = kept.textColor, dc->bkColor = kept.bkColor, dc->bkMode = kept.bkMode;
+      dc->hasClip = kept.hasClip, dc->clip = kept.clip;
+    }
+  f.Forget();
+  f.lastFrameTick = GetTickCount();
+  f.drawing = false;
+}
+
 }  // namespace
+
+int gRedrawWalksEveryCell = 0;
+int gRedrawFrames = -1;
+
+void FlushDeferredRedraw() {
+  if (gFrame.pending) DrawFrame();
+}
+
+bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style) {
+  FrameState& f = gFrame;
+  HDC dc = gCanvas.paint.hdc;
+  if (!Deferrable(gCanvas.backDc, dc) || !IsDeviceContext(dc)) {
+    FlushDeferredRedraw();
+    return false;
+  }
+  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor,
+                        dc->bkMode, dc->hasClip, dc->clip};
+  auto same = std::find_if(f.cells.begin(), f.cells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
+  if (same != f.cells.end()) f.cells.erase(same);
+  f.cells.push_back(std::move(cell));
+  f.pending = true;
+  f.back = gCanvas.backDc, f.window = dc;
+  FrameIfDue();
+  return true;
+}
 
 void RedrawDirtyRegion(HDC dc, int merge) {
   if (gBatchMode) return;
+  const bool defer = merge != 0 && Deferrable(dc, gCanvas.paint.hdc);
+  if (!defer) FlushDeferredRedraw();
   const DirtyRect d = gDirtyRect;
   if (d.minX > d.maxX || d.minY > d.maxY) return;
   const StockGrid& g = gStockGrid;
   if (g.screenXY == nullptr || g.heights == nullptr || g.xWallOutline == nullptr) return;
 
   const RECT view = gCanvas.viewRect;
-  const RECT r = IntersectRects(Grown(d, std::max(1, PixelsPerPitch(0.0))), view);
+  // A lowered drawn node had its old and has its new point in the dirty
+  // rectangle, but the cells it is a corner of reach as far as their other
+  // corners, and each of them may take a new shade all over: both rectangles
+  // take them in whole, or slivers of their old shades stay behind.
+  const bool blocks = gCellBlocks.Prepare();
+  RECT cells{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  if (blocks) {
+    cells = gCellBlocks.MeasureAndReach(Grown(d, 0));
+  }
+  const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cells), view);
   if (!IsRectEmpty(r)) {
-    HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    SelectClipRgn(dc, clip);
-    FillRect(dc, &r, gGdi.backgroundBrush);
-    SelectObject(dc, gGdi.nullPen);
-    const ShadeContext ctx = MakeShadeContext();
-    const std::int16_t* SX = g.screenXY;
-    const std::int16_t* SY = g.screenXY + g.nodeCount;
-    const int nx = g.nx;
-    ForEachVisibleCell([&](const CellRef& cell) {
-      RefreshWallPoints(cell);
-      const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
-      if (CellOutside(SX[i00], SX[i10], SX[i01], SX[i11], SY[i00], SY[i10], SY[i01], SY[i11], r.left, r.top,
-                      r.right, r.bottom))
-        return;
-      DrawCellShaded(dc, ctx, cell);
-    });
-    DrawFrontWalls(dc);
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
+    if (defer) {
+      RecordBack(r);
+      gFrame.pending = true;
+      gFrame.back = dc, gFrame.window = gCanvas.paint.hdc;
+      // No frame here: the tool's redraw that follows takes this step's area
+      // along.
+    } else {
+      DrawStockRegion(dc, r, blocks);
+    }
   }
 
   if (dc == gCanvas.paint.hdc) return;
   if (d.maxX < view.left || d.minX > view.right || d.maxY < gCanvas.clientRect.top ||
       d.minY > gCanvas.clientRect.bottom)
     return;
-  const RECT copy = Grown(d, PixelsPerPitch(0.5));
+  const RECT copy = Covering(Grown(d, PixelsPerPitch(0.5)), cells);
   if (merge) {
     ToolRedrawRect& t = gToolRedrawRect;
     t.minX = std::min(t.minX, copy.left);
@@ -100,12 +545,28 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
   if (gBatchMode) return;
   ++gRedrawCalls.toolAt;
   for (int k = 0; k < 3; ++k) gRedrawCalls.lastToolPosition[k] = position[k];
+  const bool defer = Deferrable(backDc, windowDc);
+  if (!defer) FlushDeferredRedraw();
   if (!gCurrentTool.tool.defined) return;
-  ProjectToolShape(position);
+  if (!defer) ProjectToolShape(position);
   const ToolRedrawRect& t = gToolRedrawRect;
   const RECT& v = gCanvas.viewRect;
   const int left = std::max(t.minX, v.left), top = std::max(t.minY, v.top);
   const int right = std::min(t.maxX, v.right - 1), bottom = std::min(t.maxY + 2, v.bottom - 1);
+  if (defer) {
+    FrameState& f = gFrame;
+    const RECT copy{left, top, right + 1, bottom + 1};
+    if (right >= left && bottom >= top) {
+      f.windowMask.Mark(copy, f.lastWindow);
+      f.lastWindow = copy;
+    }
+    SetToolScreenBoxAt(position);  // the box the tool drawn here would have
+    f.pending = f.toolPending = true;
+    f.back = backDc, f.window = windowDc;
+    for (int k = 0; k < 3; ++k) f.toolPosition[k] = position[k];
+    FrameIfDue();
+    return;
+  }
   if (right >= left && bottom >= top)
     BitBlt(windowDc, left, top, right - left + 1, bottom - top + 1, backDc, left, top, SRCCOPY);
   DrawTool(windowDc);
@@ -114,4 +575,5 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
 void ResetRedrawGlobals() {
   gToolRedrawRect = ToolRedrawRect{};
   gRedrawCalls = RedrawCalls{};
+  gFrame.Forget();
 }

@@ -1,6 +1,8 @@
 // Redrawing what one cutting step changed: the dirty part of the stock picture
 // (RedrawDirtyRegion, in view/stock_render.h) and the moved tool.
 #pragma once
+#include "platform/canvas/gdi_types.h"
+#include "platform/window/window_types.h"
 #include "view/device_context.h"
 #include "view/stock_render.h"
 
@@ -24,5 +26,22 @@ struct RedrawCalls {
   double lastToolPosition[3] = {0.0, 0.0, 0.0};
 };
 extern RedrawCalls gRedrawCalls;
+
+// 1: the partial redraw walks every visible cell and tests each against its
+// rectangle, as the walk of the full render does (the block walk is compared
+// with it).
+extern int gRedrawWalksEveryCell;
+
+// On the desktop a real cut's steps are drawn at most once a frame: between
+// frames the picture stays as a step left it, and the next frame shows what
+// drawing every step would show by then. Anything else that draws on the view
+// or reads the back buffer first brings the picture up to date with this.
+void FlushDeferredRedraw();
+// The panel cell id (drawn at rect on the window DC) shows text at the next
+// frame; false when it is to be drawn now.
+bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style);
+// -1: frames where a desktop backend shows the windows; 0: every step drawn
+// at once; 1: frames (the tests compare the two).
+extern int gRedrawFrames;
 
 void ResetRedrawGlobals();

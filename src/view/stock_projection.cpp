@@ -132,6 +132,7 @@ void ProjectBottomCorners() {
 }  // namespace
 
 int gNodeByNodeProjection = 0;
+unsigned gLatticeProjectionCount = 0;
 
 void BuildWallOutlines() {
   if (gBatchMode) return;
@@ -158,6 +159,7 @@ void BuildWallOutlines() {
 
 void ProjectStockGridToScreen() {
   if (gBatchMode) return;
+  ++gLatticeProjectionCount;
   StockGrid& g = gStockGrid;
   DrawLattice& L = gDrawLattice;
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.screenXY == nullptr) return;

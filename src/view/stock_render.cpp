@@ -11,6 +11,7 @@
 #include "view/area_cell_walk.h"
 #include "view/gdi_resources.h"
 #include "view/paint_cycle.h"
+#include "view/redraw.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -79,6 +80,7 @@ void DrawFrontWalls(HDC dc) {
 }
 
 void DrawStockSolid(int nx, int /*ny*/, int nodeCount, int maxI, int maxJ) {
+  FlushDeferredRedraw();
   if (gBatchMode) return;
   const StockGrid& g = gStockGrid;
   if (g.screenXY == nullptr || g.heights == nullptr || g.polyPoints == nullptr) return;
@@ -143,6 +145,7 @@ void DrawStockSolid(int nx, int /*ny*/, int nodeCount, int maxI, int maxJ) {
 }
 
 void DrawStockWireframe() {
+  FlushDeferredRedraw();
   if (gBatchMode) return;
   const StockGrid& g = gStockGrid;
   const DrawLattice& L = gDrawLattice;
@@ -187,6 +190,7 @@ void DrawStockWireframe() {
 }
 
 void DrawStockBox() {
+  FlushDeferredRedraw();
   if (gBatchMode) return;
   const StockGrid& g = gStockGrid;
   if (g.screenXY == nullptr || g.heights == nullptr) return;

@@ -1,6 +1,7 @@
 #include "view/tool_overlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "definitions/control_point.h"
@@ -16,6 +17,7 @@
 #include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
+#include "view/projection_math.h"
 #include "view/redraw.h"
 #include "view/tool_figure.h"
 #include "view/view_camera.h"
@@ -33,6 +35,13 @@ int SectionCount() {
 }
 
 POINT Screen(int index) { return POINT{gToolShape.screenX[index], gToolShape.screenY[index]}; }
+
+// Polylines of two points each, one per angle.
+const std::array<int, TOOL_SHAPE_ANGLES> kTwoPoints = [] {
+  std::array<int, TOOL_SHAPE_ANGLES> counts{};
+  counts.fill(2);
+  return counts;
+}();
 
 // The closed ring of profile point j.
 void DrawRing(HDC dc, int j) {
@@ -68,23 +77,22 @@ void DrawSections(HDC dc) {
   }
 }
 
-}  // namespace
+// The tool's base in stock coordinates at a position in program coordinates.
+void ToolBase(const double position[3], double base[3]) {
+  base[0] = position[0] + gWorkOrigin[0] - gStockGrid.originX;
+  base[1] = position[1] + gWorkOrigin[1] - gStockGrid.originY;
+  base[2] = position[2] + gWorkOrigin[2] - gCurrentTool.shift;
+}
 
-void ProjectToolShape(const double position[3]) {
-  if (gBatchMode) return;
+void ProjectOutlinePoint(const double base[3], int k, std::int16_t* x, std::int16_t* y) {
+  const ToolShape& s = gToolShape;
+  const double h = base[2] + s.profileHeight[k / TOOL_SHAPE_ANGLES];
+  ProjectPointShort(base[0] + s.outlineX[k], base[1] + s.outlineY[k], h, x, y);
+}
+
+void ProjectSections(const double base[3]) {
   ToolShape& s = gToolShape;
-  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
-  const double bx = position[0] + gWorkOrigin[0] - gStockGrid.originX;
-  const double by = position[1] + gWorkOrigin[1] - gStockGrid.originY;
-  const double bz = position[2] + gWorkOrigin[2] - gCurrentTool.shift;
-  for (int j = 0; j < s.profileCount; ++j) {
-    const double h = bz + s.profileHeight[j];
-    for (int l = 0; l < TOOL_SHAPE_ANGLES; ++l) {
-      const int k = j * TOOL_SHAPE_ANGLES + l;
-      ProjectPointShort(bx + s.outlineX[k], by + s.outlineY[k], h, &s.screenX[k], &s.screenY[k]);
-    }
-  }
-  ProjectPointInt(bx, by, bz, &s.tipX, &s.tipY);
+  const double bx = base[0], by = base[1], bz = base[2];
   s.sectionCount = 0;
   if (!HasAttachment()) return;
   const int n = SectionCount();
@@ -102,6 +110,156 @@ void ProjectToolShape(const double position[3]) {
     z = top;
   }
   s.sectionCount = n;
+}
+
+// The outline points that can give the tool's box its edges in a parallel
+// view. The view is linear there, so the point furthest along a screen axis
+// is the same one wherever the tool stands; the points within a hair of each
+// extreme are kept, and the box of these alone is the box of all.
+struct BoxPoints {
+  std::vector<double> outlineX, outlineY, profileHeight;
+  double cosAz = 0, sinAz = 0, cosTilt = 0, sinNegTilt = 0, scale = 0, tiltDeg = -1;
+  std::vector<int> points;
+
+  bool Fits(const ToolShape& s, const ViewState& v) const {
+    return cosAz == v.cosAz && sinAz == v.sinAz && cosTilt == v.cosTilt && sinNegTilt == v.sinNegTilt &&
+           scale == v.scale && tiltDeg == v.tiltDeg && outlineX.size() == static_cast<size_t>(s.pointCount) &&
+           profileHeight.size() == static_cast<size_t>(s.profileCount) &&
+           std::equal(outlineX.begin(), outlineX.end(), s.outlineX.begin()) &&
+           std::equal(outlineY.begin(), outlineY.end(), s.outlineY.begin()) &&
+           std::equal(profileHeight.begin(), profileHeight.end(), s.profileHeight.begin());
+  }
+
+  void Take(const ToolShape& s, const ViewState& v) {
+    outlineX.assign(s.outlineX.begin(), s.outlineX.begin() + s.pointCount);
+    outlineY.assign(s.outlineY.begin(), s.outlineY.begin() + s.pointCount);
+    profileHeight.assign(s.profileHeight.begin(), s.profileHeight.begin() + s.profileCount);
+    cosAz = v.cosAz, sinAz = v.sinAz, cosTilt = v.cosTilt, sinNegTilt = v.sinNegTilt;
+    scale = v.scale, tiltDeg = v.tiltDeg;
+    std::vector<double> px(s.pointCount), py(s.pointCount);
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int k = 0; k < s.pointCount; ++k) {
+      ProjectPointExact(s.outlineX[k], s.outlineY[k], s.profileHeight[k / TOOL_SHAPE_ANGLES], &px[k], &py[k]);
+      lo[0] = std::min(lo[0], px[k]), hi[0] = std::max(hi[0], px[k]);
+      lo[1] = std::min(lo[1], py[k]), hi[1] = std::max(hi[1], py[k]);
+    }
+    // Far wider than the rounding of any one projection, far narrower than
+    // the step between two outline points.
+    const double reach = std::max({std::fabs(lo[0]), std::fabs(hi[0]), std::fabs(lo[1]), std::fabs(hi[1])});
+    const double hair = 1e-6 * (1.0 + reach);
+    points.clear();
+    for (int k = 0; k < s.pointCount; ++k)
+      if (px[k] <= lo[0] + hair || px[k] >= hi[0] - hair || py[k] <= lo[1] + hair || py[k] >= hi[1] - hair)
+        points.push_back(k);
+  }
+};
+
+// The box in a perspective view. Each ring of the outline is a regular
+// polygon about the tool's axis; while the whole tool lies well in front of
+// the eye its picture is a convex polygon, so along either screen axis its
+// corners in turn rise to one top and fall to one bottom, and a climb from
+// the top of the step before finds the top with a few points. False when the
+// tool comes near the eye.
+bool PerspectiveBox(const double base[3], ToolRedrawRect& box) {
+  const ToolShape& s = gToolShape;
+  const ViewState& v = gView;
+  double radius = 0.0, low = 1e300, high = -1e300;
+  for (int j = 0; j < s.profileCount; ++j) {
+    radius = std::max(radius, std::fabs(s.profileRadius[j]));
+    low = std::min(low, s.profileHeight[j]), high = std::max(high, s.profileHeight[j]);
+  }
+  const double b = (base[0] - v.centre[0]) * v.sinAz + (base[1] - v.centre[1]) * v.cosAz;
+  const double depth = b * v.sinNegTilt + std::fabs(v.sinNegTilt) * radius +
+                       std::max((base[2] + low - v.centre[2]) * v.cosTilt, (base[2] + high - v.centre[2]) * v.cosTilt);
+  if (!(v.eyeDistance - depth >= 1.0)) return false;
+  static std::vector<std::array<int, 4>> tops;  // per ring: the corner last found at each extreme
+  tops.resize(static_cast<size_t>(s.profileCount), std::array<int, 4>{});
+  constexpr int n = TOOL_SHAPE_ANGLES;
+  for (int j = 0; j < s.profileCount; ++j) {
+    double px[n], py[n];
+    bool seen[n] = {};
+    auto at = [&](int l) {
+      if (!seen[l]) {
+        const int k = j * n + l;
+        ProjectPointExact(base[0] + s.outlineX[k], base[1] + s.outlineY[k], base[2] + s.profileHeight[j], &px[l],
+                          &py[l]);
+        seen[l] = true;
+      }
+    };
+    for (int d = 0; d < 4; ++d) {
+      auto value = [&](int l) {
+        at(l);
+        const double w = d < 2 ? px[l] : py[l];
+        return d % 2 == 0 ? w : -w;
+      };
+      int top = std::clamp(tops[j][d], 0, n - 1);
+      double best = value(top);
+      for (int guard = 0; guard < n; ++guard) {
+        const int next = (top + 1) % n, previous = (top + n - 1) % n;
+        const double up = value(next), down = value(previous);
+        if (up > best && up >= down) top = next, best = up;
+        else if (down > best) top = previous, best = down;
+        else break;
+      }
+      tops[j][d] = top;
+      const int x = TruncateToRange<std::int16_t>(px[top]), y = TruncateToRange<std::int16_t>(py[top]);
+      if (d < 2) box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+      else box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ProjectToolShape(const double position[3]) {
+  if (gBatchMode) return;
+  ToolShape& s = gToolShape;
+  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
+  double base[3];
+  ToolBase(position, base);
+  for (int k = 0; k < s.pointCount; ++k) ProjectOutlinePoint(base, k, &s.screenX[k], &s.screenY[k]);
+  ProjectPointInt(base[0], base[1], base[2], &s.tipX, &s.tipY);
+  ProjectSections(base);
+}
+
+void SetToolScreenBoxAt(const double position[3]) {
+  if (gBatchMode) return;
+  ToolShape& s = gToolShape;
+  if (s.screenX.size() < static_cast<size_t>(s.pointCount) || s.profileCount == 0) return;
+  const ViewState& v = gView;
+  double base[3];
+  ToolBase(position, base);
+  if (TopView()) {  // a square about the tip
+    ProjectPointInt(base[0], base[1], base[2], &s.tipX, &s.tipY);
+    ProjectSections(base);
+    ComputeToolScreenBox();
+    return;
+  }
+  ToolRedrawRect box{-9999, -9999, 9999, 9999};
+  if (v.tiltDeg != 90.0 && UsesPerspective(v)) {
+    if (!PerspectiveBox(base, box)) {
+      ProjectToolShape(position);
+      ComputeToolScreenBox();
+      return;
+    }
+  } else {
+    static BoxPoints edges;  // UI thread only
+    if (!edges.Fits(s, v)) edges.Take(s, v);
+    for (const int k : edges.points) {
+      std::int16_t x, y;
+      ProjectOutlinePoint(base, k, &x, &y);
+      box.minX = std::min<int>(box.minX, x), box.maxX = std::max<int>(box.maxX, x);
+      box.minY = std::min<int>(box.minY, y), box.maxY = std::max<int>(box.maxY, y);
+    }
+  }
+  ProjectSections(base);
+  for (int k = 0; k < s.sectionCount; ++k)
+    for (const auto& c : s.attachmentCorners[k]) {
+      box.minX = std::min(box.minX, c[0]), box.maxX = std::max(box.maxX, c[0]);
+      box.minY = std::min(box.minY, c[1]), box.maxY = std::max(box.maxY, c[1]);
+    }
+  gToolRedrawRect = box;
 }
 
 void DrawTool(HDC dc) {
@@ -122,11 +280,17 @@ void DrawTool(HDC dc) {
                : end <= sideSegments ? gGdi.toolSidePen
                                      : gGdi.toolTopPen;
     if (pen != current) SelectObject(dc, current = pen);
+    // The segments of every angle between the two rings, in one call.
+    POINT segments[2 * TOOL_SHAPE_ANGLES];
     for (int l = 0; l < TOOL_SHAPE_ANGLES; ++l) {
-      const POINT a = Screen(i * TOOL_SHAPE_ANGLES + l), b = Screen(end * TOOL_SHAPE_ANGLES + l);
-      MoveToEx(dc, a.x, a.y, nullptr);
-      LineTo(dc, b.x, b.y);
+      segments[2 * l] = Screen(i * TOOL_SHAPE_ANGLES + l);
+      segments[2 * l + 1] = Screen(end * TOOL_SHAPE_ANGLES + l);
     }
+    PolyPolyline(dc, segments, kTwoPoints.data(), TOOL_SHAPE_ANGLES);
+  }
+  if (current != nullptr) {  // the pen ends where the last segment did
+    const POINT last = Screen(s.profileCount * TOOL_SHAPE_ANGLES - 1);
+    MoveToEx(dc, last.x, last.y, nullptr);
   }
 
   SelectObject(dc, gGdi.toolSidePen);
@@ -170,6 +334,7 @@ void ComputeToolScreenBox() {
 }
 
 void DrawToolAtControlPoint(HDC dc) {
+  FlushDeferredRedraw();
   if (gBatchMode || !gCurrentTool.tool.defined) return;
   ProjectToolShape(gControlPoint.data());
   DrawTool(dc);

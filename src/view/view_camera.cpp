@@ -45,7 +45,7 @@ const bool kSettingsViewHooksInstalled = (SetSettingsViewHooks(ViewSettingsHooks
 
 }  // namespace
 
-static void ProjectPoint(double x, double y, double z, double* sx, double* sy) {
+void ProjectPointExact(double x, double y, double z, double* sx, double* sy) {
   const ViewState& v = gView;
   const double dx = x - v.centre[0];
   const double dy = y - v.centre[1];
@@ -76,14 +76,14 @@ static void ProjectPoint(double x, double y, double z, double* sx, double* sy) {
 
 void ProjectPointShort(double x, double y, double z, std::int16_t* sx, std::int16_t* sy) {
   double px = 0.0, py = 0.0;
-  ProjectPoint(x, y, z, &px, &py);
+  ProjectPointExact(x, y, z, &px, &py);
   *sx = TruncateToRange<std::int16_t>(px);
   *sy = TruncateToRange<std::int16_t>(py);
 }
 
 void ProjectPointInt(double x, double y, double z, int* sx, int* sy) {
   double px = 0.0, py = 0.0;
-  ProjectPoint(x, y, z, &px, &py);
+  ProjectPointExact(x, y, z, &px, &py);
   *sx = TruncateToRange<int>(px);
   *sy = TruncateToRange<int>(py);
 }

@@ -81,6 +81,8 @@ extern DrawLattice gDrawLattice;
 // Screen position of a stock-local point, each coordinate truncated toward
 // zero and stopped at the ends of the integer range. Only reads gView, takes no
 // lock and allocates nothing: the cutting workers call it.
+// The same point before truncation.
+void ProjectPointExact(double x, double y, double z, double* sx, double* sy);
 void ProjectPointShort(double x, double y, double z, std::int16_t* sx, std::int16_t* sy);
 void ProjectPointInt(double x, double y, double z, int* sx, int* sy);
 
@@ -106,6 +108,9 @@ void BuildWallOutlines();
 // 1: every node projected one by one, as where only some are drawn (the
 // whole-row pass is compared with it).
 extern int gNodeByNodeProjection;
+// Counts the projections of the whole lattice: what was worked out from the
+// screen points of an earlier one is stale.
+extern unsigned gLatticeProjectionCount;
 
 // The stock (or the target area) fills 90 % of the view; then the decimation.
 void FitViewScale();

@@ -134,6 +134,39 @@ TEST(CanvasLines, StyledPensLeaveGapsOrPaintThemInTheBackground) {
   for (int x = 0; x < 12; ++x) EXPECT_EQ(s.At(x, 1) == kRed, (x / 3) % 2 == 0) << x;
 }
 
+// A solid thin line inside the clip, a line that leaves it, and a dotted pen
+// painting its gaps in its own colour (tested pixel by pixel) all draw one
+// set of pixels; a polyline of every segment draws them in one call.
+TEST(CanvasLines, SolidLinesInsideTheClipTakeThePixelsOfTheTestedPath) {
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<int> coord(-6, 45);
+  std::vector<POINT> points;
+  for (int k = 0; k < 400; ++k) points.push_back(POINT{coord(random), coord(random)});
+  const RECT clips[] = {{0, 0, 40, 40}, {5, 7, 33, 36}};
+  for (const RECT& clip : clips) {
+    TestSurface solid(40, 40), dotted(40, 40), batched(40, 40);
+    for (TestSurface* t : {&solid, &dotted, &batched})
+      IntersectClipRect(t->dc, clip.left, clip.top, clip.right, clip.bottom);
+    Selected solidPen(solid.dc, CreatePen(PS_SOLID, 1, kRed));
+    Selected dottedPen(dotted.dc, CreatePen(PS_DOT, 1, kRed));
+    Selected batchedPen(batched.dc, CreatePen(PS_SOLID, 1, kRed));
+    SetBkColor(dotted.dc, kRed);
+    SetBkMode(dotted.dc, OPAQUE);
+    std::vector<int> counts;
+    for (size_t k = 0; k + 1 < points.size(); k += 2) {
+      for (HDC dc : {solid.dc, dotted.dc}) {
+        MoveToEx(dc, points[k].x, points[k].y, nullptr);
+        LineTo(dc, points[k + 1].x, points[k + 1].y);
+      }
+      counts.push_back(2);
+    }
+    PolyPolyline(batched.dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+    EXPECT_GT(solid.Count(kRed), 0);
+    EXPECT_TRUE(BitmapImage(solid.bitmap)->pixels == BitmapImage(dotted.bitmap)->pixels);
+    EXPECT_TRUE(BitmapImage(solid.bitmap)->pixels == BitmapImage(batched.bitmap)->pixels);
+  }
+}
+
 // Every pixel of the stock's drawn area must come from exactly one cell polygon.
 TEST(CanvasPolygons, SharedEdgesCoverEveryPixelOnce) {
   constexpr int kCells = 8, kPitch = 10, kSize = kCells * kPitch;

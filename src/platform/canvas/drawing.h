@@ -10,6 +10,9 @@
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
+// counts[k] points of polyline k after those of the ones before; each starts
+// its pen's pattern afresh, as after MoveToEx.
+BOOL PolyPolyline(HDC dc, const POINT* points, const int* counts, int polylineCount);
 
 // Fills with the selected brush under the DC's fill mode, then outlines with the
 // selected pen (nothing for the null pen).

@@ -95,6 +95,24 @@ void DrawSegment(const LinePainter& painter, int x0, int y0, int x1, int y1, int
   // Steps far outside any surface still advance the pattern; cap them to keep the
   // cost bounded for absurd coordinates.
   if (steps > (1LL << 26)) steps = 1LL << 26;
+  const RECT& c = painter.clip;
+  if (!painter.pattern && painter.width < 2 && std::min(x0, x1) >= c.left && std::max(x0, x1) < c.right &&
+      std::min(y0, y1) >= c.top && std::max(y0, y1) < c.bottom) {
+    // A solid thin line wholly inside the clip: the same pixels, no test per pixel.
+    const long long stride = painter.surface->width;
+    uint32_t* at = painter.surface->pixels.data() + static_cast<size_t>(y0) * stride + x0;
+    const long long major = xMajor ? sx : sy * stride, side = xMajor ? sy * stride : sx;
+    for (long long i = 0; i < steps; ++i) {
+      *at = painter.penPixel;
+      error -= minor;
+      if (error < 0) {
+        error += steps;
+        at += side;
+      }
+      at += major;
+    }
+    return;
+  }
   for (long long i = 0; i < steps; ++i) {
     painter.Plot(x, y, xMajor, styleStep);
     error -= minor;
@@ -136,6 +154,21 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   int styleStep = 0;
   for (int i = 1; i < count; ++i)
     DrawSegment(painter, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, styleStep);
+  return 1;
+}
+
+BOOL PolyPolyline(HDC dc, const POINT* points, const int* counts, int polylineCount) {
+  if (!IsDeviceContext(dc) || !points || !counts || polylineCount < 1) return 0;
+  LinePainter painter;
+  if (!MakePainter(dc, painter)) return 1;
+  const POINT* p = points;
+  for (int k = 0; k < polylineCount; ++k) {
+    const int n = counts[k];
+    if (n < 0) return 0;
+    int styleStep = 0;
+    for (int i = 1; i < n; ++i) DrawSegment(painter, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, styleStep);
+    p += n;
+  }
   return 1;
 }
 
