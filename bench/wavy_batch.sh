@@ -7,7 +7,9 @@
 # check is on); then ARBOR CHECK NO, HEIGHT CHECK YES, a holder that never
 # comes down to the stock (ARBOR 40, 50 above a 60 mm projection) and one that
 # really hits it (a 5 mm projection under a holder of 20 mm, with a 4 mm
-# flute: its alarms are counted); then a job of 10 moves. Every figure is
+# flute), timed under ARBOR CHECK CUT, where the holder cuts on, and its alarms
+# under the default settings, where the first ends the run; then a job of 10
+# moves. Every figure is
 # also given as a ratio to the reference loop of wavy_finish_bench (the plain
 # vectorised envelope loop over the same path and grid, one thread),
 # measured in the same sitting.
@@ -120,12 +122,10 @@ engines() {
   row "normal engine, no workers   (-X6)" "$(best_ms -I veskal.ini -X6 "$box" '-P(0.1,1.0)' "$nc")"
   write_ini 8
   row "normal engine, 8 bands      (-X6)" "$(best_ms -I veskal.ini -X6 "$box" '-P(0.1,1.0)' "$nc")"
-  [ "$tool" = "$tool_hit" ] && echo "    8 bands: $(alarms)"
   write_ini NO
   row "fast engine, no workers     (-X6f)" "$(best_ms -I veskal.ini -X6f "$box" '-P(0.1,1.0)' "$nc")"
   write_ini 8
   row "fast engine, threadnc 8     (-X6f)" "$(best_ms -I veskal.ini -X6f "$box" '-P(0.1,1.0)' "$nc")"
-  [ "$tool" = "$tool_hit" ] && echo "    8 bands: $(alarms)"
   return 0
 }
 # Each setting: name, tool, check lines.
@@ -134,7 +134,7 @@ settings=(
   "ARBOR CHECK NO|plain|ARBOR CHECK=NO\n"
   "HEIGHT CHECK YES|plain|HEIGHT CHECK=YES\n"
   "a holder out of reach (ARBOR 40, 50), default settings|out|"
-  "a holder that hits the stock (LENGTH 5 ARBOR 20, 10), default settings|hit|"
+  "a holder that hits the stock (LENGTH 5 ARBOR 20, 10), ARBOR CHECK CUT (the holder cuts on)|hit|ARBOR CHECK=CUT\n"
 )
 use_setting() {  # $1: an entry of settings; sets name, kind, checks and tool
   IFS='|' read -r name kind checks <<< "$1"
@@ -149,9 +149,16 @@ for s in "${settings[@]}"; do
   echo "$name"
   engines
   if [ "$kind" = hit ]; then
-    write_ini NO
-    "$exe" -I veskal.ini -X6 "$box" '-P(0.1,1.0)' "$nc" > /dev/null 2>&1 || true
-    echo "    normal engine, no workers: $(alarms)"
+    # Under the default settings its first alarm ends the run.
+    checks=""
+    for engine in -X6 -X6f; do
+      for t in NO 8; do
+        write_ini "$t"
+        rm -f veskal.log
+        "$exe" -I veskal.ini "$engine" "$box" '-P(0.1,1.0)' "$nc" > /dev/null 2>&1 || true
+        echo "    default settings, $engine, threadnc $t: $(alarms)"
+      done
+    done
   fi
 done
 

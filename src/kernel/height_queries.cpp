@@ -220,18 +220,23 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
 }
 
 namespace {
-double gMoveReach = std::numeric_limits<double>::infinity();
-bool gMoveReachExact = true;
+// Written by the run thread every move: kept off the cache lines of what the
+// pool's threads read meanwhile.
+struct alignas(64) MoveReach {
+    double top = std::numeric_limits<double>::infinity();
+    bool exact = true;
+};
+MoveReach gMoveReach;
 }  // namespace
 
 void SetMoveReachTop(double top, bool exact) {
-    gMoveReach = top;
-    gMoveReachExact = exact;
+    gMoveReach.top = top;
+    gMoveReach.exact = exact;
 }
 
-double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach); }
+double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach.top); }
 
-double MoveReachCeiling() { return gMoveReachExact ? MoveReachTop() : gStockGrid.topZ; }
+double MoveReachCeiling() { return gMoveReach.exact ? MoveReachTop() : gStockGrid.topZ; }
 
 namespace {
 

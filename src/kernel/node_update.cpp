@@ -51,8 +51,10 @@ void RecordContactInto(CutBandResults& b, double r2, double envelopeZ, double ti
 
 }  // namespace
 
-NodeRule gNodeRule;
-int gNodeByNodeOnly = 0;
+// The run thread writes the rule every position; the switches the pool's
+// threads read are kept off its cache lines.
+alignas(64) NodeRule gNodeRule;
+alignas(64) int gNodeByNodeOnly = 0;
 int gWideLoopMinNodes = WIDE_LOOP_MIN_NODES;
 RowSums gRowSums;
 
@@ -443,6 +445,9 @@ struct BandCut {
     bool wide = false;   // the envelope of the cutting part taken a row at a time
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
     bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
+    // Read once: a global the rows read would share its cache line with
+    // what the run thread writes meanwhile.
+    const int wideMinNodes = gWideLoopMinNodes;
 
     BandCut(const NodeRule& rule, CutBandResults& results, int first, int last)
         : R(rule),
@@ -691,7 +696,7 @@ struct BandCut {
         // A short run pays more for the passes of the wide loop than the node
         // rule costs on it; the nodes around it, no higher than the tip, are
         // passed over by the rule anyway (but for the shank requirement).
-        if (count < gWideLoopMinNodes) {
+        if (count < wideMinNodes) {
             if (R.shankRequirement)
                 ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
             else
@@ -744,7 +749,7 @@ struct BandCut {
         plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
         const PlainWholeRowCut cut =
             CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
-                        R.firstColumn, R.centreColumn, R.lastColumn, gWideLoopMinNodes, dy2, distance, zfRow.data(),
+                        R.firstColumn, R.centreColumn, R.lastColumn, wideMinNodes, dy2, distance, zfRow.data(),
                         codeRow.data());
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
@@ -776,7 +781,7 @@ struct BandCut {
         plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
         const PlainRowCut cut =
             CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1, rangeLo,
-                            rangeHi, gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
+                            rangeHi, wideMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
             ScalarHalfRow(step > 0 ? cut.lo : cut.hi, step > 0 ? cut.hi : cut.lo, step, across, R.tipF);

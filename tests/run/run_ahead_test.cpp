@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -31,6 +32,20 @@ std::string ReadFile(const char* path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The batch log without the date and time each line starts with.
+std::string WithoutStamps(const std::string& log) {
+    static const std::string kColon = "\xEF\xBC\x9A";  // the full-width colon after the time
+    std::string out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(kColon);
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && colon != std::string::npos)
+            line.erase(0, colon + kColon.size());
+        out += line + "\n";
+    }
+    return out;
 }
 
 // A finishing job of short moves over a 0.1 mm grid, as the normal engine
@@ -119,7 +134,7 @@ class RunAheadTest : public RunTest {
                        q.requiredLength, q.requiredHeight, gControlPoint[0], gControlPoint[1], gControlPoint[2]};
         out.calls = {gRunCounters.cutCalls, gRunCounters.sweepCalls};
         out.handed = PositionsHandedAhead();
-        out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt") + ReadFile("veskal.log");
+        out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt") + WithoutStamps(ReadFile("veskal.log"));
         FreeWorkerArrays();
         return out;
     }
