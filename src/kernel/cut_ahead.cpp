@@ -16,8 +16,10 @@
 #include "kernel/cut_services.h"
 #include "kernel/height_queries.h"
 #include "kernel/node_update.h"
+#include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_cutter.h"
+#include "kernel/zone_reach.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -221,7 +223,7 @@ void Publish(AheadPosition& p) {
 // check or watched node, and rows as its lines, independent of each other.
 bool SweepStaysPlain(const SweepMove& m) {
     return m.batch && !m.reproject && !m.radiusOffsetMarks && !m.rapidMarks && !m.zoneHits && m.planSplittable &&
-           m.planRowLines && gCutContext.arborLevel == ARBOR_CHECK_NO;
+           m.planRowLines && !m.zonesMayCut;
 }
 
 }  // namespace
@@ -293,8 +295,11 @@ void NoteSweepResultsCleared() {
 void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip) {
     CutAheadState& a = gAhead;
     TakeCutInputs();
-    // The holder's footprint reads the reach too: only the exact value will do there.
-    if (gCutContext.arborLevel != ARBOR_CHECK_NO) {
+    // The holder's footprint reads the reach too: only the exact value will do
+    // there, unless no step of it comes below the stock's top on this move.
+    const int level = gCutContext.arborLevel;
+    if (level != ARBOR_CHECK_NO &&
+        !(gReachProofs && level != ARBOR_CHECK_OUTPUT && HolderStaysAboveTop(lowestTip))) {
         SetMoveReachTop(HighestNodeNearSegment(p1, p2));
         return;
     }
@@ -320,7 +325,7 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     // The lower bound serves when it keeps every tip of the move from passing
     // over (it reached stopAt): the exact value, no lower, would keep them too.
     if (exact || (std::isfinite(stopAt) && reach >= stopAt)) {
-        SetMoveReachTop(reach);
+        SetMoveReachTop(reach, exact);
         return;
     }
     SetMoveReachTop(HighestNodeNearSegment(p1, p2));

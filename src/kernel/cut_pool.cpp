@@ -211,7 +211,10 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
     if (pool.bandCount <= 1 || pool.threadCount <= 0) return 1;
     const long long rows = lastRow - firstRow + 1;
     long long pieces = std::min<long long>(rows, PieceCapacity(pool.bandCount));
-    if (pool.minNodesPerPiece > 0) pieces = std::min(pieces, rows * std::max(0LL, columns) / pool.minNodesPerPiece);
+    if (pool.minNodesPerPiece > 0) {
+        const long long nodes = rows * std::max(0LL, columns);
+        pieces = nodes < CUT_MIN_SPLIT_NODES ? 1 : std::min(pieces, nodes / pool.minNodesPerPiece);
+    }
     return static_cast<int>(std::max(1LL, pieces));
 }
 

@@ -29,6 +29,11 @@ struct CutPiece {
 // hand-over and merge cost more than cutting its nodes on the calling thread
 // (a 6 mm ball at a 0.1 mm grid makes 4 pieces).
 constexpr int CUT_MIN_NODES_PER_PIECE = 768;
+// A footprint of fewer nodes stays whole on the calling thread: two pieces of
+// it cost more to hand over and wait for than they save (a holder's footprint
+// at a 0.5 mm grid, 1,600 nodes, most passed over: 8 bands took 0.30 s on the
+// wavy job against 0.22 s on one thread).
+constexpr int CUT_MIN_SPLIT_NODES = 2048;
 // At most this many pieces per band, so that a slow or late thread leaves
 // little for the others to wait on.
 constexpr int CUT_PIECES_PER_BAND = 4;

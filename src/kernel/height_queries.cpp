@@ -12,8 +12,10 @@
 #include "kernel/cutting_profile.h"
 #include "kernel/envelope_row.h"
 #include "kernel/node_update.h"
+#include "kernel/per_position_cutter.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "kernel/zone_reach.h"
 
 namespace {
 
@@ -117,12 +119,15 @@ void DropOnHalfRow(NodeRule& R, int j, int iFrom, int iTo, int step, double x, d
     }
 }
 
-// QueryFootprintRadius with the inputs taken.
-double FootprintRadiusOfQuery() {
+// QueryFootprintRadius with the inputs taken; a tip that stays at lowestTip or
+// above leaves out a holder no step of which reaches below the stock's top
+// from there.
+double FootprintRadiusOfQuery(double lowestTip = -std::numeric_limits<double>::infinity()) {
     const ToolProfile& p = gToolProfile;
     const CurrentTool& ct = gCurrentTool;
     const double plain = std::max(p.shankRadius, p.toolClearanceRadius);
     if (gCutContext.arborLevel == ARBOR_CHECK_NO) return plain;
+    if (gReachProofs && gCutContext.arborLevel != ARBOR_CHECK_OUTPUT && HolderStaysAboveTop(lowestTip)) return plain;
     if (ct.attachmentCheck) return p.attachmentOuterHalfWidth;
     if (!ct.arbor.defined) return plain;
     const int n = ArborStepCountOf(ct.arbor.stepCount);
@@ -215,12 +220,23 @@ double FindMaxStockHeightAlongSegment(const double* p1, const double* p2) {
 }
 
 namespace {
-double gMoveReach = std::numeric_limits<double>::infinity();
+// Written by the run thread every move: kept off the cache lines of what the
+// pool's threads read meanwhile.
+struct alignas(64) MoveReach {
+    double top = std::numeric_limits<double>::infinity();
+    bool exact = true;
+};
+MoveReach gMoveReach;
 }  // namespace
 
-void SetMoveReachTop(double top) { gMoveReach = top; }
+void SetMoveReachTop(double top, bool exact) {
+    gMoveReach.top = top;
+    gMoveReach.exact = exact;
+}
 
-double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach); }
+double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach.top); }
+
+double MoveReachCeiling() { return gMoveReach.exact ? MoveReachTop() : gStockGrid.topZ; }
 
 namespace {
 
@@ -237,8 +253,12 @@ bool SegmentReachBox(const double* p1, const double* p2, NodeBox& box, double& v
     double g1x, g1y, g2x, g2y;
     ToGridFrame(p1, workOrigin, g1x, g1y);
     ToGridFrame(p2, workOrigin, g2x, g2y);
-    // Every part of the tool, holder and attachment, and a node's width more.
-    const double R = std::max({FootprintRadiusOfQuery(), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
+    // Every part of the tool, holder and attachment that may reach below the
+    // stock's top from the move's lower tip, and a node's width more.
+    const int up = AxisIndex(gCutContext.gridHeightAxis);
+    const double lowestTip = std::min(p1[up], p2[up]) + workOrigin[up] - gCurrentTool.shift;
+    const double R =
+        std::max({FootprintRadiusOfQuery(lowestTip), p.cuttingRadius, p.shankRadius, p.toolClearanceRadius}) + g.pitch;
     if (!FootprintBox(g1x, g1y, g2x, g2y, R, box)) return false;
     // Not more nodes than stepping the move would visit: else the search could
     // cost more than it saves.

@@ -33,8 +33,13 @@ double HighestNodeNearSegment(const double* p1, const double* p2);
 // known). MoveReachTop is the lower of it and the stock's top: the holder steps
 // above it and the tool positions whose tip is above it cannot meet the stock,
 // so one tall node far off does not widen or add the cuts of every move.
-void SetMoveReachTop(double top);
+// exact false: top is a lower bound of that node, which serves for the
+// decisions above (the caller has made sure none differs).
+void SetMoveReachTop(double top, bool exact = true);
 double MoveReachTop();
+// A height no node within the move's reach stands above: MoveReachTop where it
+// is exact, else the stock's top.
+double MoveReachCeiling();
 
 // HighestNodeNearSegment without reading the nodes of columns
 // firstColumn..lastColumn of rows firstRow..lastRow: exact (and true) when the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
@@ -12,6 +13,7 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "kernel/zone_reach.h"
 
 namespace {
 
@@ -51,8 +53,10 @@ void RecordContactInto(CutBandResults& b, double r2, double envelopeZ, double ti
 
 }  // namespace
 
-NodeRule gNodeRule;
-int gNodeByNodeOnly = 0;
+// The run thread writes the rule every position; the switches the pool's
+// threads read are kept off its cache lines.
+alignas(64) NodeRule gNodeRule;
+alignas(64) int gNodeByNodeOnly = 0;
 int gWideLoopMinNodes = WIDE_LOOP_MIN_NODES;
 RowSums gRowSums;
 
@@ -443,6 +447,14 @@ struct BandCut {
     bool wide = false;   // the envelope of the cutting part taken a row at a time
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
     bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
+    // Read once: a global the rows read would share its cache line with
+    // what the run thread writes meanwhile.
+    const int wideMinNodes = gWideLoopMinNodes;
+    // The lowest point of every zone beyond the flute limit (not a number
+    // where it cannot be told): a stretch of a half-row past the flute whose
+    // nodes all stand below it holds nothing a zone could cut or mark.
+    const double zonesFloorZ =
+        gReachProofs ? R.tip + ZonesFloorAboveTip(R) : std::numeric_limits<double>::quiet_NaN();
 
     BandCut(const NodeRule& rule, CutBandResults& results, int first, int last)
         : R(rule),
@@ -691,7 +703,7 @@ struct BandCut {
         // A short run pays more for the passes of the wide loop than the node
         // rule costs on it; the nodes around it, no higher than the tip, are
         // passed over by the rule anyway (but for the shank requirement).
-        if (count < gWideLoopMinNodes) {
+        if (count < wideMinNodes) {
             if (R.shankRequirement)
                 ScalarHalfRow(iFrom, iTo, step, across, R.tipF);
             else
@@ -711,7 +723,8 @@ struct BandCut {
         const bool beyond = R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo);
         if (plain) {
             PlainHalfRow(start, step, lo, n);
-            if (beyond) ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, lo, n));
+            if (beyond && !ZonesPassOver(next, iTo))
+                ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, lo, n));
             return;
         }
         float* const heights = R.heights;
@@ -730,7 +743,19 @@ struct BandCut {
         }
         // Without a check of the holder, nothing beyond the flute limit has
         // an effect.
-        if (beyond) ScalarHalfRow(next, iTo, step, across, zPrev);
+        if (beyond && !ZonesPassOver(next, iTo)) ScalarHalfRow(next, iTo, step, across, zPrev);
+    }
+
+    // Whether the nodes from..to of the row (past the flute limit) all stand
+    // below every zone there, so that the node rule would pass over them all.
+    // Not under OUTPUT, whose needed lengths every zone node feeds.
+    bool ZonesPassOver(int from, int to) const {
+        if (R.clearanceTest || R.shankRequirement || R.arborLevel == ARBOR_CHECK_OUTPUT || std::isnan(zonesFloorZ))
+            return false;
+        const double limit = zonesFloorZ - (1e-6 + 1e-12 * std::fabs(zonesFloorZ));
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        return HighestInBox(R.heights + rowBase + lo, R.nx, hi - lo + 1, 1, -std::numeric_limits<double>::infinity(),
+                            limit) < limit;
     }
 
     // Whether the node the user watches lies on the row being cut.
@@ -744,7 +769,7 @@ struct BandCut {
         plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
         const PlainWholeRowCut cut =
             CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
-                        R.firstColumn, R.centreColumn, R.lastColumn, gWideLoopMinNodes, dy2, distance, zfRow.data(),
+                        R.firstColumn, R.centreColumn, R.lastColumn, wideMinNodes, dy2, distance, zfRow.data(),
                         codeRow.data());
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
@@ -776,7 +801,7 @@ struct BandCut {
         plainPaint.cutLines = R.cutLines != nullptr ? R.cutLines + rowBase : nullptr;
         const PlainRowCut cut =
             CutPlainHalfRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1, rangeLo,
-                            rangeHi, gWideLoopMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
+                            rangeHi, wideMinNodes, dy2, distance, step, zfRow.data(), codeRow.data());
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
             ScalarHalfRow(step > 0 ? cut.lo : cut.hi, step > 0 ? cut.hi : cut.lo, step, across, R.tipF);
@@ -792,7 +817,7 @@ struct BandCut {
         if (cut.seen != 0)
             TakePlainCodes(step, step > 0 ? start : start - (n - 1), n, cut.seen, cut.firstCut, cut.lastCut,
                            codeRow.data());
-        if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo))
+        if (R.arborLevel != ARBOR_CHECK_NO && (step > 0 ? next <= iTo : next >= iTo) && !ZonesPassOver(next, iTo))
             ScalarHalfRow(next, iTo, step, across, ReachedEnvelope(start, step, cut.lo, n));
     }
 

@@ -15,6 +15,7 @@
 #include "kernel/radius_mill_cutter.h"
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
+#include "kernel/zone_reach.h"
 
 CutGridParams gCutGridParams;
 CutStepParams gCutStepParams;
@@ -26,29 +27,40 @@ double gToolPoint[3];
 
 int AxisIndex(int axis) { return axis >= 0 && axis < 3 ? axis : 0; }
 
-// The widest part of the holder that reaches below the stock's top, or 0
-// when none does and the cutting part decides.
-double HolderFootprintRadius(double tip, double topZ) {
+// The widest part of the holder that reaches below topZ from tip (radius),
+// false when none does and the cutting part decides.
+bool HolderStepBelow(double tip, double topZ, double& radius) {
     const ToolProfile& p = gToolProfile;
     const CurrentTool& ct = gCurrentTool;
     const int level = gCutContext.arborLevel;
-    if (level == ARBOR_CHECK_NO) return 0;
+    if (level == ARBOR_CHECK_NO) return false;
     // Under OUTPUT the holder is placed where the needed projection length puts it.
     const double raise = level == ARBOR_CHECK_OUTPUT ? gToolRequirement.requiredLength - p.arborStepHeight[1] : 0.0;
     if (ct.attachmentCheck) {
         const int count = ct.attachment.stepCount < 0 ? 0 : std::min(ct.attachment.stepCount, ATTACHMENT_STEP_MAX);
-        for (int k = count; k >= 1; --k)
-            if (tip + p.attachmentStepHeight[k - 1] + raise < topZ) return p.attachmentHalfWidth[k];
+        for (int k = count; k >= 1; --k) {
+            if (!(tip + p.attachmentStepHeight[k - 1] + raise < topZ)) continue;
+            radius = p.attachmentHalfWidth[k];
+            return true;
+        }
     }
     if (ct.arbor.defined) {
         const int n = ArborStepCountOf(ct.arbor.stepCount);
         for (int k = n; k >= 1; --k) {
             if (!(tip + p.arborStepHeight[k] + raise < topZ)) continue;
-            if (ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(k + 1)) return p.arborStepRadius[k + 1];
-            return p.arborStepRadius[k];
+            radius = ct.arbor.kind == ARBOR_KIND_ARBOR3 && ArborStepLinear(k + 1) ? p.arborStepRadius[k + 1]
+                                                                                  : p.arborStepRadius[k];
+            return true;
         }
     }
-    return 0;
+    return false;
+}
+
+// The widest part of the holder that reaches below the stock's top, or 0
+// when none does and the cutting part decides.
+double HolderFootprintRadius(double tip, double topZ) {
+    double radius = 0;
+    return HolderStepBelow(tip, topZ, radius) ? radius : 0;
 }
 
 double FootprintRadius(double tip, int clearanceTest) {
@@ -61,6 +73,12 @@ double FootprintRadius(double tip, int clearanceTest) {
 }
 
 }  // namespace
+
+bool HolderStaysAboveTop(double lowestTip) {
+    double radius;
+    // Not a number decides nothing.
+    return !std::isnan(lowestTip) && !HolderStepBelow(lowestTip, gStockGrid.topZ, radius);
+}
 
 void SetCutGridParams(float* heights, uint8_t* paint, int32_t* cutLineNumbers, int nx, int ny, int maxI, int maxJ,
                       double cellArea) {
@@ -211,6 +229,7 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
     const int useBands = !gCutContext.fastEngine && gCutContext.arborLevel != ARBOR_CHECK_OUTPUT;
     // Handed ahead, its results come with the next drain (state included).
     PrepareNodeRule();
+    ProveChecksOutOfReach(gNodeRule);
     if (useBands && HandPositionAhead(firstRow, lastRow)) return;
     DrainCutAhead();
     CutRowsInBands(firstRow, lastRow, useBands);
@@ -222,6 +241,7 @@ void ResetPerPositionCutterGlobals() {
     gCutGridParams = CutGridParams{};
     gCutStepParams = CutStepParams{};
     SetMoveReachTop(std::numeric_limits<double>::infinity());
+    gReachProofs = 1;
 }
 
 double ComputeCutFootprintRadius(double tip, int clearanceTest) {

@@ -76,4 +76,9 @@ int ComputeSweepCode(double dx, double dy, double dz);
 // step reaching below the stock's top, else the shank or cutting radius.
 double ComputeCutFootprintRadius(double tip, int clearanceTest);
 
+// Whether no step of the holder (or the attachment) the check looks at comes
+// below the stock's top from a tip at lowestTip or above: the footprint then
+// never takes one, whatever the move's reach. The cut inputs are taken.
+bool HolderStaysAboveTop(double lowestTip);
+
 void ResetPerPositionCutterGlobals();

@@ -14,6 +14,7 @@
 #include "kernel/run_mode.h"
 #include "kernel/stock_grid.h"
 #include "kernel/sweep_pieces.h"
+#include "kernel/zone_reach.h"
 
 int gSweepMinNodesPerPiece = SWEEP_MIN_NODES_PER_PIECE;
 
@@ -391,7 +392,16 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     m.radiusOffsetMarks = context.radiusOffsetMarks != 0;
     m.rapidMarks =
         context.interferenceLevel >= 1 && (b.motion == CUT_MOTION_RAPID || b.feed >= context.rapidFeedrate);
-    m.zoneHits = context.arborLevel >= ARBOR_CHECK_YES;
+    // Only a planar sweep looks beyond the flute limit, out to m.R; there the
+    // zones cut nothing where their lowest points (and the flute side's, which
+    // the envelope takes past the holder) stay above every node in reach.
+    m.zonesMayCut = context.arborLevel != ARBOR_CHECK_NO;
+    if (gReachProofs && m.zonesMayCut) {
+        const double side = std::min(p.sideSlope * p.cuttingRadius, p.sideSlope * m.R) + p.sideOffset;
+        m.zonesMayCut = m.rr > p.fluteLimitSq && !(ZonesStayAbove(m.shape, m.z0, MoveReachCeiling()) &&
+                                                   m.z0 + side > MoveReachCeiling() + 1e-6);
+    }
+    m.zoneHits = context.arborLevel >= ARBOR_CHECK_YES && m.zonesMayCut;
     m.penCode = gCurrentTool.penCode;
     m.cutLineValue = b.cutLineNumber;
     m.watchedNode = context.watchedNode;

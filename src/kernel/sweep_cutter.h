@@ -41,6 +41,8 @@ struct SweepMove {
     double workOrigin[3] = {};
 
     bool batch = false, reproject = false, radiusOffsetMarks = false, rapidMarks = false, zoneHits = false;
+    // A node beyond the flute limit may be cut (the holder check then has a say).
+    bool zonesMayCut = false;
     uint8_t penCode = 0;
     int32_t cutLineValue = 0;
     int watchedNode = -1;

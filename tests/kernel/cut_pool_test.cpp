@@ -222,8 +222,8 @@ TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
     ExpectSameRun(single, RunPath(4, CHECKS_ALL));
 }
 
-// A footprint is split into pieces of at least CUT_MIN_NODES_PER_PIECE nodes,
-// at most one a row and CUT_PIECES_PER_BAND a band; without pool threads the
+// A footprint of CUT_MIN_SPLIT_NODES nodes or more is split into pieces of at
+// least CUT_MIN_NODES_PER_PIECE nodes, at most one a row and CUT_PIECES_PER_BAND a band; without pool threads the
 // calling thread cuts it whole.
 TEST_F(CutPoolTest, FootprintsSplitIntoPiecesWorthAHandOver) {
     ResetWorld();
@@ -232,14 +232,15 @@ TEST_F(CutPoolTest, FootprintsSplitIntoPiecesWorthAHandOver) {
     EXPECT_EQ(PiecesForFootprint(0, 99, 100), 1);  // threads not started
     StartCutThreads();
     ASSERT_EQ(gCutPool.threadCount, 3);
-    static_assert(CUT_MIN_NODES_PER_PIECE == 768 && CUT_PIECES_PER_BAND == 4);
+    static_assert(CUT_MIN_NODES_PER_PIECE == 768 && CUT_PIECES_PER_BAND == 4 && CUT_MIN_SPLIT_NODES == 2048);
     struct {
         int firstRow, lastRow;
         long long columns;
         int pieces;
     } cases[] = {
         {0, 9, 10, 1},       // 100 nodes: the caller alone
-        {0, 99, 20, 2},      // 2000 nodes
+        {0, 99, 20, 1},      // 2000 nodes: too few to split at all
+        {0, 99, 24, 3},      // 2400 nodes
         {5, 14, 1000, 10},   // one piece a row
         {0, 99, 200, 16},    // four a band
         {0, 99, 0, 1},       // no columns

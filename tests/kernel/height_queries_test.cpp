@@ -24,6 +24,18 @@ class HeightQueryTest : public ::testing::Test {
     void TearDown() override { Reset(); }
 };
 
+// Pot's tool 30 long from its holder, a step of 40 across and 50 high.
+void PutHolderOfOneStep(int pot) {
+    gToolTable.lengths[pot].kind = LENGTH_KIND_LENGTH;
+    gToolTable.lengths[pot].projectionLength = 30;
+    ArborRecord& arbor = gToolTable.arbors[pot];
+    arbor.defined = 1;
+    arbor.kind = ARBOR_KIND_ARBOR;
+    arbor.stepCount = 1;
+    arbor.diameters[0] = 40;
+    arbor.heights[0] = 50;
+}
+
 double Drop(double x, double y, double z) {
     const double point[3] = {x, y, z};
     return FindMaxStockHeightUnderTool(point);
@@ -111,14 +123,7 @@ TEST_F(HeightQueryTest, StockAboveHeightScansRowsThenColumnsInTheProgramFrame) {
 TEST_F(HeightQueryTest, TheHolderCountsUnlessArborCheckIsNo) {
     MakeStock(41, 41, 1.0, 0.0);
     Height(35, 20) = 100.0f;
-    gToolTable.lengths[5].kind = LENGTH_KIND_LENGTH;
-    gToolTable.lengths[5].projectionLength = 30;
-    ArborRecord& arbor = gToolTable.arbors[5];
-    arbor.defined = 1;
-    arbor.kind = ARBOR_KIND_ARBOR;
-    arbor.stepCount = 1;
-    arbor.diameters[0] = 40;
-    arbor.heights[0] = 50;
+    PutHolderOfOneStep(5);
     for (int level : {ARBOR_CHECK_NO, ARBOR_CHECK_OUTPUT, ARBOR_CHECK_YES}) {
         gDefineSettings.arborLevel = level;
         Select(5, PlainTool(TOOL_FLAT, 10, 20));
@@ -173,5 +178,31 @@ TEST_F(HeightQueryTest, MoveReachOutsideStopsAtANodeHighEnough) {
         const double reach = HighestNodeNearSegmentOutside(p1, p2, c.firstColumn, c.lastColumn, 0, 20, c.stopAt, exact);
         EXPECT_DOUBLE_EQ(reach, c.reach) << c.firstColumn << " " << c.stopAt;
         EXPECT_EQ(exact, c.exact) << c.firstColumn << " " << c.stopAt;
+    }
+}
+
+// A flat end mill of radius 5 under a holder of radius 20 whose step starts
+// 30 above the tip, over a stock 5 below its top but for a node at the top
+// 15 from the axis. From a tip deep enough the holder comes below the top
+// and the node is within the move's reach; from higher up no step of the
+// holder can, and the reach is that of the tool alone.
+TEST_F(HeightQueryTest, TheReachOfAMoveLeavesOutAHolderThatStaysAboveTheTop) {
+    MakeStock(41, 41, 1.0, 0.0);
+    for (int k = 0; k < gStockGrid.nodeCount; ++k) gStockGrid.heights[k] = -5.0f;
+    Height(35, 20) = 0.0f;
+    PutHolderOfOneStep(5);
+    const struct {
+        int level;
+        double tip;
+        double reach;
+    } cases[] = {
+        {ARBOR_CHECK_YES, -4, -5}, {ARBOR_CHECK_YES, -40, 0},   {ARBOR_CHECK_STOP, -4, -5},
+        {ARBOR_CHECK_CUT, -4, -5}, {ARBOR_CHECK_OUTPUT, -4, 0}, {ARBOR_CHECK_NO, -40, -5},
+    };
+    for (const auto& c : cases) {
+        gDefineSettings.arborLevel = c.level;
+        Select(5, PlainTool(TOOL_FLAT, 10, 20));
+        const double p1[3] = {20, 20, c.tip}, p2[3] = {21, 20, c.tip};
+        EXPECT_DOUBLE_EQ(HighestNodeNearSegment(p1, p2), c.reach) << c.level << " " << c.tip;
     }
 }

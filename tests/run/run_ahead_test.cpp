@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "kernel/cut_ahead.h"
+#include "kernel/zone_reach.h"
 #include "nc/interference_checks.h"
 #include "run/run_controller.h"
 #include "run/run_test_support.h"
@@ -20,6 +22,8 @@ struct RunOutcome {
     std::vector<uint8_t> paint;
     std::vector<int32_t> cutLines;
     std::vector<double> records;
+    std::vector<int64_t> calls;  // the cutter's and the sweep's
+    unsigned long long handed = 0;  // positions (sweeps) handed ahead
     std::string interferenceLog;
 };
 
@@ -28,6 +32,20 @@ std::string ReadFile(const char* path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The batch log without the date and time each line starts with.
+std::string WithoutStamps(const std::string& log) {
+    static const std::string kColon = "\xEF\xBC\x9A";  // the full-width colon after the time
+    std::string out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(kColon);
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && colon != std::string::npos)
+            line.erase(0, colon + kColon.size());
+        out += line + "\n";
+    }
+    return out;
 }
 
 // A finishing job of short moves over a 0.1 mm grid, as the normal engine
@@ -58,16 +76,47 @@ std::string FinishingProgram() {
     return p + "G0 Z5.\nM30\n";
 }
 
+// The holders of the tools the finishing program takes: none, one whose
+// lowest step never comes down to the stock's top, and one that meets the
+// stock wherever the ball goes deeper than half a millimetre.
+enum Holder { HOLDER_NONE, HOLDER_OUT_OF_REACH, HOLDER_HITS };
+
 class RunAheadTest : public RunTest {
  protected:
-    RunOutcome RunOn(UINT command, int bands) {
+    Holder holder_ = HOLDER_NONE;
+    float ballFlute_ = 20.0f;
+
+    void PutHolder(int pot) {
+        if (holder_ == HOLDER_NONE) return;
+        gToolTable.lengths[pot].kind = LENGTH_KIND_LENGTH;
+        gToolTable.lengths[pot].projectionLength = holder_ == HOLDER_HITS ? 1.5f : 30.0f;
+        ArborRecord& arbor = gToolTable.arbors[pot];
+        arbor.defined = 1;
+        arbor.kind = ARBOR_KIND_ARBOR;
+        arbor.stepCount = 1;
+        arbor.diameters[0] = holder_ == HOLDER_HITS ? 12.0f : 40.0f;
+        arbor.heights[0] = holder_ == HOLDER_HITS ? 10.0f : 50.0f;
+    }
+
+    RunOutcome RunOn(UINT command, int bands, int proofs = 1) {
+        // A run a check stopped is held: each run starts afresh, with the settings.
+        const DefineSettings settings = gDefineSettings;
+        if (gCutPool.running) StopCutThreads();
+        ResetAll();
+        gDefineSettings = settings;
+        gReachProofs = proofs;
+        gBatchMode = 1;
+        AllocToolArrays();
         MakeStock(201, 161, 0.1, 0.0);
+        PutHolder(2);
         PutTool(2, TOOL_FLAT, 4.0f);
-        PutTool(1, TOOL_BALL, 6.0f);
+        PutHolder(1);
+        PutTool(1, TOOL_BALL, 6.0f, ballFlute_);
         gDefineSettings.threadncBands = bands;
         AllocWorkerArrays();
         std::remove("interference.txt");
         std::remove("interference2.txt");
+        std::remove("veskal.log");
         gRunCounters = RunCounters{};
         Program(FinishingProgram(), {2.0, 4.0, 5.0});
         Run(command);
@@ -79,11 +128,13 @@ class RunAheadTest : public RunTest {
         const CutResult& c = gCutResult;
         const ToolRequirement& q = gToolRequirement;
         out.records = {double(c.materialRemoved), double(c.contact), double(c.lastCutDirection),
-                       double(c.cutDirectionSummary), double(c.arborHit), c.removedVolume, double(gCutHighlight),
-                       double(gStepCutState), double(gRunCounters.cutCalls), double(gRunCounters.sweepCalls),
-                       double(gRunEndCode), double(g.state),
+                       double(c.cutDirectionSummary), double(c.arborHit), double(c.taperHit),
+                       double(c.lengthHit), double(c.attachmentHit), double(gStockGrid.markState), c.removedVolume, double(gCutHighlight),
+                       double(gStepCutState), double(gRunEndCode), double(g.state),
                        q.requiredLength, q.requiredHeight, gControlPoint[0], gControlPoint[1], gControlPoint[2]};
-        out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt");
+        out.calls = {gRunCounters.cutCalls, gRunCounters.sweepCalls};
+        out.handed = PositionsHandedAhead();
+        out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt") + WithoutStamps(ReadFile("veskal.log"));
         FreeWorkerArrays();
         return out;
     }
@@ -97,22 +148,109 @@ TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
     } kEngines[] = {{CMD_RUN_REAL_CUT, 500}, {CMD_FAST_CUT_AND_SHOW, 200}, {CMD_FAST_SKIP_CUT, 200}};
     for (const auto& engine : kEngines) {
         SCOPED_TRACE(engine.command);
-        const unsigned long long start = PositionsHandedAhead();
         const RunOutcome alone = RunOn(engine.command, 0);
-        EXPECT_EQ(PositionsHandedAhead(), start);
+        EXPECT_EQ(alone.handed, 0u);
         EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
         for (int bands : {3, 8}) {
             SCOPED_TRACE(bands);
-            const unsigned long long before = PositionsHandedAhead();
             const RunOutcome banded = RunOn(engine.command, bands);
-            EXPECT_GT(PositionsHandedAhead() - before, engine.handed);
+            EXPECT_GT(banded.handed, engine.handed);
             EXPECT_EQ(banded.heights, alone.heights);
             EXPECT_EQ(banded.paint, alone.paint);
             EXPECT_EQ(banded.cutLines, alone.cutLines);
             EXPECT_EQ(banded.records, alone.records);
+            EXPECT_EQ(banded.calls, alone.calls);
             EXPECT_EQ(banded.interferenceLog, alone.interferenceLog);
         }
     }
 }
+
+// The checks a run may be set to, each as the settings give it.
+struct CheckSetting {
+    const char* name;
+    int arborLevel, heightCheck, interferenceLevel;
+};
+constexpr CheckSetting kCheckSettings[] = {
+    {"ArborNo", ARBOR_CHECK_NO, TOOL_CHECK_NO, 1},
+    {"ArborOutput", ARBOR_CHECK_OUTPUT, TOOL_CHECK_NO, 1},
+    {"ArborCut", ARBOR_CHECK_CUT, TOOL_CHECK_NO, 1},
+    {"ArborYes", ARBOR_CHECK_YES, TOOL_CHECK_NO, 1},
+    {"ArborStop", ARBOR_CHECK_STOP, TOOL_CHECK_NO, 1},
+    {"HeightYes", ARBOR_CHECK_NO, TOOL_CHECK_YES, 0},
+    {"HeightStop", ARBOR_CHECK_NO, TOOL_CHECK_STOP, 0},
+    {"InterferenceYes", ARBOR_CHECK_YES, TOOL_CHECK_NO, 1},
+    {"InterferenceStop", ARBOR_CHECK_YES, TOOL_CHECK_NO, 2},
+};
+
+struct ChecksCase {
+    Holder holder;
+    CheckSetting checks;
+};
+
+class RunChecksAheadTest : public RunAheadTest, public ::testing::WithParamInterface<ChecksCase> {};
+
+// Under every check, with a holder that cannot reach and one that hits (its
+// flute too short for the depth as well), the runs on 0, 3 and 8 bands leave
+// what one thread walking every check's zones node by node leaves: heights,
+// paint, cut lines, marks, records and the alarm logs in their order. Where
+// no check can reach, the positions go ahead to the bands.
+TEST_P(RunChecksAheadTest, BandsAndProofsLeaveWhatEveryCheckWalkedLeaves) {
+    const ChecksCase& c = GetParam();
+    holder_ = c.holder;
+    ballFlute_ = c.holder == HOLDER_HITS ? 1.0f : 20.0f;
+    for (UINT command : {CMD_RUN_REAL_CUT, CMD_FAST_CUT_AND_SHOW}) {
+        SCOPED_TRACE(command);
+        auto set = [&] {
+            gDefineSettings.arborLevel = c.checks.arborLevel;
+            gDefineSettings.heightCheck = c.checks.heightCheck;
+            gDefineSettings.interferenceLevel = c.checks.interferenceLevel;
+            gDefineSettings.stopOnCheck = c.checks.arborLevel == ARBOR_CHECK_STOP ||
+                                          c.checks.heightCheck == TOOL_CHECK_STOP || c.checks.interferenceLevel == 2;
+        };
+        set();
+        const RunOutcome walked = RunOn(command, 0, 0);
+        EXPECT_NE(walked.heights, std::vector<float>(walked.heights.size(), 0.0f));
+        if (c.holder == HOLDER_HITS && c.checks.arborLevel == ARBOR_CHECK_YES) {
+            EXPECT_NE(walked.interferenceLog, "") << "the holder hits";
+        }
+        // A move whose reach leaves out a holder above the stock's top may
+        // pass over where every check walked steps it without a cut: the
+        // calls alone may differ from that run's.
+        std::vector<int64_t> calls;
+        for (int bands : {0, 3, 8}) {
+            SCOPED_TRACE(bands);
+            set();
+            const RunOutcome outcome = RunOn(command, bands);
+            if (bands == 0) calls = outcome.calls;
+            EXPECT_EQ(outcome.calls, calls);
+            if (c.holder == HOLDER_NONE) {
+                EXPECT_EQ(outcome.calls, walked.calls);
+            }
+            const bool plain = c.holder != HOLDER_HITS && c.checks.arborLevel != ARBOR_CHECK_OUTPUT;
+            if (bands > 0 && plain) {
+                EXPECT_GT(outcome.handed, 200u);
+            }
+            EXPECT_EQ(outcome.heights, walked.heights);
+            EXPECT_EQ(outcome.paint, walked.paint);
+            EXPECT_EQ(outcome.cutLines, walked.cutLines);
+            EXPECT_EQ(outcome.records, walked.records);
+            EXPECT_EQ(outcome.interferenceLog, walked.interferenceLog);
+        }
+    }
+}
+
+std::vector<ChecksCase> AllChecksCases() {
+    std::vector<ChecksCase> cases;
+    for (Holder holder : {HOLDER_NONE, HOLDER_OUT_OF_REACH, HOLDER_HITS})
+        for (const CheckSetting& checks : kCheckSettings) cases.push_back({holder, checks});
+    return cases;
+}
+
+std::string ChecksCaseName(const ::testing::TestParamInfo<ChecksCase>& info) {
+    static const char* const kHolders[] = {"NoHolder", "HolderOutOfReach", "HolderHits"};
+    return std::string(kHolders[info.param.holder]) + info.param.checks.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, RunChecksAheadTest, ::testing::ValuesIn(AllChecksCases()), ChecksCaseName);
 
 }  // namespace
