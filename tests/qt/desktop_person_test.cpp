@@ -18,6 +18,7 @@
 
 #include "definitions/settings.h"
 #include "desktop_script.h"
+#include "dialog_test_support.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/window_backend.h"
 #include "resources/command_ids.h"
@@ -162,7 +163,8 @@ TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisp
 }
 
 // The progress window of a run shows its percentage once, in its own text
-// beside the bar; the bar draws none.
+// beside the bar; the bar draws none. Its title, set after the window was made,
+// has room beside a window manager's buttons.
 TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
   ThenWindowShownAndPainted();
   Then("start a run with the progress bar on", [this] {
@@ -187,6 +189,8 @@ TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
     auto* text = progress->findChild<QLabel*>("control1053");
     EXPECT_TRUE(bar && !bar->isTextVisible());
     EXPECT_TRUE(text && text->text().endsWith('%')) << (text ? text->text().toStdString() : "no text");
+    EXPECT_FALSE(progress->windowTitle().isEmpty());
+    EXPECT_GE(progress->width(), TitleRoom(progress->windowTitle())) << progress->windowTitle().toStdString();
     QTest::keyPress(Top()->canvas, Qt::Key_Escape);
     return true;
   });
