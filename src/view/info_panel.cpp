@@ -74,6 +74,14 @@ COLORREF TripleColor(const int (&rgb)[3]) {
 
 char AxisLetter(int axis) { return gController.axisHeaderTexts[axis][1]; }
 
+}  // namespace
+
+PanelTextColor::PanelTextColor() : before_(SetTextColor(PanelDc(), TripleColor(gController.nameTextColor))) {}
+PanelTextColor::~PanelTextColor() {
+  if (before_ != CLR_INVALID) SetTextColor(PanelDc(), before_);
+}
+
+namespace {
 void DrawControllerName() {
   HDC dc = PanelDc();
   SetTextColor(dc, TripleColor(gController.nameTextColor));
@@ -170,6 +178,7 @@ void DrawInfoPanel() {
 
 void DrawStopModeCells() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   auto style = [](int mode) { return gStopMode == mode ? PANEL_SUNKEN : PANEL_RAISED; };
   DrawPanelCell(p.m01, "\tM01", style(STOP_MODE_M01));
@@ -188,6 +197,7 @@ void DrawStopModeCells() {
 
 void DrawControlPointAxisHeaders() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   for (int i = 0; i < 3; ++i) {
     std::string text = {'\t', AxisLetter(i)};
     if (gInfoPanelState.cpProgramCoords != 1) text += 'm';
@@ -197,6 +207,7 @@ void DrawControlPointAxisHeaders() {
 
 void DrawControlPointCells(int force) {
   if (gBatchMode) return;
+  const PanelTextColor color;
   for (int i = 0; i < 3; ++i) {
     if (force != 1 && gNcBlock.start[i] == gNcBlock.end[i]) continue;
     double value = gControlPoint[i];
@@ -207,6 +218,7 @@ void DrawControlPointCells(int force) {
 
 void DrawMeasuredAxisHeaders() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   const bool workFrame = gInfoPanelState.measuredRaw && gNcModal.workOffsetIndex != 0;
   for (int i = 0; i < 3; ++i) {
     const std::string text = {'\t', AxisLetter(i), workFrame ? 'w' : 'm'};

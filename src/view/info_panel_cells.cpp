@@ -133,6 +133,7 @@ void DrawPickedLine() {
 
 void DrawMeasuredPointCells() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   const RecordedPointList& list = gRecordedPoints;
   DrawPanelCell(p.measValue[1], Printf("\t\t%5ld", static_cast<long>(list.count)), PANEL_SUNKEN);
@@ -149,6 +150,7 @@ void DrawMeasuredPointCells() {
 
 void DrawMeasuredValueCells() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   if (gRecordedPoints.count <= 0) {
     for (int k = 5; k <= 11; ++k) DrawPanelCell(p.measValue[k], "\t-", PANEL_SUNKEN);
@@ -167,6 +169,7 @@ void DrawMeasuredValueCells() {
 
 void DrawDeviationCells(int mode, float difference, float distance) {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   switch (mode) {
     case 0: {
@@ -189,6 +192,7 @@ void DrawDeviationCells(int mode, float difference, float distance) {
 
 void DrawStockExtentCells() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   const StockGrid& g = gStockGrid;
   const double maxima[3] = {g.maxX, g.maxY, g.topZ};
@@ -206,6 +210,7 @@ void DrawStockExtentCells() {
 
 void DrawNcLineCell() {
   if (gBatchMode) return;
+  const PanelTextColor color;
   InfoPanelLayout& p = gInfoPanel;
   switch (gInfoPanelState.ncCellMode) {
     case NC_CELL_NONE:

@@ -14,6 +14,19 @@ constexpr UINT PANEL_NO_BORDER = SBT_NOBORDERS;
 constexpr UINT PANEL_IDLE = SBT_RTLREADING;
 
 HDC PanelDc();
+// A painter of a few cells draws them in the colour the whole panel's paint leaves
+// selected (the controller's NAME COLOR), also when it is called alone during a run
+// or after a dialog, and gives the device context its own colour back afterwards.
+class PanelTextColor {
+ public:
+  PanelTextColor();
+  ~PanelTextColor();
+  PanelTextColor(const PanelTextColor&) = delete;
+  PanelTextColor& operator=(const PanelTextColor&) = delete;
+
+ private:
+  COLORREF before_;
+};
 RECT ToRect(const PanelRect& r);
 void DrawPanelCell(const PanelRect& r, const char* text, UINT style);
 inline void DrawPanelCell(const PanelRect& r, const std::string& text, UINT style) {

@@ -210,6 +210,8 @@ void StartProgress(HWND window, int kind, std::uint32_t count, const std::string
   if (gProgress.window == nullptr) return;
   PlaceProgressWindow(window);
   SetWindowText(gProgress.window, title);
+  // The template is narrower than a window manager's buttons and a title beside them.
+  FitDialogToTitle(gProgress.window);
   ShowWindow(gProgress.window, SW_SHOW);
 }
 

@@ -1,6 +1,7 @@
 // What a person meets at the keyboard and on the screen of the real main window:
 // the typed "@", the keyboard given back after a dialog or another window, the
-// progress window's one percentage and the mode popup's two columns.
+// progress window's one percentage, the mode popup's two columns and the command
+// bar's labels.
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -9,20 +10,26 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "definitions/settings.h"
 #include "desktop_script.h"
+#include "dialog_test_support.h"
+#include "platform/qt/qt_dialog_layout.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/window_backend.h"
+#include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
+#include "shell/main_window.h"
 #include "view/progress.h"
 #include "view/tool_display.h"
 #include "view/view_camera.h"
@@ -51,6 +58,37 @@ class DesktopPersonTest : public DesktopTest {
   static QPoint ViewCentre() {
     const RECT& v = gCanvas.viewRect;
     return QPoint((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+  }
+  // The command bar opened from the Display menu: its title, and every label at
+  // the dialogs' own size and whole on its button.
+  void ThenEveryCommandBarLabelReadsWhole(const char* title) {
+    ThenWindowShownAndPainted();
+    Then("Display, Command Menu", [] {
+      if (!IsWindowVisible(gCommandBarWindow)) MenuAction(IDM_COMMAND_BAR)->trigger();
+      return true;
+    });
+    ThenWithin("the bar is up", 5000, [] {
+      QtTopLevel* bar = QtWindowOf(gCommandBarWindow);
+      return bar && bar->isVisible();
+    });
+    Settle();
+    Then("every label", [title] {
+      QtTopLevel* bar = QtWindowOf(gCommandBarWindow);
+      if (!bar) return true;
+      EXPECT_EQ(bar->windowTitle(), QString::fromUtf8(title));
+      for (int id : kCommandBarButtonIds) {
+        auto* button = bar->findChild<QPushButton*>(QString("control%1").arg(id));
+        if (!button) {
+          ADD_FAILURE() << "no button " << id;
+          continue;
+        }
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_EQ(button->font().pointSizeF(), bar->canvas->font().pointSizeF());
+        EXPECT_LE(NeededWidth(button), button->width());
+      }
+      return true;
+    });
+    ThenClose();
   }
   // The view turned by a key from 315 degrees to the key's direction.
   void ThenTypingTwoTurnsTheView() {
@@ -162,7 +200,8 @@ TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisp
 }
 
 // The progress window of a run shows its percentage once, in its own text
-// beside the bar; the bar draws none.
+// beside the bar; the bar draws none. Its title, set after the window was made,
+// has room beside a window manager's buttons.
 TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
   ThenWindowShownAndPainted();
   Then("start a run with the progress bar on", [this] {
@@ -187,6 +226,8 @@ TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
     auto* text = progress->findChild<QLabel*>("control1053");
     EXPECT_TRUE(bar && !bar->isTextVisible());
     EXPECT_TRUE(text && text->text().endsWith('%')) << (text ? text->text().toStdString() : "no text");
+    EXPECT_FALSE(progress->windowTitle().isEmpty());
+    EXPECT_GE(progress->width(), TitleRoom(progress->windowTitle())) << progress->windowTitle().toStdString();
     QTest::keyPress(Top()->canvas, Qt::Key_Escape);
     return true;
   });
@@ -242,6 +283,19 @@ TEST_F(DesktopPersonTest, TheModePopupHasTwoColumnsAndAPictureChoosesItsMode) {
     return true;
   });
   ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The command bar's labels all read at the dialogs' own size, each whole on its
+// button: English from the shipped message file, and Japanese without it.
+TEST_F(DesktopPersonTest, EveryCommandBarLabelReadsWholeAtTheSameSizeInEnglish) {
+  ThenEveryCommandBarLabelReadsWhole("Menu");
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopPersonTest, EveryCommandBarLabelReadsWholeAtTheSameSizeInJapanese) {
+  std::filesystem::remove(dir_ + "/veskal.mes");
+  ThenEveryCommandBarLabelReadsWhole("メニュー");
   EXPECT_EQ(RunProgram(), 0);
 }
 

@@ -1,5 +1,6 @@
 // What the view shows a person on the example job: the top view, the picture
-// after an image capture, and the panel and tool after the control point dialog.
+// after an image capture, the panel and tool after the control point dialog, and
+// the panel's cells a run draws alone.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "definitions/color_table.h"
 #include "definitions/info_panel_layout.h"
@@ -18,7 +20,9 @@
 #include "platform/window/window_backend.h"
 #include "resources/command_ids.h"
 #include "resources/settings_dialogs.h"
+#include "run/program_modes.h"
 #include "run/run_positions.h"
+#include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
 
@@ -31,14 +35,6 @@ QImage ViewPart(const QImage& client) {
 
 QImage CellPart(const QImage& client, const PanelRect& r) {
   return client.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-// The dark pixels of a cell, whatever the text's colour.
-QImage Ink(const QImage& cell) {
-  QImage ink(cell.size(), QImage::Format_Mono);
-  for (int y = 0; y < cell.height(); ++y)
-    for (int x = 0; x < cell.width(); ++x) ink.setPixel(x, y, qGray(cell.pixel(x, y)) < 200 ? 1 : 0);
-  return ink;
 }
 
 // How far a pixel is from the background colour, summed over the channels.
@@ -204,11 +200,32 @@ TEST_F(DesktopViewTest, TheControlPointDialogShowsTheNewPointAndTheToolThere) {
   Then("stored", [] { return gControlPoint[0] == 20.0; });
   Settle();
   ThenComparedWithAFullRepaint([](const QImage& shown, const QImage& fresh) {
-    // A cell drawn alone keeps the window's text colour, the whole panel takes
-    // the controller's: the same text either way.
-    EXPECT_EQ(Ink(CellPart(shown, gInfoPanel.cpValue[0])), Ink(CellPart(fresh, gInfoPanel.cpValue[0])))
+    EXPECT_EQ(DifferingPixels(CellPart(shown, gInfoPanel.cpValue[0]), CellPart(fresh, gInfoPanel.cpValue[0])), 0)
         << "the X cell";
     EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << "the tool and the axis triad";
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The cells a run draws alone at its end (the NC line, the control point) look
+// as the whole panel's paint draws them, in the controller's colour.
+TEST_F(DesktopViewTest, TheCellsARunDrawsAloneLookAsInTheWholePanel) {
+  ThenWindowShownAndPainted();
+  Then("a real cut", [] {
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the run ended on its last line", [] {
+    return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE;
+  });
+  Settle();
+  ThenComparedWithAFullRepaint([](const QImage& shown, const QImage& fresh) {
+    const std::pair<const char*, const PanelRect*> cells[] = {
+        {"NC label", &gInfoPanel.ncLabel}, {"NC line", &gInfoPanel.ncText}, {"X", &gInfoPanel.cpValue[0]},
+        {"Y", &gInfoPanel.cpValue[1]},     {"Z", &gInfoPanel.cpValue[2]}};
+    for (const auto& [name, cell] : cells)
+      EXPECT_EQ(DifferingPixels(CellPart(shown, *cell), CellPart(fresh, *cell)), 0) << name;
   });
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);

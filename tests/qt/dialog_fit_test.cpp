@@ -30,6 +30,7 @@
 #include "shell/input/basis_point_popup.h"
 #include "shell/input/command_bar.h"
 #include "shell/input/tool_display_messages.h"
+#include "shell/message_file.h"
 #include "shell/shell_test_support.h"
 #include "view/gdi_resources.h"
 #include "view/progress.h"
@@ -59,15 +60,6 @@ int Width(const QWidget* w, const QString& text) {
   return std::max(m.horizontalAdvance(text), m.boundingRect(text).width());
 }
 
-// What a window manager's title bar needs at the least to show the whole title:
-// the title in bold, an icon and three buttons (iconify, maximise, close).
-int TitleRoom(const QString& title) {
-  if (title.isEmpty()) return 0;
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  const QFontMetrics m(bold);
-  return m.horizontalAdvance(title) + 4 * m.height() + 8;
-}
 
 struct Shown {
   QWidget* widget;
@@ -354,8 +346,10 @@ TEST_F(DialogFitTest, EveryMessageBoxShowsItsWholeCaption) {
 // title; the model has that width, so its face covers the whole window, and the
 // buttons span it.
 TEST_F(DialogFitTest, TheCommandBarIsAsWideAsItsTitleAndItsButtonsSpanIt) {
+  const std::string japanese = gCommandBarCaptions[0];
   for (int english : {0, 1}) {
     gLanguageEnglish = english;
+    gCommandBarCaptions[0] = english ? "Menu" : japanese;  // the shipped message file's title
     HWND bar = CreateDialogParam(nullptr, kCommandBarDialog, nullptr, CommandMenuDlgProc, 0);
     ASSERT_NE(bar, nullptr);
     ShowWindow(bar, SW_SHOW);
@@ -377,6 +371,7 @@ TEST_F(DialogFitTest, TheCommandBarIsAsWideAsItsTitleAndItsButtonsSpanIt) {
     DestroyWindow(bar);
     SyncQtWindows();
   }
+  gCommandBarCaptions[0] = japanese;
 }
 
 // A window whose title changes later (the tool display names its tool there) keeps

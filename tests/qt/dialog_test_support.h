@@ -1,8 +1,11 @@
 // What the Qt dialog tests share: every dialog template of the program, the text a
-// control's widget shows, and acting on a modal dialog once it is up.
+// control's widget shows, the room a title bar needs, and acting on a modal dialog
+// once it is up.
 #pragma once
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,18 @@
 #include "resources/stock_dialogs.h"
 #include "resources/tool_display_dialog.h"
 #include "resources/version_info_dialog.h"
+
+// What a window manager's title bar needs at the least to show the whole title, as
+// measured under openbox's default theme: the title in its bold 8-point sans, and up
+// to 115 pixels for the icon, the three buttons (iconify, maximise, close) and the
+// padding between them.
+inline int TitleRoom(const QString& title) {
+  if (title.isEmpty()) return 0;
+  QFont face("sans");
+  face.setPointSize(8);
+  face.setBold(true);
+  return QFontMetrics(face).horizontalAdvance(title) + 115;
+}
 
 inline const std::vector<const DialogTemplate*>& AllDialogTemplates() {
   static const std::vector<const DialogTemplate*> all = {

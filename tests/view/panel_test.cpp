@@ -85,9 +85,11 @@ class PanelTest : public ::testing::Test {
   }
 
   // How many pixels of the cell differ from the cell drawn alone with that text
-  // and style in the DC's current text colour.
+  // and style in the panel's colour (the controller's NAME COLOR), whichever
+  // painter drew it and whatever colour the DC held before.
   int Differences(const PanelRect& cell, const std::string& text, UINT style) const {
-    return Differences(cell, text, style, gCanvas.paint.hdc->textColor);
+    const int* ink = gController.nameTextColor;
+    return Differences(cell, text, style, RGB(ink[0], ink[1], ink[2]));
   }
   int Differences(const PanelRect& cell, const std::string& text, UINT style, COLORREF ink) const {
     const int w = cell.right - cell.left, h = cell.bottom - cell.top;
@@ -334,7 +336,9 @@ TEST_F(PanelTest, StopModeAndHeldRunCells) {
   const char* texts[4] = {"\tM01", "\tSingle", "\tDefine", "\tNone"};
   for (const Case& c : cases) {
     gStopMode = c.mode;
+    SetTextColor(gCanvas.paint.hdc, RGB(0, 0, 255));
     DrawStopModeCells();
+    EXPECT_EQ(gCanvas.paint.hdc->textColor, RGB(0, 0, 255));  // the window's drawing goes on in its own colour
     for (int k = 0; k < 4; ++k)
       ExpectCell(*cells[k], texts[k], cells[k] == c.sunken ? 0u : SBT_POPOUT, texts[k]);
   }

@@ -121,7 +121,7 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  if (!IsDeviceContext(dc)) return 0xFFFFFFFF;
+  if (!IsDeviceContext(dc)) return CLR_INVALID;
   COLORREF old = dc->textColor;
   dc->textColor = color & 0xFFFFFF;
   return old;

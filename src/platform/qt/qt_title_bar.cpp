@@ -2,16 +2,21 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 
 int TitleBarWidth(const QString& title, const QWidget* window) {
   if (title.isEmpty()) return 0;
   QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  // The application's families first: they hold the Japanese glyphs.
-  font.setFamilies(QApplication::font().families());
+  // The desktop's own face first, as the window manager draws in it (its alias
+  // "Sans Serif" would be passed over in a list of families, leaving a narrower
+  // Japanese face to measure the Latin letters); the application's families
+  // after it hold the Japanese glyphs.
+  font.setFamilies(QStringList{QFontInfo(font).family()} + QApplication::font().families());
   font.setPointSizeF(std::max(font.pointSizeF(), QApplication::font().pointSizeF()));
   font.setBold(true);
   const QFontMetrics m(font);

@@ -295,12 +295,17 @@ HWND CreateDialogParam(HINSTANCE, const DialogTemplate& dialog, HWND owner, DLGP
   if (!IsWindow(hwnd)) return nullptr;
   // A narrow window (a bar beside the main window) is as wide as its title bar needs
   // from the start, so its owner places it by the width it has.
-  if (auto titleBarWidth = WindowBackend().titleBarWidth) {
-    const int needed = titleBarWidth(hwnd->text);
-    if (needed > hwnd->width)
-      SetWindowPos(hwnd, nullptr, 0, 0, needed, hwnd->height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  FitDialogToTitle(hwnd);
   return hwnd;
+}
+
+void FitDialogToTitle(HWND dialog) {
+  if (!IsWindow(dialog)) return;
+  if (auto titleBarWidth = WindowBackend().titleBarWidth) {
+    const int needed = titleBarWidth(dialog->text);
+    if (needed > dialog->width)
+      SetWindowPos(dialog, nullptr, 0, 0, needed, dialog->height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 int DialogUnitsToPixelsX(int units) { return UnitsToPixelsX(units); }

@@ -60,6 +60,10 @@ void SetModalDialogRunner(ModalDialogRunner runner);
 intptr_t DialogBoxParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 intptr_t DialogBoxParam(HINSTANCE instance, int resourceId, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+// Widens a modeless dialog to what its title bar needs for its caption as it is
+// now (at most the screen's width); a dialog's own later titles leave its width.
+// For a caption its owner sets just after making it, before it is shown.
+void FitDialogToTitle(HWND dialog);
 // A template's horizontal dialog units in the window layer's pixels.
 int DialogUnitsToPixelsX(int units);
 BOOL EndDialog(HWND dialog, intptr_t result);
