@@ -1,16 +1,47 @@
 #include "shell/outside/shell_open.h"
 
+#include <sys/stat.h>
+
+#include "kernel/program_flags.h"
+#include "nc/run_logs.h"
 #include "platform/os/processes.h"
+#include "platform/window/message_box.h"
 #include "run/program_modes.h"
 
 std::vector<std::string> gShellOpenRequests;
 int gShellOpenLaunches = 0;
 
+namespace {
+std::string Text(const char* english, const char* japanese) { return gLanguageEnglish ? english : japanese; }
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The desktop opens files through the desktop's own opener; where the file is
+// gone or no opener is installed, the user is told instead of seeing nothing.
+int OpenOrSay(HWND owner, const std::string& path) {
+  if (!FileExists(path)) {
+    ShowBoxOrLog(owner, path + "\n" + Text("The file does not exist.", "ファイルが存在しません"), "VESKAL2000",
+                 MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+    return 0;
+  }
+  if (OpenWithAssociatedProgram(path)) return 1;
+  ShowBoxOrLog(owner,
+               path + "\n" +
+                   Text("No program to open the file was found (xdg-open, of the xdg-utils package).",
+                        "ファイルを開くプログラムが見つかりません(xdg-utilsのxdg-open)"),
+               "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  return 0;
+}
+}  // namespace
+
 // Every request is recorded; on the desktop it also opens the file with the
 // program the desktop associates with it. Unattended work opens nothing.
-int ShellOpenFile(HWND /*owner*/, const std::string& path) {
+int ShellOpenFile(HWND owner, const std::string& path) {
   gShellOpenRequests.push_back(path);
-  if (gShellOpenLaunches && !gBatchMode) return OpenWithAssociatedProgram(path);
+  if (gShellOpenLaunches && !gBatchMode) return OpenOrSay(owner, path);
   return 1;
 }
 
