@@ -168,6 +168,39 @@ TEST_F(DesktopPersonTest, AfterADialogOrAMessageBoxClosesTheViewKeysAct) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// A menu opened from the keyboard and closed with Esc leaves Qt's keyboard on the
+// menu bar; the mouse moving over the view gives it back to the view.
+TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheMenuBar) {
+  ThenWindowShownAndPainted();
+  ThenWithin("the main window has the keyboard", 5000, MainHasTheKeyboard);
+  Then("Alt+R opens the Run menu", [] {
+    QTest::keyClick(Top()->windowHandle(), Qt::Key_R, Qt::AltModifier);
+    return true;
+  });
+  ThenWithin("the menu is up", 5000, [] { return QApplication::activePopupWidget() != nullptr; });
+  Then("Esc closes it", [] {
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    return true;
+  });
+  ThenWithin("the menu bar has the keyboard", 5000, [] {
+    return !QApplication::activePopupWidget() && QApplication::focusWidget() == Top()->menuBar;
+  });
+  Then("move the mouse over the view", [] {
+    QtCanvas* c = Top()->canvas;
+    for (int dx = 0; dx < 30; dx += 10) {
+      const QPointF at(ViewCentre().x() + dx, ViewCentre().y());
+      QCursor::setPos(c->mapToGlobal(at.toPoint()));
+      QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(c, &move);
+    }
+    return true;
+  });
+  ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
+  ThenTypingTwoTurnsTheView();
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 // After the tool display had the keyboard, the mouse moving over the view gives
 // it back to the main window.
 TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisplay) {

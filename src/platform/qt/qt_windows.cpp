@@ -238,6 +238,10 @@ void SyncFocus() {
   QtTopLevel* top = QtWindowOf(focus);
   if (!top) return;
   if (QApplication::activeWindow() || top->frameGeometry().contains(QCursor::pos())) Activate(top);
+  // A menu closed with Esc leaves Qt's keyboard on the menu bar, also after a
+  // command chosen from it later; the window asked for takes it as a whole.
+  if (top->isActiveWindow() && top->menuBar && QApplication::focusWidget() == top->menuBar)
+    top->canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void SyncForeground() {
