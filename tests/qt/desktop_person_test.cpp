@@ -90,6 +90,19 @@ class DesktopPersonTest : public DesktopTest {
     });
     ThenClose();
   }
+  // The pointer moved over the view in a few steps, as a person moves it.
+  void ThenMoveTheMouseOverTheView() {
+    Then("move the mouse over the view", [] {
+      QtCanvas* c = Top()->canvas;
+      for (int dx = 0; dx < 30; dx += 10) {
+        const QPointF at(ViewCentre().x() + dx, ViewCentre().y());
+        QCursor::setPos(c->mapToGlobal(at.toPoint()));
+        QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &move);
+      }
+      return true;
+    });
+  }
   // The view turned by a key from 315 degrees to the key's direction.
   void ThenTypingTwoTurnsTheView() {
     Then("type 2", [] {
@@ -185,16 +198,7 @@ TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheMenuBar)
   ThenWithin("the menu bar has the keyboard", 5000, [] {
     return !QApplication::activePopupWidget() && QApplication::focusWidget() == Top()->menuBar;
   });
-  Then("move the mouse over the view", [] {
-    QtCanvas* c = Top()->canvas;
-    for (int dx = 0; dx < 30; dx += 10) {
-      const QPointF at(ViewCentre().x() + dx, ViewCentre().y());
-      QCursor::setPos(c->mapToGlobal(at.toPoint()));
-      QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(c, &move);
-    }
-    return true;
-  });
+  ThenMoveTheMouseOverTheView();
   ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
   ThenTypingTwoTurnsTheView();
   ThenClose();
@@ -216,16 +220,7 @@ TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisp
     return tool->isActiveWindow();
   });
   Settle();
-  Then("move the mouse over the view", [] {
-    QtCanvas* c = Top()->canvas;
-    for (int dx = 0; dx < 30; dx += 10) {
-      const QPointF at(ViewCentre().x() + dx, ViewCentre().y());
-      QCursor::setPos(c->mapToGlobal(at.toPoint()));
-      QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(c, &move);
-    }
-    return true;
-  });
+  ThenMoveTheMouseOverTheView();
   ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
   ThenTypingTwoTurnsTheView();
   ThenClose();
