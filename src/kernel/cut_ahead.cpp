@@ -52,7 +52,6 @@ struct AheadPosition {
     bool sweep = false;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     int bands = 0;
-    alignas(64) std::atomic<int> bandsDone{0};
     RowCutRecord rows[kRowMax];  // row firstRow + k in rows[k]
 };
 
@@ -60,6 +59,11 @@ struct AheadPosition {
 // band must lag behind the positions handed out for another thread to help.
 constexpr unsigned kBandBatch = 8;
 constexpr int kBandLag = 16;
+// Threads waiting for the pool's next position are woken once this many
+// positions have been handed out since the last wake (or when the run waits
+// for the bands): a wake per position made every idle thread look at the
+// queue for a band's work of a microsecond or less.
+constexpr unsigned kWakeBatch = 8;
 
 // The nodes positions handed out may lower, by chunks of consecutive
 // positions (the union of a chunk's footprints).
@@ -72,11 +76,12 @@ static_assert(kQueueLength / kChunkLength + 2 <= kChunkSlots);
 
 // A band's rows: whoever holds the band (its thread, or the run thread
 // waiting on it) cuts them, position after position; next counts the
-// positions cut.
+// positions cut, which is what the run thread waits on (a count of bands
+// per position, added to by every thread, kept one line busy between them).
 struct AheadBand {
     alignas(64) std::atomic<int> held{0};
-    std::atomic<unsigned> next{0};
-    CutBandResults scratch;  // used by the holder only
+    alignas(64) std::atomic<unsigned> next{0};
+    alignas(64) CutBandResults scratch;  // used by the holder only
 };
 
 struct CutAheadState {
@@ -86,16 +91,26 @@ struct CutAheadState {
     std::unique_ptr<AheadPosition[]> queue;
     std::unique_ptr<SweepMove[]> moves;  // the sweeps' moves, by queue slot (apart: the positions stay compact)
     std::unique_ptr<AheadBand[]> bandStates;
-    std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
-    std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
-    NodeBox chunks[kChunkSlots];
+    alignas(64) std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
+    alignas(64) std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
+    alignas(64) NodeBox chunks[kChunkSlots];
     unsigned merged = 0;              // positions merged (the run thread's)
+    unsigned wokenAt = 0;             // positions handed out at the last wake (the run thread's)
     unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
     bool lastHanded = false;
     bool clearedAfter = false, summaryResetAfter = false, sweepClearedAfter = false;
 };
 
 CutAheadState gAhead;
+// Wakes the threads waiting for the pool's next position, if any, for the
+// positions handed out up to now (once for each count handed out).
+void WakeIdleBands() {
+    CutAheadState& a = gAhead;
+    const unsigned handed = a.handed.load(std::memory_order_relaxed);
+    if (a.wokenAt == handed) return;
+    a.wokenAt = handed;
+    if (a.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
+}
 
 bool Pending() { return gAhead.handed.load(std::memory_order_relaxed) != gAhead.merged; }
 
@@ -110,10 +125,19 @@ bool ResultsStayPlain(const NodeRule& R) {
 // other thread holds the band; false when one does.
 bool CutBandAhead(int b, unsigned limit);
 
+// Whether every band has cut position number.
+bool BandsPassed(unsigned number) {
+    for (int b = 0; b < gAhead.bands; ++b)
+        if (static_cast<int>(gAhead.bandStates[b].next.load(std::memory_order_acquire) - number) <= 0) return false;
+    return true;
+}
+
 // Waits until every band has cut position number; a band whose thread has
 // not taken it up (descheduled on a busy machine, or asleep) is cut here.
-void WaitForBands(const AheadPosition& p, unsigned number) {
-    for (unsigned spins = 1; p.bandsDone.load(std::memory_order_acquire) < p.bands; ++spins) {
+void WaitForBands(unsigned number) {
+    if (BandsPassed(number)) return;
+    WakeIdleBands();
+    for (unsigned spins = 1; !BandsPassed(number); ++spins) {
         CUT_AHEAD_RELAX();
         if (spins % 64 != 0) continue;
         for (int b = 0; b < gAhead.bands; ++b)
@@ -130,7 +154,7 @@ void WaitForBands(const AheadPosition& p, unsigned number) {
 void MergeOldest() {
     CutAheadState& a = gAhead;
     const AheadPosition& p = a.queue[a.merged % kQueueLength];
-    WaitForBands(p, a.merged);
+    WaitForBands(a.merged);
     CutResult& c = gCutResult;
     if (p.sweep) {
         // A band's record is that of its first row, the first rows one per band.
@@ -201,7 +225,6 @@ void Publish(AheadPosition& p) {
     CutAheadState& a = gAhead;
     const unsigned number = a.handed.load(std::memory_order_relaxed);
     p.bands = a.bands;
-    p.bandsDone.store(0, std::memory_order_relaxed);
     NodeBox& chunk = a.chunks[(number / kChunkLength) % kChunkSlots];
     if (number % kChunkLength == 0) {
         chunk = NodeBox{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
@@ -213,7 +236,7 @@ void Publish(AheadPosition& p) {
     }
     // Either a thread about to wait sees the position or this thread sees it waiting.
     a.handed.store(number + 1, std::memory_order_seq_cst);
-    if (a.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
+    if (number + 1 - a.wokenAt >= kWakeBatch) WakeIdleBands();
     a.lastHanded = true;
     a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     ++a.handedInAll;
@@ -336,7 +359,7 @@ namespace {
 // How long a thread that has caught up waits for the next position by
 // spinning: while the run thread steps ahead one follows within microseconds,
 // and a yield on a busy machine can lose the processor for milliseconds.
-constexpr auto kFollowTime = std::chrono::microseconds(50);
+constexpr auto kFollowTime = std::chrono::microseconds(10);
 
 // Spins until a position after cursor is handed out (true) or for kFollowTime.
 bool FollowHanding(unsigned cursor) {
@@ -381,9 +404,8 @@ bool CutBandAhead(int b, unsigned limit) {
             SweepRowsOf(p, a.moves[next % kQueueLength], first, band.scratch);
         else if (first <= p.lastRow)
             CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
-        p.bandsDone.fetch_add(1, std::memory_order_release);
+        band.next.store(next + 1, std::memory_order_release);
     }
-    band.next.store(next, std::memory_order_relaxed);
     band.held.store(0, std::memory_order_release);
     return true;
 }
@@ -440,6 +462,7 @@ void ResetCutAhead() {
     a.handed.store(0, std::memory_order_relaxed);
     a.idle.store(0, std::memory_order_relaxed);
     a.merged = 0;
+    a.wokenAt = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
 }
 

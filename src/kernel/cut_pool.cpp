@@ -50,10 +50,13 @@ bool TakePiece(CutPiece& piece, int number) {
 // (acquire), which makes its pieces visible.
 void CutUntakenPieces(int band, int number) {
     CutPool& pool = gCutPool;
+    // A number that only woke the threads (see WakeCutThreads) has no pieces:
+    // their claim words, written by whoever took them, stay unread.
+    if (pool.piecesPosition.load(std::memory_order_relaxed) != number) return;
     const int count = std::min(pool.pieceCount.load(std::memory_order_relaxed), pool.pieceCapacity);
     auto cut = [&](CutPiece& piece) {
         pool.pieceWork(piece);
-        pool.piecesDone.fetch_add(1, std::memory_order_release);
+        piece.done.store(number, std::memory_order_release);
     };
     // The strip may already be a later position's: it only orders the tries.
     const int first = pool.firstStrip.load(std::memory_order_relaxed) % pool.bandCount;
@@ -63,15 +66,17 @@ void CutUntakenPieces(int band, int number) {
         if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
 }
 
-// The caller's wait for pieces other threads are still cutting: microseconds
-// of work, so it spins, yielding the processor now and then in case the
-// thread cutting them has been descheduled.
-void WaitForPieces(int count) {
+// The caller's wait for the pieces of position number other threads are
+// still cutting: microseconds of work, so it spins, yielding the processor
+// now and then in case the thread cutting them has been descheduled.
+void WaitForPieces(int count, int number) {
     CutPool& pool = gCutPool;
-    for (unsigned spins = 1; pool.piecesDone.load(std::memory_order_acquire) < count; ++spins) {
-        CUT_POOL_RELAX();
-        if (spins % 256 == 0) sched_yield();
-    }
+    unsigned spins = 1;
+    for (int k = 0; k < count; ++k)
+        for (; pool.pieces[k].done.load(std::memory_order_acquire) != number; ++spins) {
+            CUT_POOL_RELAX();
+            if (spins % 256 == 0) sched_yield();
+        }
 }
 
 // The number after the last position handed out (the count wraps).
@@ -80,8 +85,11 @@ int NextPositionNumber() {
 }
 
 // How long a pool thread spins for the next position before it sleeps:
-// positions follow each other within microseconds while a run cuts.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
+// positions follow each other within microseconds while a run cuts. Sleeping
+// sooner costs more than it saves: with the holder reaching the stock at a
+// 0.1 mm grid (33,000 positions split, about 30 us apart) a 2 us spin took
+// the run from 0.85 s to 1.23 s for 0.8 CPU s less.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
 
 // Waits until the position count is no longer seen; returns the new count.
 // A thread that sleeps says so first, and the caller wakes the threads only
@@ -174,7 +182,11 @@ void StartCutThreads() {
     pool.quit.store(0, std::memory_order_relaxed);
     pool.position.store(0, std::memory_order_relaxed);
     pool.pieceCount.store(0, std::memory_order_relaxed);
-    for (int k = 0; k < pool.pieceCapacity; ++k) pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
+    pool.piecesPosition.store(0, std::memory_order_relaxed);
+    for (int k = 0; k < pool.pieceCapacity; ++k) {
+        pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
+        pool.pieces[k].done.store(0, std::memory_order_relaxed);
+    }
     pool.threadCount = 0;
     ResetCutAhead();
     // The caller cuts too, so bandCount bands take bandCount - 1 threads.
@@ -220,15 +232,14 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
 
 void CutPiecesOnPool(int n, CutPieceWork work) {
     CutPool& pool = gCutPool;
-    // Every piece of the last position has been cut: nobody counts any more.
-    pool.piecesDone.store(0, std::memory_order_relaxed);
     pool.pieceWork = work;  // seen by whoever reads the number below
     const int number = NextPositionNumber();
     for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
     pool.pieceCount.store(n, std::memory_order_relaxed);
+    pool.piecesPosition.store(number, std::memory_order_relaxed);
     PublishPosition(number);  // makes the pieces visible to whoever reads the number
     CutUntakenPieces(pool.bandCount - 1, number);
-    WaitForPieces(n);
+    WaitForPieces(n, number);
 }
 
 void WakeCutThreads() {

@@ -16,12 +16,16 @@
 #include "platform/os/worker_thread.h"
 
 // One piece of a position: consecutive rows, its claim word (the position's
-// number twice, plus 1 once taken) and what cutting it found. The rows and
-// results are read only by the thread that took the piece.
+// number twice, plus 1 once taken), the number of the position it was last
+// cut for, and what cutting it found. The rows and results are read only by
+// the thread that took the piece, and by the caller once it is cut.
 struct CutPiece {
-    int firstRow = 0;
+    // Apart from the rows and results, which the taker writes while others
+    // look for pieces to take.
+    alignas(64) std::atomic<uint32_t> claim{0};
+    std::atomic<int> done{0};  // the position's number once cut
+    alignas(64) int firstRow = 0;
     int lastRow = -1;
-    std::atomic<uint32_t> claim{0};
     CutBandResults results;
 };
 
@@ -51,14 +55,16 @@ struct CutPool {
     int running = 0;  // 1 between StartCutThreads and StopCutThreads
 
     // The hand-over. `position` counts the positions handed out (the threads
-    // wait on it); `pieceCount` pieces of it are set; `piecesDone` counts the
-    // pieces cut.
-    std::atomic<int> position{0};
+    // wait on it); `pieceCount` pieces of it are set, those of the position
+    // numbered `piecesPosition` (other numbers only wake the threads). Each on
+    // a line of its own: the threads poll `position` while the others are
+    // written.
+    alignas(64) std::atomic<int> position{0};
     std::atomic<int> pieceCount{0};
-    std::atomic<int> piecesDone{0};
+    std::atomic<int> piecesPosition{0};
     std::atomic<int> quit{0};
-    std::atomic<int> sleepers{0};  // pool threads asleep on `position`
-    CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
+    alignas(64) std::atomic<int> sleepers{0};  // pool threads asleep on `position`
+    alignas(64) CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
     std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
     int pieceCapacity = 0;
     // The rows of a strip: the grid's rows fall into strips of this height,
