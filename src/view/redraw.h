@@ -37,11 +37,11 @@ extern int gRedrawWalksEveryCell;
 // drawing every step would show by then. Anything else that draws on the view
 // or reads the back buffer first brings the picture up to date with this.
 void FlushDeferredRedraw();
-// The panel cell id (drawn at rect on the window DC) shows text at the next
-// frame; false when it is to be drawn now.
-bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style);
 // -1: frames where a desktop backend shows the windows; 0: every step drawn
 // at once; 1: frames (the tests compare the two).
 extern int gRedrawFrames;
+// The panel cell id (drawn at rect on the window DC) shows text at the next
+// frame; false when it is to be drawn now.
+bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style);
 
 void ResetRedrawGlobals();

@@ -81,10 +81,10 @@ extern DrawLattice gDrawLattice;
 // Screen position of a stock-local point, each coordinate truncated toward
 // zero and stopped at the ends of the integer range. Only reads gView, takes no
 // lock and allocates nothing: the cutting workers call it.
-// The same point before truncation.
-void ProjectPointExact(double x, double y, double z, double* sx, double* sy);
 void ProjectPointShort(double x, double y, double z, std::int16_t* sx, std::int16_t* sy);
 void ProjectPointInt(double x, double y, double z, int* sx, int* sy);
+// The same screen position before truncation.
+void ProjectPointExact(double x, double y, double z, double* sx, double* sy);
 
 // After a change of the azimuth or the tilt: the copies, sines, cosines and
 // the eye direction; with a stock also the traversal order and the sector.
