@@ -145,6 +145,15 @@ class CellBlocks {
     int minX, minY, maxX, maxY;
   };
 
+  // The first and last column and row of block b's cells.
+  struct CellRange {
+    int c0, r0, c1, r1;
+  };
+  CellRange CellsOf(int b) const {
+    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
+    return CellRange{c0, r0, std::min(colHi_, c0 + size_ - 1), std::min(rowHi_, r0 + size_ - 1)};
+  }
+
   static bool Meets(const Box& b, const RECT& r) {
     return !(b.maxX < r.left || b.minX > r.right || b.maxY < r.top || b.minY > r.bottom);
   }
@@ -166,8 +175,7 @@ class CellBlocks {
   void Measure(int b) {
     const StockGrid& g = gStockGrid;
     const DrawLattice& L = gDrawLattice;
-    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
-    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    const auto [c0, r0, c1, r1] = CellsOf(b);
     const std::int16_t* SX = g.screenXY;
     const std::int16_t* SY = g.screenXY + g.nodeCount;
     int minX = INT16_MAX, minY = INT16_MAX, maxX = INT16_MIN, maxY = INT16_MIN;
@@ -192,8 +200,7 @@ class CellBlocks {
     auto inside = [&](int idx) {
       return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom;
     };
-    const int c0 = colLo_ + (b % colBlocks_) * size_, r0 = rowLo_ + (b / colBlocks_) * size_;
-    const int c1 = std::min(colHi_, c0 + size_ - 1), r1 = std::min(rowHi_, r0 + size_ - 1);
+    const auto [c0, r0, c1, r1] = CellsOf(b);
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {
         const CellRef cell = CellAt(L, c, r);
@@ -262,8 +269,7 @@ void DrawStockRegion(HDC dc, const RECT& r, bool blocks) {
   DeleteObject(clip);
 }
 
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-long Area(const RECT& r) { return Empty(r) ? 0 : static_cast<long>(r.right - r.left) * (r.bottom - r.top); }
+long Area(const RECT& r) { return IsRectEmpty(r) ? 0 : static_cast<long>(r.right - r.left) * (r.bottom - r.top); }
 
 // The union of rectangles on a surface of the desktop's size, pixel by pixel.
 class PixelMask {
@@ -279,8 +285,8 @@ class PixelMask {
       before = RECT{0, 0, 0, 0};
     }
     r = IntersectRects(r, RECT{0, 0, width_, height_});
-    if (::Empty(r)) return;
-    box_ = ::Empty(box_) ? r : Covering(box_, r);
+    if (IsRectEmpty(r)) return;
+    box_ = UnionRects(box_, r);
     for (int y = r.top; y < r.bottom; ++y) {
       std::uint8_t* row = bits_.data() + static_cast<size_t>(y) * width_;
       if (y >= before.top && y < before.bottom && before.left < before.right) {
@@ -291,7 +297,7 @@ class PixelMask {
       }
     }
   }
-  bool Empty() const { return ::Empty(box_); }
+  bool Empty() const { return IsRectEmpty(box_); }
   const RECT& Box() const { return box_; }
   // run(y, from, to) for each run of pixels of row y within [left, right)
   // that are marked (or, with marked false, unmarked).
@@ -426,7 +432,7 @@ void DrawFrame() {
     gCutHighlight = CUT_HIGHLIGHT_CUTTING;
     for (const RECT& piece : f.pieces) {
       const RECT r = IntersectRects(piece, gCanvas.viewRect);
-      if (Empty(r)) continue;
+      if (IsRectEmpty(r)) continue;
       BitBlt(f.scratch, r.left, r.top, r.right - r.left, r.bottom - r.top, f.back, r.left, r.top, SRCCOPY);
       DrawStockRegion(f.back, r, true);
       for (int y = r.top; y < r.bottom; ++y)
