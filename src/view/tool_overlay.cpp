@@ -36,6 +36,20 @@ int SectionCount() {
 
 POINT Screen(int index) { return POINT{gToolShape.screenX[index], gToolShape.screenY[index]}; }
 
+void Grow(ToolRedrawRect& box, int x, int y) {
+  box.minX = std::min(box.minX, x);
+  box.maxX = std::max(box.maxX, x);
+  box.minY = std::min(box.minY, y);
+  box.maxY = std::max(box.maxY, y);
+}
+
+// The corners of the projected attachment sections.
+void GrowByAttachment(ToolRedrawRect& box) {
+  const ToolShape& s = gToolShape;
+  for (int k = 0; k < s.sectionCount; ++k)
+    for (const auto& c : s.attachmentCorners[k]) Grow(box, c[0], c[1]);
+}
+
 // Polylines of two points each, one per angle.
 const std::array<int, TOOL_SHAPE_ANGLES> kTwoPoints = [] {
   std::array<int, TOOL_SHAPE_ANGLES> counts{};
@@ -249,16 +263,11 @@ void SetToolScreenBoxAt(const double position[3]) {
     for (const int k : edges.points) {
       std::int16_t x, y;
       ProjectOutlinePoint(base, k, &x, &y);
-      box.minX = std::min<int>(box.minX, x), box.maxX = std::max<int>(box.maxX, x);
-      box.minY = std::min<int>(box.minY, y), box.maxY = std::max<int>(box.maxY, y);
+      Grow(box, x, y);
     }
   }
   ProjectSections(base);
-  for (int k = 0; k < s.sectionCount; ++k)
-    for (const auto& c : s.attachmentCorners[k]) {
-      box.minX = std::min(box.minX, c[0]), box.maxX = std::max(box.maxX, c[0]);
-      box.minY = std::min(box.minY, c[1]), box.maxY = std::max(box.maxY, c[1]);
-    }
+  GrowByAttachment(box);
   gToolRedrawRect = box;
 }
 
@@ -322,15 +331,8 @@ void ComputeToolScreenBox() {
     return;
   }
   box = ToolRedrawRect{-9999, -9999, 9999, 9999};
-  auto grow = [&](int x, int y) {
-    box.minX = std::min(box.minX, x);
-    box.maxX = std::max(box.maxX, x);
-    box.minY = std::min(box.minY, y);
-    box.maxY = std::max(box.maxY, y);
-  };
-  for (int k = 0; k < s.pointCount; ++k) grow(s.screenX[k], s.screenY[k]);
-  for (int k = 0; k < s.sectionCount; ++k)
-    for (const auto& c : s.attachmentCorners[k]) grow(c[0], c[1]);
+  for (int k = 0; k < s.pointCount; ++k) Grow(box, s.screenX[k], s.screenY[k]);
+  GrowByAttachment(box);
 }
 
 void DrawToolAtControlPoint(HDC dc) {
