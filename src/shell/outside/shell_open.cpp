@@ -1,9 +1,8 @@
 #include "shell/outside/shell_open.h"
 
-#include <sys/stat.h>
-
 #include "kernel/program_flags.h"
 #include "nc/run_logs.h"
+#include "platform/os/file_system.h"
 #include "platform/os/processes.h"
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
@@ -13,11 +12,6 @@ int gShellOpenLaunches = 0;
 
 namespace {
 std::string Text(const char* english, const char* japanese) { return gLanguageEnglish ? english : japanese; }
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // The desktop opens files through the desktop's own opener; where the file is
 // gone or no opener is installed, the user is told instead of seeing nothing.
