@@ -205,12 +205,8 @@ void SyncCursorAndCapture() {
   if (QtTopLevel* now = QtWindowOf(capture)) now->canvas->grabMouse();
 }
 
-// The keyboard follows the program's SetFocus to a top-level window when the
-// desktop left it with another window of ours, or the pointer is over the one
-// asked for (the program asks as the mouse moves over its main window); a
-// window of another program keeps it otherwise.
-unsigned long gFocusRequestsSeen = 0;
-HWND gActivateAfterModal = nullptr;
+unsigned long gFocusRequestsSeen = 0;  // the program's SetFocus calls answered so far
+HWND gActivateAfterModal = nullptr;    // the owner of the modal window that closed
 bool gModalEnded = false;
 
 void Activate(QWidget* window) {
@@ -218,6 +214,10 @@ void Activate(QWidget* window) {
   window->activateWindow();
 }
 
+// The keyboard follows the program's SetFocus to a top-level window when the
+// desktop left it with another window of ours, or the pointer is over the one
+// asked for (the program asks as the mouse moves over its main window); a
+// window of another program keeps it otherwise.
 void SyncFocus() {
   // Qt gives the keyboard back to a dialog that is still open; a modal window
   // without a Qt parent would otherwise leave it with nobody once it closed.
