@@ -153,11 +153,15 @@ void RemoveStaleSiblingsIn(const std::string& folder, const std::string& base) {
 
 void RemoveStaleSiblings(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  RemoveStaleSiblingsIn(folder, (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~");
+  RemoveStaleSiblingsIn(FolderOf(path), (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~");
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
 
 void RemoveStaleSiblingFiles(const std::string& folder) { RemoveStaleSiblingsIn(folder.empty() ? "." : folder, ""); }
 

@@ -35,6 +35,8 @@ std::string GetFullPath(const std::string& path);
 // folder that differs only in letter case (ASCII). 1 and out = the path found; else 0.
 int FindFileCaseInsensitive(const std::string& path, std::string& out);
 
+// The folder that holds path: "." when path names no folder, "/" at the root.
+std::string FolderOf(const std::string& path);
 // One folder level; 1 when it exists afterwards.
 int CreateFolder(const std::string& path);
 int DeleteFile(const std::string& path);                            // 1 removed

@@ -81,11 +81,6 @@ void SetUpWheel() {
   gWheelSupport = WHEEL_SYSTEM;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 // A save writes a temporary file beside its target and renames it over the
 // target, so one killed part way leaves that file behind: those of processes
 // that no longer run go at the start, from the folders this run saves into.
