@@ -1,5 +1,6 @@
 // Redrawing what one cutting step changed: the dirty part of the stock picture
-// (RedrawDirtyRegion, in view/stock_render.h) and the moved tool.
+// (RedrawDirtyRegion, in view/stock_render.h) and the moved tool; on the desktop
+// a real cut's steps at most once a frame.
 #pragma once
 #include "platform/canvas/gdi_types.h"
 #include "platform/window/window_types.h"

@@ -38,12 +38,12 @@ HGDIOBJ GetCurrentObject(HDC dc, int kind);
 int SelectClipRgn(HDC dc, HRGN region);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 // The colour before; CLR_INVALID when dc is no device context.
 COLORREF SetTextColor(HDC dc, COLORREF color);
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 int SetPolyFillMode(HDC dc, int mode);
 int GetPolyFillMode(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
