@@ -443,8 +443,11 @@ TEST(CanvasText, PanelLettersKeepTheirShapes) {
       for (int x = left; x <= right; ++x) inked += s.At(x, y) == kBlue;
       EXPECT_LT(inked, right - left + 1) << letter << " row " << y - top;
     }
-    if (letter[0] == 'M')
-      for (int y = top; y <= bottom; ++y) EXPECT_TRUE(s.At(left, y) == kBlue && s.At(right, y) == kBlue) << "M row " << y - top;
+    if (letter[0] == 'M') {
+      for (int y = top; y <= bottom; ++y) {
+        EXPECT_TRUE(s.At(left, y) == kBlue && s.At(right, y) == kBlue) << "M row " << y - top;
+      }
+    }
     SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
   }
   DeleteObject(font);

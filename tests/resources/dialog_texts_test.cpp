@@ -368,7 +368,9 @@ TEST(DialogTexts, EveryTemplateCarriesItsTextsAsTheyStand) {
     const DialogTemplate& t = *e.dialog;
     SCOPED_TRACE(t.resourceId);
     EXPECT_EQ(t.titleJa, e.titleJa);
-    if (e.titleEn) EXPECT_EQ(t.titleEn, e.titleEn);
+    if (e.titleEn) {
+      EXPECT_EQ(t.titleEn, e.titleEn);
+    }
     for (const Text& text : e.texts) {
       if (text.id == kAny) {
         bool found = false;

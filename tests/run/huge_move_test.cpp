@@ -934,7 +934,7 @@ TEST_F(HugeMoveTest, ATipBeyondTheRangeOfTheHeightsEndsTheRunWithAnErrorAndLeave
       Run(id);
       gToolTable.shifts[1] = 0.0f;
       SelectTool(1, 1, 0);
-      EXPECT_EQ(gRunEndCode, ALARM_NC_ERROR_BASE + NC_ERROR_POSITION_RANGE) << c.name << " in command " << id;
+      EXPECT_EQ(gRunEndCode, static_cast<int>(ALARM_NC_ERROR_BASE) + NC_ERROR_POSITION_RANGE) << c.name << " in command " << id;
       const StockGrid& g = gStockGrid;
       EXPECT_TRUE(std::all_of(g.heights, g.heights + g.nodeCount, [](float h) { return std::isfinite(h); }))
           << c.name << " in command " << id;
