@@ -89,12 +89,15 @@ double MinMoveLength() { return gController.unitTolerance; }
 
 namespace {
 
+// A whole number of steps as an int, stopped at the end of the int range.
+int StepsOf(double q) { return q >= 2147483647.0 ? 2147483647 : static_cast<int>(q); }
+
 // A marking tool engraves the square around each position: steps of at most
 // its radius leave no gap between them.
 int AtLeastKegakiSteps(int n, double length, int kegaki, double diameter) {
   if (kegaki && diameter > 0.0) {
     const double k = std::trunc(2.0 * length / diameter + 0.99);
-    if (k > n) n = k >= 2147483647.0 ? 2147483647 : static_cast<int>(k);
+    if (k > n) n = StepsOf(k);
   }
   return n < 1 ? 1 : n;
 }
@@ -102,13 +105,11 @@ int AtLeastKegakiSteps(int n, double length, int kegaki, double diameter) {
 }  // namespace
 
 int ComputeStepCount(double length, double pitch, int kegaki, double diameter) {
-  const double q = std::ceil(length / pitch);
-  return AtLeastKegakiSteps(q >= 2147483647.0 ? 2147483647 : static_cast<int>(q), length, kegaki, diameter);
+  return AtLeastKegakiSteps(StepsOf(std::ceil(length / pitch)), length, kegaki, diameter);
 }
 
 int ComputeFastStepCount(double length, double pitch, int kegaki, double diameter) {
-  const double q = std::trunc(length / pitch + 0.99);
-  return AtLeastKegakiSteps(q >= 2147483647.0 ? 2147483647 : static_cast<int>(q), length, kegaki, diameter);
+  return AtLeastKegakiSteps(StepsOf(std::trunc(length / pitch + 0.99)), length, kegaki, diameter);
 }
 
 int IsRunWorking() { return gRunMode != RUN_MODE_IDLE && !gRunPaused; }
