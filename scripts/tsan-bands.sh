@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The cutting pool's tests under ThreadSanitizer: builds test_kernel with
-# -fsanitize=thread (no AddressSanitizer) into a tree of its own and runs the
-# band, pool and height-query tests and the fast engine's band test there, and test_run's runs of
-# both engines on bands under every check setting. Not part of `make test` (a second
-# full build); run it after changing the pool or what its threads read.
+# The cutting pool's tests under ThreadSanitizer: builds test_kernel and
+# test_run with -fsanitize=thread (no AddressSanitizer) into a tree of its own
+# and runs there the band, pool and height-query tests, the fast engine's band
+# test, and test_run's runs of both engines on bands under every check setting.
+# Not part of `make test` (a second full build); run it after changing the pool
+# or what its threads read.
 #
 #   scripts/tsan-bands.sh [build dir, default build/tsan]
 set -euo pipefail
