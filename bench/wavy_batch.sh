@@ -9,10 +9,9 @@
 # really hits it (a 5 mm projection under a holder of 20 mm, with a 4 mm
 # flute), timed under ARBOR CHECK CUT, where the holder cuts on, and its alarms
 # under the default settings, where the first ends the run; then a job of 10
-# moves. Every figure is
-# also given as a ratio to the reference loop of wavy_finish_bench (the plain
-# vectorised envelope loop over the same path and grid, one thread),
-# measured in the same sitting.
+# moves. Every figure is also given as a ratio to the reference loop of
+# wavy_finish_bench (the plain vectorised envelope loop over the same path and
+# grid, one thread), measured in the same sitting.
 #
 #   bench/wavy_batch.sh [build dir, default build/bench] [--pitches]
 #
