@@ -77,8 +77,10 @@ void RefreshFrontWallPoints() {
 }
 
 // The stock inside r on dc as the full render leaves it there: background,
-// every visible cell that may reach into r, the front walls.
-void DrawStockRegion(HDC dc, const RECT& r, bool blocks) {
+// every visible cell that may reach into r, the front walls. blocksReady:
+// gCellBlocks was prepared for the lattice as it stands (false: no cell is
+// visible).
+void DrawStockRegion(HDC dc, const RECT& r, bool blocksReady) {
   const StockGrid& g = gStockGrid;
   HRGN clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
   SelectClipRgn(dc, clip);
@@ -100,7 +102,7 @@ void DrawStockRegion(HDC dc, const RECT& r, bool blocks) {
       RefreshWallPoints(cell);
       draw(cell);
     });
-  } else if (blocks) {
+  } else if (blocksReady) {
     RefreshFrontWallPoints();
     gCellBlocks.ForEachCellNear(r, draw);
   }
@@ -203,7 +205,7 @@ struct FrameState {
     bool hasClip;
     RECT clip;
   };
-  std::vector<Cell> cells;
+  std::vector<Cell> panelCells;
   std::uint32_t lastFrameTick = 0;
   bool drawing = false;
   HDC scratch = nullptr;
@@ -218,7 +220,7 @@ struct FrameState {
     pieceStartArea.clear();
     lastBack = lastWindow = RECT{0, 0, 0, 0};
     pending = toolPending = false;
-    cells.clear();
+    panelCells.clear();
   }
 };
 FrameState gFrame;  // UI thread only
@@ -294,7 +296,7 @@ void DrawFrame() {
     DrawTool(f.window);
   }
   if (windowLive)
-    for (const FrameState::Cell& c : f.cells) {
+    for (const FrameState::Cell& c : f.panelCells) {
       HDC dc = f.window;
       const DeviceContext kept = *dc;
       dc->font = c.font, dc->textColor = c.textColor, dc->bkColor = c.bkColor, dc->bkMode = c.bkMode;
@@ -326,9 +328,9 @@ bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT sty
   }
   FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor,
                         dc->bkMode, dc->hasClip, dc->clip};
-  auto same = std::find_if(f.cells.begin(), f.cells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
-  if (same != f.cells.end()) f.cells.erase(same);
-  f.cells.push_back(std::move(cell));
+  auto same = std::find_if(f.panelCells.begin(), f.panelCells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
+  if (same != f.panelCells.end()) f.panelCells.erase(same);
+  f.panelCells.push_back(std::move(cell));
   f.pending = true;
   f.back = gCanvas.backDc, f.window = dc;
   FrameIfDue();
@@ -349,12 +351,10 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   // rectangle, but the cells it is a corner of reach as far as their other
   // corners, and each of them may take a new shade all over: both rectangles
   // take them in whole, or slivers of their old shades stay behind.
-  const bool blocks = gCellBlocks.Prepare();
-  RECT cells{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  if (blocks) {
-    cells = gCellBlocks.MeasureAndReach(Grown(d, 0));
-  }
-  const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cells), view);
+  const bool blocksReady = gCellBlocks.Prepare();
+  RECT cellReach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  if (blocksReady) cellReach = gCellBlocks.MeasureAndReach(Grown(d, 0));
+  const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cellReach), view);
   if (!IsRectEmpty(r)) {
     if (defer) {
       RecordBack(r);
@@ -363,7 +363,7 @@ void RedrawDirtyRegion(HDC dc, int merge) {
       // No frame here: the tool's redraw that follows takes this step's area
       // along.
     } else {
-      DrawStockRegion(dc, r, blocks);
+      DrawStockRegion(dc, r, blocksReady);
     }
   }
 
@@ -371,7 +371,7 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   if (d.maxX < view.left || d.minX > view.right || d.maxY < gCanvas.clientRect.top ||
       d.minY > gCanvas.clientRect.bottom)
     return;
-  const RECT copy = Covering(Grown(d, PixelsPerPitch(0.5)), cells);
+  const RECT copy = Covering(Grown(d, PixelsPerPitch(0.5)), cellReach);
   if (merge) {
     ToolRedrawRect& t = gToolRedrawRect;
     t.minX = std::min(t.minX, copy.left);
