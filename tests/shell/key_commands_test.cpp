@@ -7,6 +7,7 @@
 #include "platform/os/processes.h"
 #include "resources/command_ids.h"
 #include "shell/commands/nc_selection.h"
+#include "shell/outside/shell_open.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
 #include "stock/difference_state.h"
@@ -125,6 +126,18 @@ TEST_F(KeyTest, FunctionKeysOpenTheDefinitionFilesInTheirEditors) {
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(RecordedMessageBoxes()[0].text, "Please reboot VESKAL for reflection of setting after edit");
   EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Editing INI-FILE");
+}
+
+// F1 asks for the help the way Help > Help does, so a missing help or opener is
+// said the same way.
+TEST_F(KeyTest, F1OpensTheHelpAsTheMenuDoes) {
+  const std::string help = gHelpPath;
+  ResetShellOpenRequests();
+  gHelpPath = "/d/HELP/index.htm";
+  Key(VK_F1);
+  EXPECT_EQ(gShellOpenRequests, std::vector<std::string>{"/d/HELP/index.htm"});
+  ResetShellOpenRequests();
+  gHelpPath = help;
 }
 
 TEST_F(KeyTest, GoAndEscapeActOnlyOnAHeldRunThatWaitsForNoRelease) {

@@ -37,6 +37,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/outside/editor_bridge.h"
+#include "shell/outside/shell_open_services.h"
 #include "shell/plugins/plugin_host.h"
 #include "shell/startup/command_line_requests.h"
 #include "stock/difference.h"
@@ -156,7 +157,7 @@ void SaveViewAsPng(HWND hwnd) {
   SaveDcRegionAsPng("tmp.png", gCanvas.backDc, gCanvas.viewRect.left, gCanvas.viewRect.top, gCanvas.viewWidth,
                     gCanvas.viewHeight);
   SetModeCursor();
-  OpenWithAssociatedProgram("tmp.png");
+  ShellOpenFile(hwnd, "tmp.png");
 }
 
 void ArmZoomBox(HWND hwnd) {
@@ -184,7 +185,7 @@ bool FunctionKey(HWND hwnd, int vk) {
                      MB_OK | MB_TOPMOST);
         LaunchEditor(hwnd, e.iniEditor, gIniPath);
       } else {
-        OpenWithAssociatedProgram(gHelpPath);
+        ShellOpenFile(hwnd, gHelpPath);
       }
       return true;
     case VK_F1 + 1:
