@@ -22,6 +22,7 @@
 #include "resources/settings_dialogs.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
+#include "shell/outside/shell_open.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
@@ -138,8 +139,8 @@ TEST_F(DesktopViewTest, AfterADetailedPictureTheNextRepaintKeepsTheWalls) {
                        Case{Qt::Key_P, Qt::NoModifier, 0}}) {
     Then("the normal picture", [] {
       RepaintEverything();
-      SetLaunchRecording(1);
-      ResetRecordedLaunches();
+      SetLaunchRecording(1);  // nothing is really opened
+      ResetShellOpenRequests();
       return true;
     });
     Settle();
@@ -156,7 +157,7 @@ TEST_F(DesktopViewTest, AfterADetailedPictureTheNextRepaintKeepsTheWalls) {
     });
     Settle();
     Then("the discolouration range, OK", [this, c] {
-      EXPECT_EQ(RecordedLaunches().size(), c.launches) << c.key;
+      EXPECT_EQ(gShellOpenRequests.size(), c.launches) << c.key;
       SetLaunchRecording(0);
       AnswerModal([](QWidget* w) {
         if (w->objectName() != "dialog217") return false;
