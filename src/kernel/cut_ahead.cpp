@@ -97,6 +97,9 @@ struct CutAheadState {
     unsigned merged = 0;              // positions merged (the run thread's)
     unsigned wokenAt = 0;             // positions handed out at the last wake (the run thread's)
     unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
+    // Positions that could be handed out since the last drain, and in the
+    // run of them before it (the run thread's).
+    unsigned runLength = 0, lastRunLength = 0;
     bool lastHanded = false;
     bool clearedAfter = false, summaryResetAfter = false, sweepClearedAfter = false;
 };
@@ -206,11 +209,23 @@ namespace {
 
 // Whether a footprint of rows x columns nodes is handed out at all (else the
 // queue is drained for it).
-bool HandOutFootprint(long long rows, long long columns, int minNodes) {
-    const bool handed = gAhead.allowed && rows > 0 && rows <= kRowMax && rows * columns >= minNodes &&
+// shortRunsStay: a sweep, cut here while its run between drains is short
+// and its footprint small (nothing of such a run is pending, so nothing is
+// drained for it).
+bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shortRunsStay) {
+    CutAheadState& a = gAhead;
+    const bool handed = a.allowed && rows > 0 && rows <= kRowMax && rows * columns >= minNodes &&
                         rows * columns <= CUT_AHEAD_MAX_NODES;
-    if (!handed) DrainCutAhead();
-    return handed;
+    if (!handed) {
+        DrainCutAhead();
+        return false;
+    }
+    if (!shortRunsStay || minNodes <= 0) return true;
+    ++a.runLength;
+    // Once one is pending the rest follow it: cut here, a sweep would not
+    // see what those before it leave.
+    return Pending() || rows * columns >= CUT_AHEAD_MIN_LONE_SWEEP_NODES || a.runLength >= CUT_AHEAD_MIN_RUN ||
+           a.lastRunLength >= CUT_AHEAD_MIN_RUN;
 }
 
 // The next slot, the oldest position merged first when the queue is full.
@@ -259,7 +274,7 @@ bool HandPositionAhead(int firstRow, int lastRow) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns, gCutAheadMinNodes)) return false;
+    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns, gCutAheadMinNodes, false)) return false;
     AheadPosition& p = NextSlot();
     p.rule = R;
     p.sweep = false;
@@ -277,7 +292,7 @@ bool HandSweepAhead(const SweepMove& m) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes)) return false;
+    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes, true)) return false;
     AheadPosition& p = NextSlot();
     gAhead.moves[gAhead.handed.load(std::memory_order_relaxed) % kQueueLength] = m;
     p.sweep = true;
@@ -293,6 +308,10 @@ bool HandSweepAhead(const SweepMove& m) {
 
 void DrainCutAhead() {
     CutAheadState& a = gAhead;
+    if (a.runLength > 0) {
+        a.lastRunLength = a.runLength;
+        a.runLength = 0;
+    }
     if (!Pending()) return;
     while (Pending()) MergeOldest();
     a.lastHanded = false;
@@ -463,6 +482,7 @@ void ResetCutAhead() {
     a.idle.store(0, std::memory_order_relaxed);
     a.merged = 0;
     a.wokenAt = 0;
+    a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
 }
 

@@ -34,6 +34,18 @@ extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footpri
 // 8 bands took 143-163 ms so against 194-201 ms with 1,024 as the limit).
 constexpr int CUT_AHEAD_MIN_SWEEP_NODES = 256;
 extern int gCutAheadMinSweepNodes;
+// The fewest sweeps between two drains worth handing out when each has fewer
+// than CUT_AHEAD_MIN_LONE_SWEEP_NODES nodes: a run of them costs a wake of the
+// bands and a wait for all of them at the drain. While the run before was
+// shorter, such sweeps are cut on the calling thread until the run reaches
+// this length or one of it is handed out (those after it follow it). A holder
+// that reaches the stock every other move drains after each sweep: on the
+// wavy finish at a 0.25 mm grid (about 600 nodes a sweep) 8 bands took 204 ms
+// against 166 ms on one thread, and 146 ms so; at 0.1 mm (about 3,800 nodes)
+// the lone sweeps handed out still pay. With gCutAheadMinSweepNodes 0 every
+// sweep is handed out.
+constexpr unsigned CUT_AHEAD_MIN_RUN = 4;
+constexpr long long CUT_AHEAD_MIN_LONE_SWEEP_NODES = 2048;
 
 // The run thread's call after the shared records took the results of the
 // positions drained (the run's own state that follows a step's result).

@@ -59,8 +59,11 @@ constexpr int kStepsWithOffsetMarks = 5;  // every fifth move marks its cut node
 // A run of the path on the given band count (0: no pool); minNodes 0 splits
 // every sweep into as many pieces as its lines and the pool allow. ahead: the
 // sweeps go to the bands cutting ahead, whatever their size; every > 0: only
-// every every-th move's results are recorded, after those before are taken.
-RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ahead = false, int every = 1) {
+// every every-th move's results are recorded, after those before are taken;
+// aheadMinNodes: the fewest nodes of a sweep handed ahead (0: every sweep,
+// however short its run between drains).
+RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ahead = false, int every = 1,
+                    int aheadMinNodes = 0) {
     ResetWorld();
     gFastEngine = 1;
     gBatchMode = batch ? 1 : 0;
@@ -79,7 +82,7 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ah
     gStockPick.watchedNode = 40 + 32 * 81;
     gStockPick.heightTest = 0;
     StartCutThreads();
-    gCutAheadMinSweepNodes = 0;
+    gCutAheadMinSweepNodes = aheadMinNodes;
     AllowCutAhead(ahead, nullptr);
     RunRecord rec;
     int index = 0;
@@ -163,6 +166,22 @@ TEST_F(SweepBandsTest, SweepsCutAheadLeaveWhatOneThreadLeaves) {
             SCOPED_TRACE(bands);
             ExpectSameRun(single, RunSweeps(bands, 0, true, ARBOR_CHECK_NO, true, every));
             EXPECT_GE(PositionsHandedAhead(), 6u);  // counted from the run's reset
+        }
+    }
+}
+
+// With the run's own limits, short runs of small sweeps between drains stay
+// on the calling thread, and a small sweep after one handed out follows it
+// to the bands: the same stock, marks and records as one thread whichever
+// sweeps of the path are handed out.
+TEST_F(SweepBandsTest, SweepsKeptFromShortRunsLeaveWhatOneThreadLeaves) {
+    for (int every : {1, 2, 3, 1000}) {
+        SCOPED_TRACE(every);
+        const RunRecord single = RunSweeps(0, 0, true, ARBOR_CHECK_NO, false, every);
+        for (int bands : {3, 8}) {
+            SCOPED_TRACE(bands);
+            ExpectSameRun(single,
+                          RunSweeps(bands, 0, true, ARBOR_CHECK_NO, true, every, CUT_AHEAD_MIN_SWEEP_NODES));
         }
     }
 }
