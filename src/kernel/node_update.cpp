@@ -752,7 +752,7 @@ struct BandCut {
     bool ZonesPassOver(int from, int to) const {
         if (R.clearanceTest || R.shankRequirement || R.arborLevel == ARBOR_CHECK_OUTPUT || std::isnan(zonesFloorZ))
             return false;
-        const double limit = zonesFloorZ - (1e-6 + 1e-12 * std::fabs(zonesFloorZ));
+        const double limit = zonesFloorZ - ZoneMargin(zonesFloorZ, 0.0);
         const int lo = std::min(from, to), hi = std::max(from, to);
         return HighestInBox(R.heights + rowBase + lo, R.nx, hi - lo + 1, 1, -std::numeric_limits<double>::infinity(),
                             limit) < limit;

@@ -12,13 +12,7 @@
 
 int gReachProofs = 1;
 
-namespace {
-
-// Far more than the rounding of a zone's height from the tip and its offset
-// (a few ulps of values of at most thousands of millimetres).
-double Margin(double tip, double top) { return 1e-6 + 1e-12 * (std::fabs(tip) + std::fabs(top)); }
-
-}  // namespace
+double ZoneMargin(double tip, double top) { return 1e-6 + 1e-12 * (std::fabs(tip) + std::fabs(top)); }
 
 double ZonesFloorAboveTip(const NodeRule& R) {
     const ToolProfile& p = R.p;
@@ -59,7 +53,7 @@ double ZonesFloorAboveTip(const NodeRule& R) {
 bool ZonesStayAbove(const NodeRule& R, double tip, double top) {
     const double floor = ZonesFloorAboveTip(R);
     if (floor == std::numeric_limits<double>::infinity()) return true;
-    return tip + floor > top + Margin(tip, top);  // false for a value not a number
+    return tip + floor > top + ZoneMargin(tip, top);  // false for a value not a number
 }
 
 void ProveChecksOutOfReach(NodeRule& R) {

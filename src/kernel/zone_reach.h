@@ -10,6 +10,11 @@
 
 struct NodeRule;
 
+// The margin by which a zone's lowest point must clear a height near tip and
+// top: far more than the rounding of a zone's height from the tip and its
+// offset (a few ulps of values of at most thousands of millimetres).
+double ZoneMargin(double tip, double top);
+
 // The lowest height above the tip of any zone beyond the flute limit of R's
 // tool; +infinity when it has none, not a number when it cannot be told.
 double ZonesFloorAboveTip(const NodeRule& R);

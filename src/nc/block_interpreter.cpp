@@ -354,9 +354,7 @@ void ReadTWord(NcLineWords& w) {
     CancelLengthCompensation();
     return;
   }
-  m.lengthComp = 1;
-  m.lengthOffset = CheckedToolOffset(static_cast<double>(gToolOffsets.hLength[h] + gToolOffsets.hWear[h]));
-  m.lastLengthOffset = m.lengthOffset;
+  SetLengthCompensation(1);
   b.tWord = b.toolChange;
 }
 

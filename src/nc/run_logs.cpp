@@ -91,7 +91,7 @@ void WriteLogMessage(const std::string& caption, const std::string& text) {
   // be told elsewhere, not when the log is closed.
   if (log != nullptr && std::fputs(line.c_str(), log) >= 0 && std::fflush(log) == 0) return;
   // Nobody is there to see a box: standard error is the one place left.
-  if (gLogFile && log == gLogFile.get()) gLogFailureTold = true;
+  if (gLogFile) gLogFailureTold = true;
   std::fprintf(stderr, "veskal: %s: [%s] %s\n", kBatchLogName, caption.c_str(), text.c_str());
 }
 

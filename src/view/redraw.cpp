@@ -240,12 +240,15 @@ void RecordBack(const RECT& r) {
   FrameState& f = gFrame;
   f.backMask.Mark(r, f.lastBack);
   f.lastBack = r;
-  if (!f.pieces.empty() && Area(Covering(f.pieces.back(), r)) <= 4 * f.pieceStartArea.back()) {
-    f.pieces.back() = Covering(f.pieces.back(), r);
-  } else {
-    f.pieces.push_back(r);
-    f.pieceStartArea.push_back(std::max(Area(r), 1L));
+  if (!f.pieces.empty()) {
+    const RECT joined = Covering(f.pieces.back(), r);
+    if (Area(joined) <= 4 * f.pieceStartArea.back()) {
+      f.pieces.back() = joined;
+      return;
+    }
   }
+  f.pieces.push_back(r);
+  f.pieceStartArea.push_back(std::max(Area(r), 1L));
 }
 
 void DrawFrame();

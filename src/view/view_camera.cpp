@@ -223,6 +223,17 @@ void SetVisibleDrawRange() {
                &L.visRowLastCell);
 }
 
+void RestoreNormalDetail(int mesh, const DrawLattice& kept) {
+  gDefineSettings.meshMode = mesh;
+  ComputeDisplayStep(1);
+  gDrawLattice.minCol = kept.minCol;
+  gDrawLattice.maxCol = kept.maxCol;
+  gDrawLattice.minRow = kept.minRow;
+  gDrawLattice.maxRow = kept.maxRow;
+  SetVisibleDrawRange();
+  BuildWallOutlines();
+}
+
 void CenterViewOnStock() {
   if (gBatchMode) return;
   const StockGrid& g = gStockGrid;

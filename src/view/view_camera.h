@@ -105,6 +105,11 @@ void ProjectStockGridToScreen();
 // from the current heights; ProjectStockGridToScreen builds them too, and a
 // change of the decimation without a new projection needs them anew.
 void BuildWallOutlines();
+// After a picture with every node: MESH MODE, the decimation and the visible
+// range (kept from before) of the normal picture again, and the wall outlines
+// through its front nodes (the detailed projection left them through every
+// node, and the next picture may be drawn without projecting again).
+void RestoreNormalDetail(int mesh, const DrawLattice& kept);
 // 1: every node projected one by one, as where only some are drawn (the
 // whole-row pass is compared with it).
 extern int gNodeByNodeProjection;

@@ -28,7 +28,8 @@ double Luminance(COLORREF c) {
 // Light text (the tool display's cyan, a yellow) nearly vanishes on the light
 // face: it keeps its colour inside a black rim one pixel wide.
 bool NeedsRim(COLORREF text) {
-  const double a = Luminance(text) + 0.05, b = Luminance(STATUS_CELL_FACE) + 0.05;
+  static const double b = Luminance(STATUS_CELL_FACE) + 0.05;
+  const double a = Luminance(text) + 0.05;
   return std::max(a, b) / std::min(a, b) < 2.0;
 }
 }  // namespace

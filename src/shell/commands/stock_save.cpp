@@ -98,14 +98,7 @@ void FullResolutionStep(HWND hwnd) {
     const DrawLattice kept = gDrawLattice;
     ProjectStockGridToScreen();
     RepaintViewOnly(hwnd);
-    gDefineSettings.meshMode = mesh;
-    ComputeDisplayStep(1);
-    gDrawLattice.minCol = kept.minCol;
-    gDrawLattice.maxCol = kept.maxCol;
-    gDrawLattice.minRow = kept.minRow;
-    gDrawLattice.maxRow = kept.maxRow;
-    SetVisibleDrawRange();
-    BuildWallOutlines();  // the detailed projection left them through every node
+    RestoreNormalDetail(mesh, kept);
   } else {
     ShowWaitCursor();
   }

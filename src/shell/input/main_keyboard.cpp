@@ -94,21 +94,6 @@ void DrawOverlaysIntoBackBuffer() {
   if (gMainViewPainters.drawAxisTriad) gMainViewPainters.drawAxisTriad(gCanvas.backDc);
 }
 
-// After a picture with every node: MESH MODE, the decimation and the visible
-// range of the normal picture again, and the wall outlines through its front
-// nodes (the detailed projection left them through every node, and the next
-// picture may be drawn without projecting again).
-void RestoreNormalDetail(int mesh, const DrawLattice& kept) {
-  gDefineSettings.meshMode = mesh;
-  ComputeDisplayStep(1);
-  gDrawLattice.minCol = kept.minCol;
-  gDrawLattice.maxCol = kept.maxCol;
-  gDrawLattice.minRow = kept.minRow;
-  gDrawLattice.maxRow = kept.maxRow;
-  SetVisibleDrawRange();
-  BuildWallOutlines();
-}
-
 // The picture redrawn with every node when the last one was decimated and the
 // user wants the detail; MESH MODE, the display step and the visible range are
 // put back afterwards.
