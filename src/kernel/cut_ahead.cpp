@@ -44,15 +44,14 @@ constexpr double kReachMargin = 1e-6;
 // A position handed out. Band b's thread cuts the rows j with j mod bands = b
 // of every position: the rows near the tool's axis, which hold the most work,
 // are shared out evenly, and a row stays with one thread (and its caches).
+// What a band's rows found goes to the band's summary of the position.
 struct AheadPosition {
     NodeRule rule;
     // A line sweep instead (the fast engine; the move in the state's moves,
-    // same index): each band sweeps its rows of the move; its removal goes
-    // to the record of its first row.
+    // same index): each band sweeps its rows of the move.
     bool sweep = false;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     int bands = 0;
-    RowCutRecord rows[kRowMax];  // row firstRow + k in rows[k]
 };
 
 // Positions a band's holder cuts before it lets the band go, and how far a
@@ -82,6 +81,9 @@ struct AheadBand {
     alignas(64) std::atomic<int> held{0};
     alignas(64) std::atomic<unsigned> next{0};
     alignas(64) CutBandResults scratch;  // used by the holder only
+    // What its rows of each position in the queue found (same index): the
+    // band's own lines, read by the run thread a line for several positions.
+    alignas(64) RowsCutSummary summaries[kQueueLength];
 };
 
 struct CutAheadState {
@@ -95,6 +97,7 @@ struct CutAheadState {
     alignas(64) std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
     alignas(64) NodeBox chunks[kChunkSlots];
     unsigned merged = 0;              // positions merged (the run thread's)
+    unsigned passed = 0;              // every band has cut the positions before this one (the run thread's)
     unsigned wokenAt = 0;             // positions handed out at the last wake (the run thread's)
     unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
     // Positions that could be handed out since the last drain, and in the
@@ -128,10 +131,19 @@ bool ResultsStayPlain(const NodeRule& R) {
 // other thread holds the band; false when one does.
 bool CutBandAhead(int b, unsigned limit);
 
-// Whether every band has cut position number.
+// Whether every band has cut position number. The bands' counts are read
+// again only once the run thread has merged up to the least of them: each
+// lies on a line its band writes with every position.
 bool BandsPassed(unsigned number) {
-    for (int b = 0; b < gAhead.bands; ++b)
-        if (static_cast<int>(gAhead.bandStates[b].next.load(std::memory_order_acquire) - number) <= 0) return false;
+    CutAheadState& a = gAhead;
+    if (static_cast<int>(a.passed - number) > 0) return true;
+    unsigned least = number + kQueueLength;
+    for (int b = 0; b < a.bands; ++b) {
+        const unsigned next = a.bandStates[b].next.load(std::memory_order_acquire);
+        if (static_cast<int>(next - number) <= 0) return false;
+        if (static_cast<int>(next - least) < 0) least = next;
+    }
+    a.passed = least;
     return true;
 }
 
@@ -159,17 +171,30 @@ void MergeOldest() {
     const AheadPosition& p = a.queue[a.merged % kQueueLength];
     WaitForBands(a.merged);
     CutResult& c = gCutResult;
+    const unsigned slot = a.merged % kQueueLength;
     if (p.sweep) {
-        // A band's record is that of its first row, the first rows one per band.
         ClearResultsForSweep();
-        for (int k = 0; k <= std::min(p.lastRow - p.firstRow, p.bands - 1); ++k) c.materialRemoved |= p.rows[k].removed;
+        for (int b = 0; b < p.bands; ++b) c.materialRemoved |= a.bandStates[b].summaries[slot].removed;
     } else {
+        // The rows in order: the first code is that of the first row with one,
+        // the last that of the last, and the summary takes every code after it.
         ClearCutResultForPosition();
-        for (int k = 0; k <= p.lastRow - p.firstRow; ++k) {
-            const RowCutRecord& r = p.rows[k];
+        int firstRow = -1, lastRow = -1, firstCode = -1, lastCode = -1;
+        unsigned mask = 0;
+        for (int b = 0; b < p.bands; ++b) {
+            const RowsCutSummary& r = a.bandStates[b].summaries[slot];
             c.materialRemoved |= r.removed;
-            TakeBandCutDirections(c, r.firstCode, r.lastCode, r.codeMask);
+            mask |= r.codeMask;
+            if (r.firstRow >= 0 && (firstRow < 0 || r.firstRow < firstRow)) {
+                firstRow = r.firstRow;
+                firstCode = r.firstCode;
+            }
+            if (r.lastRow > lastRow) {
+                lastRow = r.lastRow;
+                lastCode = r.lastCode;
+            }
         }
+        TakeBandCutDirections(c, firstCode, lastCode, mask);
     }
     if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
     ++a.merged;
@@ -187,7 +212,7 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
     // Every band a thread of its own: the run thread goes on stepping.
-    if (!allow || !pool.running || pool.threadCount < 2) return;
+    if (!allow || !pool.running || pool.threadCount < 1) return;
     if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(kQueueLength);
     if (!a.moves) a.moves = std::make_unique<SweepMove[]>(kQueueLength);
     if (a.bands != pool.threadCount) return;
@@ -398,7 +423,8 @@ namespace {
 
 // The rows first, first + bands, ... of the sweep p (its own copy of the
 // move: the envelope keeps state in the shape).
-void SweepRowsOf(AheadPosition& p, const SweepMove& move, int first, CutBandResults& scratch) {
+void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, CutBandResults& scratch,
+                 RowsCutSummary& summary) {
     SweepMove m = move;
     m.lineFirst = first;
     m.lineLast = p.lastRow;
@@ -406,7 +432,8 @@ void SweepRowsOf(AheadPosition& p, const SweepMove& move, int first, CutBandResu
     m.out = &scratch;
     StartPlainBandResults(scratch);
     SweepLineMove(m);
-    p.rows[first - p.firstRow].removed = scratch.materialRemoved;
+    summary = RowsCutSummary{};
+    summary.removed = static_cast<int8_t>(scratch.materialRemoved);
 }
 
 bool CutBandAhead(int b, unsigned limit) {
@@ -417,12 +444,15 @@ bool CutBandAhead(int b, unsigned limit) {
     // A few at a time, so that a holder the system stops holds up little; the
     // band's own thread may have gone past limit since the caller looked.
     for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
-        AheadPosition& p = a.queue[next % kQueueLength];
+        const AheadPosition& p = a.queue[next % kQueueLength];
+        RowsCutSummary& summary = band.summaries[next % kQueueLength];
         const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
-        if (first <= p.lastRow && p.sweep)
-            SweepRowsOf(p, a.moves[next % kQueueLength], first, band.scratch);
-        else if (first <= p.lastRow)
-            CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, &p.rows[first - p.firstRow], band.scratch);
+        if (first > p.lastRow)
+            summary = RowsCutSummary{};
+        else if (p.sweep)
+            SweepRowsOf(p, a.moves[next % kQueueLength], first, band.scratch, summary);
+        else
+            CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, summary, band.scratch);
         band.next.store(next + 1, std::memory_order_release);
     }
     band.held.store(0, std::memory_order_release);
@@ -481,6 +511,7 @@ void ResetCutAhead() {
     a.handed.store(0, std::memory_order_relaxed);
     a.idle.store(0, std::memory_order_relaxed);
     a.merged = 0;
+    a.passed = 0;
     a.wokenAt = 0;
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;

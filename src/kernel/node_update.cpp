@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "kernel/current_tool.h"
 #include "kernel/cut_context.h"
@@ -426,7 +427,11 @@ namespace {
 // running state the rows share. Kept in one record so that the node-by-node
 // half-row and the wide one cut each node with the same code.
 struct BandCut {
-    const NodeRule R;  // the band's own copy: the hot loop reads nothing shared
+    // The band's own copy where the rule lies among what the run thread
+    // writes meanwhile, so that the hot loop reads nothing shared; a rule
+    // queued ahead is the position's own and is read in place.
+    std::optional<NodeRule> own;
+    const NodeRule& R;
     const ToolProfile& p = R.p;
     CutBandResults& out;
     const int firstRow, lastRow;
@@ -453,11 +458,10 @@ struct BandCut {
     // The lowest point of every zone beyond the flute limit (not a number
     // where it cannot be told): a stretch of a half-row past the flute whose
     // nodes all stand below it holds nothing a zone could cut or mark.
-    const double zonesFloorZ =
-        gReachProofs ? R.tip + ZonesFloorAboveTip(R) : std::numeric_limits<double>::quiet_NaN();
+    double zonesFloorZ = std::numeric_limits<double>::quiet_NaN();
 
-    BandCut(const NodeRule& rule, CutBandResults& results, int first, int last)
-        : R(rule),
+    BandCut(const NodeRule& rule, CutBandResults& results, int first, int last, bool copyRule = true)
+        : R(copyRule ? own.emplace(rule) : rule),
           out(results),
           firstRow(first),
           lastRow(last),
@@ -498,6 +502,7 @@ struct BandCut {
             plainPaint.cutLineValue = R.cutLineValue;
         }
         wholeRows = plain && !R.shankRequirement && R.arborLevel == ARBOR_CHECK_NO && R.leftHalf && R.rightHalf;
+        if (gReachProofs && !wholeRows) zonesFloorZ = R.tip + ZonesFloorAboveTip(R);
     }
 
     // Marks a node and its neighbours; marks on rows of other bands wait
@@ -915,19 +920,23 @@ struct BandCut {
         Finish();
     }
 
-    // Rows firstRow, firstRow + step, ... up to lastRow, the removal and the
-    // cut directions of each in its own record.
-    void CutSpacedRows(int step, RowCutRecord* records) {
-        for (j = firstRow; j <= lastRow; j += step, records += step) {
+    // Rows firstRow, firstRow + step, ... up to lastRow, summed up row by row.
+    void CutSpacedRows(int step, RowsCutSummary& summary) {
+        summary = RowsCutSummary{};
+        for (j = firstRow; j <= lastRow; j += step) {
             lastCode = firstCode = -1;
-            removed = 0;
-            codeMask = 0;
             CutRow();
-            records->removed = static_cast<int8_t>(removed);
-            records->firstCode = static_cast<int8_t>(firstCode);
-            records->lastCode = static_cast<int8_t>(lastCode);
-            records->codeMask = static_cast<uint8_t>(codeMask);
+            if (firstCode >= 0 && summary.firstRow < 0) {
+                summary.firstRow = j;
+                summary.firstCode = static_cast<int8_t>(firstCode);
+            }
+            if (lastCode >= 0) {
+                summary.lastRow = j;
+                summary.lastCode = static_cast<int8_t>(lastCode);
+            }
         }
+        summary.codeMask = static_cast<uint8_t>(codeMask);
+        summary.removed = static_cast<int8_t>(removed);
         Finish();
     }
 };
@@ -940,11 +949,11 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     band.CutRows();
 }
 
-void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowCutRecord* records,
+void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
                      CutBandResults& scratch) {
     StartPlainBandResults(scratch);
-    BandCut band(rule, scratch, firstRow, lastRow);
-    band.CutSpacedRows(step, records);
+    BandCut band(rule, scratch, firstRow, lastRow, false);
+    band.CutSpacedRows(step, summary);
 }
 
 void StartBandResults(CutBandResults& out) { ResetBandResults(out, gContact, gToolRequirement); }

@@ -190,21 +190,25 @@ void PrepareRowSums(int ny);
 // row sums of the grid block.
 void CutBandRows(int firstRow, int lastRow, CutBandResults& out);
 
-// What one row of a position found when nothing but the removal and the cut
-// directions can come of it (codes -1 when none was cut, a mask bit per code).
-struct RowCutRecord {
-    int8_t removed = 0;
+// What a band's rows of a position found when nothing but the removal and
+// the cut directions can come of them: the first and the last of its rows
+// that cut a node with a direction (-1: none) and their codes, a mask bit per
+// code cut, and whether any node was lowered. The bands' summaries give the
+// position's outcome in row order (see cut_results.h).
+struct RowsCutSummary {
+    int firstRow = -1, lastRow = -1;
     int8_t firstCode = -1, lastCode = -1;
     uint8_t codeMask = 0;
+    int8_t removed = 0;
 };
 
 // Rows firstRow, firstRow + step, ... up to lastRow of the position of rule (not
-// gNodeRule), row j's removal and directions into records[j - firstRow];
-// scratch holds the band's working space and the rest of its results. Reads
-// no shared record (the contact and requirement records start from their
-// start values), so only a position that cannot touch them, nor the row sums
-// or marks, may be cut so (see cut_ahead.h).
-void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowCutRecord* records,
+// gNodeRule, and read in place: it must stay unchanged while they are cut),
+// summed up in summary; scratch holds the band's working space and the rest
+// of its results. Reads no shared record (the contact and requirement
+// records start from their start values), so only a position that cannot
+// touch them, nor the row sums or marks, may be cut so (see cut_ahead.h).
+void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
                      CutBandResults& scratch);
 
 // Adds one band's results (call in band order, bands[k] holding firstRow..lastRow).

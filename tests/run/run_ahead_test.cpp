@@ -151,7 +151,7 @@ TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
         const RunOutcome alone = RunOn(engine.command, 0);
         EXPECT_EQ(alone.handed, 0u);
         EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
-        for (int bands : {3, 8}) {
+        for (int bands : {2, 3, 8}) {
             SCOPED_TRACE(bands);
             const RunOutcome banded = RunOn(engine.command, bands);
             EXPECT_GT(banded.handed, engine.handed);
