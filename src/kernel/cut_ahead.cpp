@@ -403,7 +403,7 @@ namespace {
 // How long a thread that has caught up waits for the next position by
 // spinning: while the run thread steps ahead one follows within microseconds,
 // and a yield on a busy machine can lose the processor for milliseconds.
-constexpr auto kFollowTime = std::chrono::microseconds(10);
+constexpr auto kFollowTime = std::chrono::microseconds(3);
 
 // Spins until a position after cursor is handed out (true) or for kFollowTime.
 bool FollowHanding(unsigned cursor) {
@@ -478,8 +478,12 @@ void CutAheadRows(int band, AheadCursor& cursor) {
             cut = true;
         }
         // A band far behind, its thread not run by the system, is helped.
+        // Looked for every few positions only: each band's count lies on a
+        // line its band writes with every position.
         const unsigned end = a.handed.load(std::memory_order_acquire);
-        for (int k = 1; k < a.bands; ++k) {
+        const bool look = static_cast<int>(end - cursor.lookedAt) >= kBandLag / 2;
+        if (look) cursor.lookedAt = end;
+        for (int k = 1; look && k < a.bands; ++k) {
             const int other = (band + k) % a.bands;
             if (static_cast<int>(end - a.bandStates[other].next.load(std::memory_order_relaxed)) > kBandLag &&
                 CutBandAhead(other, end))

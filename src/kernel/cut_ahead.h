@@ -101,6 +101,7 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
 // A pool thread's place in the positions handed out.
 struct AheadCursor {
     bool idle = false;  // it left CutAheadRows to wait for the pool's next position
+    unsigned lookedAt = 0;  // positions handed out when it last looked for a band far behind
 };
 // The pool thread of band `band`: cuts its rows of every position handed out
 // up to now and of those that follow within microseconds, then returns to
