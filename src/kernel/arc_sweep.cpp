@@ -169,6 +169,7 @@ int SweepVerticalBallArc(SweepMove& m) {
     const double off[3] = {m.workOrigin[0] - g.originX, m.workOrigin[1] - g.originY,
                            m.workOrigin[2] - gCurrentTool.shift};
     if (lo[2] + off[2] > g.topZ && hi[2] + off[2] > g.topZ) return 0;
+    if (SlopedSweepLeavesOutZones(m, false, lo[2] + off[2])) return -1;
     int iLo = SweepFirstIndex(lo[0] + off[0] - Rc, m.p, m.nx), iHi = SweepLastIndex(hi[0] + off[0] + Rc, m.p, m.nx);
     int jLo = SweepFirstIndex(lo[1] + off[1] - Rc, m.p, m.ny), jHi = SweepLastIndex(hi[1] + off[1] + Rc, m.p, m.ny);
     if (!SweepClampRange(iLo, iHi, m.nx) || !SweepClampRange(jLo, jHi, m.ny)) return 0;

@@ -238,6 +238,8 @@ double MoveReachTop() { return std::min(gStockGrid.topZ, gMoveReach.top); }
 
 double MoveReachCeiling() { return gMoveReach.exact ? MoveReachTop() : gStockGrid.topZ; }
 
+bool MoveReachExact() { return gMoveReach.exact; }
+
 namespace {
 
 // The box HighestNodeNearSegment searches; false with the value it then gives

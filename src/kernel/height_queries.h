@@ -40,6 +40,8 @@ double MoveReachTop();
 // A height no node within the move's reach stands above: MoveReachTop where it
 // is exact, else the stock's top.
 double MoveReachCeiling();
+// false: MoveReachTop is a lower bound (SetMoveReachTop's exact).
+bool MoveReachExact();
 
 // HighestNodeNearSegment without reading the nodes of columns
 // firstColumn..lastColumn of rows firstRow..lastRow: exact (and true) when the

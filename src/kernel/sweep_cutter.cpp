@@ -333,7 +333,25 @@ namespace {
 
 bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// The exact highest node a straight move can reach: the run may have left a
+// lower bound of it (the stock's top as the ceiling), which holds for its own
+// decisions but would make this one differ with the positions pending.
+double ExactReachCeiling(const CutMove& b) {
+    if (!MoveReachExact()) SetMoveReachTop(HighestNodeNearSegment(b.start, b.end));
+    return MoveReachCeiling();
+}
+
 }  // namespace
+
+bool SlopedSweepLeavesOutZones(const SweepMove& m, bool line, double lowestTip) {
+    if (gCutContext.arborLevel < ARBOR_CHECK_CUT) return false;
+    // Decided from the stock's top first, then from the move's exact reach:
+    // the same whatever the bands, so that the move is swept or stepped alike
+    // on each.
+    if (ZonesStayAbove(m.shape, lowestTip, gStockGrid.topZ)) return false;
+    // An arc's reach is not searched: the stock's top stands for it.
+    return !line || !ZonesStayAbove(m.shape, lowestTip, ExactReachCeiling(m.move));
+}
 
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode) {
@@ -407,6 +425,10 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
     m.watchedNode = context.watchedNode;
     m.watchedHeight = context.watchedHeight;
     m.heightTest = context.heightTest != 0;
+
+    // A sloped move is swept with the cutting part alone: where the zones
+    // beyond the flute limit may come down to the stock, it is stepped.
+    if (!planar && line && SlopedSweepLeavesOutZones(m, true, std::min(m.z0, m.z1))) return -1;
 
     const int result = SweepInPieces(m, line);
     if (result != 0) return result;

@@ -15,9 +15,10 @@
 // caller has made its start the previous position and its end the control
 // point). An arc's negative start radius is made positive (see SweepArcMove). The layers and sizes are those of
 // gStockGrid; runMode is the run's RunMode. Returns 0 when the move was swept
-// (also when nothing was cut), -1 when an arc cannot be swept: nothing has
-// been cut and the caller cuts it position by position. After a sweep the
-// volume sums are 0; materialRemoved, arborHit and taperHit tell what it did.
+// (also when nothing was cut), -1 when an arc cannot be swept or a sloped
+// move's holder may meet the stock: nothing has been cut and the caller cuts
+// it position by position. After a sweep the volume sums are 0;
+// materialRemoved, arborHit and taperHit tell what it did.
 int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI, int maxJ, double pitch,
                        int runMode);
 
@@ -99,6 +100,13 @@ bool TakeSweepLines(SweepMove& m, int& lo, int& hi, long long across, bool split
 // Lowers node (i, j) from h to z (the caller has found z < h). d2 >= 0 runs the
 // zone test with that squared distance; withRapidMarks applies to lines only.
 void SweepNodeUpdate(SweepMove& m, int i, int j, int idx, float z, float h, double d2, bool withRapidMarks);
+
+// Whether a sloped move (a line, or an arc when line is false) whose tip comes
+// down to lowestTip, swept with its cutting part alone, would leave out a zone
+// beyond the flute limit (shank, holder, attachment) that the holder check
+// lets cut and that may come down to a node within the move's reach (the
+// stock's top for an arc). Such a move is cut position by position.
+bool SlopedSweepLeavesOutZones(const SweepMove& m, bool line, double lowestTip);
 
 // The line sweep of a set-up move (one piece of it, or all).
 void SweepLineMove(SweepMove& m);

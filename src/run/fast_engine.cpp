@@ -132,15 +132,19 @@ int CutFastMove(HWND hwnd, double length) {
   const bool sweepable = type != TOOL_KEGAKI && type != TOOL_RADIUS;
   const int h = gPlaneAxes.normal;
   const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
-  if (sweepable && straight && !gPureZMove && (b.start[2] == b.end[2] || ball)) return SweepWholeMove(hwnd);
   const bool arc = IsArc(b.motion);
+  const bool whole = straight ? !gPureZMove && (b.start[2] == b.end[2] || ball)
+                              : arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) &&
+                                    b.start[h] == b.end[h];
   gSingleAxisMove = 0;
-  if (sweepable && arc && (gPlaneAxes.normal == gAxisMapping.gridHeightAxis || ball) && b.start[h] == b.end[h]) {
+  if (sweepable && whole) {
     const int swept = SweepWholeMove(hwnd);
     if (swept != -1) return swept;
   }
-  // Stepped: a helix, an arc the sweep refused, a sloped line of a non-ball
-  // tool, a plunge (one step), every move of a tool the sweep does not model.
+  // Stepped: a helix, a move the sweep refused (an arc it has no closed form
+  // for, a sloped ball move whose holder may meet the stock), a sloped line of
+  // a non-ball tool, a plunge (one step), every move of a tool the sweep does
+  // not model.
   const int n = gPureZMove ? 1
                            : ComputeFastStepCount(length, MovePitch(), type == TOOL_KEGAKI, gCurrentTool.tool.diameter);
   gStepLength = length / n;
