@@ -226,7 +226,9 @@ void CutAtToolPosition(float* heights, uint8_t* paint, int32_t* cutLineNumbers, 
 
     // The needed lengths of ARBOR CHECK OUTPUT grow node by node and steer
     // which later nodes are looked at, so those positions are cut in one band.
-    const int useBands = !gCutContext.fastEngine && gCutContext.arborLevel != ARBOR_CHECK_OUTPUT;
+    // The fast engine's steps (a move its sweep does not take) share the
+    // bands as the normal engine's do.
+    const int useBands = gCutContext.arborLevel != ARBOR_CHECK_OUTPUT;
     // Handed ahead, its results come with the next drain (state included).
     PrepareNodeRule();
     ProveChecksOutOfReach(gNodeRule);
