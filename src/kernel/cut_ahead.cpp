@@ -81,9 +81,12 @@ struct AheadBand {
     alignas(64) std::atomic<int> held{0};
     alignas(64) std::atomic<unsigned> next{0};
     alignas(64) CutBandResults scratch;  // used by the holder only
-    // What its rows of each position in the queue found (same index): the
-    // band's own lines, read by the run thread a line for several positions.
-    alignas(64) RowsCutSummary summaries[kQueueLength];
+    // What its rows of each position in the queue found (same index), a line
+    // each: the run thread reads one while the band writes the next.
+    struct alignas(64) Summary {
+        RowsCutSummary s;
+    };
+    Summary summaries[kQueueLength];
 };
 
 struct CutAheadState {
@@ -174,7 +177,7 @@ void MergeOldest() {
     const unsigned slot = a.merged % kQueueLength;
     if (p.sweep) {
         ClearResultsForSweep();
-        for (int b = 0; b < p.bands; ++b) c.materialRemoved |= a.bandStates[b].summaries[slot].removed;
+        for (int b = 0; b < p.bands; ++b) c.materialRemoved |= a.bandStates[b].summaries[slot].s.removed;
     } else {
         // The rows in order: the first code is that of the first row with one,
         // the last that of the last, and the summary takes every code after it.
@@ -182,7 +185,7 @@ void MergeOldest() {
         int firstRow = -1, lastRow = -1, firstCode = -1, lastCode = -1;
         unsigned mask = 0;
         for (int b = 0; b < p.bands; ++b) {
-            const RowsCutSummary& r = a.bandStates[b].summaries[slot];
+            const RowsCutSummary& r = a.bandStates[b].summaries[slot].s;
             c.materialRemoved |= r.removed;
             mask |= r.codeMask;
             if (r.firstRow >= 0 && (firstRow < 0 || r.firstRow < firstRow)) {
@@ -445,7 +448,7 @@ bool CutBandAhead(int b, unsigned limit) {
     // band's own thread may have gone past limit since the caller looked.
     for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
         const AheadPosition& p = a.queue[next % kQueueLength];
-        RowsCutSummary& summary = band.summaries[next % kQueueLength];
+        RowsCutSummary& summary = band.summaries[next % kQueueLength].s;
         const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
         if (first > p.lastRow)
             summary = RowsCutSummary{};

@@ -921,8 +921,9 @@ struct BandCut {
     }
 
     // Rows firstRow, firstRow + step, ... up to lastRow, summed up row by row.
-    void CutSpacedRows(int step, RowsCutSummary& summary) {
-        summary = RowsCutSummary{};
+    void CutSpacedRows(int step, RowsCutSummary& out) {
+        // Stored once: the run thread reads the summaries of positions before.
+        RowsCutSummary summary;
         for (j = firstRow; j <= lastRow; j += step) {
             lastCode = firstCode = -1;
             CutRow();
@@ -937,6 +938,7 @@ struct BandCut {
         }
         summary.codeMask = static_cast<uint8_t>(codeMask);
         summary.removed = static_cast<int8_t>(removed);
+        out = summary;
         Finish();
     }
 };
