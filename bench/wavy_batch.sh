@@ -2,7 +2,7 @@
 # The wavy finishing job (80,601 G1 moves of a 6 mm ball over a 100 x 100 mm
 # stock at a 0.1 mm grid) through the real program in batch mode: the normal
 # engine without workers and on 8 bands (veskal -X6), and the fast engine
-# (-X6f), each the best of 3 wall-clock runs, with the CPU seconds of that
+# (-X6f), each the best of 5 wall-clock runs, with the CPU seconds of that
 # run. The headline is the default settings (INTERFERENCE YES, so the holder
 # check is on); then ARBOR CHECK NO, HEIGHT CHECK YES, a holder that never
 # comes down to the stock (ARBOR 40, 50 above a 60 mm projection) and one that
@@ -35,7 +35,7 @@ bench="$build/bench/wavy_finish_bench"
 for f in "$exe" "$bench"; do
   [ -x "$f" ] || { echo "missing $f: build with -DVESKAL_BENCH=ON" >&2; exit 1; }
 done
-runs=3
+runs=5
 
 # The shared folder lies beside the main checkout, or two up from a worktree.
 program_file() {
