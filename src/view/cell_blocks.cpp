@@ -19,25 +19,46 @@ bool CellBlocks::Prepare() {
 
 RECT CellBlocks::MeasureAndReach(const RECT& d) {
   RECT reach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) {
-    if (!Meets(boxes_[b], d)) continue;
-    Measure(b);
-    if (Meets(boxes_[b], d)) Reach(b, d, reach);
+  for (int rb = 0; rb < rowBlocks_; ++rb) {
+    if (!Meets(rowBoxes_[rb], d)) continue;
+    bool measured = false;
+    for (int b = rb * colBlocks_; b < (rb + 1) * colBlocks_; ++b) {
+      if (!Meets(boxes_[b], d)) continue;
+      Measure(b);
+      measured = true;
+      // A block whose every corner lies in d adds nothing beyond d, which
+      // the caller covers anyway.
+      if (Meets(boxes_[b], d) && !Within(boxes_[b], d)) Reach(b, d, reach);
+    }
+    if (measured) MeasureRow(rb);
   }
   return reach;
+}
+
+void CellBlocks::MeasureRow(int rb) {
+  Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (int b = rb * colBlocks_; b < (rb + 1) * colBlocks_; ++b) {
+    const Box& k = boxes_[b];
+    box = Box{std::min(box.minX, k.minX), std::min(box.minY, k.minY), std::max(box.maxX, k.maxX),
+              std::max(box.maxY, k.maxY)};
+  }
+  rowBoxes_[rb] = box;
 }
 
 void CellBlocks::Build(const Key& key, const VisibleCellRange& v) {
   key_ = key;
   const int cols = v.colHi - v.colLo + 1, rows = v.rowHi - v.rowLo + 1;
-  // About a thousand blocks: few enough to test them all at every step.
+  // At most about four thousand blocks: the rows of blocks a redraw misses are
+  // passed over whole, and smaller blocks take in fewer cells beyond it.
   size_ = 8;
-  while (static_cast<long>(cols) * rows > 1024L * size_ * size_) size_ *= 2;
+  while (static_cast<long>(cols) * rows > 4096L * size_ * size_) size_ *= 2;
   colBlocks_ = (cols + size_ - 1) / size_;
   rowBlocks_ = (rows + size_ - 1) / size_;
   colLo_ = v.colLo, rowLo_ = v.rowLo, colHi_ = v.colHi, rowHi_ = v.rowHi;
   boxes_.assign(static_cast<size_t>(colBlocks_) * rowBlocks_, Box{});
+  rowBoxes_.assign(static_cast<size_t>(rowBlocks_), Box{});
   for (int b = 0; b < static_cast<int>(boxes_.size()); ++b) Measure(b);
+  for (int rb = 0; rb < rowBlocks_; ++rb) MeasureRow(rb);
 }
 
 void CellBlocks::Measure(int b) {
@@ -58,25 +79,32 @@ void CellBlocks::Measure(int b) {
   boxes_[b] = Box{minX, minY, maxX, maxY};
 }
 
-void CellBlocks::Reach(int b, const RECT& d, RECT& reach) const {
+void CellBlocks::Reach(int b, const RECT& d, RECT& reach) {
   const StockGrid& g = gStockGrid;
   const DrawLattice& L = gDrawLattice;
   const std::int16_t* SX = g.screenXY;
   const std::int16_t* SY = g.screenXY + g.nodeCount;
-  const int nx = g.nx;
-  auto inside = [&](int idx) {
-    return SX[idx] >= d.left && SX[idx] <= d.right && SY[idx] >= d.top && SY[idx] <= d.bottom;
-  };
   const auto [c0, r0, c1, r1] = CellsOf(b);
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      const CellRef cell = CellAt(L, c, r);
-      const int i00 = cell.i + cell.j * nx, i10 = i00 + cell.di, i01 = i00 + cell.dj * nx, i11 = i01 + cell.di;
-      if (!(inside(i00) || inside(i10) || inside(i01) || inside(i11))) continue;
-      for (const int idx : {i00, i10, i01, i11}) {
-        reach.left = std::min<int>(reach.left, SX[idx]), reach.right = std::max<int>(reach.right, SX[idx]);
-        reach.top = std::min<int>(reach.top, SY[idx]), reach.bottom = std::max<int>(reach.bottom, SY[idx]);
-      }
+  // The block's corner nodes read once, each with whether it lies in d.
+  const int w = c1 - c0 + 2, h = r1 - r0 + 2;
+  corners_.resize(static_cast<size_t>(w) * h);
+  for (int r = 0; r < h; ++r) {
+    const long row = static_cast<long>(DrawnNode(r0 + r, L.lastDrawnRow, L.step, g.maxJ)) * g.nx;
+    for (int c = 0; c < w; ++c) {
+      const long idx = row + DrawnNode(c0 + c, L.lastDrawnCol, L.step, g.maxI);
+      const int x = SX[idx], y = SY[idx];
+      corners_[static_cast<size_t>(r) * w + c] = Corner{x, y, x >= d.left && x <= d.right && y >= d.top && y <= d.bottom};
+    }
+  }
+  for (int r = 0; r + 1 < h; ++r) {
+    for (int c = 0; c + 1 < w; ++c) {
+      const Corner* k = &corners_[static_cast<size_t>(r) * w + c];
+      const Corner &a = k[0], &e = k[1], &f = k[w], &q = k[w + 1];
+      if (!(a.in || e.in || f.in || q.in)) continue;
+      reach.left = std::min({static_cast<int>(reach.left), a.x, e.x, f.x, q.x});
+      reach.right = std::max({static_cast<int>(reach.right), a.x, e.x, f.x, q.x});
+      reach.top = std::min({static_cast<int>(reach.top), a.y, e.y, f.y, q.y});
+      reach.bottom = std::max({static_cast<int>(reach.bottom), a.y, e.y, f.y, q.y});
     }
   }
 }

@@ -84,19 +84,31 @@ class CellBlocks {
   static bool Meets(const Box& b, const RECT& r) {
     return !(b.maxX < r.left || b.minX > r.right || b.maxY < r.top || b.minY > r.bottom);
   }
+  static bool Within(const Box& b, const RECT& r) {
+    return b.minX >= r.left && b.maxX <= r.right && b.minY >= r.top && b.maxY <= r.bottom;
+  }
+  struct Corner {
+    int x, y;
+    bool in;
+  };
 
   void Build(const Key& key, const VisibleCellRange& v);
 
   // The box of block b's corner nodes as they stand now.
   void Measure(int b);
 
+  // The box of the blocks of block row rb.
+  void MeasureRow(int rb);
+
   // Grows reach by the corners of block b's cells that have a corner in d.
-  void Reach(int b, const RECT& d, RECT& reach) const;
+  void Reach(int b, const RECT& d, RECT& reach);
 
   Key key_;
   VisibleCellRange v_;
   int size_ = 8, colBlocks_ = 0, rowBlocks_ = 0;
   int colLo_ = 0, rowLo_ = 0, colHi_ = 0, rowHi_ = 0;
   std::vector<Box> boxes_;
+  std::vector<Box> rowBoxes_;  // per row of blocks, the box of its blocks' boxes
   std::vector<int> hitInner_;
+  std::vector<Corner> corners_;  // Reach's scratch
 };

@@ -212,7 +212,9 @@ void DrawControlPointCells(int force) {
     if (force != 1 && gNcBlock.start[i] == gNcBlock.end[i]) continue;
     double value = gControlPoint[i];
     if (!gInfoPanelState.cpProgramCoords) value += gWorkOrigin[i];
-    DrawPanelCell(gInfoPanel.cpValue[i], FormatPanelValue(value), PANEL_SUNKEN);
+    const PanelRect& cell = gInfoPanel.cpValue[i];
+    if (DeferPanelValueCell(&cell, ToRect(cell), PanelValueFormat(), value, PANEL_SUNKEN)) continue;
+    DrawPanelCell(cell, FormatPanelValue(value), PANEL_SUNKEN);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "definitions/settings.h"
 #include "kernel/current_tool.h"
 #include "kernel/cut_results.h"
@@ -199,6 +200,8 @@ struct FrameState {
     RECT rect;
     std::string text;
     UINT style;
+    const char* format;  // not null: the text is value by this format
+    double value;
     HFONT font;
     COLORREF textColor, bkColor;
     int bkMode;
@@ -304,7 +307,9 @@ void DrawFrame() {
       const DeviceContext kept = *dc;
       dc->font = c.font, dc->textColor = c.textColor, dc->bkColor = c.bkColor, dc->bkMode = c.bkMode;
       dc->hasClip = c.hasClip, dc->clip = c.clip;
-      DrawStatusText(dc, &c.rect, c.text.c_str(), c.style);
+      char number[64];
+      if (c.format != nullptr) FormatDouble(number, sizeof number, c.format, c.value);
+      DrawStatusText(dc, &c.rect, c.format != nullptr ? number : c.text.c_str(), c.style);
       dc->font = kept.font, dc->textColor = kept.textColor, dc->bkColor = kept.bkColor, dc->bkMode = kept.bkMode;
       dc->hasClip = kept.hasClip, dc->clip = kept.clip;
     }
@@ -322,15 +327,17 @@ void FlushDeferredRedraw() {
   if (gFrame.pending) DrawFrame();
 }
 
-bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style) {
+namespace {
+
+bool DeferCell(const void* id, const RECT& rect, const char* text, const char* format, double value, UINT style) {
   FrameState& f = gFrame;
   HDC dc = gCanvas.paint.hdc;
   if (!Deferrable(gCanvas.backDc, dc) || !IsDeviceContext(dc)) {
     FlushDeferredRedraw();
     return false;
   }
-  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, dc->font, dc->textColor, dc->bkColor,
-                        dc->bkMode, dc->hasClip, dc->clip};
+  FrameState::Cell cell{id,       rect,        text != nullptr ? text : "", style,       format,      value,
+                        dc->font, dc->textColor, dc->bkColor,               dc->bkMode, dc->hasClip, dc->clip};
   auto same = std::find_if(f.panelCells.begin(), f.panelCells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
   if (same != f.panelCells.end()) f.panelCells.erase(same);
   f.panelCells.push_back(std::move(cell));
@@ -338,6 +345,16 @@ bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT sty
   f.back = gCanvas.backDc, f.window = dc;
   FrameIfDue();
   return true;
+}
+
+}  // namespace
+
+bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style) {
+  return DeferCell(id, rect, text, nullptr, 0.0, style);
+}
+
+bool DeferPanelValueCell(const void* id, const RECT& rect, const char* format, double value, UINT style) {
+  return DeferCell(id, rect, nullptr, format, value, style);
 }
 
 void RedrawDirtyRegion(HDC dc, int merge) {
@@ -409,7 +426,10 @@ void RedrawToolAt(HDC windowDc, HDC backDc, const double position[3]) {
       f.windowMask.Mark(copy, f.lastWindow);
       f.lastWindow = copy;
     }
-    SetToolScreenBoxAt(position);  // the box the tool drawn here would have
+    // The frame draws the tool at the last step's place and takes its box
+    // then: until then only what the steps' redraws merge in is copied, on
+    // top of the box of the tool the window shows, marked above.
+    gToolRedrawRect = ToolRedrawRect{};
     f.pending = f.toolPending = true;
     f.back = backDc, f.window = windowDc;
     for (int k = 0; k < 3; ++k) f.toolPosition[k] = position[k];

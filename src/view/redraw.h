@@ -44,5 +44,9 @@ extern int gRedrawFrames;
 // The panel cell id (drawn at rect on the window DC) shows text at the next
 // frame; false when it is to be drawn now.
 bool DeferPanelCell(const void* id, const RECT& rect, const char* text, UINT style);
+// The same for a cell showing value by format (a literal, as FormatDouble
+// takes it): formatted when the frame shows it, so a value the steps replace
+// before then costs nothing.
+bool DeferPanelValueCell(const void* id, const RECT& rect, const char* format, double value, UINT style);
 
 void ResetRedrawGlobals();

@@ -13,10 +13,6 @@ void ProjectToolShape(const double position[3]);
 void DrawTool(HDC dc);
 // gToolRedrawRect from the projected tool.
 void ComputeToolScreenBox();
-// Sets gToolRedrawRect to the box the tool drawn at position would have,
-// without drawing it (and without projecting every outline point where the
-// view is parallel).
-void SetToolScreenBoxAt(const double position[3]);
 // The paint cycle's tool layer: the tool at gControlPoint.
 void DrawToolAtControlPoint(HDC dc);
 // The tool moved to gControlPoint on dc: its old box restored from the back

@@ -1,5 +1,3 @@
-#include <random>
-
 #include "view/redraw.h"
 #include "view/overlay_test_view.h"
 #include "view/tool_overlay.h"
@@ -138,47 +136,3 @@ TEST_F(ToolOverlay, AttachmentSectionsAboveTheTool) {
   EXPECT_EQ(Count(pen, BoxRect()), Count(pen, gCanvas.viewRect));
 }
 
-// The box of a tool not drawn is the box the drawn tool records, wherever it
-// stands: from the outline points that can bound it in a parallel view, from
-// a climb round each ring in perspective, in the top and the side view, for a
-// ball with a neck and a holder and for a flat mill, near and far.
-TEST_F(ToolOverlay, TheBoxOfAToolNotDrawnIsTheBoxItWouldRecord) {
-  struct Case {
-    float azimuth, tilt;
-    int perspective;
-    double zoom;
-  };
-  const Case cases[] = {{315, 45, 0, 1.0}, {120, 30, 1, 1.0}, {200, 60, 1, 4.0}, {0, 0, 0, 1.0},
-                        {45, 90, 1, 1.0},  {250, 20, 1, 2.0}, {30, 70, 0, 3.0}};
-  std::mt19937 random(20261227);
-  std::uniform_real_distribution<double> x(-20.0, 60.0), y(-20.0, 60.0), z(-15.0, 40.0);
-  for (int tool = 0; tool < 2; ++tool) {
-    if (tool == 0) UseTool(MakeToolRecord(TOOL_FLAT, 10, 0, 20));
-    else
-      UseTool(MakeToolRecord(TOOL_BALL, 6, 3, 12), MakeLength(LENGTH_KIND_LENGTH, 45),
-              MakeArbor(ARBOR_KIND_ARBOR, {20, 32}, {55, 70}));
-    for (const Case& c : cases) {
-      gView.perspective = c.perspective;
-      gView.eyeDistance = 300.0;
-      MakeView(41, 41, c.azimuth, c.tilt);
-      gView.scale *= c.zoom;
-      UpdateViewTransform();
-      for (int k = 0; k < 200; ++k) {
-        // Short moves with jumps between, so a climb starts near and far.
-        const double at[3] = {x(random), y(random), z(random)};
-        for (int m = 0; m < 3; ++m) {
-          const double step[3] = {at[0] + 0.3 * m, at[1] - 0.2 * m, at[2] + 0.1 * m};
-          SetToolScreenBoxAt(step);
-          const ToolRedrawRect fromTheEdges = gToolRedrawRect;
-          ProjectToolShape(step);
-          ComputeToolScreenBox();
-          const ToolRedrawRect& drawn = gToolRedrawRect;
-          ASSERT_EQ(fromTheEdges.minX, drawn.minX) << c.azimuth << "/" << c.tilt << " tool " << tool << " " << k;
-          ASSERT_EQ(fromTheEdges.maxX, drawn.maxX) << c.azimuth << "/" << c.tilt << " tool " << tool << " " << k;
-          ASSERT_EQ(fromTheEdges.minY, drawn.minY) << c.azimuth << "/" << c.tilt << " tool " << tool << " " << k;
-          ASSERT_EQ(fromTheEdges.maxY, drawn.maxY) << c.azimuth << "/" << c.tilt << " tool " << tool << " " << k;
-        }
-      }
-    }
-  }
-}

@@ -18,6 +18,7 @@
 #include "platform/canvas/drawing.h"
 #include "platform/canvas/status_text.h"
 #include "platform/canvas/text.h"
+#include "platform/os/clock.h"
 #include "platform/window/window.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
@@ -28,6 +29,7 @@
 #include "view/measure_result.h"
 #include "view/paint_cycle.h"
 #include "view/recorded_points.h"
+#include "view/redraw.h"
 #include "view/view_drag_state.h"
 
 namespace {
@@ -254,6 +256,36 @@ TEST_F(PanelTest, OnlyTheAxesTheBlockMovesAreRedrawn) {
   EXPECT_EQ(Count(gInfoPanel.cpValue[0], kUntouched), 70 * 15);
   EXPECT_EQ(Count(gInfoPanel.cpValue[1], kUntouched), 70 * 15);
   ExpectCell(gInfoPanel.cpValue[2], Fmt("\t\t%9.3f", 2.0), 0, "Z");
+}
+
+// During a real cut on the desktop the control point's cells wait for the
+// next frame, which shows the last step's values as drawing each step would.
+TEST_F(PanelTest, ControlPointCellsOfARealCutShowTheLastStepAtTheFrame) {
+  gDefineSettings.toolDisplay = 1;
+  gRunMode = RUN_MODE_REAL_CUT;
+  gRunPaused = 0;
+  gRedrawFrames = 1;
+  SetDrivenClock(1000);
+  ResetRedrawGlobals();
+  gNcBlock.end[0] = 1.0;  // the block moves X
+  auto step = [&](double x) {
+    gControlPoint = {x, 0.0, 0.0};
+    DrawControlPointCells(0);
+  };
+  step(1.25);  // the first draws at once
+  ExpectCell(gInfoPanel.cpValue[0], Fmt("\t\t%9.3f", 1.25), 0, "the first step");
+  step(2.5);
+  step(3.75);
+  ExpectCell(gInfoPanel.cpValue[0], Fmt("\t\t%9.3f", 1.25), 0, "between frames");
+  AdvanceDrivenClock(20);
+  step(-1234.5678);
+  ExpectCell(gInfoPanel.cpValue[0], Fmt("\t\t%9.3f", -1234.5678), 0, "the frame's step");
+  step(7.0);
+  FlushDeferredRedraw();
+  ExpectCell(gInfoPanel.cpValue[0], Fmt("\t\t%9.3f", 7.0), 0, "brought up to date");
+  gRedrawFrames = -1;
+  gRunMode = RUN_MODE_IDLE;
+  ResetRedrawGlobals();
 }
 
 TEST_F(PanelTest, MeasuredValuesMarksAndDeviations) {
