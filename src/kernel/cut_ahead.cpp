@@ -126,8 +126,8 @@ bool Pending() { return gAhead.handed.load(std::memory_order_relaxed) != gAhead.
 // A position whose results hold nothing but the removal and the directions:
 // no check, contact, mark, volume, requirement or view update can arise.
 bool ResultsStayPlain(const NodeRule& R) {
-    return R.batch && !R.fast && !R.optimising && R.arborLevel == ARBOR_CHECK_NO && NodeRuleCutsPlain(R) &&
-           !R.clearanceTest && !R.shankRequirement;
+    return R.batch && !R.reproject && !R.fast && !R.optimising && R.arborLevel == ARBOR_CHECK_NO &&
+           NodeRuleCutsPlain(R) && !R.clearanceTest && !R.shankRequirement;
 }
 
 // Cuts band b's rows of the positions handed out before limit, when no

@@ -489,7 +489,8 @@ struct BandCut {
             shape.sideOffset = p.sideOffset;
             if (static_cast<int>(zfRow.size()) < R.maxI + 1) zfRow.resize(R.maxI + 1);
         }
-        // No mark, check, volume or view update: the cut is a masked store.
+        // No mark, check or volume: the cut is a masked store (the view then
+        // takes the points of the nodes it lowered).
         plain = wide && NodeRuleCutsPlain(R);
         if (plain) {
             if (static_cast<int>(codeRow.size()) < R.maxI + 1) codeRow.resize(R.maxI + 1);
@@ -868,6 +869,15 @@ struct BandCut {
     // and last node cut in memory order.
     void TakePlainCodes(int step, int first, int n, unsigned seen, int from, int to, const uint8_t* codes) {
         removed = 1;
+        // The view's points of the nodes cut, as the node rule takes them
+        // (each on its own: the dirty rectangle is their union).
+        if (R.reproject)
+            for (int k = from; k <= to; ++k) {
+                if (codes[k] == CUT_DIR_NOT_CUT) continue;
+                const int i = first + k, idx = rowBase + i;
+                ReprojectInto(out.dirty, i, j, idx, R.heights[idx], R.screenXY, R.coords, R.nodeCount, R.maxI,
+                              R.maxJ, R.latticeStep, R.project);
+            }
         // In the node rule's order: outward from the centre.
         auto at = [&](int k) { return step > 0 ? k : n - 1 - k; };
         if (j == firstRow) {

@@ -119,10 +119,11 @@ struct NodeRule {
 extern NodeRule gNodeRule;
 
 // Whether a node the rule cuts needs nothing but its height, paint and cut
-// line: no mark, check, volume or view update.
+// line, and its point in the view where the run shows the cut: no mark, check
+// or volume.
 inline bool NodeRuleCutsPlain(const NodeRule& R) {
     return !R.radiusOffsetMarks && !R.rapidInterference && !(R.chipCheck >= TOOL_CHECK_OUTPUT && R.p.chipLimitSq > 0) &&
-           R.heightCheck == TOOL_CHECK_NO && !R.volumeWanted && !R.reproject;
+           R.heightCheck == TOOL_CHECK_NO && !R.volumeWanted;
 }
 
 // 1: every half-row is cut by the node-by-node rule alone, without the wide

@@ -445,4 +445,5 @@ void ResetRedrawGlobals() {
   gToolRedrawRect = ToolRedrawRect{};
   gRedrawCalls = RedrawCalls{};
   gFrame.Forget();
+  gFrame.lastFrameTick = 0;
 }

@@ -65,6 +65,7 @@ class PaintCycle : public ::testing::Test {
     gMainViewPainters = RecordingPainters();
   }
   void TearDown() override {
+    ResetProgramModes();  // the batch mode some cases set
     ResetViewServices();
     ResetWindowLayer();
     ReleaseDrivenClock();

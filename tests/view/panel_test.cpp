@@ -286,6 +286,7 @@ TEST_F(PanelTest, ControlPointCellsOfARealCutShowTheLastStepAtTheFrame) {
   gRedrawFrames = -1;
   gRunMode = RUN_MODE_IDLE;
   ResetRedrawGlobals();
+  ReleaseDrivenClock();
 }
 
 TEST_F(PanelTest, MeasuredValuesMarksAndDeviations) {
