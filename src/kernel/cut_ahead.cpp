@@ -316,7 +316,9 @@ bool HandPositionAhead(int firstRow, int lastRow) {
 
 bool HandSweepAhead(const SweepMove& m) {
     gAhead.lastHanded = false;
-    if (!SweepStaysPlain(m)) {
+    // A sweep costs the run thread little besides its cut: one band cutting
+    // it would leave the run thread waiting, for twice the processor time.
+    if (!SweepStaysPlain(m) || gAhead.bands < 2) {
         DrainCutAhead();
         return false;
     }

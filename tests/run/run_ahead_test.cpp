@@ -154,7 +154,13 @@ TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
         for (int bands : {2, 3, 8}) {
             SCOPED_TRACE(bands);
             const RunOutcome banded = RunOn(engine.command, bands);
-            EXPECT_GT(banded.handed, engine.handed);
+            // One pool thread cuts positions ahead, but not sweeps: the run
+            // thread would only wait for it.
+            if (bands == 2 && engine.command != CMD_RUN_REAL_CUT) {
+                EXPECT_EQ(banded.handed, 0u);
+            } else {
+                EXPECT_GT(banded.handed, engine.handed);
+            }
             EXPECT_EQ(banded.heights, alone.heights);
             EXPECT_EQ(banded.paint, alone.paint);
             EXPECT_EQ(banded.cutLines, alone.cutLines);
