@@ -6,9 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "kernel/cut_context.h"
 #include "kernel/cut_pool.h"
@@ -52,7 +55,26 @@ struct AheadPosition {
     bool sweep = false;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     int bands = 0;
+    unsigned shapeGeneration = 0;  // a sweep's: the tool shape its move's slot holds
 };
+
+// A sweep's move but its tool shape, which changes only with the tool: the
+// shape is a kilobyte the run thread would write and each band read again.
+static_assert(std::is_trivially_copyable_v<SweepMove> && std::is_standard_layout_v<SweepMove>);
+void CopyMoveButShape(SweepMove& to, const SweepMove& from) {
+    constexpr size_t begin = offsetof(SweepMove, shape), end = begin + sizeof(NodeRule);
+    std::memcpy(static_cast<void*>(&to), &from, begin);
+    std::memcpy(reinterpret_cast<char*>(&to) + end, reinterpret_cast<const char*>(&from) + end,
+                sizeof(SweepMove) - end);
+}
+
+// Whether two shapes hold the same tool: what PrepareToolShape fills, from
+// the profile on (the envelope writes the heights before it as it goes).
+bool SameToolShape(const NodeRule& a, const NodeRule& b) {
+    constexpr size_t begin = offsetof(NodeRule, p);
+    return std::memcmp(reinterpret_cast<const char*>(&a) + begin, reinterpret_cast<const char*>(&b) + begin,
+                       sizeof(NodeRule) - begin) == 0;
+}
 
 // Positions a band's holder cuts before it lets the band go, and how far a
 // band must lag behind the positions handed out for another thread to help.
@@ -81,6 +103,10 @@ struct AheadBand {
     alignas(64) std::atomic<int> held{0};
     alignas(64) std::atomic<unsigned> next{0};
     alignas(64) CutBandResults scratch;  // used by the holder only
+    // The holder's copy of the sweep being cut (the envelope keeps state in
+    // its shape), the shape that of generation shapeGeneration.
+    SweepMove move;
+    unsigned shapeGeneration = 0;
     // What its rows of each position in the queue found (same index), a line
     // each: the run thread reads one while the band writes the next.
     struct alignas(64) Summary {
@@ -100,6 +126,11 @@ struct CutAheadState {
     alignas(64) std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
     alignas(64) NodeBox chunks[kChunkSlots];
     unsigned merged = 0;              // positions merged (the run thread's)
+    // The tool shape of the last sweep handed out and its number, counted
+    // over the process so that no slot of an earlier run matches it.
+    NodeRule sweepShape;
+    bool sweepShapeKnown = false;
+    unsigned sweepShapeGeneration = 0;
     unsigned passed = 0;              // every band has cut the positions before this one (the run thread's)
     unsigned wokenAt = 0;             // positions handed out at the last wake (the run thread's)
     unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
@@ -323,8 +354,19 @@ bool HandSweepAhead(const SweepMove& m) {
         return false;
     }
     if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes, true)) return false;
+    CutAheadState& a = gAhead;
     AheadPosition& p = NextSlot();
-    gAhead.moves[gAhead.handed.load(std::memory_order_relaxed) % kQueueLength] = m;
+    if (!a.sweepShapeKnown || !SameToolShape(a.sweepShape, m.shape)) {
+        a.sweepShape = m.shape;
+        a.sweepShapeKnown = true;
+        ++a.sweepShapeGeneration;
+    }
+    SweepMove& queued = a.moves[a.handed.load(std::memory_order_relaxed) % kQueueLength];
+    CopyMoveButShape(queued, m);
+    if (p.shapeGeneration != a.sweepShapeGeneration) {
+        queued.shape = m.shape;
+        p.shapeGeneration = a.sweepShapeGeneration;
+    }
     p.sweep = true;
     p.firstRow = m.planFirst;
     p.lastRow = m.planLast;
@@ -426,11 +468,17 @@ bool FollowHanding(unsigned cursor) {
 
 namespace {
 
-// The rows first, first + bands, ... of the sweep p (its own copy of the
-// move: the envelope keeps state in the shape).
-void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, CutBandResults& scratch,
+// The rows first, first + bands, ... of the sweep p, on the band's own copy
+// of its move.
+void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, AheadBand& band,
                  RowsCutSummary& summary) {
-    SweepMove m = move;
+    SweepMove& m = band.move;
+    CopyMoveButShape(m, move);
+    if (band.shapeGeneration != p.shapeGeneration) {
+        m.shape = move.shape;
+        band.shapeGeneration = p.shapeGeneration;
+    }
+    CutBandResults& scratch = band.scratch;
     m.lineFirst = first;
     m.lineLast = p.lastRow;
     m.lineStride = p.bands;
@@ -455,7 +503,7 @@ bool CutBandAhead(int b, unsigned limit) {
         if (first > p.lastRow)
             summary = RowsCutSummary{};
         else if (p.sweep)
-            SweepRowsOf(p, a.moves[next % kQueueLength], first, band.scratch, summary);
+            SweepRowsOf(p, a.moves[next % kQueueLength], first, band, summary);
         else
             CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, summary, band.scratch);
         band.next.store(next + 1, std::memory_order_release);
@@ -524,6 +572,7 @@ void ResetCutAhead() {
     a.wokenAt = 0;
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
+    a.sweepShapeKnown = false;
 }
 
 void ResetCutAheadGlobals() {

@@ -357,7 +357,7 @@ int SweepToolAlongMove(float* heights, uint8_t* paint, int nx, int ny, int maxI,
                        int runMode) {
     TakeCutInputs();
     ForgetLastPositionHanded();
-    SweepMove m;
+    SweepMove m{};  // zeroed through: the cutting ahead compares tool shapes byte by byte
     const CutResult& c = gCutResult;
     ClearResultsForSweep();
     NoteSweepResultsCleared();
