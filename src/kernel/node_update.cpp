@@ -125,6 +125,7 @@ void PrepareToolShape(NodeRule& R) {
     for (int k = 0; k < PROFILE_ARBOR_SLOTS; ++k) R.arborLinear[k] = ArborStepLinear(k);
     R.attachmentCheck = ct.attachmentCheck != 0;
     R.attachmentCount = std::clamp(ct.attachment.stepCount, 0, ATTACHMENT_STEP_MAX);
+    R.zonesFloorAboveTip = ZonesFloorAboveTip(R);
 }
 
 void PrepareNodeRule() {
@@ -503,7 +504,7 @@ struct BandCut {
             plainPaint.cutLineValue = R.cutLineValue;
         }
         wholeRows = plain && !R.shankRequirement && R.arborLevel == ARBOR_CHECK_NO && R.leftHalf && R.rightHalf;
-        if (gReachProofs && !wholeRows) zonesFloorZ = R.tip + ZonesFloorAboveTip(R);
+        if (gReachProofs && !wholeRows) zonesFloorZ = R.tip + R.zonesFloorAboveTip;
     }
 
     // Marks a node and its neighbours; marks on rows of other bands wait

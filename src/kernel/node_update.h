@@ -4,6 +4,7 @@
 // the material it contributes and how the view learns of the change.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "kernel/cut_context.h"
@@ -99,6 +100,8 @@ struct NodeRule {
     int arborLinear[PROFILE_ARBOR_SLOTS] = {};
     bool attachmentCheck = false;
     int attachmentCount = 0;
+    // ZonesFloorAboveTip of the above, taken once with them.
+    double zonesFloorAboveTip = std::numeric_limits<double>::infinity();
 
     int arborLevel = 0, heightCheck = 0, chipCheck = 0;
     bool rapidInterference = false, radiusOffsetMarks = false, optimising = false;

@@ -51,7 +51,7 @@ double ZonesFloorAboveTip(const NodeRule& R) {
 }
 
 bool ZonesStayAbove(const NodeRule& R, double tip, double top) {
-    const double floor = ZonesFloorAboveTip(R);
+    const double floor = R.zonesFloorAboveTip;
     if (floor == std::numeric_limits<double>::infinity()) return true;
     return tip + floor > top + ZoneMargin(tip, top);  // false for a value not a number
 }

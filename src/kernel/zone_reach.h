@@ -17,10 +17,12 @@ double ZoneMargin(double tip, double top);
 
 // The lowest height above the tip of any zone beyond the flute limit of R's
 // tool; +infinity when it has none, not a number when it cannot be told.
+// PrepareToolShape keeps it in R.zonesFloorAboveTip.
 double ZonesFloorAboveTip(const NodeRule& R);
 
-// Whether no zone beyond the flute limit of R's tool, with its tip at tip or
-// above, comes down to a node no higher than top.
+// Whether no zone beyond the flute limit of R's tool (as PrepareToolShape
+// left it), with its tip at tip or above, comes down to a node no higher
+// than top.
 bool ZonesStayAbove(const NodeRule& R, double tip, double top);
 
 // The position's node rule with the checks that cannot fire at it taken out:

@@ -336,8 +336,8 @@ bool DeferCell(const void* id, const RECT& rect, const char* text, const char* f
     FlushDeferredRedraw();
     return false;
   }
-  FrameState::Cell cell{id,       rect,        text != nullptr ? text : "", style,       format,      value,
-                        dc->font, dc->textColor, dc->bkColor,               dc->bkMode, dc->hasClip, dc->clip};
+  FrameState::Cell cell{id, rect, text != nullptr ? text : "", style, format, value, dc->font, dc->textColor,
+                        dc->bkColor, dc->bkMode, dc->hasClip, dc->clip};
   auto same = std::find_if(f.panelCells.begin(), f.panelCells.end(), [&](const FrameState::Cell& c) { return c.id == id; });
   if (same != f.panelCells.end()) f.panelCells.erase(same);
   f.panelCells.push_back(std::move(cell));
