@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 std::vector<FeedPoint> ReadFeedPoints(const std::string& path) {
   std::vector<FeedPoint> points;
@@ -39,9 +40,11 @@ namespace {
 // Cloned for AVX2, so that the yardstick uses the widest lanes of the machine
 // it runs on, as the program's own dispatch may. Kept to this file: GCC makes
 // the clones where the function is defined, clang where it is declared.
-__attribute__((target_clones("avx2", "default"))) void CutBallEnvelopeCloned(float* heights, int nx, int ny,
-                                                                               double originX, double originY,
-                                                                               double pitch, double radius,
+// Rows firstRow..lastRow only.
+__attribute__((target_clones("avx2", "default"))) void CutBallEnvelopeCloned(float* heights, int nx, int firstRow,
+                                                                               int lastRow, double originX,
+                                                                               double originY, double pitch,
+                                                                               double radius,
                                                                                const std::vector<FeedPoint>& points) {
   const float p = static_cast<float>(pitch);
   const float r2 = static_cast<float>(radius * radius);
@@ -49,8 +52,8 @@ __attribute__((target_clones("avx2", "default"))) void CutBallEnvelopeCloned(flo
     const double x = point.x - originX, y = point.y - originY;
     const float cx = static_cast<float>(x);
     const float cz = static_cast<float>(point.z + radius);
-    const int j0 = std::max(0, static_cast<int>(std::ceil((y - radius) / pitch)));
-    const int j1 = std::min(ny - 1, static_cast<int>(std::floor((y + radius) / pitch)));
+    const int j0 = std::max(firstRow, static_cast<int>(std::ceil((y - radius) / pitch)));
+    const int j1 = std::min(lastRow, static_cast<int>(std::floor((y + radius) / pitch)));
     for (int j = j0; j <= j1; ++j) {
       const double dy = j * pitch - y;
       const double w = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
@@ -71,5 +74,18 @@ __attribute__((target_clones("avx2", "default"))) void CutBallEnvelopeCloned(flo
 
 void CutBallEnvelope(float* heights, int nx, int ny, double originX, double originY, double pitch, double radius,
                      const std::vector<FeedPoint>& points) {
-  CutBallEnvelopeCloned(heights, nx, ny, originX, originY, pitch, radius, points);
+  CutBallEnvelopeCloned(heights, nx, 0, ny - 1, originX, originY, pitch, radius, points);
+}
+
+void CutBallEnvelopeInBands(float* heights, int nx, int ny, double originX, double originY, double pitch,
+                            double radius, const std::vector<FeedPoint>& points, int threads) {
+  std::vector<std::thread> bands;
+  for (int t = 0; t < threads; ++t) {
+    const int first = static_cast<int>(static_cast<long long>(ny) * t / threads);
+    const int last = static_cast<int>(static_cast<long long>(ny) * (t + 1) / threads) - 1;
+    bands.emplace_back([=, &points] {
+      CutBallEnvelopeCloned(heights, nx, first, last, originX, originY, pitch, radius, points);
+    });
+  }
+  for (std::thread& band : bands) band.join();
 }

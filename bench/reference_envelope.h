@@ -20,3 +20,9 @@ std::vector<FeedPoint> ReadFeedPoints(const std::string& path);
 // the lower envelope of a ball of the radius whose tip stands at each point.
 void CutBallEnvelope(float* heights, int nx, int ny, double originX, double originY, double pitch,
                      double radius, const std::vector<FeedPoint>& points);
+
+// The same on `threads` threads, the grid's rows split into as many bands of
+// consecutive rows, each thread going over every point for its own rows (the
+// heights are the same: each node takes the least of its envelopes).
+void CutBallEnvelopeInBands(float* heights, int nx, int ny, double originX, double originY, double pitch,
+                            double radius, const std::vector<FeedPoint>& points, int threads);

@@ -8,7 +8,9 @@
 // (reference_envelope.h: the plain vectorised envelope loop over the same path
 // and grid, on one thread), measured in the same process: x_reference. Its
 // ref_dev_um is the largest height difference from the reference's grid, which
-// shows that both did the same cut.
+// shows that both did the same cut. BM_WavyReferenceGrid/P/T times the
+// reference loop alone at a grid pitch of P um on T threads (the grid's rows
+// in T bands), for the figures by pitch of wavy_batch.sh.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -160,6 +162,36 @@ void BM_WavyReference(benchmark::State& state) {
   state.counters["best_ms"] = Reference().bestSeconds * 1000.0;
 }
 
+// The reference loop at the pitch of range(0) um on range(1) threads: best of
+// the iterations, and the largest difference from one thread's heights.
+void BM_WavyReferenceGrid(benchmark::State& state) {
+  if (WavyProgram().empty()) {
+    state.SkipWithError("the wavy program could not be generated");
+    return;
+  }
+  ReferenceRun& ref = Reference();
+  if (ref.points.empty()) ref.points = ReadFeedPoints(WavyProgram());
+  const double pitch = static_cast<double>(state.range(0)) / 1000.0;
+  const int threads = static_cast<int>(state.range(1));
+  const int nodes = static_cast<int>(std::lround(100.0 / pitch)) + 1;
+  std::vector<float> heights, single;
+  double best = std::numeric_limits<double>::infinity();
+  for (auto _ : state) {
+    heights.assign(static_cast<size_t>(nodes) * nodes, 0.0f);
+    const auto start = std::chrono::steady_clock::now();
+    CutBallEnvelopeInBands(heights.data(), nodes, nodes, 0.0, 0.0, pitch, kBallRadius, ref.points, threads);
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    best = std::min(best, seconds);
+  }
+  single.assign(heights.size(), 0.0f);
+  CutBallEnvelope(single.data(), nodes, nodes, 0.0, 0.0, pitch, kBallRadius, ref.points);
+  double worst = 0.0;
+  for (size_t k = 0; k < single.size(); ++k) worst = std::max(worst, std::abs(double{heights[k]} - single[k]));
+  state.counters["best_ms"] = best * 1000.0;
+  state.counters["dev_from_one_thread_um"] = worst * 1000.0;
+}
+
 void RunWavy(benchmark::State& state, int bands, UINT command) {
   const std::string& program = WavyProgram();
   if (program.empty()) {
@@ -192,6 +224,11 @@ void BM_WavyFast(benchmark::State& state) { RunWavy(state, 0, CMD_FAST_CUT_AND_S
 
 // Best of three each; the times are the runs' own (set up and fresh stock left out).
 BENCHMARK(BM_WavyReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_WavyReferenceGrid)
+    ->ArgsProduct({{500, 250, 100, 50, 25}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 BENCHMARK(BM_WavyNormalNoWorkers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_WavyNormal8Bands)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_WavyFast)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

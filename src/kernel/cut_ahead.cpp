@@ -1,27 +1,24 @@
+// The run thread's side of cutting ahead: what it hands to the bands, when it
+// hands it over and wakes them, how it waits for them (cutting what no thread
+// holds meanwhile) and how the results come into the shared records.
 #include "kernel/cut_ahead.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <type_traits>
 
+#include "kernel/ahead_queue.h"
 #include "kernel/cut_context.h"
 #include "kernel/cut_pool.h"
 #include "kernel/cut_results.h"
 #include "kernel/cut_services.h"
 #include "kernel/height_queries.h"
-#include "kernel/node_update.h"
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
-#include "kernel/sweep_cutter.h"
 #include "kernel/zone_reach.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,128 +28,39 @@
 #define CUT_AHEAD_RELAX() ((void)0)
 #endif
 
+CutAheadState gAhead;
+
+int gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
+int gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
+int gCutAheadNodesPerBand = CUT_AHEAD_NODES_PER_BAND;
+int gCutAheadSplitCycle = 0;
+
 namespace {
 
-// Positions handed out and not yet merged, at most: the run thread waits for
-// the oldest beyond that.
-constexpr unsigned kQueueLength = 128;
-// Rows of one position, at most: a larger footprint is cut on the calling
-// thread.
-constexpr int kRowMax = 512;
+static_assert(std::is_trivially_copyable_v<NodeRule> && std::is_standard_layout_v<NodeRule>);
+static_assert(std::is_trivially_copyable_v<SweepMove> && std::is_standard_layout_v<SweepMove>);
+
 // How far (mm) every tip of a move must stay below the lower bound of its
 // reach for the bound to stand in for the exact value: the positions' tips
 // are the move's ends and the points between, up to rounding.
 constexpr double kReachMargin = 1e-6;
+// Footprint nodes (or positions) filled before they are handed over: a
+// hand-over is a store every band's thread reads, and a thread that follows
+// the positions one by one spends more on looking than on cutting.
+constexpr long long kHandOverNodes = 16384;
+constexpr uint64_t kHandOverPositions = 32;
+// Footprint nodes the bands may lag behind the run before a sleeping thread
+// is woken for them: about 40 us of cutting, several times what the wake
+// costs either thread.
+constexpr long long kWakeNodes = 32768;
+// The score of the full queues (4 for one the bands fell behind at, -1 for
+// one they had passed) that takes a band more in play.
+constexpr int kSplitScore = 32;
+// How long the run thread spins, with nothing it can cut, before it sleeps
+// until the bands have passed what it waits for.
+constexpr auto kRunSpin = std::chrono::microseconds(20);
 
-// A position handed out. Band b's thread cuts the rows j with j mod bands = b
-// of every position: the rows near the tool's axis, which hold the most work,
-// are shared out evenly, and a row stays with one thread (and its caches).
-// What a band's rows found goes to the band's summary of the position.
-struct AheadPosition {
-    NodeRule rule;
-    // A line sweep instead (the fast engine; the move in the state's moves,
-    // same index): each band sweeps its rows of the move.
-    bool sweep = false;
-    int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
-    int bands = 0;
-    unsigned shapeGeneration = 0;  // a sweep's: the tool shape its move's slot holds
-};
-
-// A sweep's move but its tool shape, which changes only with the tool: the
-// shape is a kilobyte the run thread would write and each band read again.
-static_assert(std::is_trivially_copyable_v<SweepMove> && std::is_standard_layout_v<SweepMove>);
-void CopyMoveButShape(SweepMove& to, const SweepMove& from) {
-    constexpr size_t begin = offsetof(SweepMove, shape), end = begin + sizeof(NodeRule);
-    std::memcpy(static_cast<void*>(&to), &from, begin);
-    std::memcpy(reinterpret_cast<char*>(&to) + end, reinterpret_cast<const char*>(&from) + end,
-                sizeof(SweepMove) - end);
-}
-
-// Whether two shapes hold the same tool: what PrepareToolShape fills, from
-// the profile on (the envelope writes the heights before it as it goes).
-bool SameToolShape(const NodeRule& a, const NodeRule& b) {
-    constexpr size_t begin = offsetof(NodeRule, p);
-    return std::memcmp(reinterpret_cast<const char*>(&a) + begin, reinterpret_cast<const char*>(&b) + begin,
-                       sizeof(NodeRule) - begin) == 0;
-}
-
-// Positions a band's holder cuts before it lets the band go, and how far a
-// band must lag behind the positions handed out for another thread to help.
-constexpr unsigned kBandBatch = 8;
-constexpr int kBandLag = 16;
-// Threads waiting for the pool's next position are woken once this many
-// positions have been handed out since the last wake (or when the run waits
-// for the bands): a wake per position made every idle thread look at the
-// queue for a band's work of a microsecond or less.
-constexpr unsigned kWakeBatch = 8;
-
-// The nodes positions handed out may lower, by chunks of consecutive
-// positions (the union of a chunk's footprints).
-struct NodeBox {
-    int firstColumn, lastColumn, firstRow, lastRow;
-};
-constexpr unsigned kChunkLength = 16;
-constexpr unsigned kChunkSlots = 16;  // more than the chunks the queue can span; a power of 2
-static_assert(kQueueLength / kChunkLength + 2 <= kChunkSlots);
-
-// A band's rows: whoever holds the band (its thread, or the run thread
-// waiting on it) cuts them, position after position; next counts the
-// positions cut, which is what the run thread waits on (a count of bands
-// per position, added to by every thread, kept one line busy between them).
-struct AheadBand {
-    alignas(64) std::atomic<int> held{0};
-    alignas(64) std::atomic<unsigned> next{0};
-    alignas(64) CutBandResults scratch;  // used by the holder only
-    // The holder's copy of the sweep being cut (the envelope keeps state in
-    // its shape), the shape that of generation shapeGeneration.
-    SweepMove move;
-    unsigned shapeGeneration = 0;
-    // What its rows of each position in the queue found (same index), a line
-    // each: the run thread reads one while the band writes the next.
-    struct alignas(64) Summary {
-        RowsCutSummary s;
-    };
-    Summary summaries[kQueueLength];
-};
-
-struct CutAheadState {
-    bool allowed = false;
-    CutAheadDrainHook hook = nullptr;
-    int bands = 0;
-    std::unique_ptr<AheadPosition[]> queue;
-    std::unique_ptr<SweepMove[]> moves;  // the sweeps' moves, by queue slot (apart: the positions stay compact)
-    std::unique_ptr<AheadBand[]> bandStates;
-    alignas(64) std::atomic<unsigned> handed{0};  // positions handed out (the threads read it)
-    alignas(64) std::atomic<int> idle{0};         // threads that may be waiting for the pool's next position
-    alignas(64) NodeBox chunks[kChunkSlots];
-    unsigned merged = 0;              // positions merged (the run thread's)
-    // The tool shape of the last sweep handed out and its number, counted
-    // over the process so that no slot of an earlier run matches it.
-    NodeRule sweepShape;
-    bool sweepShapeKnown = false;
-    unsigned sweepShapeGeneration = 0;
-    unsigned passed = 0;              // every band has cut the positions before this one (the run thread's)
-    unsigned wokenAt = 0;             // positions handed out at the last wake (the run thread's)
-    unsigned long long handedInAll = 0;  // positions handed out since the globals' reset
-    // Positions that could be handed out since the last drain, and in the
-    // run of them before it (the run thread's).
-    unsigned runLength = 0, lastRunLength = 0;
-    bool lastHanded = false;
-    bool clearedAfter = false, summaryResetAfter = false, sweepClearedAfter = false;
-};
-
-CutAheadState gAhead;
-// Wakes the threads waiting for the pool's next position, if any, for the
-// positions handed out up to now (once for each count handed out).
-void WakeIdleBands() {
-    CutAheadState& a = gAhead;
-    const unsigned handed = a.handed.load(std::memory_order_relaxed);
-    if (a.wokenAt == handed) return;
-    a.wokenAt = handed;
-    if (a.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
-}
-
-bool Pending() { return gAhead.handed.load(std::memory_order_relaxed) != gAhead.merged; }
+bool Pending() { return gAhead.produced != gAhead.windowStart; }
 
 // A position whose results hold nothing but the removal and the directions:
 // no check, contact, mark, volume, requirement or view update can arise.
@@ -161,51 +69,147 @@ bool ResultsStayPlain(const NodeRule& R) {
            NodeRuleCutsPlain(R) && !R.clearanceTest && !R.shankRequirement;
 }
 
-// Cuts band b's rows of the positions handed out before limit, when no
-// other thread holds the band; false when one does.
-bool CutBandAhead(int b, unsigned limit);
+// A sweep whose results hold nothing but the removal: no view, mark, zone
+// check or watched node, and rows as its lines, independent of each other.
+bool SweepStaysPlain(const SweepMove& m) {
+    return m.batch && !m.reproject && !m.radiusOffsetMarks && !m.rapidMarks && !m.zoneHits && m.planSplittable &&
+           m.planRowLines && !m.zonesMayCut;
+}
 
-// Whether every band has cut position number. The bands' counts are read
-// again only once the run thread has merged up to the least of them: each
-// lies on a line its band writes with every position.
-bool BandsPassed(unsigned number) {
+// Wakes one of the pool's sleeping threads when a band in play whose own
+// thread sleeps lags behind the run by enough work to pay for it, and no
+// thread holds it: a wake is a system call on the run thread's path (tens of
+// microseconds on a virtual machine), and threads that keep up follow the
+// hand-overs without one.
+void WakeIfBehind() {
     CutAheadState& a = gAhead;
-    if (static_cast<int>(a.passed - number) > 0) return true;
-    unsigned least = number + kQueueLength;
-    for (int b = 0; b < a.bands; ++b) {
-        const unsigned next = a.bandStates[b].next.load(std::memory_order_acquire);
-        if (static_cast<int>(next - number) <= 0) return false;
-        if (static_cast<int>(next - least) < 0) least = next;
+    if (a.idle.load(std::memory_order_seq_cst) <= 0) return;
+    const uint64_t lag = a.farBehind.load(std::memory_order_relaxed);
+    const uint64_t limit = a.handed.load(std::memory_order_relaxed);
+    const int split = a.split.load(std::memory_order_relaxed);
+    for (int b = 0; b < split; ++b) {
+        const AheadBand& band = a.bandStates[b];
+        if (band.ownerAsleep.load(std::memory_order_relaxed) && !band.held.load(std::memory_order_relaxed) &&
+            band.next.load(std::memory_order_relaxed) + lag <= limit) {
+            WakeCutThreads(false);
+            return;
+        }
+    }
+}
+
+// Makes the positions filled so far the bands'.
+void HandOver() {
+    CutAheadState& a = gAhead;
+    if (a.handed.load(std::memory_order_relaxed) == a.produced) return;
+    // Either a thread about to sleep sees the positions or this thread sees it idle.
+    a.handed.store(a.produced, std::memory_order_seq_cst);
+    a.unpublishedNodes = 0;
+    WakeIfBehind();
+}
+
+// Cuts a batch of each band in play that no thread holds and that has not
+// passed position number; whether it cut any.
+bool CutLaggingBands(uint64_t number) {
+    CutAheadState& a = gAhead;
+    const uint64_t limit = a.handed.load(std::memory_order_relaxed);
+    bool cut = false;
+    // The run thread's band first: the pool's threads take their own.
+    for (int k = a.split.load(std::memory_order_relaxed) - 1; k >= 0; --k) {
+        AheadBand& band = a.bandStates[k];
+        if (band.next.load(std::memory_order_relaxed) > number || band.held.load(std::memory_order_relaxed)) continue;
+        cut = CutBandAhead(k, limit, false) || cut;
+    }
+    return cut;
+}
+
+// Whether every band has passed position number. The bands' counts are read
+// again only once the run thread has gone past the least of them: each lies
+// on a line its band writes with every position.
+bool BandsPassed(uint64_t number) {
+    CutAheadState& a = gAhead;
+    if (a.passed > number) return true;
+    uint64_t least = std::numeric_limits<uint64_t>::max();
+    const int split = a.split.load(std::memory_order_relaxed);
+    for (int b = 0; b < split; ++b) {
+        const uint64_t next = a.bandStates[b].next.load(std::memory_order_acquire);
+        if (next <= number) return false;
+        least = std::min(least, next);
     }
     a.passed = least;
     return true;
 }
 
-// Waits until every band has cut position number; a band whose thread has
-// not taken it up (descheduled on a busy machine, or asleep) is cut here.
-void WaitForBands(unsigned number) {
+// Whether a band in play that no thread holds has not yet passed number.
+bool UnheldBandBehind(uint64_t number) {
+    CutAheadState& a = gAhead;
+    const int split = a.split.load(std::memory_order_relaxed);
+    for (int b = 0; b < split; ++b) {
+        const AheadBand& band = a.bandStates[b];
+        if (band.next.load(std::memory_order_seq_cst) <= number && !band.held.load(std::memory_order_seq_cst))
+            return true;
+    }
+    return false;
+}
+
+// Sleeps until the bands have passed number, unless they have by now or a
+// band behind is free for this thread to cut.
+void SleepUntilPassed(uint64_t number) {
+    CutAheadState& a = gAhead;
+    const unsigned seen = a.runWake.load(std::memory_order_acquire);
+    a.runWaitFor.store(number, std::memory_order_relaxed);
+    // Either a band that passes it or is let go behind it sees this thread
+    // asleep, or this thread sees it passed or free.
+    a.runSleeping.store(1, std::memory_order_seq_cst);
+    if (!AllBandsPassed(number) && !UnheldBandBehind(number)) a.runWake.wait(seen, std::memory_order_acquire);
+    a.runSleeping.store(0, std::memory_order_relaxed);
+}
+
+// Waits until every band has passed position number, the positions up to it
+// handed over: a band behind that no thread holds this thread cuts itself,
+// and while those behind are held by others it spins a little and then
+// sleeps until they are through.
+void WaitForBands(uint64_t number) {
     if (BandsPassed(number)) return;
-    WakeIdleBands();
+    HandOver();
+    auto spinUntil = std::chrono::steady_clock::now() + kRunSpin;
     for (unsigned spins = 1; !BandsPassed(number); ++spins) {
+        if (CutLaggingBands(number)) {
+            spinUntil = std::chrono::steady_clock::now() + kRunSpin;
+            continue;
+        }
         CUT_AHEAD_RELAX();
-        if (spins % 64 != 0) continue;
-        for (int b = 0; b < gAhead.bands; ++b)
-            if (static_cast<int>(gAhead.bandStates[b].next.load(std::memory_order_relaxed) - number) <= 0)
-                CutBandAhead(b, number + 1);
-        if (spins % 1024 != 0) continue;
-        if (gAhead.idle.load(std::memory_order_seq_cst) > 0) WakeCutThreads();
-        sched_yield();
+        if (spins % 64 != 0 || std::chrono::steady_clock::now() < spinUntil) continue;
+        SleepUntilPassed(number);
+        WakeIfBehind();  // a thread may have gone to sleep meanwhile
+        spinUntil = std::chrono::steady_clock::now() + kRunSpin;
     }
 }
 
-// The oldest position handed out into the shared records, as CutRowsInBands
-// leaves them: cleared for the position, then its rows in order.
-void MergeOldest() {
+// The last directional cut and the removal of the positions since the last
+// merge, as the bands traced them, and the newest position's own summary,
+// into the shared records, as CutRowsInBands leaves them after cutting the
+// positions one after the other: each position clears them and cuts its rows
+// in order, the last cut with a direction staying.
+void MergeWindow() {
     CutAheadState& a = gAhead;
-    const AheadPosition& p = a.queue[a.merged % kQueueLength];
-    WaitForBands(a.merged);
+    const uint64_t newest = a.produced - 1;
+    const unsigned slot = static_cast<unsigned>(newest % AHEAD_QUEUE_LENGTH);
+    const AheadPosition& p = a.queue[slot];
     CutResult& c = gCutResult;
-    const unsigned slot = a.merged % kQueueLength;
+    bool removed = false;
+    uint64_t position = 0;
+    int row = -1, code = -1;
+    for (int b = 0; b < a.bands; ++b) {
+        const AheadBandTrace& t = a.bandStates[b].trace;
+        removed = removed || (t.anyRemoved && t.removedPosition >= a.windowStart);
+        if (!t.anyDirection || t.directionPosition < a.windowStart) continue;
+        if (code < 0 || t.directionPosition > position || (t.directionPosition == position && t.directionRow > row)) {
+            position = t.directionPosition;
+            row = t.directionRow;
+            code = t.directionCode;
+        }
+    }
+    if (code >= 0) c.lastCutDirection = code;
     if (p.sweep) {
         ClearResultsForSweep();
         for (int b = 0; b < p.bands; ++b) c.materialRemoved |= a.bandStates[b].summaries[slot].s.removed;
@@ -230,31 +234,39 @@ void MergeOldest() {
         }
         TakeBandCutDirections(c, firstCode, lastCode, mask);
     }
-    if (c.materialRemoved) gStockGrid.state = STOCK_STATE_CUT;
-    ++a.merged;
+    if (removed) gStockGrid.state = STOCK_STATE_CUT;
+    a.released = a.windowStart = a.produced;
 }
 
 }  // namespace
 
-int gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
-int gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
+bool AllBandsPassed(uint64_t number) {
+    const CutAheadState& a = gAhead;
+    const int split = a.split.load(std::memory_order_relaxed);
+    for (int b = 0; b < split; ++b)
+        if (a.bandStates[b].next.load(std::memory_order_seq_cst) <= number) return false;
+    return true;
+}
 
 void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     CutAheadState& a = gAhead;
     DrainCutAhead();
     a.allowed = false;
+    a.active.store(false, std::memory_order_relaxed);
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
-    // Every band a thread of its own: the run thread goes on stepping.
-    if (!allow || !pool.running || pool.threadCount < 1) return;
-    if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(kQueueLength);
-    if (!a.moves) a.moves = std::make_unique<SweepMove[]>(kQueueLength);
-    if (a.bands != pool.threadCount) return;
+    if (!allow || !pool.running || pool.threadCount < 1 || a.bands != pool.bandCount) return;
+    if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
+    if (!a.rules) a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
+    if (!a.moves) a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
     a.allowed = true;
+    a.active.store(true, std::memory_order_relaxed);
     a.hook = hook;
 }
 
 bool CutAheadAllowed() { return gAhead.allowed; }
+
+bool CutAheadActive() { return gAhead.active.load(std::memory_order_relaxed); }
 
 unsigned long long PositionsHandedAhead() { return gAhead.handedInAll; }
 
@@ -273,8 +285,7 @@ namespace {
 // drained for it).
 bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shortRunsStay) {
     CutAheadState& a = gAhead;
-    const bool handed = a.allowed && rows > 0 && rows <= kRowMax && rows * columns >= minNodes &&
-                        rows * columns <= CUT_AHEAD_MAX_NODES;
+    const bool handed = a.allowed && rows > 0 && rows * columns >= minNodes;
     if (!handed) {
         DrainCutAhead();
         return false;
@@ -287,81 +298,167 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
            a.lastRunLength >= CUT_AHEAD_MIN_RUN;
 }
 
-// The next slot, the oldest position merged first when the queue is full.
+// The next slot; when the queue is full, the oldest slots are released
+// first (the run thread waits for the bands to pass them). Whether the bands
+// had passed them by then, time after time, tells whether they keep up.
 AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
-    if (a.handed.load(std::memory_order_relaxed) - a.merged >= kQueueLength) MergeOldest();
-    return a.queue[a.handed.load(std::memory_order_relaxed) % kQueueLength];
+    if (a.produced - a.released >= AHEAD_QUEUE_LENGTH) {
+        const uint64_t number = a.released + AHEAD_RELEASE_LENGTH - 1;
+        const bool behind = !BandsPassed(number);
+        a.splitScore = std::clamp(a.splitScore + (behind ? 4 : -1), -kSplitScore, kSplitScore);
+        WaitForBands(number);
+        a.released += AHEAD_RELEASE_LENGTH;
+    }
+    return a.queue[a.produced % AHEAD_QUEUE_LENGTH];
 }
 
-// The slot p filled (rows, columns, what to cut) handed to the bands.
-void Publish(AheadPosition& p) {
+// How many bands share a footprint of nodes nodes: one per
+// gCutAheadNodesPerBand to start with (at least one), taken afresh only for
+// a footprint far larger or smaller than the one it was taken for (a tool of
+// another size; the footprints of one tool differ at the grid's edges), and
+// one more whenever the bands have fallen behind the run at a good share of
+// the last full queues. A change waits for every position handed out, so the
+// split only grows for one footprint.
+int SplitFor(long long nodes) {
     CutAheadState& a = gAhead;
-    const unsigned number = a.handed.load(std::memory_order_relaxed);
-    p.bands = a.bands;
-    NodeBox& chunk = a.chunks[(number / kChunkLength) % kChunkSlots];
-    if (number % kChunkLength == 0) {
-        chunk = NodeBox{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
+    if (gCutAheadSplitCycle > 0) return 1 + static_cast<int>(a.produced / gCutAheadSplitCycle % a.bands);
+    const int per = gCutAheadNodesPerBand;
+    if (per <= 0) return a.bands;
+    int split = a.split.load(std::memory_order_relaxed);
+    if (split <= 0 || nodes * 4 < a.splitNodes || nodes > a.splitNodes * 4) {
+        split = static_cast<int>(std::clamp<long long>(nodes / per, 1, a.bands));
+        a.splitNodes = nodes;
+        a.farBehind.store(std::max<uint64_t>(2 * AHEAD_BAND_BATCH, kWakeNodes / std::max(1LL, nodes)),
+                          std::memory_order_relaxed);
+        a.splitScore = 0;
+    }
+    if (a.splitScore >= kSplitScore && split < a.bands) {
+        ++split;
+        a.splitScore = 0;
+    }
+    return split;
+}
+
+// Puts split bands in play, once every band has passed every position handed
+// out: a row may change bands. A band that comes into play has passed those
+// too (its thread, or one that took it before, leaves it first).
+void ChangeSplit(int split) {
+    CutAheadState& a = gAhead;
+    const int before = a.split.load(std::memory_order_relaxed);
+    if (a.produced > 0) WaitForBands(a.produced - 1);
+    for (int b = before; b < split; ++b) {
+        AheadBand& band = a.bandStates[b];
+        while (band.held.exchange(1, std::memory_order_acquire) != 0) CUT_AHEAD_RELAX();
+        band.next.store(a.produced, std::memory_order_relaxed);
+        band.held.store(0, std::memory_order_release);
+    }
+    a.split.store(split, std::memory_order_relaxed);
+    a.passed = a.released = a.produced;
+}
+
+// The slot p filled (rows, columns, what to cut) given to the bands, with
+// the footprint's nodes.
+void Publish(AheadPosition& p, long long nodes) {
+    CutAheadState& a = gAhead;
+    const int split = SplitFor(nodes);
+    if (split != a.split.load(std::memory_order_relaxed)) ChangeSplit(split);
+    p.bands = split;
+    const uint64_t number = a.produced;
+    AheadNodeBox& chunk = a.chunks[(number / AHEAD_CHUNK_LENGTH) % AHEAD_CHUNK_SLOTS];
+    if (number % AHEAD_CHUNK_LENGTH == 0) {
+        chunk = AheadNodeBox{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
     } else {
         chunk.firstColumn = std::min(chunk.firstColumn, p.firstColumn);
         chunk.lastColumn = std::max(chunk.lastColumn, p.lastColumn);
         chunk.firstRow = std::min(chunk.firstRow, p.firstRow);
         chunk.lastRow = std::max(chunk.lastRow, p.lastRow);
     }
-    // Either a thread about to wait sees the position or this thread sees it waiting.
-    a.handed.store(number + 1, std::memory_order_seq_cst);
-    if (number + 1 - a.wokenAt >= kWakeBatch) WakeIdleBands();
+    ++a.produced;
+    a.unpublishedNodes += nodes;
+    if (a.unpublishedNodes >= kHandOverNodes || a.produced - a.handed.load(std::memory_order_relaxed) >= kHandOverPositions)
+        HandOver();
     a.lastHanded = true;
     a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     ++a.handedInAll;
 }
 
-// A sweep whose results hold nothing but the removal: no view, mark, zone
-// check or watched node, and rows as its lines, independent of each other.
-bool SweepStaysPlain(const SweepMove& m) {
-    return m.batch && !m.reproject && !m.radiusOffsetMarks && !m.rapidMarks && !m.zoneHits && m.planSplittable &&
-           m.planRowLines && !m.zonesMayCut;
+// Whether the parts beyond the position of two rules are the same: what
+// PrepareNodeRule fills but for the position's own part.
+bool SameBeyondPosition(const NodeRule& x, const NodeRule& y) {
+    constexpr size_t begin = NODE_RULE_POSITION_BYTES;
+    return std::memcmp(reinterpret_cast<const char*>(&x) + begin, reinterpret_cast<const char*>(&y) + begin,
+                       sizeof(NodeRule) - begin) == 0;
+}
+
+// Whether two shapes hold the same tool: what PrepareToolShape fills, from
+// the profile on (the envelope writes the heights before it as it goes).
+bool SameToolShape(const NodeRule& x, const NodeRule& y) {
+    constexpr size_t begin = offsetof(NodeRule, p);
+    return std::memcmp(reinterpret_cast<const char*>(&x) + begin, reinterpret_cast<const char*>(&y) + begin,
+                       sizeof(NodeRule) - begin) == 0;
 }
 
 }  // namespace
 
+void CopyMoveButShape(SweepMove& to, const SweepMove& from) {
+    constexpr size_t begin = offsetof(SweepMove, shape), end = begin + sizeof(NodeRule);
+    std::memcpy(static_cast<void*>(&to), &from, begin);
+    std::memcpy(reinterpret_cast<char*>(&to) + end, reinterpret_cast<const char*>(&from) + end,
+                sizeof(SweepMove) - end);
+}
+
 bool HandPositionAhead(int firstRow, int lastRow) {
-    gAhead.lastHanded = false;
+    CutAheadState& a = gAhead;
+    a.lastHanded = false;
     const NodeRule& R = gNodeRule;
     const long long columns = (R.leftHalf || R.rightHalf) ? R.lastColumn - R.firstColumn + 1LL : 0;
     if (!ResultsStayPlain(R)) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(lastRow - firstRow + 1LL, columns, gCutAheadMinNodes, false)) return false;
+    const long long rows = lastRow - firstRow + 1LL;
+    if (!HandOutFootprint(rows, columns, gCutAheadMinNodes, false)) return false;
     AheadPosition& p = NextSlot();
-    p.rule = R;
+    // The slot's rule takes what lies beyond the position only when it
+    // changed since it last did.
+    if (!a.lastRuleKnown || !SameBeyondPosition(a.lastRule, R)) {
+        a.lastRule = R;
+        a.lastRuleKnown = true;
+        ++a.ruleGeneration;
+    }
+    NodeRule& rule = a.rules[a.produced % AHEAD_QUEUE_LENGTH];
+    if (p.ruleGeneration != a.ruleGeneration) {
+        rule = R;
+        p.ruleGeneration = a.ruleGeneration;
+    } else {
+        std::memcpy(static_cast<void*>(&rule), &R, NODE_RULE_POSITION_BYTES);
+    }
     p.sweep = false;
     p.firstRow = firstRow;
     p.lastRow = lastRow;
     p.firstColumn = R.firstColumn;
     p.lastColumn = R.lastColumn;
-    Publish(p);
+    Publish(p, rows * std::max(1LL, columns));
     return true;
 }
 
 bool HandSweepAhead(const SweepMove& m) {
-    gAhead.lastHanded = false;
-    // A sweep costs the run thread little besides its cut: one band cutting
-    // it would leave the run thread waiting, for twice the processor time.
-    if (!SweepStaysPlain(m) || gAhead.bands < 2) {
+    CutAheadState& a = gAhead;
+    a.lastHanded = false;
+    if (!SweepStaysPlain(m)) {
         DrainCutAhead();
         return false;
     }
-    if (!HandOutFootprint(m.planLast - m.planFirst + 1LL, m.planAcross, gCutAheadMinSweepNodes, true)) return false;
-    CutAheadState& a = gAhead;
+    const long long rows = m.planLast - m.planFirst + 1LL;
+    if (!HandOutFootprint(rows, m.planAcross, gCutAheadMinSweepNodes, true)) return false;
     AheadPosition& p = NextSlot();
     if (!a.sweepShapeKnown || !SameToolShape(a.sweepShape, m.shape)) {
         a.sweepShape = m.shape;
         a.sweepShapeKnown = true;
         ++a.sweepShapeGeneration;
     }
-    SweepMove& queued = a.moves[a.handed.load(std::memory_order_relaxed) % kQueueLength];
+    SweepMove& queued = a.moves[a.produced % AHEAD_QUEUE_LENGTH];
     CopyMoveButShape(queued, m);
     if (p.shapeGeneration != a.sweepShapeGeneration) {
         queued.shape = m.shape;
@@ -374,7 +471,7 @@ bool HandSweepAhead(const SweepMove& m) {
     const double r = std::max(m.R, m.shape.p.cuttingRadius);
     p.firstColumn = std::max(0, SweepFirstIndex(std::min(m.x0, m.x1) - r, m.p, m.nx));
     p.lastColumn = std::min(m.nx - 1, SweepLastIndex(std::max(m.x0, m.x1) + r, m.p, m.nx));
-    Publish(p);
+    Publish(p, rows * std::max(1LL, m.planAcross));
     return true;
 }
 
@@ -385,7 +482,8 @@ void DrainCutAhead() {
         a.runLength = 0;
     }
     if (!Pending()) return;
-    while (Pending()) MergeOldest();
+    WaitForBands(a.produced - 1);
+    MergeWindow();
     a.lastHanded = false;
     if (a.hook) a.hook();
     if (a.clearedAfter) ClearCutResultForPosition();
@@ -417,13 +515,13 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
         SetMoveReachTop(HighestNodeNearSegment(p1, p2));
         return;
     }
-    // The nodes the pending positions may still lower (whole chunks); none
-    // kept out when none is pending.
+    // The nodes the positions not yet passed by every band may still lower
+    // (whole chunks); none kept out when none is pending.
     int c0 = gStockGrid.nx, c1 = -1, r0 = gStockGrid.ny, r1 = -1;
-    if (Pending()) {
-        const unsigned last = a.handed.load(std::memory_order_relaxed) - 1;
-        for (unsigned k = a.merged / kChunkLength; k != last / kChunkLength + 1; ++k) {
-            const NodeBox& chunk = a.chunks[k % kChunkSlots];
+    if (a.produced != a.released) {
+        const uint64_t last = a.produced - 1;
+        for (uint64_t k = a.released / AHEAD_CHUNK_LENGTH; k != last / AHEAD_CHUNK_LENGTH + 1; ++k) {
+            const AheadNodeBox& chunk = a.chunks[k % AHEAD_CHUNK_SLOTS];
             c0 = std::min(c0, chunk.firstColumn);
             c1 = std::max(c1, chunk.lastColumn);
             r0 = std::min(r0, chunk.firstRow);
@@ -445,141 +543,35 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     SetMoveReachTop(HighestNodeNearSegment(p1, p2));
 }
 
-namespace {
-
-// How long a thread that has caught up waits for the next position by
-// spinning: while the run thread steps ahead one follows within microseconds,
-// and a yield on a busy machine can lose the processor for milliseconds.
-constexpr auto kFollowTime = std::chrono::microseconds(3);
-
-// Spins until a position after cursor is handed out (true) or for kFollowTime.
-bool FollowHanding(unsigned cursor) {
-    const auto until = std::chrono::steady_clock::now() + kFollowTime;
-    for (;;) {
-        for (int k = 0; k < 256; ++k) {
-            if (gAhead.handed.load(std::memory_order_acquire) != cursor) return true;
-            CUT_AHEAD_RELAX();
-        }
-        if (std::chrono::steady_clock::now() >= until) return false;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The rows first, first + bands, ... of the sweep p, on the band's own copy
-// of its move.
-void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, AheadBand& band,
-                 RowsCutSummary& summary) {
-    SweepMove& m = band.move;
-    CopyMoveButShape(m, move);
-    if (band.shapeGeneration != p.shapeGeneration) {
-        m.shape = move.shape;
-        band.shapeGeneration = p.shapeGeneration;
-    }
-    CutBandResults& scratch = band.scratch;
-    m.lineFirst = first;
-    m.lineLast = p.lastRow;
-    m.lineStride = p.bands;
-    m.out = &scratch;
-    StartPlainBandResults(scratch);
-    SweepLineMove(m);
-    summary = RowsCutSummary{};
-    summary.removed = static_cast<int8_t>(scratch.materialRemoved);
-}
-
-bool CutBandAhead(int b, unsigned limit) {
-    CutAheadState& a = gAhead;
-    AheadBand& band = a.bandStates[b];
-    if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
-    unsigned next = band.next.load(std::memory_order_relaxed);
-    // A few at a time, so that a holder the system stops holds up little; the
-    // band's own thread may have gone past limit since the caller looked.
-    for (unsigned k = 0; k < kBandBatch && static_cast<int>(limit - next) > 0; ++k, ++next) {
-        const AheadPosition& p = a.queue[next % kQueueLength];
-        RowsCutSummary& summary = band.summaries[next % kQueueLength].s;
-        const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
-        if (first > p.lastRow)
-            summary = RowsCutSummary{};
-        else if (p.sweep)
-            SweepRowsOf(p, a.moves[next % kQueueLength], first, band, summary);
-        else
-            CutSpacedRowsOf(p.rule, first, p.lastRow, p.bands, summary, band.scratch);
-        band.next.store(next + 1, std::memory_order_release);
-    }
-    band.held.store(0, std::memory_order_release);
-    return true;
-}
-
-}  // namespace
-
-void CutAheadRows(int band, AheadCursor& cursor) {
-    CutAheadState& a = gAhead;
-    if (cursor.idle) {
-        cursor.idle = false;
-        a.idle.fetch_sub(1, std::memory_order_seq_cst);
-    }
-    if (band >= a.bands) return;  // a thread the pool has beyond the bands
-    AheadBand& own = a.bandStates[band];
-    bool following = false;  // this call has cut: positions keep coming
-    for (;;) {
-        bool cut = false;
-        for (unsigned end; (end = a.handed.load(std::memory_order_acquire)) !=
-                           own.next.load(std::memory_order_relaxed);) {
-            if (!CutBandAhead(band, end)) break;  // another thread holds it
-            cut = true;
-        }
-        // A band far behind, its thread not run by the system, is helped.
-        // Looked for every few positions only: each band's count lies on a
-        // line its band writes with every position.
-        const unsigned end = a.handed.load(std::memory_order_acquire);
-        const bool look = static_cast<int>(end - cursor.lookedAt) >= kBandLag / 2;
-        if (look) cursor.lookedAt = end;
-        for (int k = 1; look && k < a.bands; ++k) {
-            const int other = (band + k) % a.bands;
-            if (static_cast<int>(end - a.bandStates[other].next.load(std::memory_order_relaxed)) > kBandLag &&
-                CutBandAhead(other, end))
-                cut = true;
-        }
-        following = following || cut;
-        if (cut || (following && FollowHanding(own.next.load(std::memory_order_relaxed)))) continue;
-        // About to wait for the pool's next position: said first, then looked again.
-        a.idle.fetch_add(1, std::memory_order_seq_cst);
-        if (a.handed.load(std::memory_order_seq_cst) == own.next.load(std::memory_order_relaxed)) break;
-        a.idle.fetch_sub(1, std::memory_order_seq_cst);
-    }
-    cursor.idle = true;
-}
-
-void StartAheadCursor(AheadCursor& cursor) {
-    cursor = AheadCursor{};
-    cursor.idle = true;
-    gAhead.idle.fetch_add(1, std::memory_order_seq_cst);
-}
-
 void ResetCutAhead() {
     CutAheadState& a = gAhead;
-    // A band for each thread the pool is to have, before they start.
-    a.bands = std::max(0, gCutPool.bandCount - 1);
+    // The pool's bands, before its threads start.
+    a.bands = std::max(0, gCutPool.bandCount);
     a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
     a.allowed = false;
+    a.active.store(false, std::memory_order_relaxed);
     a.hook = nullptr;
     a.handed.store(0, std::memory_order_relaxed);
     a.idle.store(0, std::memory_order_relaxed);
-    a.merged = 0;
-    a.passed = 0;
-    a.wokenAt = 0;
+    a.runSleeping.store(0, std::memory_order_relaxed);
+    a.produced = a.released = a.windowStart = a.passed = 0;
+    a.unpublishedNodes = 0;
+    a.split.store(0, std::memory_order_relaxed);
+    a.splitNodes = 0;
+    a.splitScore = 0;
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
-    a.sweepShapeKnown = false;
+    a.lastRuleKnown = a.sweepShapeKnown = false;
 }
 
 void ResetCutAheadGlobals() {
     ResetCutAhead();
     gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
     gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
+    gCutAheadNodesPerBand = CUT_AHEAD_NODES_PER_BAND;
+    gCutAheadSplitCycle = 0;
     gAhead.queue.reset();
+    gAhead.rules.reset();
     gAhead.moves.reset();
     gAhead.bandStates.reset();
     gAhead.bands = 0;

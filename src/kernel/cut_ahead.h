@@ -1,11 +1,13 @@
 // Cutting ahead of the run: while a batch run of the normal engine allows it,
 // the positions the run thread prepares are handed to the cutting pool's
 // threads through a bounded queue instead of being cut at once, and the run
-// thread goes on stepping. Each pool thread owns the rows of every n-th strip
-// of the grid (n threads) for the whole run and cuts, position after position
-// in program order, what each position asks of its rows. A position's results
-// are kept per strip and merged in row order into the shared records, as one
-// thread cutting the rows would have left them, when the run needs them
+// thread goes on stepping. A position's rows are split among bands (row j to
+// band j mod the position's bands); every band passes every position in
+// program order, held by one thread at a time: its own pool thread, another
+// that has run out of its own work, or the run thread while it waits for the
+// bands (the pool's bands are its threads and one for the run thread). The
+// results of the positions handed out are merged into the shared records, as
+// one thread cutting the rows would have left them, when the run needs them
 // (DrainCutAhead): every reader of the grid or of those records between
 // positions drains first.
 //
@@ -18,16 +20,20 @@
 // outer lines are rows, that can raise no check, mark or view change, is
 // queued as a position, each band sweeping its rows of the move; what it
 // leaves in the records is whether material was removed.
+//
+// Positions are handed to the bands several at a time where they are small,
+// and a sleeping thread is woken only once enough work waits for it; a
+// thread without work follows the hand-overs for a spin bounded by the work
+// it has just done and then sleeps, and so does the run thread while it waits
+// with nothing it can cut itself. A position's footprint decides how many
+// bands share it, so that a small one keeps to few.
 #pragma once
 
 struct SweepMove;
 
 // A footprint of fewer nodes is cut on the calling thread: handing it out
-// costs the run thread about what cutting it does. One of more nodes than
-// CUT_AHEAD_MAX_NODES is cut by the whole pool and the calling thread before
-// the run goes on: its cut outweighs the stepping that could go on meanwhile.
-constexpr int CUT_AHEAD_MIN_NODES = 1024;
-constexpr long long CUT_AHEAD_MAX_NODES = 16384;
+// costs the run thread about what cutting it does.
+constexpr int CUT_AHEAD_MIN_NODES = 512;
 extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footprint
 // The same for a sweep, which the run thread hands over with less work than
 // a position (on the wavy finish at a 0.25 mm grid, about 600 nodes a move,
@@ -46,15 +52,25 @@ extern int gCutAheadMinSweepNodes;
 // sweep is handed out.
 constexpr unsigned CUT_AHEAD_MIN_RUN = 4;
 constexpr long long CUT_AHEAD_MIN_LONE_SWEEP_NODES = 2048;
+// Footprint nodes per band of a position: a smaller footprint is shared by
+// fewer bands (at least one), as each band's share of a position costs a
+// set-up of its own. 0: every position takes all bands.
+constexpr int CUT_AHEAD_NODES_PER_BAND = 1024;
+extern int gCutAheadNodesPerBand;
+// Tests: n > 0 takes the split through 1, 2, ... up to every band and round
+// again, a step every n positions, whatever the footprints (0: as above).
+extern int gCutAheadSplitCycle;
 
 // The run thread's call after the shared records took the results of the
 // positions drained (the run's own state that follows a step's result).
 using CutAheadDrainHook = void (*)();
 
-// Allowed by the normal engine's batch run while its pool runs with at least
-// two threads; the run drains before it forbids it (allow false drains too).
+// Allowed by the engines' batch runs while the pool runs a thread or more;
+// the run drains before it forbids it (allow false drains too).
 void AllowCutAhead(bool allow, CutAheadDrainHook hook);
 bool CutAheadAllowed();
+// The same as the pool's threads read it, from any thread.
+bool CutAheadActive();
 // How many positions were handed out since ResetCutAheadGlobals.
 unsigned long long PositionsHandedAhead();
 
@@ -98,22 +114,19 @@ void NoteSweepResultsCleared();
 // over the nodes they may still lower. Else the exact value, after a drain.
 void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTip, double highestTip);
 
-// A pool thread's place in the positions handed out.
+// A pool thread's place in the work handed out.
 struct AheadCursor {
     bool idle = false;  // it left CutAheadRows to wait for the pool's next position
-    unsigned lookedAt = 0;  // positions handed out when it last looked for a band far behind
 };
-// The pool thread of band `band`: cuts its rows of every position handed out
-// up to now and of those that follow within microseconds, then returns to
-// wait for the pool's next position (woken for the next position handed out).
-// While the run thread waits on a band whose thread has not taken it up, it
-// cuts the band's rows itself: a band is held by one thread at a time, which
-// cuts its positions in order.
+// The pool thread of band `band`: cuts its band's rows of every position
+// handed out, then those of any band no thread holds that lags behind, and of
+// those that follow within a spin bounded by the work it has done; then
+// returns to wait for the pool's next position (it is woken when work waits).
 void CutAheadRows(int band, AheadCursor& cursor);
 // A pool thread's cursor at its start, when it waits for its first position.
 void StartAheadCursor(AheadCursor& cursor);
 // At the start of the pool's threads (before they are created) and after
-// they are joined: nothing handed out, a band for each thread.
+// they are joined: nothing handed out, the pool's bands.
 void ResetCutAhead();
 
 void ResetCutAheadGlobals();

@@ -46,17 +46,19 @@ bool TakePiece(CutPiece& piece, int number) {
 }
 
 // Cuts the pieces of position number that band's thread can still take: its
-// own first, then any other. Called after reading the position's number
-// (acquire), which makes its pieces visible.
-void CutUntakenPieces(int band, int number) {
+// own first, then any other; false when the number has no pieces. Called
+// after reading the position's number (acquire), which makes its pieces
+// visible.
+bool CutUntakenPieces(int band, int number) {
     CutPool& pool = gCutPool;
     // A number that only woke the threads (see WakeCutThreads) has no pieces:
     // their claim words, written by whoever took them, stay unread.
-    if (pool.piecesPosition.load(std::memory_order_relaxed) != number) return;
+    if (pool.piecesPosition.load(std::memory_order_relaxed) != number) return false;
     const int count = std::min(pool.pieceCount.load(std::memory_order_relaxed), pool.pieceCapacity);
     auto cut = [&](CutPiece& piece) {
         pool.pieceWork(piece);
-        piece.done.store(number, std::memory_order_release);
+        piece.done.store(number, std::memory_order_seq_cst);
+        if (pool.pieceWaiter.load(std::memory_order_seq_cst)) piece.done.notify_all();
     };
     // The strip may already be a later position's: it only orders the tries.
     const int first = pool.firstStrip.load(std::memory_order_relaxed) % pool.bandCount;
@@ -64,19 +66,34 @@ void CutUntakenPieces(int band, int number) {
         if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
     for (int k = 0; k < count; ++k)
         if (TakePiece(pool.pieces[k], number)) cut(pool.pieces[k]);
+    return true;
 }
 
+// How long the caller spins for the pieces other threads are still cutting
+// (microseconds of work) before it sleeps until they are in.
+constexpr auto kPieceSpinTime = std::chrono::microseconds(50);
+
 // The caller's wait for the pieces of position number other threads are
-// still cutting: microseconds of work, so it spins, yielding the processor
-// now and then in case the thread cutting them has been descheduled.
+// still cutting: a spin, then a sleep on the piece's word (its cutter wakes
+// the caller when it sees it waiting).
 void WaitForPieces(int count, int number) {
     CutPool& pool = gCutPool;
-    unsigned spins = 1;
-    for (int k = 0; k < count; ++k)
-        for (; pool.pieces[k].done.load(std::memory_order_acquire) != number; ++spins) {
+    auto until = std::chrono::steady_clock::time_point::max();
+    for (int k = 0; k < count; ++k) {
+        std::atomic<int>& done = pool.pieces[k].done;
+        for (unsigned spins = 1; done.load(std::memory_order_acquire) != number; ++spins) {
             CUT_POOL_RELAX();
-            if (spins % 256 == 0) sched_yield();
+            if (spins % 64 != 0) continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (until == std::chrono::steady_clock::time_point::max()) until = now + kPieceSpinTime;
+            if (now < until) continue;
+            // Either the cutter sees this thread waiting or this thread sees the piece in.
+            pool.pieceWaiter.store(1, std::memory_order_seq_cst);
+            const int seen = done.load(std::memory_order_seq_cst);
+            if (seen != number) done.wait(seen, std::memory_order_acquire);
+            pool.pieceWaiter.store(0, std::memory_order_relaxed);
         }
+    }
 }
 
 // The number after the last position handed out (the count wraps).
@@ -84,21 +101,23 @@ int NextPositionNumber() {
     return static_cast<int>(static_cast<unsigned>(gCutPool.position.load(std::memory_order_relaxed)) + 1u);
 }
 
-// How long a pool thread spins for the next position before it sleeps:
-// positions follow each other within microseconds while a run cuts. Sleeping
-// sooner costs more than it saves: with the holder reaching the stock at a
-// 0.1 mm grid (33,000 positions split, about 30 us apart) a 2 us spin took
-// the run from 0.85 s to 1.23 s for 0.8 CPU s less.
+// How long a pool thread spins for the next position before it sleeps, when
+// it last cut pieces of a position: positions follow each other within
+// microseconds while a run cuts. Sleeping sooner costs more than it saves:
+// with the holder reaching the stock at a 0.1 mm grid (33,000 positions
+// split, about 30 us apart) a 2 us spin took the run from 0.85 s to 1.23 s
+// for 0.8 CPU s less. Work cut ahead has spun for its own follow-up already.
 constexpr auto kSpinTime = std::chrono::microseconds(50);
 
-// Waits until the position count is no longer seen; returns the new count.
-// A thread that sleeps says so first, and the caller wakes the threads only
-// when one does: a wake-up is a system call on the run thread's path.
-int WaitForNextPosition(int seen) {
+// Waits until the position count is no longer seen, spinning for spin
+// first; returns the new count. A thread that sleeps says so first, and the
+// caller wakes the threads only when one does: a wake-up is a system call on
+// the run thread's path.
+int WaitForNextPosition(int seen, std::chrono::microseconds spin) {
     CutPool& pool = gCutPool;
     int now = pool.position.load(std::memory_order_acquire);
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    while (now == seen) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (now == seen && spin.count() > 0) {
         for (int k = 0; k < 64 && now == seen; ++k) {
             CUT_POOL_RELAX();
             now = pool.position.load(std::memory_order_acquire);
@@ -113,18 +132,25 @@ int WaitForNextPosition(int seen) {
     // count or the caller sees a sleeper (both sequentially consistent).
     pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while ((now = pool.position.load(std::memory_order_seq_cst)) == seen) pool.position.wait(seen);
-    // The run thread woke one sleeper; each wakes the next, off its path.
-    if (pool.sleepers.fetch_sub(1, std::memory_order_seq_cst) > 1) pool.position.notify_one();
+    // Woken for pieces, each wakes the next, off the run thread's path.
+    if (pool.sleepers.fetch_sub(1, std::memory_order_seq_cst) > 1 && pool.chainWake.load(std::memory_order_relaxed))
+        pool.position.notify_one();
     return now;
 }
 
-// Hands out position number (after its pieces are set), waking a thread that
-// sleeps, or every one when the threads must quit.
-void PublishPosition(int number, bool all = false) {
+// How a hand-over wakes the sleeping threads: one that wakes the next (the
+// pieces of a position), one alone (work cut ahead, which one thread may
+// take up), or all at once.
+enum class Wake { CHAIN, ONE, ALL };
+
+// Hands out position number (after its pieces are set), waking sleeping
+// threads as wake says.
+void PublishPosition(int number, Wake wake) {
     CutPool& pool = gCutPool;
+    pool.chainWake.store(wake == Wake::CHAIN, std::memory_order_relaxed);
     pool.position.store(number, std::memory_order_seq_cst);
     if (pool.sleepers.load(std::memory_order_seq_cst) <= 0) return;
-    if (all) pool.position.notify_all();
+    if (wake == Wake::ALL) pool.position.notify_all();
     else pool.position.notify_one();
 }
 
@@ -137,11 +163,12 @@ int PoolThreadProc(void* arg) {
     int seen = 0;
     AheadCursor ahead;
     StartAheadCursor(ahead);
+    bool pieces = false;  // the last position held pieces for this thread
     for (;;) {
-        seen = WaitForNextPosition(seen);
+        seen = WaitForNextPosition(seen, pieces || !CutAheadActive() ? kSpinTime : std::chrono::microseconds(0));
         if (pool.quit.load(std::memory_order_acquire)) return 0;
         CutAheadRows(band, ahead);
-        CutUntakenPieces(band, seen);
+        pieces = CutUntakenPieces(band, seen);
     }
 }
 
@@ -202,7 +229,7 @@ void StopCutThreads() {
     if (!pool.running) return;
     DrainCutAhead();
     pool.quit.store(1, std::memory_order_release);
-    PublishPosition(NextPositionNumber(), true);
+    PublishPosition(NextPositionNumber(), Wake::ALL);
     for (int k = 0; k < pool.bandCount - 1 && k < pool.arraySize; ++k) JoinWorkerThread(pool.threadHandles[k]);
     ResetCutAhead();
     pool.quit.store(0, std::memory_order_relaxed);
@@ -237,13 +264,13 @@ void CutPiecesOnPool(int n, CutPieceWork work) {
     for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
     pool.pieceCount.store(n, std::memory_order_relaxed);
     pool.piecesPosition.store(number, std::memory_order_relaxed);
-    PublishPosition(number);  // makes the pieces visible to whoever reads the number
+    PublishPosition(number, Wake::CHAIN);  // makes the pieces visible to whoever reads the number
     CutUntakenPieces(pool.bandCount - 1, number);
     WaitForPieces(n, number);
 }
 
-void WakeCutThreads() {
-    if (gCutPool.running) PublishPosition(NextPositionNumber());
+void WakeCutThreads(bool all) {
+    if (gCutPool.running) PublishPosition(NextPositionNumber(), all ? Wake::ALL : Wake::ONE);
 }
 
 int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }

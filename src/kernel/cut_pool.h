@@ -64,6 +64,8 @@ struct CutPool {
     std::atomic<int> piecesPosition{0};
     std::atomic<int> quit{0};
     alignas(64) std::atomic<int> sleepers{0};  // pool threads asleep on `position`
+    std::atomic<bool> chainWake{false};        // a thread woken wakes the next (pieces)
+    std::atomic<int> pieceWaiter{0};           // the caller sleeps on a piece's `done`
     alignas(64) CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
     std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
     int pieceCapacity = 0;
@@ -107,9 +109,9 @@ void CutPiecesOnPool(int n, CutPieceWork work);
 // strip height is kept while the footprint keeps about its size, so the rows
 // stay with their bands.
 int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted);
-// Wakes the pool's threads for work handed out other than pieces (see
-// cut_ahead.h); nothing without a running pool.
-void WakeCutThreads();
+// Wakes the pool's sleeping threads for work handed out other than pieces
+// (see cut_ahead.h): one, or all; nothing without a running pool.
+void WakeCutThreads(bool all);
 // How many pieces one position may take: bandCount * CUT_PIECES_PER_BAND, 1
 // without a pool.
 int PieceCapacityOfPool();

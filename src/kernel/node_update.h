@@ -3,6 +3,7 @@
 // node is lowered, its paint byte and cut line number, the checks it raises,
 // the material it contributes and how the view learns of the change.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -74,6 +75,21 @@ struct CutBandResults {
 // bands start.
 // Each band works on its own copy, so the hot loop reads nothing shared.
 struct NodeRule {
+    // What changes from one position (or move) to the next comes first, so
+    // that a position handed ahead passes on this part alone while the rest
+    // stays as it was (see NODE_RULE_POSITION_BYTES).
+    double toolX = 0, toolY = 0, tip = 0;
+    double cornerCentreZ = 0;
+    double crossX = 0, crossY = 0;
+    float tipF = 0;
+    float lengthLimitZ = 0;
+    int sweep = 0;
+    int firstColumn = 0, lastColumn = -1, centreColumn = 0, centreColumnPlus1 = 0;
+    int32_t cutLineValue = 0;
+    bool clearanceTest = false;
+    bool leftHalf = false, rightHalf = false;
+    bool vertical = false, rapidInterference = false;
+
     float* heights = nullptr;
     uint8_t* paint = nullptr;
     int32_t* cutLines = nullptr;  // null when the layer does not exist
@@ -82,15 +98,6 @@ struct NodeRule {
     int16_t* screenXY = nullptr;
     int nx = 0, maxI = 0, maxJ = 0, nodeCount = 0;
     double cellArea = 0;
-
-    double toolX = 0, toolY = 0, tip = 0;
-    float tipF = 0;
-    double cornerCentreZ = 0;
-    float lengthLimitZ = 0;
-    int sweep = 0;
-    bool clearanceTest = false;
-    bool leftHalf = false, rightHalf = false;
-    int firstColumn = 0, lastColumn = -1, centreColumn = 0, centreColumnPlus1 = 0;
 
     ToolProfile p;
     bool oval = false, hollowCorner = false, length2 = false, length3 = false, neckAnglePositive = false;
@@ -104,12 +111,10 @@ struct NodeRule {
     double zonesFloorAboveTip = std::numeric_limits<double>::infinity();
 
     int arborLevel = 0, heightCheck = 0, chipCheck = 0;
-    bool rapidInterference = false, radiusOffsetMarks = false, optimising = false;
+    bool radiusOffsetMarks = false, optimising = false;
     bool volumeWanted = false, torque = false, fast = false, batch = false, reproject = false;
-    bool vertical = false, shankRequirement = false;
-    double crossX = 0, crossY = 0;
+    bool shankRequirement = false;
     uint8_t penCode = 0;
-    int32_t cutLineValue = 0;
     int watchedNode = -1;
     float watchedHeight = 0;
     bool heightTest = true;
@@ -118,6 +123,9 @@ struct NodeRule {
     bool wideLoop = true;  // the common case by the wide loop, on every thread
     PeakFilter peak;
 };
+
+// The bytes of a NodeRule that a position changes (those before `heights`).
+constexpr size_t NODE_RULE_POSITION_BYTES = offsetof(NodeRule, heights);
 
 extern NodeRule gNodeRule;
 

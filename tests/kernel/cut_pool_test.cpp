@@ -61,7 +61,19 @@ struct AheadRun {
     bool ahead = false;
     int recordEvery = 1;
     int rounds = 1;
+    // The bands a position is shared by: from its footprint (nodesPerBand a
+    // band), or through every split in turn (splitCycle positions each).
+    int nodesPerBand = CUT_AHEAD_NODES_PER_BAND;
+    int splitCycle = 0;
 };
+
+// The end of a run: the pool stopped, the grid recorded.
+void EndRun(RunRecord& rec) {
+    AllowCutAhead(false, nullptr);
+    StopCutThreads();
+    RecordGrid(rec);
+    FreeWorkerArrays();
+}
 
 // minNodesPerPiece 0: every position takes all pieces, however small its footprint.
 RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int batch = 0, int minNodesPerPiece = 0,
@@ -91,6 +103,8 @@ RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int 
     Select(5);
     StartCutThreads();
     gCutAheadMinNodes = 0;
+    gCutAheadNodesPerBand = aheadRun.nodesPerBand;
+    gCutAheadSplitCycle = aheadRun.splitCycle;
     if (aheadRun.ahead) AllowCutAhead(true, nullptr);
     RunRecord rec;
     int index = 0;
@@ -110,10 +124,7 @@ RunRecord RunPath(int bands, int checks, const char* tool = "BULL 6,1.5,5", int 
             RecordStep(rec);
         }
     }
-    AllowCutAhead(false, nullptr);
-    StopCutThreads();
-    RecordGrid(rec);
-    FreeWorkerArrays();
+    EndRun(rec);
     return rec;
 }
 
@@ -182,12 +193,17 @@ TEST_F(CutPoolTest, WideLoopCutsAsTheNodeRule) {
     }
 }
 
-// Positions handed to the pool's threads ahead of the caller, each thread
-// owning rows for the whole run, leave what the calling thread alone leaves,
-// however many pile up before their results are taken (past the queue's
-// length too); positions that may raise a check or a contact are cut on the
-// calling thread after those before them.
+// Positions handed to the pool's threads ahead of the caller, their rows
+// shared by one band or several (each a thread's, or the caller's while it
+// waits), leave what the calling thread alone leaves, however many pile up
+// before their results are taken (past the queue's length too) and however
+// the split changes between them; positions that may raise a check or a
+// contact are cut on the calling thread after those before them.
 TEST_F(CutPoolTest, PositionsCutAheadLeaveWhatTheCallerAloneLeaves) {
+    const struct {
+        const char* name;
+        int nodesPerBand, splitCycle;
+    } kSplits[] = {{"by footprint", CUT_AHEAD_NODES_PER_BAND, 0}, {"every band", 0, 0}, {"changing", 0, 5}};
     for (int checks : {CHECKS_NO_HOLDER, CHECKS_ALL}) {
         for (const char* tool : {"BULL 6,1.5,5", "BALL 6,5", "TAPERBALL 1.5,10,8"}) {
             for (int every : {1, 7, 1000}) {
@@ -195,17 +211,61 @@ TEST_F(CutPoolTest, PositionsCutAheadLeaveWhatTheCallerAloneLeaves) {
                              std::to_string(every));
                 const RunRecord single = RunPath(0, checks, tool, 1, 0, {false, every, 5});
                 EXPECT_NE(single.state, STOCK_STATE_BLOCK);
-                for (int bands : {3, 8}) {
-                    ExpectSameRun(single, RunPath(bands, checks, tool, 1, 0, {true, every, 5}));
-                    if (checks == CHECKS_NO_HOLDER) {
-                        EXPECT_GT(PositionsHandedAhead(), 150u);
+                for (int bands : {2, 3, 8}) {
+                    for (const auto& split : kSplits) {
+                        SCOPED_TRACE(std::string(split.name) + " on " + std::to_string(bands));
+                        ExpectSameRun(single, RunPath(bands, checks, tool, 1, 0,
+                                                      {true, every, 5, split.nodesPerBand, split.splitCycle}));
+                        if (checks == CHECKS_NO_HOLDER) {
+                            EXPECT_GT(PositionsHandedAhead(), 150u);
+                        }
                     }
                 }
             }
         }
     }
-    // Two bands are one thread: nothing is handed ahead, the results the same.
-    ExpectSameRun(RunPath(0, CHECKS_NO_HOLDER, "BALL 6,5", 1), RunPath(2, CHECKS_NO_HOLDER, "BALL 6,5", 1, 0, {true}));
+}
+
+// A footprint of a big ball on a fine grid (90,000 nodes) goes ahead too, its
+// rows shared by every band, and leaves what the caller alone leaves.
+RunRecord RunBigBall(int bands) {
+    ResetWorld();
+    gBatchMode = 1;
+    LoadToolTable("MAGAZINE 1\nBALL 30,20\n");
+    gDefineSettings.threadncBands = bands;
+    gDefineSettings.arborLevel = ARBOR_CHECK_NO;
+    AllocWorkerArrays();
+    MakeStock(401, 341, 0.1, 10);
+    Select(1);
+    StartCutThreads();
+    AllowCutAhead(true, nullptr);
+    for (int k = 0; k <= 24; ++k) CutAt(15 + 0.4 * k, 15 + 0.1 * k, 8 - 0.05 * k, 0.4, 0.1, -0.05);
+    RunRecord rec;
+    DrainCutAhead();
+    RecordStep(rec);
+    EndRun(rec);
+    return rec;
+}
+
+TEST_F(CutPoolTest, BigFootprintsAreCutAheadToo) {
+    const RunRecord single = RunBigBall(0);
+    EXPECT_EQ(PositionsHandedAhead(), 0u);
+    const RunRecord banded = RunBigBall(8);
+    EXPECT_EQ(PositionsHandedAhead(), 25u);
+    ExpectSameRun(single, banded);
+}
+
+// Bands whose threads cannot be created are cut by the thread that can be
+// and by the caller while it waits: what is handed ahead still comes in.
+TEST_F(CutPoolTest, BandsWithoutThreadsAreCutAheadByTheOthers) {
+    const RunRecord single = RunPath(0, CHECKS_NO_HOLDER, "BALL 6,5", 1, 0, {false, 7, 3});
+    for (int split : {0, 3}) {
+        SCOPED_TRACE(split);
+        SetWorkerThreadCreationLimit(1);
+        ExpectSameRun(single, RunPath(8, CHECKS_NO_HOLDER, "BALL 6,5", 1, 0, {true, 7, 3, 0, split}));
+        EXPECT_GT(PositionsHandedAhead(), 100u);
+        SetWorkerThreadCreationLimit(-1);
+    }
 }
 
 TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {

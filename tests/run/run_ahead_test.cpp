@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/cut_ahead.h"
@@ -98,7 +99,9 @@ class RunAheadTest : public RunTest {
         arbor.heights[0] = holder_ == HOLDER_HITS ? 10.0f : 50.0f;
     }
 
-    RunOutcome RunOn(UINT command, int bands, int proofs = 1) {
+    // splitCycle: the split of the positions handed ahead goes through every
+    // band count in turn, a step every that many positions.
+    RunOutcome RunOn(UINT command, int bands, int proofs = 1, int splitCycle = 0) {
         // A run a check stopped is held: each run starts afresh, with the settings.
         const DefineSettings settings = gDefineSettings;
         if (gCutPool.running) StopCutThreads();
@@ -114,6 +117,7 @@ class RunAheadTest : public RunTest {
         PutTool(1, TOOL_BALL, 6.0f, ballFlute_);
         gDefineSettings.threadncBands = bands;
         AllocWorkerArrays();
+        gCutAheadSplitCycle = splitCycle;
         std::remove("interference.txt");
         std::remove("interference2.txt");
         std::remove("veskal.log");
@@ -135,6 +139,7 @@ class RunAheadTest : public RunTest {
         out.calls = {gRunCounters.cutCalls, gRunCounters.sweepCalls};
         out.handed = PositionsHandedAhead();
         out.interferenceLog = ReadFile("interference.txt") + ReadFile("interference2.txt") + WithoutStamps(ReadFile("veskal.log"));
+        gCutAheadSplitCycle = 0;
         FreeWorkerArrays();
         return out;
     }
@@ -151,16 +156,14 @@ TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
         const RunOutcome alone = RunOn(engine.command, 0);
         EXPECT_EQ(alone.handed, 0u);
         EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
-        for (int bands : {2, 3, 8}) {
+        // On 2, 3 and 8 bands, and on 8 with the split changing every few positions.
+        for (const auto [bands, splitCycle] : {std::pair{2, 0}, {3, 0}, {8, 0}, {8, 3}}) {
             SCOPED_TRACE(bands);
-            const RunOutcome banded = RunOn(engine.command, bands);
-            // One pool thread cuts positions ahead, but not sweeps: the run
-            // thread would only wait for it.
-            if (bands == 2 && engine.command != CMD_RUN_REAL_CUT) {
-                EXPECT_EQ(banded.handed, 0u);
-            } else {
-                EXPECT_GT(banded.handed, engine.handed);
-            }
+            SCOPED_TRACE(splitCycle);
+            const RunOutcome banded = RunOn(engine.command, bands, 1, splitCycle);
+            // One pool thread cuts ahead too: the run thread cuts the other
+            // band while it waits for it.
+            EXPECT_GT(banded.handed, engine.handed);
             EXPECT_EQ(banded.heights, alone.heights);
             EXPECT_EQ(banded.paint, alone.paint);
             EXPECT_EQ(banded.cutLines, alone.cutLines);
@@ -196,7 +199,7 @@ struct ChecksCase {
 class RunChecksAheadTest : public RunAheadTest, public ::testing::WithParamInterface<ChecksCase> {};
 
 // Under every check, with a holder that cannot reach and one that hits (its
-// flute too short for the depth as well), the runs on 0, 3 and 8 bands leave
+// flute too short for the depth as well), the runs on 0, 2, 3 and 8 bands leave
 // what one thread walking every check's zones node by node leaves: heights,
 // paint, cut lines, marks, records and the alarm logs in their order. Where
 // no check can reach, the positions go ahead to the bands.
@@ -223,7 +226,7 @@ TEST_P(RunChecksAheadTest, BandsAndProofsLeaveWhatEveryCheckWalkedLeaves) {
         // pass over where every check walked steps it without a cut: the
         // calls alone may differ from that run's.
         std::vector<int64_t> calls;
-        for (int bands : {0, 3, 8}) {
+        for (int bands : {0, 2, 3, 8}) {
             SCOPED_TRACE(bands);
             set();
             const RunOutcome outcome = RunOn(command, bands);

@@ -1,8 +1,12 @@
 #include "platform/os/worker_thread.h"
 
-#include <chrono>
-#include <climits>
+#include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <climits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -29,9 +33,14 @@ struct StartRecord {
     void* arg;
 };
 
+// The timer slack of a worker (ns): how late a nap may end. The default of
+// 50 us would double a short nap.
+constexpr unsigned long kTimerSlackNs = 5000;
+
 void* ThreadTrampoline(void* p) {
     StartRecord start = *static_cast<StartRecord*>(p);
     delete static_cast<StartRecord*>(p);
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     start.entry(start.arg);
     return nullptr;
 }
@@ -99,6 +108,13 @@ int WaitWhileWorkerState(std::atomic<int>& word, int value) {
         now = word.load(std::memory_order_acquire);
     }
     return now;
+}
+
+void NapWorkerThread(std::chrono::microseconds time) {
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR) {
+    }
 }
 
 void SetWorkerThreadCreationLimit(int count) {

@@ -9,6 +9,7 @@
 // hands out its positions through words of its own, kernel/cut_pool.h.)
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <pthread.h>
 
@@ -38,6 +39,11 @@ void PublishWorkerState(std::atomic<int>& word, int value);
 // Waits until the word no longer holds value; returns the value it then holds
 // (read with acquire).
 int WaitWhileWorkerState(std::atomic<int>& word, int value);
+
+// Puts the calling worker thread to sleep for about `time` (a worker's timer
+// slack is kept small, so that the nap ends close to it): a thread that waits
+// for work it expects soon looks again without anyone having to wake it.
+void NapWorkerThread(std::chrono::microseconds time);
 
 // Test hook: the next `count` creations succeed and later ones fail, as when
 // the system runs out of threads; -1 (the start value) lets every creation try.

@@ -1,0 +1,233 @@
+// The bands' side of cutting ahead: a thread holding a band cuts its rows of
+// the positions handed out in order, traces what the run will ask of them,
+// and tells the run thread when it waits for them; a pool thread cuts its own
+// band first, then any band no thread holds that lags behind, and when none
+// is left follows the hand-overs for a while before it sleeps.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "kernel/ahead_queue.h"
+#include "kernel/cut_pool.h"
+#include "platform/os/worker_thread.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define AHEAD_BANDS_RELAX() _mm_pause()
+#else
+#define AHEAD_BANDS_RELAX() ((void)0)
+#endif
+
+namespace {
+
+// How a thread without work waits for more: while the run goes on it comes
+// within microseconds, and a thread in a deep sleep costs the run thread a
+// wake (tens of microseconds on a virtual machine). So it follows the
+// hand-overs for a spin of at most a quarter of the work it has just done
+// and kFollowSpin, then naps, looking again after each nap, and only after
+// kNapTime without work sleeps until it is woken.
+constexpr auto kFollowSpin = std::chrono::microseconds(10);
+constexpr auto kNap = std::chrono::microseconds(50);
+constexpr auto kNapTime = std::chrono::microseconds(2000);
+// How far a band must lag behind the hand-overs for a thread other than its
+// own to take it: one that keeps up is left to its thread (and its caches).
+constexpr uint64_t kStealLag = 2 * AHEAD_BAND_BATCH;
+
+// The rows first, first + bands, ... of the sweep p, on the band's own copy
+// of its move.
+void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, AheadBand& band,
+                 RowsCutSummary& summary) {
+    SweepMove& m = band.move;
+    CopyMoveButShape(m, move);
+    if (band.shapeGeneration != p.shapeGeneration) {
+        m.shape = move.shape;
+        band.shapeGeneration = p.shapeGeneration;
+    }
+    CutBandResults& scratch = band.scratch;
+    m.lineFirst = first;
+    m.lineLast = p.lastRow;
+    m.lineStride = p.bands;
+    m.out = &scratch;
+    StartPlainBandResults(scratch);
+    SweepLineMove(m);
+    summary = RowsCutSummary{};
+    summary.removed = static_cast<int8_t>(scratch.materialRemoved);
+}
+
+// The rows first, first + bands, ... of the position p, on the band's own
+// copy of its rule: the position's part taken from the slot, the rest only
+// when it changed.
+void CutPositionRows(const AheadPosition& p, const NodeRule& queued, int first, AheadBand& band,
+                     RowsCutSummary& summary) {
+    NodeRule& rule = band.rule;
+    if (band.ruleGeneration != p.ruleGeneration) {
+        rule = queued;
+        band.ruleGeneration = p.ruleGeneration;
+    } else {
+        std::memcpy(static_cast<void*>(&rule), &queued, NODE_RULE_POSITION_BYTES);
+    }
+    CutSpacedRowsOf(rule, first, p.lastRow, p.bands, summary, band.scratch);
+}
+
+void Trace(AheadBandTrace& t, const RowsCutSummary& summary, uint64_t number) {
+    if (summary.lastRow >= 0) {
+        t.directionPosition = number;
+        t.directionRow = summary.lastRow;
+        t.directionCode = summary.lastCode;
+        t.anyDirection = true;
+    }
+    if (summary.removed) {
+        t.removedPosition = number;
+        t.anyRemoved = true;
+    }
+}
+
+// Wakes the run thread asleep on the bands when this band, now at next and
+// let go, let it through (every band has passed what it waits for) or is left
+// behind by a thread that cut it for a while only (the run thread may go on
+// with it; its own thread goes on at once).
+void TellRunThread(uint64_t next, bool ownBand) {
+    CutAheadState& a = gAhead;
+    // Either the run thread about to sleep sees this band's count and that it
+    // is free, or this thread sees it asleep.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!a.runSleeping.load(std::memory_order_acquire)) return;
+    const uint64_t waitFor = a.runWaitFor.load(std::memory_order_relaxed);
+    if (next <= waitFor ? ownBand : !AllBandsPassed(waitFor)) return;
+    a.runWake.fetch_add(1, std::memory_order_release);
+    a.runWake.notify_one();
+}
+
+}  // namespace
+
+bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
+    CutAheadState& a = gAhead;
+    AheadBand& band = a.bandStates[b];
+    if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
+    const uint64_t start = band.next.load(std::memory_order_relaxed);
+    uint64_t next = start;
+    // A few at a time, so that a holder the system stops holds up little.
+    for (; next < limit && next - start < AHEAD_BAND_BATCH; ++next) {
+        const unsigned slot = static_cast<unsigned>(next % AHEAD_QUEUE_LENGTH);
+        const AheadPosition& p = a.queue[slot];
+        if (b < p.bands) {
+            RowsCutSummary& summary = band.summaries[slot].s;
+            const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
+            if (first > p.lastRow)
+                summary = RowsCutSummary{};
+            else if (p.sweep)
+                SweepRowsOf(p, a.moves[slot], first, band, summary);
+            else
+                CutPositionRows(p, a.rules[slot], first, band, summary);
+            Trace(band.trace, summary, next);
+        }
+        band.next.store(next + 1, std::memory_order_release);
+    }
+    band.held.store(0, std::memory_order_release);
+    TellRunThread(next, ownBand);
+    return next != start;
+}
+
+namespace {
+
+// How far a band must lag behind for thread `own` to take it: a band in
+// play from another thread in play, kStealLag; a thread whose band is out of
+// play takes only one that lags far behind (its thread asleep or stopped).
+uint64_t LagToTake(int own, int split) {
+    return own < split ? kStealLag : std::max(kStealLag, gAhead.farBehind.load(std::memory_order_relaxed));
+}
+
+// Cuts a batch of own band's rows, or else of the band furthest behind that
+// no thread holds, when it lags far enough; false when there is none this
+// thread can cut.
+bool CutSomeBand(int own) {
+    CutAheadState& a = gAhead;
+    const uint64_t limit = a.handed.load(std::memory_order_acquire);
+    const int split = a.split.load(std::memory_order_relaxed);
+    if (own < split && a.bandStates[own].next.load(std::memory_order_relaxed) < limit && CutBandAhead(own, limit, true))
+        return true;
+    const uint64_t lag = LagToTake(own, split);
+    int best = -1;
+    uint64_t least = limit >= lag ? limit - lag + 1 : 0;
+    for (int b = 0; b < split; ++b) {
+        const AheadBand& band = a.bandStates[b];
+        const uint64_t next = band.next.load(std::memory_order_relaxed);
+        if (b == own || next >= least || band.held.load(std::memory_order_relaxed)) continue;
+        least = next;
+        best = b;
+    }
+    return best >= 0 && CutBandAhead(best, limit, false);
+}
+
+// Whether a band no thread holds has positions thread own could cut now.
+bool WorkLeft(int own) {
+    CutAheadState& a = gAhead;
+    const uint64_t limit = a.handed.load(std::memory_order_seq_cst);
+    const int split = a.split.load(std::memory_order_relaxed);
+    const uint64_t lag = LagToTake(own, split);
+    for (int b = 0; b < split; ++b) {
+        const AheadBand& band = a.bandStates[b];
+        const uint64_t next = band.next.load(std::memory_order_relaxed);
+        if (next < limit && (b == own || next + lag <= limit) && !band.held.load(std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+// Spins until positions after `seen` are handed over (true) or until `until`.
+bool FollowHanding(uint64_t seen, std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        for (int k = 0; k < 256; ++k) {
+            if (gAhead.handed.load(std::memory_order_acquire) != seen) return true;
+            AHEAD_BANDS_RELAX();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+}  // namespace
+
+void CutAheadRows(int own, AheadCursor& cursor) {
+    CutAheadState& a = gAhead;
+    if (cursor.idle) {
+        cursor.idle = false;
+        a.idle.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    if (own >= a.bands) return;  // a thread the pool has beyond the bands
+    std::atomic<bool>& asleep = a.bandStates[own].ownerAsleep;
+    asleep.store(false, std::memory_order_relaxed);
+    using Clock = std::chrono::steady_clock;
+    auto lastWork = Clock::now();
+    std::chrono::nanoseconds spin{0};
+    for (;;) {
+        const uint64_t seen = a.handed.load(std::memory_order_acquire);
+        if (CutSomeBand(own)) {
+            const auto from = lastWork;
+            while (CutSomeBand(own)) {
+            }
+            lastWork = Clock::now();
+            spin = std::min<std::chrono::nanoseconds>(kFollowSpin, (lastWork - from) / 4);
+            continue;
+        }
+        // A thread whose band is out of play sleeps at once.
+        const bool inPlay = own < a.split.load(std::memory_order_relaxed);
+        if (inPlay && FollowHanding(seen, lastWork + spin)) continue;
+        if (inPlay && Clock::now() < lastWork + kNapTime) {
+            NapWorkerThread(kNap);
+            continue;
+        }
+        // About to sleep until woken: said first, then looked again.
+        asleep.store(true, std::memory_order_relaxed);
+        a.idle.fetch_add(1, std::memory_order_seq_cst);
+        if (!WorkLeft(own)) break;
+        a.idle.fetch_sub(1, std::memory_order_seq_cst);
+        asleep.store(false, std::memory_order_relaxed);
+    }
+    cursor.idle = true;
+}
+
+void StartAheadCursor(AheadCursor& cursor) {
+    cursor = AheadCursor{};
+    cursor.idle = true;
+    gAhead.idle.fetch_add(1, std::memory_order_seq_cst);
+}
