@@ -110,6 +110,12 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
     for (; next < limit && next - start < AHEAD_BAND_BATCH; ++next) {
         const unsigned slot = static_cast<unsigned>(next % AHEAD_QUEUE_LENGTH);
         const AheadPosition& p = a.queue[slot];
+        // The next position's slot and changing part of its rule, written by
+        // the run thread, on their way while this one is cut.
+        const unsigned after = (slot + 1) % AHEAD_QUEUE_LENGTH;
+        __builtin_prefetch(&a.queue[after]);
+        __builtin_prefetch(&a.rules[after]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&a.rules[after]) + 64);
         if (b < p.bands) {
             RowsCutSummary& summary = band.summaries[slot].s;
             const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
