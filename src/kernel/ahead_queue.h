@@ -88,6 +88,7 @@ struct CutAheadState {
     std::atomic<bool> active{false};  // allowed, as the pool's threads read it
     CutAheadDrainHook hook = nullptr;
     int bands = 0;  // the pool's band count: a band per pool thread and one for the run thread
+    int threads = 0;  // the pool's threads that run
     std::atomic<int> split{0};  // the bands in play (the first split), changed by the run thread alone
     // How far behind the hand-overs a band in play must lag for a sleeping
     // thread to be woken for it: about kWakeNodes of its footprints.

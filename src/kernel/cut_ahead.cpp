@@ -53,8 +53,8 @@ constexpr uint64_t kHandOverPositions = 32;
 // is woken for them: about 40 us of cutting, several times what the wake
 // costs either thread.
 constexpr long long kWakeNodes = 32768;
-// The score of the full queues (4 for one the bands fell behind at, -1 for
-// one they had passed) that takes a band more in play.
+// The score of the full queues (2 for one the pool's threads fell behind at,
+// -1 for one they had passed) that takes a band more in play.
 constexpr int kSplitScore = 32;
 // How long the run thread spins, with nothing it can cut, before it sleeps
 // until the bands have passed what it waits for.
@@ -76,25 +76,24 @@ bool SweepStaysPlain(const SweepMove& m) {
            m.planRowLines && !m.zonesMayCut;
 }
 
-// Wakes one of the pool's sleeping threads when a band in play whose own
-// thread sleeps lags behind the run by enough work to pay for it, and no
-// thread holds it: a wake is a system call on the run thread's path (tens of
-// microseconds on a virtual machine), and threads that keep up follow the
-// hand-overs without one.
+// Wakes the pool's sleeping threads when bands in play whose own threads
+// sleep lag behind the run by enough work to pay for it, and no thread holds
+// them: one such band, one thread; more, all of them. A wake is a system
+// call on the run thread's path (tens of microseconds on a virtual machine),
+// and threads that keep up follow the hand-overs without one.
 void WakeIfBehind() {
     CutAheadState& a = gAhead;
     if (a.idle.load(std::memory_order_seq_cst) <= 0) return;
     const uint64_t lag = a.farBehind.load(std::memory_order_relaxed);
     const uint64_t limit = a.handed.load(std::memory_order_relaxed);
     const int split = a.split.load(std::memory_order_relaxed);
+    int behind = 0;
     for (int b = 0; b < split; ++b) {
         const AheadBand& band = a.bandStates[b];
-        if (band.ownerAsleep.load(std::memory_order_relaxed) && !band.held.load(std::memory_order_relaxed) &&
-            band.next.load(std::memory_order_relaxed) + lag <= limit) {
-            WakeCutThreads(false);
-            return;
-        }
+        behind += band.ownerAsleep.load(std::memory_order_relaxed) && !band.held.load(std::memory_order_relaxed) &&
+                  band.next.load(std::memory_order_relaxed) + lag <= limit;
     }
+    if (behind > 0) WakeCutThreads(behind > 1);
 }
 
 // Makes the positions filled so far the bands'.
@@ -259,6 +258,7 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
     if (!a.rules) a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
     if (!a.moves) a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
+    a.threads = pool.threadCount;
     a.allowed = true;
     a.active.store(true, std::memory_order_relaxed);
     a.hook = hook;
@@ -298,6 +298,16 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
            a.lastRunLength >= CUT_AHEAD_MIN_RUN;
 }
 
+// Whether a band in play that a pool thread owns has not passed position
+// number (the run thread's own band waits for it by design).
+bool ThreadsBehind(uint64_t number) {
+    CutAheadState& a = gAhead;
+    const int owned = std::min(a.split.load(std::memory_order_relaxed), a.threads);
+    for (int b = 0; b < owned; ++b)
+        if (a.bandStates[b].next.load(std::memory_order_relaxed) <= number) return true;
+    return false;
+}
+
 // The next slot; when the queue is full, the oldest slots are released
 // first (the run thread waits for the bands to pass them). Whether the bands
 // had passed them by then, time after time, tells whether they keep up.
@@ -305,8 +315,8 @@ AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
     if (a.produced - a.released >= AHEAD_QUEUE_LENGTH) {
         const uint64_t number = a.released + AHEAD_RELEASE_LENGTH - 1;
-        const bool behind = !BandsPassed(number);
-        a.splitScore = std::clamp(a.splitScore + (behind ? 4 : -1), -kSplitScore, kSplitScore);
+        const bool behind = ThreadsBehind(number);
+        a.splitScore = std::clamp(a.splitScore + (behind ? 2 : -1), -kSplitScore, kSplitScore);
         WaitForBands(number);
         a.released += AHEAD_RELEASE_LENGTH;
     }
@@ -314,20 +324,24 @@ AheadPosition& NextSlot() {
 }
 
 // How many bands share a footprint of nodes nodes: one per
-// gCutAheadNodesPerBand to start with (at least one), taken afresh only for
-// a footprint far larger or smaller than the one it was taken for (a tool of
-// another size; the footprints of one tool differ at the grid's edges), and
-// one more whenever the bands have fallen behind the run at a good share of
-// the last full queues. A change waits for every position handed out, so the
-// split only grows for one footprint.
+// gCutAheadNodesPerBand (at least one, at most one for each of the pool's
+// threads: the run thread's own band comes into play only when they fall
+// behind, as the run thread cuts it only while it waits for them), taken
+// afresh for a footprint that asks for more bands or for one far smaller
+// than the one the split was taken for (a tool of another size; the
+// footprints of one tool differ at the grid's edges); and one more whenever
+// the bands have fallen behind the run at a good share of the last full
+// queues. A change waits for every position handed out, so the split only
+// grows for one footprint.
 int SplitFor(long long nodes) {
     CutAheadState& a = gAhead;
     if (gCutAheadSplitCycle > 0) return 1 + static_cast<int>(a.produced / gCutAheadSplitCycle % a.bands);
     const int per = gCutAheadNodesPerBand;
     if (per <= 0) return a.bands;
     int split = a.split.load(std::memory_order_relaxed);
-    if (split <= 0 || nodes * 4 < a.splitNodes || nodes > a.splitNodes * 4) {
-        split = static_cast<int>(std::clamp<long long>(nodes / per, 1, a.bands));
+    const int wanted = static_cast<int>(std::clamp<long long>(nodes / per, 1, std::max(1, a.threads)));
+    if (split <= 0 || wanted > split || nodes * 4 < a.splitNodes) {
+        split = wanted;
         a.splitNodes = nodes;
         a.farBehind.store(std::max<uint64_t>(2 * AHEAD_BAND_BATCH, kWakeNodes / std::max(1LL, nodes)),
                           std::memory_order_relaxed);
