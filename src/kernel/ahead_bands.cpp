@@ -207,8 +207,8 @@ void CutAheadRows(int own, AheadCursor& cursor) {
     std::chrono::nanoseconds spin{0};
     for (;;) {
         const uint64_t seen = a.handed.load(std::memory_order_acquire);
+        const auto from = Clock::now();
         if (CutSomeBand(own)) {
-            const auto from = lastWork;
             while (CutSomeBand(own)) {
             }
             lastWork = Clock::now();
