@@ -32,6 +32,7 @@ for a in "$@"; do
   case "$a" in
     --pitches) pitches=1 ;;
     --table) pitches=1 table_only=1 ;;
+    *) build="$(realpath "$a")" ;;
   esac
 done
 exe="$build/veskal"
