@@ -238,6 +238,60 @@ TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
 }
 
+// A work offset of 400 digits (beyond the range of doubles) on any axis of
+// the controller definition, or offsets whose sum is, put the tool nowhere
+// (G10 cannot: a word is cut at the 255 characters of a piece): the check
+// and the run end at the move that goes there with the position error the
+// height axis has always given, and no report figure is a nan or an inf.
+TEST_F(BatchEndToEndTest, AWorkOffsetBeyondTheRangeOfDoublesEndsCheckAndRunWithThePositionError) {
+  const std::string digits(400, '9');
+  const std::string ctl = ReadText("iso.ctl");
+  struct Case {
+    const char* name;
+    std::string from, to;  // lines of the example's controller definition and their replacement
+  };
+  const Case cases[] = {
+      {"G54 X", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (-" + digits + ",0.0,0.0)"},
+      {"G54 Y", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (0.0,-" + digits + ",0.0)"},
+      {"G54 Z", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (0.0,0.0,-" + digits + ")"},
+      {"EXOFS Y", "MEMORY EXOFS= (0.0,0.0,0.0)", "MEMORY EXOFS= (0.0," + digits + ",0.0)"},
+      {"EXOFS Z", "MEMORY EXOFS= (0.0,0.0,0.0)", "MEMORY EXOFS= (0.0,0.0," + digits + ")"},
+      // Each 1e308, within the range; their sum beyond it.
+      {"EXOFS and G54 X", "MEMORY EXOFS= (0.0,0.0,0.0)\nMEMORY G54= (0.0,0.0,0.0)",
+       "MEMORY EXOFS= (-1" + std::string(308, '0') + ",0.0,0.0)\nMEMORY G54= (-1" + std::string(308, '0') + ",0.0,0.0)"},
+  };
+  for (const Case& c : cases) {
+    std::string text = ctl;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    std::ofstream("iso.ctl") << text;
+    const std::string report = "pocket_verify.txt";
+    for (const std::string& run : {std::string("-V6 "), std::string("-X6 ") + kBox + " -O cut.dmf ",
+                                   std::string("-X6f ") + kBox + " -O cut.dmf "}) {
+      std::filesystem::remove("veskal.log");
+      std::filesystem::remove(report);
+      Veskal(run + "pocket.nc");
+      const std::string log = ReadText("veskal.log");
+      EXPECT_NE(log.find(") - Position Error - "), std::string::npos) << c.name << " " << run << log;
+      const std::string written = ReadText(report);
+      EXPECT_EQ(written.find("nan"), std::string::npos) << c.name << " " << run << written;
+      EXPECT_EQ(written.find("inf"), std::string::npos) << c.name << " " << run << written;
+    }
+  }
+  // An offset beyond the range that no move uses is a figure of the report
+  // like any other: held at the largest double.
+  std::string text = ctl;
+  text += "MEMORY G55= (0.0,-" + digits + ",0.0)\n";
+  std::ofstream("iso.ctl") << text;
+  std::ofstream("verify_form.def", std::ios::app) << "G55 $G55\n";
+  std::filesystem::remove("veskal.log");
+  Veskal(std::string("-V6 ") + kBox + " pocket.nc");
+  const std::string written = ReadText("pocket_verify.txt");
+  EXPECT_NE(written.find("G55 (    0.000,-179769313486231570"), std::string::npos) << written;
+  EXPECT_EQ(written.find("nan"), std::string::npos) << written;
+  EXPECT_EQ(written.find("inf"), std::string::npos) << written;
+  EXPECT_EQ(ReadText("veskal.log").find("Position Error"), std::string::npos);
+}
+
 // A partner of the hand-over, as another program would be: it takes every
 // record the run posts and counts it, until the run marks its end. Unattended,
 // the run goes on after every take as it does on the desktop.
