@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -290,6 +291,39 @@ TEST_F(BatchEndToEndTest, AWorkOffsetBeyondTheRangeOfDoublesEndsCheckAndRunWithT
   EXPECT_EQ(written.find("nan"), std::string::npos) << written;
   EXPECT_EQ(written.find("inf"), std::string::npos) << written;
   EXPECT_EQ(ReadText("veskal.log").find("Position Error"), std::string::npos);
+}
+
+// A moving pitch too small to step at (a denormal, one whose steps an int
+// cannot count) is refused as the settings are read: the log says so and the
+// run cuts at the default pitch. The smallest pitch that steps is taken.
+TEST_F(BatchEndToEndTest, AMovingPitchTooSmallToStepIsLoggedAndTheRunCutsAtTheDefault) {
+  std::ofstream("line.nc") << "%\nG90 G00 X40. Y30. Z10.\nT1 M06\nG00 Z1.\nG01 Z-1. F100.\nX41.\nG00 Z10.\nM30\n%\n";
+  const std::string ini = ReadText("veskal.ini");
+  const std::string key = "PITCH(MOVE)=0.25";
+  ASSERT_NE(ini.find(key), std::string::npos);
+  auto cutAt = [&](const std::string& pitch) {
+    std::string text = ini;
+    text.replace(text.find(key), key.size(), "PITCH(MOVE)=" + pitch);
+    std::ofstream("veskal.ini") << text;
+    std::filesystem::remove("veskal.log");
+    std::filesystem::remove("p.dmf");
+    EXPECT_NE(Veskal(std::string("-X6 ") + kBox + " line.nc -O p.dmf"), 124) << pitch;  // it ended
+    return SavedHeights("p.dmf");
+  };
+  const std::vector<float> byDefault = cutAt("1.0");
+  ASSERT_FALSE(byDefault.empty());
+  for (const char* pitch : {"1e-320", "1e-10", "0.00009", "AUTO1e-9"}) {
+    EXPECT_EQ(cutAt(pitch), byDefault) << pitch;
+    const std::string log = ReadText("veskal.log");
+    EXPECT_NE(log.find(std::string("[VESKAL2000] PITCH(MOVE)=") + pitch +
+                       ": a moving pitch below 0.0001 mm cannot be stepped; the default 1.0 is used.\n"),
+              std::string::npos)
+        << log;
+  }
+  const std::vector<float> finest = cutAt("0.0001");
+  EXPECT_EQ(ReadText("veskal.log").find("PITCH(MOVE)"), std::string::npos);
+  ASSERT_EQ(finest.size(), byDefault.size());
+  EXPECT_LT(*std::min_element(finest.begin(), finest.end()), -0.5f);  // it cut
 }
 
 // A partner of the hand-over, as another program would be: it takes every
