@@ -133,6 +133,10 @@ TEST(Modules, LoadFindAndFail) {
   ASSERT_NE(libc, nullptr);
   EXPECT_NE(GetModuleSymbol(libc, "strlen"), nullptr);
   EXPECT_EQ(GetModuleSymbol(libc, "VKREADOPEN"), nullptr);
+  // An entry point must be code: a data object of the same module is none.
+  EXPECT_NE(GetModuleFunction(libc, "strlen"), nullptr);
+  EXPECT_NE(GetModuleSymbol(libc, "environ"), nullptr);
+  EXPECT_EQ(GetModuleFunction(libc, "environ"), nullptr);
   FreeModule(libc);
 }
 
