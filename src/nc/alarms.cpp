@@ -127,7 +127,7 @@ int OutputAlarmText(HWND window, int logMode, const std::string& boxText, const 
                     const std::string& japaneseText) {
   const std::string& message = gLanguageEnglish ? englishText : japaneseText;
   if (logMode) {
-    return WriteLogText("(" + std::to_string(gNcReader.lineNo) + ") - " + message);
+    return WriteLogText(Printf("(%d) - ", gNcReader.lineNo) + message);
   }
   return NotifyUser(window, boxText, message, MB_OK | MB_TOPMOST);
 }
