@@ -47,7 +47,13 @@ std::string CloseLimitLog() {
 }
 
 void OpenLogFile() {
-  if (!gLogFile) gLogFile = OpenBatchLog();
+  if (gLogFile) return;
+  gLogFile = OpenBatchLog();
+  if (gLogFile) return;
+  // The records of the work are lost: a report not written.
+  NoteUnattendedFailure();
+  std::fprintf(stderr, "veskal: %s cannot be opened in the folder \"%s\".\n", kBatchLogName,
+               gOutputDataSettings.logDir.c_str());
 }
 
 std::string FormatLogStamp(const std::tm& t, const std::string& text) {

@@ -36,8 +36,9 @@ void OpenLimitLog(int pot);
 // open), for the run end to show.
 std::string CloseLimitLog();
 
-// Opens (appending) Target_LOGdir/veskal.log; no message when it fails. A log
-// already open stays as it is.
+// Opens (appending) Target_LOGdir/veskal.log. A log already open stays as it
+// is; one that cannot be opened is said on standard error, and the work is
+// marked as failed (its records are lost).
 void OpenLogFile();
 // "yyyy/mm/dd hh:mm:ss：text" at the local time, without a line feed: a
 // record that later text (an alarm) may go on. Every stamp, and every message

@@ -29,10 +29,11 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-// The program's exit code in folder, or 124 when it did not end in time.
+// The program's exit code in folder, or 124 when it did not end in time; what
+// it says on standard error goes to said.txt there.
 int VeskalIn(const fs::path& folder, const std::string& arguments) {
   const std::string command = "cd '" + folder.string() + "' && timeout 120 " + std::string(VESKAL_BINARY_DIR) +
-                              "/veskal " + arguments + " >/dev/null 2>&1";
+                              "/veskal " + arguments + " >/dev/null 2>said.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -72,6 +73,7 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
     std::string logLine;  // a text the log holds
     const char* result;   // the file the command line asks for
     bool made;            // and it is there as a file
+    std::string said = std::string();  // a text standard error holds
   };
   const Case cases[] = {
       {"plain run", Nothing, "-X6 " + box + " pocket.nc -O cut.dmf", 0, "pocket.nc\n", "cut.dmf", true},
@@ -127,6 +129,12 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
        "-V6 " + box + " pocket.nc", kFailed, "] Write protect\n", "pocket_verify.txt", false},
       {"report onto a full disk", [](const fs::path& f) { fs::create_symlink("/dev/full", f / "pocket_verify.txt"); },
        "-V6 " + box + " pocket.nc", kFailed, "[Disk Over?] Write Error\n", "", false},
+      {"a log that cannot be opened",
+       [](const fs::path& f) {
+         std::ofstream(f / "veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=no/such\n";
+       },
+       "-X6 " + box + " pocket.nc -O cut.dmf", kFailed, "", "cut.dmf", true,
+       "veskal: veskal.log cannot be opened in the folder \"no/such\".\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -143,5 +151,7 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
     if (*c.result) {
       EXPECT_EQ(fs::is_regular_file(folder / c.result), c.made) << c.result;
     }
+    const std::string said = ReadText(folder / "said.txt");
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
   }
 }

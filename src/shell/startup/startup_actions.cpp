@@ -303,11 +303,9 @@ void RunStartupActions(HWND mainWindow) {
   const bool batchEdit = FirstBatchEdit(&edit);
   gReplayLogs = gBatchMode || batchEdit || gCommandLineRun > 4 || gCommandLineReport > 4;
   TellRefusals();
-  if (gBatchMode && !NamedFilesFound()) NoteUnattendedFailure();
-  if (gBatchMode && UnattendedWorkFailed()) {
-    // Something it needs could not be read at the start: nothing is made.
-    Tell("A file the work needs is missing or could not be read: nothing is run or saved.",
-         "必要なファイルが見つからないか読み込めません。実行も保存もしません。");
+  if (gBatchMode && !NamedFilesFound()) {
+    TellFailure("A file the command line names is not found: nothing is run or saved.",
+                "コマンドラインで指定したファイルが見つかりません。実行も保存もしません。");
     EndProgram();
   } else if (batchEdit) {
     ReplayBatchEdit(edit);
