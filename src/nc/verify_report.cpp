@@ -1,10 +1,9 @@
 #include "nc/verify_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cfloat>
 #include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -43,8 +42,13 @@ long long Rounded(double v) { return Truncated(v + 0.5); }
 
 void WriteInt(std::FILE* out, const char* format, long long v) { std::fprintf(out, format, v); }
 
+// A figure beyond the range of doubles is held at its ends and one that is no
+// number written as 0, as the whole figures are held at int's; each is written
+// in full (the largest takes 314 characters with three decimals).
 void WriteReal(std::FILE* out, const char* format, double v) {
-  char text[64];
+  if (std::isnan(v)) v = 0.0;
+  else if (std::isinf(v)) v = v > 0.0 ? DBL_MAX : -DBL_MAX;
+  char text[400];
   FormatDouble(text, sizeof text, format, v);
   std::fputs(text, out);
 }
@@ -296,18 +300,15 @@ int BuildVerifyReportPath(std::string& out) {
 
 void WriteVerifyReport(HWND window, int doNotOpen) {
   std::string path;
-  FileStream report;
-  if (BuildVerifyReportPath(path))
-    report = OpenFileForWrite(gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND, path,
-                              gOutputDataSettings.verifyDir, 0, window, gLanguageEnglish);
-  if (!report) {
+  // A new version of the report replaces it (or the reports it is appended
+  // to) only once it is whole: a failed write leaves the file as it was.
+  ReplacementFile report;
+  const int append = gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND;
+  if (!BuildVerifyReportPath(path) || !OpenOutputFile(append, path, gOutputDataSettings.verifyDir, report)) {
     // Unattended work never waits on this box: it goes to the batch log.
     NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
-  // What an appended report had before this one, to go back to when it fails.
-  struct stat before;
-  const off_t keptBytes = fstat(fileno(report.get()), &before) == 0 ? before.st_size : 0;
   if (FileStream form = OpenTemplate()) {
     SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
@@ -315,19 +316,13 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.
       const std::size_t n = std::strlen(line);
       if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') line[n - 2] = '\n', line[n - 1] = '\0';
-      WriteVerifyTemplateLine(report.get(), line);
+      WriteVerifyTemplateLine(report.Stream(), line);
     }
   } else {
-    WriteFixedReport(report.get());
+    WriteFixedReport(report.Stream());
   }
-  std::FILE* stream = report.release();
-  const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
-  // An incomplete report appended to earlier ones is cut off again.
-  const bool cutOff = !written && keptBytes > 0 && ftruncate(fileno(stream), keptBytes) == 0;
-  if (std::fclose(stream) != 0 || !written) {
-    // A report the disk did not take is no report: nothing incomplete stays.
-    if (!cutOff) DeleteFile(path);
-    NotifyUser(window, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  if (!report.Commit()) {
+    ReportWriteError(window);
     return;
   }
   if (!doNotOpen) OpenFileForUser(window, path);

@@ -96,7 +96,7 @@ void ChangeToolForBlock(HWND hwnd) {
   if (pot == 0) return;
   if (!gFastEngine) {
     if (gOptimisingRun && (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) && gCutDataFile)
-      std::fprintf(gCutDataFile.get(), "T%02d\n", pot);
+      std::fprintf(gCutDataFile.Stream(), "T%02d\n", pot);
     if (pot < static_cast<int>(gToolTable.limits.size()) && gToolTable.limits[pot].kind > 10) {
       if (!gLimitLogFile.file) OpenLimitLog(pot);
       if (gLimitLogFile.file) std::fprintf(gLimitLogFile.file.get(), "T%02d\n", pot);
@@ -153,6 +153,7 @@ int ProcessNcBlock(HWND hwnd) {
   }
   if (b.gCode == 68) return BLOCK_NEXT;
   TransformBlockPoints();
+  if (CheckBlockPositionRange() && EndRunOnNcError()) return BLOCK_END_RUN;
   if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
