@@ -323,10 +323,21 @@ AheadPosition& NextSlot() {
     return a.queue[a.produced % AHEAD_QUEUE_LENGTH];
 }
 
+// The most bands in play: one per pool thread, and the run thread's own as
+// well while the pool has at most two threads. The run thread cuts its band
+// while it waits for the others, and with more of them its stepping is
+// worth more than its share of a position (on the wavy finish at a 0.05 mm
+// grid, 8 bands took no less time with it than without; on 2 bands, 0.65 s
+// against 1.1 s).
+int MostBandsInPlay() {
+    const CutAheadState& a = gAhead;
+    return a.threads <= 2 ? a.bands : std::max(1, a.threads);
+}
+
 // How many bands share a footprint of nodes nodes: one per
 // gCutAheadNodesPerBand (at least one, at most one for each of the pool's
 // threads: the run thread's own band comes into play only when they fall
-// behind, as the run thread cuts it only while it waits for them), taken
+// behind, see MostBandsInPlay), taken
 // afresh for a footprint that asks for more bands or for one far smaller
 // than the one the split was taken for (a tool of another size; the
 // footprints of one tool differ at the grid's edges); and one more whenever
@@ -347,7 +358,7 @@ int SplitFor(long long nodes) {
                           std::memory_order_relaxed);
         a.splitScore = 0;
     }
-    if (a.splitScore >= kSplitScore && split < a.bands) {
+    if (a.splitScore >= kSplitScore && split < MostBandsInPlay()) {
         ++split;
         a.splitScore = 0;
     }

@@ -55,7 +55,7 @@ constexpr long long CUT_AHEAD_MIN_LONE_SWEEP_NODES = 2048;
 // Footprint nodes per band of a position: a smaller footprint is shared by
 // fewer bands (at least one), as each band's share of a position costs a
 // set-up of its own. 0: every position takes all bands.
-constexpr int CUT_AHEAD_NODES_PER_BAND = 1024;
+constexpr int CUT_AHEAD_NODES_PER_BAND = 512;
 extern int gCutAheadNodesPerBand;
 // Tests: n > 0 takes the split through 1, 2, ... up to every band and round
 // again, a step every n positions, whatever the footprints (0: as above).
