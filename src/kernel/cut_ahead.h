@@ -32,8 +32,10 @@
 struct SweepMove;
 
 // A footprint of fewer nodes is cut on the calling thread: handing it out
-// costs the run thread about what cutting it does.
-constexpr int CUT_AHEAD_MIN_NODES = 512;
+// costs the run thread about what cutting it does (on the wavy finish at a
+// 0.25 mm grid, 625 nodes a position, 8 bands took 207 ms and twice the
+// processor time against 187 ms on one thread).
+constexpr int CUT_AHEAD_MIN_NODES = 1024;
 extern int gCutAheadMinNodes;  // CUT_AHEAD_MIN_NODES; 0 hands out every footprint
 // The same for a sweep, which the run thread hands over with less work than
 // a position (on the wavy finish at a 0.25 mm grid, about 600 nodes a move,
