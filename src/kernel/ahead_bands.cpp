@@ -1,8 +1,8 @@
 // The bands' side of cutting ahead: a thread holding a band cuts its rows of
 // the positions handed out in order, traces what the run will ask of them,
 // and tells the run thread when it waits for them; a pool thread cuts its own
-// band first, then any band no thread holds that lags behind, and when none
-// is left follows the hand-overs for a while before it sleeps.
+// bands first, then any band no thread holds that lags far behind, and when
+// none is left follows the hand-overs for a while, naps, and then sleeps.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -136,33 +136,36 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
 
 namespace {
 
-// How far a band must lag behind for thread `own` to take it: a band in
-// play from another thread in play, kStealLag; a thread whose band is out of
+// How far a band must lag behind for thread `own` to take it when it is not
+// its own: a thread in play, kStealLag; a thread none of whose bands is in
 // play takes only one that lags far behind (its thread asleep or stopped).
 uint64_t LagToTake(int own, int split) {
     return own < split ? kStealLag : std::max(kStealLag, gAhead.farBehind.load(std::memory_order_relaxed));
 }
 
-// Cuts a batch of own band's rows, or else of the band furthest behind that
-// no thread holds, when it lags far enough; false when there is none this
-// thread can cut.
+// Cuts a batch of thread own's bands (the one furthest behind that no thread
+// holds), or else of the band furthest behind that no thread holds, when it
+// lags far enough; false when there is none this thread can cut.
 bool CutSomeBand(int own) {
     CutAheadState& a = gAhead;
     const uint64_t limit = a.handed.load(std::memory_order_acquire);
     const int split = a.split.load(std::memory_order_relaxed);
-    if (own < split && a.bandStates[own].next.load(std::memory_order_relaxed) < limit && CutBandAhead(own, limit, true))
-        return true;
     const uint64_t lag = LagToTake(own, split);
-    int best = -1;
-    uint64_t least = limit >= lag ? limit - lag + 1 : 0;
+    int mine = -1, other = -1;
+    uint64_t leastMine = limit, leastOther = limit >= lag ? limit - lag + 1 : 0;
     for (int b = 0; b < split; ++b) {
         const AheadBand& band = a.bandStates[b];
+        if (band.held.load(std::memory_order_relaxed)) continue;
         const uint64_t next = band.next.load(std::memory_order_relaxed);
-        if (b == own || next >= least || band.held.load(std::memory_order_relaxed)) continue;
-        least = next;
-        best = b;
+        if (BandOwner(b) == own) {
+            if (next < leastMine) leastMine = next, mine = b;
+        } else if (next < leastOther) {
+            leastOther = next, other = b;
+        }
     }
-    return best >= 0 && CutBandAhead(best, limit, false);
+    // The thread goes on with its own band where it has no other in play.
+    if (mine >= 0) return CutBandAhead(mine, limit, split <= a.threads.load(std::memory_order_relaxed));
+    return other >= 0 && CutBandAhead(other, limit, false);
 }
 
 // Whether a band no thread holds has positions thread own could cut now.
@@ -174,10 +177,17 @@ bool WorkLeft(int own) {
     for (int b = 0; b < split; ++b) {
         const AheadBand& band = a.bandStates[b];
         const uint64_t next = band.next.load(std::memory_order_relaxed);
-        if (next < limit && (b == own || next + lag <= limit) && !band.held.load(std::memory_order_relaxed))
+        if (next < limit && (BandOwner(b) == own || next + lag <= limit) && !band.held.load(std::memory_order_relaxed))
             return true;
     }
     return false;
+}
+
+// Marks thread own's bands as its sleeping or not.
+void MarkAsleep(int own, bool asleep) {
+    CutAheadState& a = gAhead;
+    for (int b = own; b < a.bands && BandOwner(b) == own; b += std::max(1, a.threads.load(std::memory_order_relaxed)))
+        a.bandStates[b].ownerAsleep.store(asleep, std::memory_order_relaxed);
 }
 
 // Spins until positions after `seen` are handed over (true) or until `until`.
@@ -199,9 +209,8 @@ void CutAheadRows(int own, AheadCursor& cursor) {
         cursor.idle = false;
         a.idle.fetch_sub(1, std::memory_order_seq_cst);
     }
-    if (own >= a.bands) return;  // a thread the pool has beyond the bands
-    std::atomic<bool>& asleep = a.bandStates[own].ownerAsleep;
-    asleep.store(false, std::memory_order_relaxed);
+    if (BandOwner(own) != own) return;  // a thread the pool has beyond the bands
+    MarkAsleep(own, false);
     using Clock = std::chrono::steady_clock;
     auto lastWork = Clock::now();
     std::chrono::nanoseconds spin{0};
@@ -223,11 +232,11 @@ void CutAheadRows(int own, AheadCursor& cursor) {
             continue;
         }
         // About to sleep until woken: said first, then looked again.
-        asleep.store(true, std::memory_order_relaxed);
+        MarkAsleep(own, true);
         a.idle.fetch_add(1, std::memory_order_seq_cst);
         if (!WorkLeft(own)) break;
         a.idle.fetch_sub(1, std::memory_order_seq_cst);
-        asleep.store(false, std::memory_order_relaxed);
+        MarkAsleep(own, false);
     }
     cursor.idle = true;
 }

@@ -26,6 +26,10 @@ constexpr unsigned AHEAD_QUEUE_LENGTH = 256;
 constexpr unsigned AHEAD_RELEASE_LENGTH = AHEAD_QUEUE_LENGTH / 16;
 // Positions a band's holder cuts before it lets the band go.
 constexpr unsigned AHEAD_BAND_BATCH = 8;
+// Bands per pool thread at most: a thread the system runs less than the
+// others (a busy core, a virtual processor that shares one) holds one of its
+// bands at a time, and the others take up the rest.
+constexpr int AHEAD_BANDS_PER_THREAD = 2;
 
 // A slot of the queue, written by the run thread before it hands the
 // position out and read by the bands after.
@@ -55,8 +59,8 @@ struct AheadBandTrace {
 // them while the holder writes its working state.
 struct AheadBand {
     alignas(64) std::atomic<int> held{0};
-    // Its own pool thread sleeps (or there is none): the run thread may wake
-    // one for it when it lags.
+    // Its own pool thread (see BandOwner) sleeps, or there is none: the run
+    // thread may wake one for it when it lags.
     std::atomic<bool> ownerAsleep{true};
     alignas(64) std::atomic<uint64_t> next{0};  // positions passed
     // The holder's.
@@ -87,8 +91,10 @@ struct CutAheadState {
     bool allowed = false;
     std::atomic<bool> active{false};  // allowed, as the pool's threads read it
     CutAheadDrainHook hook = nullptr;
-    int bands = 0;  // the pool's band count: a band per pool thread and one for the run thread
-    int threads = 0;  // the pool's threads that run
+    // The bands: AHEAD_BANDS_PER_THREAD for each pool thread the pool may have
+    // and one for the run thread, the last.
+    int bands = 0;
+    std::atomic<int> threads{0};  // the pool's threads that run (0 while cutting ahead is not allowed)
     std::atomic<int> split{0};  // the bands in play (the first split), changed by the run thread alone
     // How far behind the hand-overs a band in play must lag for a sleeping
     // thread to be woken for it: about kWakeNodes of its footprints.
@@ -137,11 +143,21 @@ struct CutAheadState {
 
 extern CutAheadState gAhead;
 
+// The pool thread whose own band b is: bands t, t + threads, ... of the first
+// AHEAD_BANDS_PER_THREAD * threads are thread t's; -1 for the others.
+inline int BandOwner(int b) {
+    const int threads = gAhead.threads.load(std::memory_order_relaxed);
+    return threads > 0 && b < AHEAD_BANDS_PER_THREAD * threads ? b % threads : -1;
+}
+
 // Copies a sweep's move but its tool shape, which changes only with the
 // tool: the shape is a kilobyte the run thread would write and each band read again.
 void CopyMoveButShape(SweepMove& to, const SweepMove& from);
 
 bool AllBandsPassed(uint64_t number);
+
+// The bands of a pool of bandCount bands (threadnc): see CutAheadState::bands.
+int BandsOfPool(int bandCount);
 
 // Whether every band in play has passed position number (the band's counts
 // read with acquire: what they cut is visible).

@@ -239,6 +239,8 @@ void MergeWindow() {
 
 }  // namespace
 
+int BandsOfPool(int bandCount) { return bandCount > 0 ? AHEAD_BANDS_PER_THREAD * (bandCount - 1) + 1 : 0; }
+
 bool AllBandsPassed(uint64_t number) {
     const CutAheadState& a = gAhead;
     const int split = a.split.load(std::memory_order_relaxed);
@@ -254,11 +256,11 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     a.active.store(false, std::memory_order_relaxed);
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
-    if (!allow || !pool.running || pool.threadCount < 1 || a.bands != pool.bandCount) return;
+    if (!allow || !pool.running || pool.threadCount < 1 || a.bands != BandsOfPool(pool.bandCount)) return;
     if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
     if (!a.rules) a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
     if (!a.moves) a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
-    a.threads = pool.threadCount;
+    a.threads.store(pool.threadCount, std::memory_order_relaxed);
     a.allowed = true;
     a.active.store(true, std::memory_order_relaxed);
     a.hook = hook;
@@ -302,7 +304,8 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
 // number (the run thread's own band waits for it by design).
 bool ThreadsBehind(uint64_t number) {
     CutAheadState& a = gAhead;
-    const int owned = std::min(a.split.load(std::memory_order_relaxed), a.threads);
+    const int owned =
+        std::min(a.split.load(std::memory_order_relaxed), AHEAD_BANDS_PER_THREAD * a.threads.load(std::memory_order_relaxed));
     for (int b = 0; b < owned; ++b)
         if (a.bandStates[b].next.load(std::memory_order_relaxed) <= number) return true;
     return false;
@@ -323,21 +326,22 @@ AheadPosition& NextSlot() {
     return a.queue[a.produced % AHEAD_QUEUE_LENGTH];
 }
 
-// The most bands in play: one per pool thread, and the run thread's own as
+// The most bands in play: the pool threads' own, and the run thread's own as
 // well while the pool has at most two threads. The run thread cuts its band
 // while it waits for the others, and with more of them its stepping is
-// worth more than its share of a position (on the wavy finish at a 0.05 mm
-// grid, 8 bands took no less time with it than without; on 2 bands, 0.65 s
-// against 1.1 s).
+// worth more than its share of a position (on the wavy finish at a 0.1 mm
+// grid, 8 bands took 186 ms with it against 158 ms without; on 2 bands,
+// 0.65 s against 1.1 s at 0.05 mm).
 int MostBandsInPlay() {
     const CutAheadState& a = gAhead;
-    return a.threads <= 2 ? a.bands : std::max(1, a.threads);
+    const int threads = a.threads.load(std::memory_order_relaxed);
+    return threads <= 2 ? a.bands : AHEAD_BANDS_PER_THREAD * threads;
 }
 
 // How many bands share a footprint of nodes nodes: one per
 // gCutAheadNodesPerBand (at least one, at most one for each of the pool's
-// threads: the run thread's own band comes into play only when they fall
-// behind, see MostBandsInPlay), taken
+// threads: their second bands and the run thread's own come into play only
+// when they fall behind, see MostBandsInPlay), taken
 // afresh for a footprint that asks for more bands or for one far smaller
 // than the one the split was taken for (a tool of another size; the
 // footprints of one tool differ at the grid's edges); and one more whenever
@@ -350,7 +354,8 @@ int SplitFor(long long nodes) {
     const int per = gCutAheadNodesPerBand;
     if (per <= 0) return a.bands;
     int split = a.split.load(std::memory_order_relaxed);
-    const int wanted = static_cast<int>(std::clamp<long long>(nodes / per, 1, std::max(1, a.threads)));
+    const int wanted =
+        static_cast<int>(std::clamp<long long>(nodes / per, 1, std::max(1, a.threads.load(std::memory_order_relaxed))));
     if (split <= 0 || wanted > split || nodes * 4 < a.splitNodes) {
         split = wanted;
         a.splitNodes = nodes;
@@ -571,7 +576,7 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
 void ResetCutAhead() {
     CutAheadState& a = gAhead;
     // The pool's bands, before its threads start.
-    a.bands = std::max(0, gCutPool.bandCount);
+    a.bands = BandsOfPool(gCutPool.bandCount);
     a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
     a.allowed = false;
     a.active.store(false, std::memory_order_relaxed);
@@ -582,6 +587,7 @@ void ResetCutAhead() {
     a.produced = a.released = a.windowStart = a.passed = 0;
     a.unpublishedNodes = 0;
     a.split.store(0, std::memory_order_relaxed);
+    a.threads.store(0, std::memory_order_relaxed);
     a.splitNodes = 0;
     a.splitScore = 0;
     a.runLength = a.lastRunLength = 0;
