@@ -53,8 +53,8 @@ constexpr uint64_t kHandOverPositions = 32;
 // is woken for them: about 40 us of cutting, several times what the wake
 // costs either thread.
 constexpr long long kWakeNodes = 32768;
-// The score of the full queues (2 for one the pool's threads fell behind at,
-// -1 for one they had passed) that takes a band more in play.
+// The score of the full queues (2 for one at which more bands were wanted,
+// -1 for one they were not) that takes a band more in play.
 constexpr int kSplitScore = 32;
 // How long the run thread spins, with nothing it can cut, before it sleeps
 // until the bands have passed what it waits for.
@@ -300,15 +300,26 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
            a.lastRunLength >= CUT_AHEAD_MIN_RUN;
 }
 
-// Whether a band in play that a pool thread owns has not passed position
-// number (the run thread's own band waits for it by design).
-bool ThreadsBehind(uint64_t number) {
+// Whether more bands in play would let the bands keep up with the run, told
+// at a full queue from the pool threads' bands (the run thread's own waits
+// for it by design): one of them has not passed position number; and, once
+// each thread has a band in play, another has nearly caught up with the
+// hand-overs meanwhile, so that the threads are not all busy (a thread the
+// system runs less holds the others up: its second band will go to them).
+// Where every thread is behind, more bands only cost more.
+bool BandsWanted(uint64_t number) {
     CutAheadState& a = gAhead;
-    const int owned =
-        std::min(a.split.load(std::memory_order_relaxed), AHEAD_BANDS_PER_THREAD * a.threads.load(std::memory_order_relaxed));
-    for (int b = 0; b < owned; ++b)
-        if (a.bandStates[b].next.load(std::memory_order_relaxed) <= number) return true;
-    return false;
+    const int threads = a.threads.load(std::memory_order_relaxed);
+    const int split = a.split.load(std::memory_order_relaxed);
+    const int owned = std::min(split, AHEAD_BANDS_PER_THREAD * threads);
+    const uint64_t limit = a.handed.load(std::memory_order_relaxed);
+    bool behind = false, caughtUp = false;
+    for (int b = 0; b < owned; ++b) {
+        const uint64_t next = a.bandStates[b].next.load(std::memory_order_relaxed);
+        behind = behind || next <= number;
+        caughtUp = caughtUp || next + 2 * AHEAD_BAND_BATCH >= limit;
+    }
+    return behind && (split < threads || caughtUp);
 }
 
 // The next slot; when the queue is full, the oldest slots are released
@@ -318,8 +329,7 @@ AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
     if (a.produced - a.released >= AHEAD_QUEUE_LENGTH) {
         const uint64_t number = a.released + AHEAD_RELEASE_LENGTH - 1;
-        const bool behind = ThreadsBehind(number);
-        a.splitScore = std::clamp(a.splitScore + (behind ? 2 : -1), -kSplitScore, kSplitScore);
+        a.splitScore = std::clamp(a.splitScore + (BandsWanted(number) ? 2 : -1), -kSplitScore, kSplitScore);
         WaitForBands(number);
         a.released += AHEAD_RELEASE_LENGTH;
     }
@@ -341,7 +351,9 @@ int MostBandsInPlay() {
 // How many bands share a footprint of nodes nodes: one per
 // gCutAheadNodesPerBand (at least one, at most one for each of the pool's
 // threads: their second bands and the run thread's own come into play only
-// when they fall behind, see MostBandsInPlay), taken
+// when they fall behind, see MostBandsInPlay, and while there are nodes
+// enough for each: a band's share of a position has a cost of its own, and
+// a band that goes from thread to thread takes its state along), taken
 // afresh for a footprint that asks for more bands or for one far smaller
 // than the one the split was taken for (a tool of another size; the
 // footprints of one tool differ at the grid's edges); and one more whenever
@@ -354,8 +366,9 @@ int SplitFor(long long nodes) {
     const int per = gCutAheadNodesPerBand;
     if (per <= 0) return a.bands;
     int split = a.split.load(std::memory_order_relaxed);
-    const int wanted =
-        static_cast<int>(std::clamp<long long>(nodes / per, 1, std::max(1, a.threads.load(std::memory_order_relaxed))));
+    const int threads = std::max(1, a.threads.load(std::memory_order_relaxed));
+    const long long shares = nodes / per;
+    const int wanted = static_cast<int>(std::clamp<long long>(shares, 1, threads));
     if (split <= 0 || wanted > split || nodes * 4 < a.splitNodes) {
         split = wanted;
         a.splitNodes = nodes;
@@ -363,7 +376,7 @@ int SplitFor(long long nodes) {
                           std::memory_order_relaxed);
         a.splitScore = 0;
     }
-    if (a.splitScore >= kSplitScore && split < MostBandsInPlay()) {
+    if (a.splitScore >= kSplitScore && split < std::min<long long>(MostBandsInPlay(), std::max<long long>(threads, shares))) {
         ++split;
         a.splitScore = 0;
     }
