@@ -214,6 +214,10 @@ void CutAheadRows(int own, AheadCursor& cursor) {
     using Clock = std::chrono::steady_clock;
     auto lastWork = Clock::now();
     std::chrono::nanoseconds spin{0};
+    bool cut = false;
+    // The pool's count of positions: a position of pieces (or a wake) the
+    // thread takes up at once.
+    const int poolSeen = gCutPool.position.load(std::memory_order_acquire);
     for (;;) {
         const uint64_t seen = a.handed.load(std::memory_order_acquire);
         const auto from = Clock::now();
@@ -222,12 +226,15 @@ void CutAheadRows(int own, AheadCursor& cursor) {
             }
             lastWork = Clock::now();
             spin = std::min<std::chrono::nanoseconds>(kFollowSpin, (lastWork - from) / 4);
+            cut = true;
             continue;
         }
-        // A thread whose band is out of play sleeps at once.
-        const bool inPlay = own < a.split.load(std::memory_order_relaxed);
-        if (inPlay && FollowHanding(seen, lastWork + spin)) continue;
-        if (inPlay && Clock::now() < lastWork + kNapTime) {
+        // Only a thread that has cut follows: one woken for nothing, or
+        // whose bands are out of play, sleeps at once.
+        const bool follow = cut && own < a.split.load(std::memory_order_relaxed) &&
+                            gCutPool.position.load(std::memory_order_relaxed) == poolSeen;
+        if (follow && FollowHanding(seen, lastWork + spin)) continue;
+        if (follow && Clock::now() < lastWork + kNapTime) {
             NapWorkerThread(kNap);
             continue;
         }
