@@ -41,6 +41,7 @@
 #include "run/run_controller.h"
 #include "run/run_hold.h"
 #include "run/run_positions.h"
+#include "shell/commands/stock_command_support.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/neighbour_services.h"
 #include "shell/outside/shell_open.h"
@@ -140,11 +141,10 @@ class RunTest : public ::testing::Test {
     g.topZ = top;
     ASSERT_EQ(AllocStockGrid(1), 1);
     g.allocated = 1;
-    for (int k = 0; k < g.nodeCount; ++k) {
-      g.heights[k] = static_cast<float>(top);
-      g.paint[k] = 0;
-    }
-    g.state = STOCK_STATE_BLOCK;
+    // Every layer as the program's stock definition leaves it, the cut line
+    // numbers too (the allocation leaves them as the heap had them).
+    FinishNewGrid();
+    ASSERT_EQ(g.state, STOCK_STATE_BLOCK);
     gWorkOrigin[0] = gWorkOrigin[1] = gWorkOrigin[2] = 0.0;
     SelectTool(gCurrentToolNo, 0, pitch);
   }
