@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "program_state_reset.h"
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
@@ -46,6 +47,7 @@
 #include "shell/neighbour_services.h"
 #include "shell/outside/shell_open.h"
 #include "shell/startup/command_line_requests.h"
+#include "shell/startup/service_install.h"
 #include "shell/startup/win_main.h"
 #include "stock/stock_backup.h"
 #include "view/progress.h"
@@ -74,43 +76,10 @@ class RunTest : public ::testing::Test {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(dir_);
   }
+  // The program's state at its start, with the services the shell installs there.
   static void ResetAll() {
-    ResetWindowLayer();
-    ResetKeyState();
-    ResetTimers();
-    ResetNeighbourServices();
-    ResetSettingsGlobals();
-    ResetToolTableGlobals();
-    ResetControllerGlobals();
-    ResetMachineGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
-    ResetDefinitionFileGlobals();
-    ResetNcStateGlobals();
-    ResetReaderPathGlobals();
-    ResetLookAheadGlobals();
-    ResetPendingMovesGlobals();
-    ResetNcProgramStoreGlobals();
-    ResetNurbsGlobals();
-    ResetOptNcWriterGlobals();
-    ResetStockGridGlobals();
-    ResetStockBackupGlobals();
-    ResetCutResultGlobals();
-    ResetCurrentToolGlobals();
-    ResetPerPositionCutterGlobals();
-    ResetCutPoolGlobals();
-    ResetInterferenceGlobals();
-    ResetAlarmGlobals();
-    ResetRunLogGlobals();
-    ResetProgramModes();
-    ResetRunPositions();
-    ResetRunControllerGlobals();
-    ResetRunHoldGlobals();
-    ResetCommandLineRequests();
-    ResetWinMainGlobals();
-    ResetMessageBoxes();
-    ResetShellOpenRequests();
-    ResetProgressGlobals();
+    ResetProgramState();
+    InstallShellServices();
   }
 
   static void PutTool(int pot, int type, float diameter, float flute = 20.0f) {
