@@ -26,5 +26,12 @@ extern int gSuppressResultOpen;  // result files are not opened with the shell
 extern int gExitCodeOnStop;      // -X5..-X7: the escape key sets the exit code
 // -1 when a command-line run that saves and exits was ended by the escape key.
 extern int gExitCode;
+// 1 once the main window was asked to close while a run's command was under
+// way: the run ends at its next step, and the window closes when the command
+// has returned (the shell's run commands).
+extern int gMainWindowClosing;
+// The close of the main window is asked for: the run ends at its next step and
+// opens none of its logs or result files for a user who is leaving.
+void RequestMainWindowClose();
 
 void ResetProgramModes();

@@ -315,7 +315,7 @@ void RunEndSequence(HWND hwnd) {
       BuildOptNcFilePath(ncPath);
       BuildCutDataFilePath(dataPath);
       CloseOptNcOutputs();
-      if (!gRunLogMode) {
+      if (!gRunLogMode && !gMainWindowClosing) {
         if (gOptimizeSettings.optNc == 2) LaunchOutsideEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
         if (gOptimizeSettings.cutData == 2 || gOptimizeSettings.cutData == 4)
           LaunchOutsideEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
