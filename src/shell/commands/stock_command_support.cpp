@@ -1,6 +1,8 @@
 #include "shell/commands/stock_command_support.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
@@ -46,6 +48,17 @@ int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
   // Nobody is there to answer: the message goes to the log and the answer is
   // the one that changes nothing.
   return LogMessageInsteadOfBox(text, caption, type);
+}
+
+int CheckStockRange(HWND hwnd, std::initializer_list<double> values) {
+  for (double v : values) {
+    if (std::fabs(v) <= FLT_MAX) continue;
+    StockBox(hwnd, "The box reaches beyond the range of the stock (3.4e38 mm).",
+             "ボックスがストックの範囲(3.4e38 mm)を超えています。", gLanguageEnglish ? "Warning" : "警告",
+             MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return 1;
 }
 
 void PlaceNewStockControlPoint(int mode, const double specified[3]) {
