@@ -129,6 +129,7 @@ TEST_F(DesktopTest, LettersInTheEscapeHeightAreWarnedOfAndTheDialogStays) {
   ThenWindowShownAndPainted();
   auto boxText = std::make_shared<QString>();
   auto stillOpen = std::make_shared<bool>(false);
+  auto overTheDialog = std::make_shared<bool>(false);
   auto heightBefore = std::make_shared<float>(0.0f);
   Then("type letters and press GO", [=, this] {
     *heightBefore = gOptimizeSettings.escapeHeight;
@@ -141,6 +142,8 @@ TEST_F(DesktopTest, LettersInTheEscapeHeightAreWarnedOfAndTheDialogStays) {
       AnswerModal([=](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         if (!message) return false;
+        // The box is the dialog's own, so a window manager shows it over the dialog.
+        *overTheDialog = message->parentWidget() == w;
         *boxText = message->text();
         message->buttons().front()->click();
         return true;
@@ -157,6 +160,7 @@ TEST_F(DesktopTest, LettersInTheEscapeHeightAreWarnedOfAndTheDialogStays) {
   Then("it warned", [=] {
     EXPECT_EQ(boxText->toStdString(), "The escape height must be a number (at most 3.4e38 mm).");
     EXPECT_TRUE(*stillOpen);
+    EXPECT_TRUE(*overTheDialog);
     EXPECT_EQ(gOptimizeSettings.escapeHeight, *heightBefore);
     EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
     return true;
