@@ -28,5 +28,5 @@ void ResetProgramModes() {
   gExitCodeOnStop = 0;
   gExitCode = 0;
   gMainWindowClosing = 0;
-  gRequirementFile.reset();
+  gRequirementFile.Discard();
 }
