@@ -52,14 +52,18 @@ TEST_P(DesktopCloseTest, ClosingTheWindowEndsTheRunAndTheProgram) {
     return true;
   });
   Then("running", [c] { return gRunMode != RUN_MODE_IDLE && (c.held ? gRunPaused != 0 : gRunCounters.blocks > 20); });
-  Then("close", [this] {
+  // Did the program not end, it would wait for ever: the test ends it (the
+  // timer goes with the test, so it never fires in a later one).
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the program did not end within 20 s of its window's close";
+    std::fflush(nullptr);
+    _exit(1);
+  });
+  Then("close", [this, &guard] {
     Top()->close();
-    // Did the program not end, it would wait for ever: the test ends it.
-    QTimer::singleShot(20000, [] {
-      ADD_FAILURE() << "the program did not end within 20 s of its window's close";
-      std::fflush(nullptr);
-      _exit(1);
-    });
+    guard.start(20000);
     return true;
   });
   EXPECT_EQ(RunProgram(), 0);
