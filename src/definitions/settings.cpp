@@ -23,6 +23,7 @@
 
 std::string gStartDirectory;
 std::string gIniPath;
+int gIniFileFound = 0;
 std::string gProgramDirectory;
 std::string gHelpPath;
 
@@ -37,10 +38,12 @@ ExecSelfSettings gExecSelfSettings;
 MouseSettings gMouseSettings;
 SaveSettings gSaveSettings;
 SyncSettings gSyncSettings;
+std::vector<SettingsRefusal> gSettingsRefusals;
 
 void ResetSettingsGlobals() {
   gStartDirectory.clear();
   gIniPath.clear();
+  gIniFileFound = 0;
   gProgramDirectory.clear();
   gHelpPath.clear();
   gTableSettings = TableSettings{};
@@ -55,6 +58,16 @@ void ResetSettingsGlobals() {
   gSaveSettings = SaveSettings{};
   gSyncSettings = SyncSettings{};
   ResetColorTableGlobals();
+  gSettingsRefusals.clear();
+}
+
+int MovingPitchSteps(double pitch) { return pitch >= kMinimumMovingPitch ? 1 : 0; }
+
+std::string MovingPitchTooSmallText(int english) {
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%g", kMinimumMovingPitch);
+  return english ? std::string("a moving pitch below ") + bound + " mm cannot be stepped"
+                 : std::string(bound) + "mm未満の移動ピッチでは移動できません";
 }
 
 bool SettingsWordMatches(const char* value, const char* word) {
@@ -118,6 +131,7 @@ void LocateFiles() {
   // A name with its own folder stays where it was named, so that the settings are
   // written back there and not into a path made up from two folders.
   if (!CanRead(gIniPath) && !HasFolder(gIniFileName)) gIniPath = gProgramDirectory + gIniFileName;
+  gIniFileFound = CanRead(gIniPath) ? 1 : 0;
   const std::string help = "HELP/index.htm";
   gHelpPath = CanRead(help) ? help : gProgramDirectory + help;
 }

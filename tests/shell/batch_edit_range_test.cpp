@@ -1,7 +1,8 @@
 // The command line's stock edits run by the built program on a cut stock:
 // an offset or move beyond the range of the grid's floats is refused with a
-// line of veskal.log, the program ends by itself (no abort), and no stock that
-// the edit did not make is saved.
+// line of veskal.log, the program ends by itself with the exit code of work
+// that could not be done (no abort), and no stock that the edit did not make is
+// saved.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -70,14 +71,12 @@ TEST_F(BatchEditRangeTest, AnEditBeyondTheFloatRangeIsRefusedAndTheProgramEnds) 
     SCOPED_TRACE(edit);
     std::filesystem::remove("veskal.log");
     std::filesystem::remove("o.dmf");
-    const int code = Veskal(std::string(edit) + " -D cut.dmf -O o.dmf");
-    EXPECT_TRUE(code == 0 || code == 2) << "exit code " << code;
+    EXPECT_EQ(Veskal(std::string(edit) + " -D cut.dmf -O o.dmf"), 2);
     EXPECT_NE(ReadText("veskal.log").find("The box reaches beyond the range of the stock (3.4e38 mm)."),
               std::string::npos)
         << ReadText("veskal.log");
-    if (std::filesystem::exists("o.dmf")) {
-      EXPECT_EQ(SavedHeights("o.dmf"), cut_);
-    }
+    EXPECT_FALSE(std::filesystem::exists("o.dmf"));
+    EXPECT_EQ(SavedHeights("cut.dmf"), cut_);
   }
 }
 

@@ -141,6 +141,9 @@ TEST_F(StockRangeTest, TheBatchFormsRefuseTheSameValues) {
       HandleStockCommand(nullptr, c.command, c.lParam);
       EXPECT_TRUE(Picture() == before) << "the stock or its backup changed";
       EXPECT_NE(ReadLog().find(kRangeMessage), std::string::npos);
+      EXPECT_EQ(UnattendedWorkFailed(), 1) << "the refused edit is work not done";
+      ResetRunLogGlobals();
+      gOutputDataSettings.logDir = dir_ + "/";
       std::remove((dir_ + "/veskal.log").c_str());
       gBatchEdit.offsetCode = 0;
       gBatchMode = 0;

@@ -50,9 +50,20 @@ int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
   return LogMessageInsteadOfBox(text, caption, type);
 }
 
+void ReportMissingStock(HWND hwnd, const std::string& path) {
+  if (UnattendedWork()) {
+    LogStampedFailure(path + (gLanguageEnglish ? " - The Work data does not exist.\n" : " - 被切削材データが存在しません\n"));
+    return;
+  }
+  MessageBox(hwnd, path, gLanguageEnglish ? "The Work data does not exist." : "被切削材データが存在しません",
+             MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
+
 int CheckStockRange(HWND hwnd, std::initializer_list<double> values) {
   for (double v : values) {
     if (std::fabs(v) <= FLT_MAX) continue;
+    // Unattended, the edit or stock asked for is not made: the work failed.
+    if (UnattendedWork()) NoteUnattendedFailure();
     StockBox(hwnd, "The box reaches beyond the range of the stock (3.4e38 mm).",
              "ボックスがストックの範囲(3.4e38 mm)を超えています。", gLanguageEnglish ? "Warning" : "警告",
              MB_OK | MB_ICONEXCLAMATION);
