@@ -436,6 +436,10 @@ int CheckStepEnd(HWND hwnd) {
     StopRunByEscape();
     return STEP_END_MOVE;
   }
+  if (MainWindowClosing(hwnd)) {
+    StopRunForClose();
+    return STEP_END_MOVE;
+  }
   return STEP_GO_ON;
 }
 

@@ -316,8 +316,9 @@ void RunEndSequence(HWND hwnd) {
     CloseRequirementFile(hwnd);
     if (gOptimisingRun) {
       CloseOptNcOutputs();
-      // An output that was not written whole is not opened.
-      OpenOptNcOutputsInEditors(hwnd);
+      // An output that was not written whole is not opened, nor anything for a
+      // user who closed the window.
+      if (!gMainWindowClosing) OpenOptNcOutputsInEditors(hwnd);
     }
     const int entries = gLimitLogFile.count;
     const std::string limitLog = CloseLimitLog();

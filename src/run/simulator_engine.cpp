@@ -290,7 +290,7 @@ void HandleSimulatorRunCommand(HWND window, int slot) {
   gPluginResult = 1;
   if (OpenRunNcSource(window)) {
     BringMainWindowForward(window);
-    while (gNcReader.readState < NC_READ_END) {
+    while (gNcReader.readState < NC_READ_END && !MainWindowClosing(window)) {
       FetchNextNcBlock();
       if (ProcessBlock(window) == BLOCK_END_RUN) break;
     }

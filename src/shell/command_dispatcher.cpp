@@ -472,7 +472,7 @@ LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (id >= IDM_SIMULATOR_PLUGIN_1 && id < IDM_SIMULATOR_PLUGIN_1 + PLUGIN_SLOTS) {
-    HandleSimulatorRunCommand(hwnd, static_cast<int>(id - IDM_SIMULATOR_PLUGIN_1));
+    HandlePluginRunCommand(hwnd, static_cast<int>(id - IDM_SIMULATOR_PLUGIN_1));
     return 0;
   }
   if ((id >= IDM_MOUSE_MODE_FIRST && id <= IDM_MOUSE_MODE_LAST) || id == IDM_MOUSE_MODE_EXTRA) {

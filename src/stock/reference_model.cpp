@@ -296,10 +296,12 @@ namespace {
 template <typename IsSeed>
 void GrowFromSeeds(int pen, double radius, IsSeed isSeed) {
   StockGrid& g = gStockGrid;
-  if (g.paint == nullptr || g.heights == nullptr || !(g.pitch > 0.0) || radius < 0.0) return;
+  if (g.paint == nullptr || g.heights == nullptr || !(g.pitch > 0.0) || !(radius >= 0.0)) return;
   if (pen != 99 && (pen < 1 || pen > 7)) return;
   if (pen != 99) gDifferencePen = pen;
-  const int w = std::max(1, static_cast<int>(radius / g.pitch));
+  // A radius beyond the grid reaches every node and no farther.
+  const double reach = std::min(radius / g.pitch, static_cast<double>(std::max(g.nx, g.ny)));
+  const int w = std::max(1, static_cast<int>(reach));
   const double r2 = radius * radius;
   const double p2 = g.pitch * g.pitch;
   for (int j = 0; j < g.ny; ++j)

@@ -1,6 +1,7 @@
 // What the stock commands share: repaints, cursors, sounds, messages and the
 // control point of a new stock.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "platform/window/window_types.h"
@@ -29,6 +30,13 @@ void PlaceNewStockControlPoint(int mode, const double specified[3]);
 // The pitch settings follow the stock's pitch: PITCH(WORK) and, with
 // PITCH(MOVE) AUTO, the moving pitch.
 void AdoptStockPitch(double pitch);
+
+// The grid holds its heights, and the meshes and the view its points, as
+// floats: a corner or height beyond their range (3.4e38 mm) would be infinite,
+// and the stock saved a file no reader takes. 1 when every value lies within
+// it (a value that is no number does not); else the message of the stock
+// definitions and 0, before anything changes.
+int CheckStockRange(HWND hwnd, std::initializer_list<double> values);
 
 // The grid of a new stock from gWorkBox (checked by the caller): pitch, node
 // counts, allocation, every height at the top, no paint, no block numbers. The
