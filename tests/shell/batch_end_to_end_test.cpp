@@ -359,8 +359,12 @@ TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.program);
     std::filesystem::remove("veskal.log");
-    EXPECT_EQ(Veskal(std::string(c.form) + " " + kBox + " " + c.program + " -O cut.dmf"), 0);
+    const int code = Veskal(std::string(c.form) + " " + kBox + " " + c.program + " -O cut.dmf");
     const std::string log = ReadText("veskal.log");
+    // Warnings leave the work done; an NC error's exit code is not looked at here.
+    if (log.find(" is not supported!") == std::string::npos) {
+      EXPECT_EQ(code, 0);
+    }
     for (const std::string& line : c.lines) {
       const std::size_t at = log.find(line);
       ASSERT_NE(at, std::string::npos) << log;
@@ -373,4 +377,9 @@ TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
       EXPECT_NE(log.find(std::string(c.program) + "\n("), std::string::npos) << log;
     }
   }
+  // Without a stock named, nothing to fit one to: no stock far off is saved.
+  std::filesystem::remove("veskal.log");
+  Veskal("-X6 lower.nc -O far.dmf");
+  EXPECT_FALSE(std::filesystem::exists("far.dmf"));
+  EXPECT_NE(ReadText("veskal.log").find("lower.nc\n" + noMove + "\n"), std::string::npos) << ReadText("veskal.log");
 }

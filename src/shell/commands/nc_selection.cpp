@@ -305,6 +305,15 @@ int DefineFittedStock(HWND window) {
     ShowCheckPassAlarm(window, gCommandLineRun != 0);
     return 0;
   }
+  // A program that moves nowhere has nothing to fit a stock to (its extents
+  // are still their start values, a stock far outside any machine).
+  if (s.minAll[0] > s.maxAll[0] || s.minAll[1] > s.maxAll[1]) {
+    if (gCommandLineRun > 4)
+      ShowCheckPassWarnings(window, true);
+    else
+      ShowReadingWarnings(window, gNcFilePath, true, true);
+    return 0;
+  }
   // A run that logs reads the program again and names the lines in its record;
   // a run on the desktop says itself when it read no move.
   if (gCommandLineRun <= 4)
