@@ -54,8 +54,12 @@ std::string KindsText(uint32_t kinds) {
 }
 
 std::string LineLabel(const NcWarnedLine& line) {
-  if (line.program.empty()) return "(" + std::to_string(line.lineNo) + ")";
-  return "(" + line.program + ":" + std::to_string(line.lineNo) + ")";
+  char label[NC_SUBPROGRAM_NAME_CAPACITY + 16];
+  if (line.program.empty())
+    std::snprintf(label, sizeof label, "(%d)", line.lineNo);
+  else
+    std::snprintf(label, sizeof label, "(%s:%d)", line.program.c_str(), line.lineNo);
+  return label;
 }
 
 }  // namespace
