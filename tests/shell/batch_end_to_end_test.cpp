@@ -40,9 +40,7 @@ class BatchEndToEndTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    const std::filesystem::path examples = std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples";
-    for (const auto& entry : std::filesystem::directory_iterator(examples))
-      std::filesystem::copy_file(entry.path(), entry.path().filename());
+    CopyFilesHere(std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples");
   }
   // The program's exit code (as a signed byte: -1 is 255), or 124 when it
   // did not end within the timeout.

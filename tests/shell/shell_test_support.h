@@ -52,6 +52,11 @@ class ShellTest : public ::testing::Test {
     ResetOsVersionGlobals();
   }
   void WriteIni(const std::string& text) { std::ofstream(dir_ + "/veskal.ini") << text; }
+  // The files of a folder (the example job's) in the current folder.
+  static void CopyFilesHere(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::copy_file(entry.path(), entry.path().filename());
+  }
   std::string dir_;
   std::filesystem::path previous_;
 };

@@ -83,9 +83,19 @@ void SetUpWheel() {
 
 // A save writes a temporary file beside its target and renames it over the
 // target, so one killed part way leaves that file behind: those of processes
-// that no longer run go at the start, from the folders this run saves into.
+// that no longer run go at the start, from the folders this run saves into
+// (the settings file, the stock, the optimised NC program and the cut data,
+// the reports).
 void RemoveLeftoversOfEndedSaves() {
-  std::vector<std::string> folders = {".", FolderOf(gIniPath), gDmfDataSettings.dmfDir};
+  const OptimizeSettings& o = gOptimizeSettings;
+  const std::string& ncDir = gNcDataSettings.ncDir;
+  std::vector<std::string> folders = {".",
+                                      FolderOf(gIniPath),
+                                      gDmfDataSettings.dmfDir,
+                                      o.optNcDir.empty() ? ncDir : o.optNcDir,
+                                      o.cutDataDir.empty() ? ncDir : o.cutDataDir,
+                                      gOutputDataSettings.verifyDir,
+                                      gOutputDataSettings.lengthDir};
   if (!gStockSaveName.empty()) folders.push_back(FolderOf(gStockSaveName));
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
