@@ -125,16 +125,8 @@ std::string FormatNoMoveMessage() {
 }
 
 void WriteReadingWarningsToLog(bool noMove) {
-  if (!gLogFile) return;
-  std::FILE* log = gLogFile.get();
-  for (const std::string& line : FormatReadingWarnings(NC_WARNED_LINES_KEPT)) {
-    std::fputs("\n", log);
-    std::fputs(line.c_str(), log);
-  }
-  if (noMove) {
-    std::fputs("\n", log);
-    std::fputs(FormatNoMoveMessage().c_str(), log);
-  }
+  for (const std::string& line : FormatReadingWarnings(NC_WARNED_LINES_KEPT)) WriteLogText("\n" + line);
+  if (noMove) WriteLogText("\n" + FormatNoMoveMessage());
 }
 
 void ShowReadingWarnings(HWND window, const std::string& path, bool lines, bool noMove) {

@@ -230,7 +230,8 @@ int OpenRunNcSource(HWND hwnd) {
     r.errorCode = NC_ERROR_FILE_MISSING;
     gRunStopped = 1;
     if (gRunLogMode) {
-      WriteLogStamp(gNcFilePath + (gLanguageEnglish ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n"));
+      LogStampedFailure(gNcFilePath +
+                        (gLanguageEnglish ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n"));
     } else {
       ShowBoxOrLog(hwnd, gNcFilePath, gLanguageEnglish ? "The NC data does not exist." : "NCデータが存在しません",
                    MB_OK | MB_TOPMOST);

@@ -8,6 +8,7 @@
 
 #include "definitions/file_helpers.h"
 #include "kernel/program_flags.h"
+#include "nc/run_logs.h"
 #include "platform/os/replacement_file.h"
 #include "platform/canvas/drawing.h"
 #include "view/redraw.h"
@@ -27,7 +28,9 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReportFailure(const std::string& path, const char* why) {
-  if (gBatchMode) std::fprintf(stderr, "veskal: the image %s was not written: %s\n", path.c_str(), why);
+  if (!gBatchMode) return;
+  NoteUnattendedFailure();
+  std::fprintf(stderr, "veskal: the image %s was not written: %s\n", path.c_str(), why);
 }
 
 // Kept free of objects with destructors, as libpng leaves it by longjmp.

@@ -297,7 +297,7 @@ TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
     std::stringstream log;
     log << in.rdbuf();
     const std::string tail =
-        program[0] == 'g' ? "\n" + noMove : "\n(2) - Warning: a letter without a number is read as 0";
+        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: a letter without a number is read as 0\n";
     const std::string text = log.str();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);

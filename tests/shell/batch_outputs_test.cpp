@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "run/program_modes.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(BatchOutputsTest, ARunKilledWhileItWritesTheProgramLeavesTheOldOne) {
 // A disk that cannot take the new program, and targets that cannot be written
 // (the tests may run as root, whom no file refuses: a folder of the target's
 // name, a folder that does not exist): the old files stay, and the log says
-// why in the stock save's words.
+// why in the stock save's words; the work ends as work that could not be done.
 TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged) {
   struct Case {
     const char* what;
@@ -168,7 +169,7 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     std::ofstream("OPTNC.NC") << kOldProgram;
     std::ofstream("CUTDATA.TXT") << "old data\n";
     std::filesystem::remove("veskal.log");
-    RunVeskal(Optimise("cuts.nc"), c.fileSize);
+    EXPECT_EQ(RunVeskal(Optimise("cuts.nc"), c.fileSize), EXIT_CODE_FAILED);
     EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
     const std::string log = ReadText("veskal.log");
     EXPECT_EQ(Count(log, "：[Disk Over?] Write Error\n"), c.said) << log;

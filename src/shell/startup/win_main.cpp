@@ -17,6 +17,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_program_store.h"
+#include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "platform/os/system_info.h"
 #include "platform/window/accelerators.h"
@@ -221,7 +222,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   }
   const int quitCode = RunMessageLoop();
   ShutDown();
-  return gExitCode == -1 ? -1 : quitCode;
+  if (gExitCode == -1) return -1;
+  return gBatchMode && UnattendedWorkFailed() ? EXIT_CODE_FAILED : quitCode;
 }
 
 void ResetWinMainGlobals() {
