@@ -310,6 +310,7 @@ int ProcessCheckBlock() {
   }
   if (m.lengthCancelState == 2) m.lengthCancelState = 0;
   TransformBlockPoints();
+  CheckBlockPositionRange();
   if (b.motion == MOTION_NURBS) TransformNurbsControlPoints();
   if (gDefineSettings.progressBar && r.level == 0) UpdateNcProgress(0);
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];

@@ -153,6 +153,7 @@ int ProcessNcBlock(HWND hwnd) {
   }
   if (b.gCode == 68) return BLOCK_NEXT;
   TransformBlockPoints();
+  if (CheckBlockPositionRange() && EndRunOnNcError()) return BLOCK_END_RUN;
   if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];

@@ -168,6 +168,7 @@ int ProcessBlock(HWND hwnd) {
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) return BLOCK_NEXT;
   TransformBlockPoints();
+  if (CheckBlockPositionRange() && EndRunOnNcError()) return BLOCK_END_RUN;
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
   const double* mv = b.moveVector;

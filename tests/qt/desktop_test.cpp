@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "desktop_script.h"
 #include "desktop_start.h"
@@ -300,6 +302,35 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   Then("check", [=, this] {
     EXPECT_EQ(gNcFilePath, chosen);
     EXPECT_FALSE(dialogTitle->isEmpty());
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(DesktopTest, AMovingPitchTooSmallToStepIsToldInABoxAndTheDefaultIsUsed) {
+  // The example's settings with a denormal moving pitch; the message file
+  // makes the box English.
+  std::ifstream in(dir_ + "/veskal.ini");
+  std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string key = "PITCH(MOVE)=0.25";
+  ASSERT_NE(ini.find(key), std::string::npos);
+  ini.replace(ini.find(key), key.size(), "PITCH(MOVE)=1e-320");
+  std::ofstream(dir_ + "/veskal.ini") << ini;
+  auto shownText = std::make_shared<QString>();
+  AnswerModal([=](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return false;
+    *shownText = box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  ThenWindowShownAndPainted();
+  Then("the box was shown and answered", [=] { return !shownText->isEmpty() && !QApplication::activeModalWidget(); });
+  Then("check", [=] {
+    EXPECT_EQ(shownText->toStdString(),
+              "PITCH(MOVE)=1e-320: a moving pitch below 0.0001 mm cannot be stepped; the default 1.0 is used.");
+    EXPECT_DOUBLE_EQ(gDefineSettings.movingPitch, 1.0);
     return true;
   });
   ThenClose();
