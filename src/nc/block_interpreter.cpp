@@ -493,8 +493,7 @@ void FindSemicolon(NcLineWords& w) {
 // A position from the line, or a move it commands: the program moves.
 void NoteMoveRead() {
   const NcBlock& b = gNcBlock;
-  if (b.moveGiven || !SameWords() || b.motion == MOTION_NURBS ||
-      ((b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) && b.arcLength > 0.0))
+  if (b.moveGiven || !SameWords() || b.motion == MOTION_NURBS || (IsArc(b.motion) && b.arcLength > 0.0))
     gNcReadingWarnings.moveRead = 1;
 }
 
@@ -520,7 +519,7 @@ void FinishLine(const NcLineWords& w) {
   NcModalState& m = gNcModal;
   if (w.g68Read) FinishRotation();
   if (IsHeidenhainDialect() && m.ijkGiven == 1) TakeHeidenhainCircleCentre();
-  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) CompleteArcGeometry();
+  if (IsArc(b.motion)) CompleteArcGeometry();
   if (IsHeidenhainDialect() && m.ijkGiven > 0 && b.motion < 2) b.arcLength = 0.0;
   m.g10L = 0;
   m.g10Pending = 0;

@@ -10,15 +10,7 @@
 #include <memory>
 
 #include "definitions/offset_memory.h"
-
-// Motion codes of gNcBlock.motion.
-enum : int32_t {
-  MOTION_RAPID = 0,     // G00
-  MOTION_LINEAR = 1,    // G01
-  MOTION_CW_ARC = 2,    // G02 (clockwise when the plane code is positive)
-  MOTION_CCW_ARC = 3,   // G03
-  MOTION_NURBS = 132,   // G06.2, G132
-};
+#include "nc/motion.h"  // the motion codes of gNcBlock.motion
 
 // Read states of gNcReader.readState; run loops stop at NC_READ_END or above.
 enum : int32_t {

@@ -92,6 +92,11 @@ void ClearReadingWarnings() {
   w.moveRead = 0;
 }
 
+void ResetReadingWarningsGlobals() {
+  ClearReadingWarnings();
+  gNcReadingWarnings.quiet = 0;
+}
+
 bool HasReadingWarnings() { return !gNcReadingWarnings.lines.empty(); }
 
 int ProgramReadNoMove() {

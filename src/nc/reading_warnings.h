@@ -49,6 +49,8 @@ void NoteReadingWarning(uint32_t kind);
 
 // Every run and check pass starts without warned lines and without a move.
 void ClearReadingWarnings();
+// As a fresh process has them (no scan quiet either).
+void ResetReadingWarningsGlobals();
 
 // 1 when the pass or run read its whole program without an NC error and no
 // block supplied a position.

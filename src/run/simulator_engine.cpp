@@ -39,10 +39,7 @@ constexpr UINT CMD_SIMULATOR_BASE = 32941;
 // Lines moving more than this in X or Y go to the module whole.
 constexpr double WHOLE_MOVE_MIN_XY = 0.1;
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 SimulatorPlugin& Module() { return gSimulatorPlugins[gSimulatorPluginIndex]; }
-
 
 void PlaceToolOnStock() {
   const int col = gAxisMapping.gridColumnAxis, row = gAxisMapping.gridRowAxis;
