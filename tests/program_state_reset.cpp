@@ -32,6 +32,7 @@
 #include "nc/pending_moves.h"
 #include "nc/rapid_split.h"
 #include "nc/reader_path.h"
+#include "nc/reading_warnings.h"
 #include "nc/run_logs.h"
 #include "platform/os/clock.h"
 #include "platform/os/processes.h"
@@ -129,6 +130,7 @@ void ResetRun() {
 void ResetNc() {
   ResetNcStateGlobals();
   ResetReaderPathGlobals();
+  ResetReadingWarningsGlobals();
   ResetLookAheadGlobals();
   ResetPendingMovesGlobals();
   ResetNcProgramStoreGlobals();

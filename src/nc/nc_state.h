@@ -37,6 +37,8 @@ enum : int32_t {
   NC_ERROR_OFFSET_RANGE = 13,         // a tool offset beyond the float range of the memories
   NC_ERROR_POSITION_RANGE = 14,       // a tool tip beyond the float range of the grid's heights, or any
                                       // point beyond double range in machine coordinates
+  NC_ERROR_FEED_PER_REVOLUTION = 15,  // G95: feeds per revolution cannot be run
+  NC_ERROR_CORNER_WORD = 16,          // ",R" or ",C": corner rounding and chamfers are not made
 };
 
 // gCode of a decimal G code the interpreter does not know (G91.1): no code.

@@ -17,6 +17,7 @@
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
 #include "nc/nc_state.h"
+#include "nc/reading_warnings.h"
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
@@ -262,6 +263,7 @@ void EndSimulatorRun(HWND hwnd) {
     gRunEndCode = 100 + r.errorCode;
     ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   }
+  ReportRunReadingWarnings(hwnd, gRunLogMode, gNcFilePath, !alarm && !gRunStopped && r.errorCode == 0);
   if (!gBatchMode) {
     TakeReadLineIntoNcCell();  // the cell shows the last line, as at the normal engine's end
     BeginMainPaint(hwnd);
