@@ -3,6 +3,7 @@
 // the panel's cells a run draws alone.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +229,81 @@ TEST_F(DesktopViewTest, TheCellsARunDrawsAloneLookAsInTheWholePanel) {
     for (const auto& [name, cell] : cells)
       EXPECT_EQ(DifferingPixels(CellPart(shown, *cell), CellPart(fresh, *cell)), 0) << name;
   });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// After a real cut (the view drawn at a display step of 2), each capture that
+// draws a detailed picture first gives back the step: the title keeps its
+// "/Skip:1", and the captures for a file, the clipboard or the image save leave
+// the window drawn at that step again, as a full repaint draws it. P keeps its
+// detailed picture on the screen, under the caption of the step given back.
+TEST_F(DesktopViewTest, ADetailedCaptureAfterARealCutGivesTheDisplayStepBack) {
+  ThenWindowShownAndPainted();
+  Then("a real cut", [] {
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the captures want the window in front
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE; });
+  Settle();
+  struct Case {
+    const char* name;
+    std::function<void()> capture;
+    bool detailStays;  // the detailed picture is what the window shows afterwards
+  };
+  const std::string image = dir_ + "/view.png";
+  const Case cases[] = {
+      {"Ctrl+P", [] { QTest::keyPress(Top()->canvas, Qt::Key_P, Qt::ControlModifier); }, false},
+      {"Ctrl+C", [] { QTest::keyPress(Top()->canvas, Qt::Key_C, Qt::ControlModifier); }, false},
+      {"image save",
+       [this, image] {
+         AnswerModal([image](QWidget* w) {
+           auto* dialog = qobject_cast<QFileDialog*>(w);
+           if (!dialog) return false;
+           dialog->selectFile(QString::fromStdString(image));
+           static_cast<QDialog*>(dialog)->accept();
+           return true;
+         });
+         MenuAction(IDM_SAVE_IMAGE)->trigger();
+       },
+       false},
+      {"P", [] { QTest::keyPress(Top()->canvas, Qt::Key_P, Qt::NoModifier); }, true},
+  };
+  auto step = std::make_shared<int>(0);
+  for (const Case& c : cases) {
+    Then("the normal picture", [step] {
+      RepaintEverything();
+      *step = gDrawLattice.step;
+      EXPECT_EQ(*step, 2) << "the example's view is drawn at every second node";
+      EXPECT_TRUE(Top()->windowTitle().contains("/Skip:1")) << Top()->windowTitle().toStdString();
+      SetLaunchRecording(1);  // tmp.png is not really opened
+      return true;
+    });
+    Settle();
+    Then(c.name, [c] {
+      c.capture();
+      return true;
+    });
+    Settle();
+    Then("release", [] {
+      QTest::keyRelease(Top()->canvas, Qt::Key_P, Qt::NoModifier);
+      QTest::keyRelease(Top()->canvas, Qt::Key_Control, Qt::NoModifier);
+      SetLaunchRecording(0);
+      return true;
+    });
+    Settle();
+    Then("the step is back", [c, step] {
+      EXPECT_EQ(gDrawLattice.step, *step) << c.name;
+      EXPECT_TRUE(Top()->windowTitle().contains("/Skip:1")) << c.name << ": " << Top()->windowTitle().toStdString();
+      EXPECT_EQ(gDrawLattice.stepAtLastRender, c.detailStays ? 1 : *step) << c.name;
+      return true;
+    });
+    if (!c.detailStays)
+      ThenComparedWithAFullRepaint([c](const QImage& shown, const QImage& fresh) {
+        EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << c.name;
+      });
+  }
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
