@@ -22,6 +22,7 @@
 #include "resources/command_ids.h"
 #include "resources/settings_dialogs.h"
 #include "run/program_modes.h"
+#include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "shell/outside/shell_open.h"
 #include "view/info_panel.h"
@@ -304,6 +305,37 @@ TEST_F(DesktopViewTest, ADetailedCaptureAfterARealCutGivesTheDisplayStepBack) {
         EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << c.name;
       });
   }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The real cut's last picture is the one F5 (cut and show the result) draws of
+// the same stock at its end: the steps' redraws leave nothing of the picture
+// before the cut, not even along the walls' side edges, whose tops the cut
+// round the plate lowers at the block's corners.
+TEST_F(DesktopViewTest, TheRealCutsLastPictureIsTheResultF5Shows) {
+  ThenWindowShownAndPainted();
+  Then("a real cut", [] {
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // F5 wants the window in front
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE; });
+  Settle();
+  auto realCut = std::make_shared<QImage>();
+  auto blocks = std::make_shared<int64_t>(0);
+  Then("F5", [realCut, blocks] {
+    *realCut = ViewPart(GrabClient());
+    *blocks = gRunCounters.blocks;
+    QTest::keyClick(Top()->canvas, Qt::Key_F5);
+    return true;
+  });
+  Then("F5 ended", [blocks] { return gRunMode == RUN_MODE_IDLE && gRunCounters.blocks > *blocks; });
+  Settle();
+  Then("the same picture", [realCut] {
+    EXPECT_EQ(DifferingPixels(*realCut, ViewPart(GrabClient())), 0);
+    return true;
+  });
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
