@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "desktop_script.h"
@@ -33,6 +34,8 @@
 #include "run/run_positions.h"
 #include "shell/input/main_mouse.h"
 #include "shell/shell_test_support.h"
+#include "shell/outside/shell_open.h"
+#include "platform/os/processes.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/startup/command_line_requests.h"
 #include "kernel/stock_grid.h"
@@ -361,6 +364,41 @@ TEST_F(DesktopTest, ABareNameSavesWithTheTypesExtensionAndABareGridFileLoads) {
     const StockGrid& g = gStockGrid;
     EXPECT_FLOAT_EQ(g.heights[g.nx + 1], static_cast<float>(g.topZ - 3.0));
     EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Help > Go to Home Page opens the project's page, the installed help (no
+// address is built in), through the desktop's opener, with no box.
+TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
+  std::filesystem::create_directory(dir_ + "/HELP");
+  std::ofstream(dir_ + "/HELP/index.htm") << "<html><body>veskal</body></html>\n";
+  ThenWindowShownAndPainted();
+  auto boxes = std::make_shared<QStringList>();
+  Then("Help, Go to Home Page", [=, this] {
+    gShellOpenLaunches = 1;
+    SetLaunchRecording(1);  // the opener is asked, not started
+    ResetRecordedLaunches();
+    AnswerModal([boxes](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *boxes << box->text();
+      box->accept();
+      return true;
+    });
+    MenuAction(IDM_HOME_PAGE)->trigger();
+    return true;
+  });
+  Settle();
+  Then("opened", [=, this] {
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    const auto launches = RecordedLaunches();
+    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", "HELP/index.htm"}}));
+    SetLaunchRecording(0);
+    ResetRecordedLaunches();
+    gShellOpenLaunches = 0;
     return true;
   });
   ThenClose();
