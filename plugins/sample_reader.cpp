@@ -74,6 +74,12 @@ ENTRY(VKREADSTARTPOINT)(double *point) {
   point[2] = 50.0;
 }
 
+#ifdef SAMPLE_DATA_PATH
+// A broken variant: the path entry is a table, not a function.
+extern "C" {
+__attribute__((visibility("default"))) int SAMPLE_CAT(SAMPLE_PREFIX, VKREADPATH)[16] = {1};
+}
+#else
 ENTRY(VKREADPATH)(int *blockNumber, int *motion, double *, double *end, double *ijk, int *plane,
                   double *feed, char *text, int *colourIndex, int *result) {
   if (gNext >= kRecords) {
@@ -93,6 +99,7 @@ ENTRY(VKREADPATH)(int *blockNumber, int *motion, double *, double *end, double *
   *colourIndex = r.colourIndex;
   *result = 1;
 }
+#endif
 
 ENTRY(VKREADCLOSE)() { ++gCloseCount; }
 ENTRY(VKREADFREE)() { ++gFreeCount; }

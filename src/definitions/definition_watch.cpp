@@ -61,16 +61,22 @@ bool HasChanged(const DefinitionFile& entry) {
   return now != entry.lastWrite;
 }
 
-// 1 when the caller is to reload the file: it changed. A file not found at its
-// last read gets its one notice here and is no longer watched.
-bool CheckEntry(HWND owner, int index) {
+// A file not found at its last read gets its one notice and is no longer
+// watched; true when it did.
+bool NoticeMissingEntry(HWND owner, int index) {
   DefinitionFile& entry = gDefinitionFiles[index];
   const WatchNotice& notice = kNotices[index];
-  if (entry.status == DEF_FILE_STATUS_NOT_FOUND && notice.missingEnglish != nullptr) {
-    ShowNotice(owner, notice.missingEnglish, notice.missingJapanese);
-    entry.status = DEF_FILE_STATUS_NONE;
-    return false;
-  }
+  if (entry.status != DEF_FILE_STATUS_NOT_FOUND || notice.missingEnglish == nullptr) return false;
+  ShowNotice(owner, notice.missingEnglish, notice.missingJapanese);
+  entry.status = DEF_FILE_STATUS_NONE;
+  return true;
+}
+
+// 1 when the caller is to reload the file: it changed.
+bool CheckEntry(HWND owner, int index) {
+  if (NoticeMissingEntry(owner, index)) return false;
+  const DefinitionFile& entry = gDefinitionFiles[index];
+  const WatchNotice& notice = kNotices[index];
   if (entry.status != DEF_FILE_STATUS_LOADED || !HasChanged(entry)) return false;
   ShowNotice(owner, notice.changedEnglish, notice.changedJapanese);
   return true;
@@ -104,6 +110,13 @@ void ReloadChangedDefinitionFiles(HWND owner) {
     if (follow.machineReloaded) follow.machineReloaded(owner);
   }
   gDefinitionWatchGuard = 1;
+}
+
+int NoticeMissingDefinitionFiles(HWND owner) {
+  int told = 0;
+  for (int index = 0; index < DEF_FILE_COUNT; ++index)
+    if (NoticeMissingEntry(owner, index)) told |= 1 << index;
+  return told;
 }
 
 void SetDefinitionWatchHooks(const DefinitionWatchHooks& hooks) { gWatchHooks = hooks; }

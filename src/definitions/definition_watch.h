@@ -14,6 +14,12 @@
 // is not the start-up folder.
 void ReloadChangedDefinitionFiles(HWND owner);
 
+// The watch's not-found notice, now, for each file that its last read did not
+// find ("The TTL-file is not found." ...); those files are no longer watched.
+// Unattended work gives them at its start, as the desktop's first paint does.
+// Returns the entries told, as bits 1 << DefinitionFileIndex.
+int NoticeMissingDefinitionFiles(HWND owner);
+
 // How the windows follow a reload; the shell installs it. Without it a reload
 // changes the records only.
 struct DefinitionWatchHooks {

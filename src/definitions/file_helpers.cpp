@@ -65,10 +65,20 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
   return file;
 }
 
+void ReportWriteError(HWND owner) {
+  NotifyUser(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
+
 int RefuseProtectedFile(HWND owner, const std::string& path) {
   if (!IsProtectedFile(path)) return 0;
-  NotifyUser(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  ReportWriteError(owner);
   return 1;
+}
+
+int OpenOutputFile(int append, const std::string& path, const std::string& folder, ReplacementFile& file) {
+  if (file.Open(path, append)) return 1;
+  if (errno != ENOENT || folder.empty() || !CreateFolder(folder)) return 0;
+  return file.Open(path, append);
 }
 
 int JoinPath(const std::string& folder, const std::string& name, std::string& out) {

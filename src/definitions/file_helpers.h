@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/replacement_file.h"
 #include "platform/window/window_types.h"
 
 constexpr int MAX_PATH_LENGTH = 255;  // bytes, without the terminator
@@ -32,11 +33,21 @@ FileStream OpenFileStream(const std::string& path, const char* mode);
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
                             int report, HWND owner, int english);
 
-// A file the user may not write is not replaced by a write-back: 1 after the
-// "Write Error" box (captioned "Disk Over?") the stock saves show, owned by
-// owner (nullptr: the main window); 0 when path may be written or does not
-// exist.
+// The message of an output that could not be written, the stock save's:
+// "Write Error" in a top-most box captioned "Disk Over?", owned by owner
+// (nullptr: the main window); in unattended work a line of the batch log.
+void ReportWriteError(HWND owner);
+
+// A file the user may not write is not replaced by a write-back: 1 after
+// ReportWriteError; 0 when path may be written or does not exist.
 int RefuseProtectedFile(HWND owner, const std::string& path);
+
+// Opens a new version of the output at path (platform/os/replacement_file.h):
+// it replaces the file when file.Commit() succeeds and leaves it as it was in
+// every other case. append: the new version begins with the old one. When the
+// folder of the file is missing and folder is given, creates that one folder
+// and tries once more. 1, or 0 with errno set.
+int OpenOutputFile(int append, const std::string& path, const std::string& folder, ReplacementFile& file);
 
 // out = name when folder is empty, else folder + "/" (none added when the folder
 // already ends with a separator) + name. 1; 0 and out empty when it would be longer

@@ -1,11 +1,8 @@
 #include "definitions/offset_write_back.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "definitions/offset_memory.h"
 #include "definitions/reader_values.h"
 #include "platform/os/c_locale_numbers.h"
+#include "platform/os/file_system.h"
 
 namespace {
 
@@ -80,40 +78,19 @@ int MemoryValueCursor(const char* line) {
   return ValueCursor(line, 6);
 }
 
-// Writes the text to path + ".new", keeps the old file as path + ".bak" and puts
+// Writes the text beside path, keeps the old file as path + ".bak" and puts
 // the new file in place with one rename, so the definition never goes missing.
 bool ReplaceWithBackup(const std::string& path, const std::string& text) {
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode)) {
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return false;
-    target = real;
-    std::free(real);
-    if (stat(target.c_str(), &st) != 0) return false;
-  }
-  const std::string fresh = target + ".new";
+  ReplacementFile file;
+  if (!FileExists(path) || !file.Open(path)) return false;
+  if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return false;
+  const std::string& target = file.Target();
   const std::string backup = target + ".bak";
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w <= 0) ok = false;
-    else done += static_cast<size_t>(w);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(fresh.c_str());
-    return false;
-  }
   unlink(backup.c_str());
   if (link(target.c_str(), backup.c_str()) != 0) {
     // A file system without hard links: the backup becomes a copy.
-    std::FILE* in = std::fopen(target.c_str(), "rb");
-    std::FILE* out = in ? std::fopen(backup.c_str(), "wb") : nullptr;
+    std::FILE* in = std::fopen(target.c_str(), "rbe");
+    std::FILE* out = in ? std::fopen(backup.c_str(), "wbe") : nullptr;
     if (in && out) {
       char chunk[65536];
       size_t n = 0;
@@ -122,11 +99,7 @@ bool ReplaceWithBackup(const std::string& path, const std::string& text) {
     if (out) std::fclose(out);
     if (in) std::fclose(in);
   }
-  if (std::rename(fresh.c_str(), target.c_str()) != 0) {
-    unlink(fresh.c_str());
-    return false;
-  }
-  return true;
+  return file.Commit() == 1;
 }
 
 // Copies the controller file line by line; rewrite(line, out) answers true when it

@@ -23,6 +23,7 @@
 
 std::string gStartDirectory;
 std::string gIniPath;
+int gIniFileFound = 0;
 std::string gProgramDirectory;
 std::string gHelpPath;
 
@@ -41,6 +42,7 @@ SyncSettings gSyncSettings;
 void ResetSettingsGlobals() {
   gStartDirectory.clear();
   gIniPath.clear();
+  gIniFileFound = 0;
   gProgramDirectory.clear();
   gHelpPath.clear();
   gTableSettings = TableSettings{};
@@ -118,6 +120,7 @@ void LocateFiles() {
   // A name with its own folder stays where it was named, so that the settings are
   // written back there and not into a path made up from two folders.
   if (!CanRead(gIniPath) && !HasFolder(gIniFileName)) gIniPath = gProgramDirectory + gIniFileName;
+  gIniFileFound = CanRead(gIniPath) ? 1 : 0;
   const std::string help = "HELP/index.htm";
   gHelpPath = CanRead(help) ? help : gProgramDirectory + help;
 }

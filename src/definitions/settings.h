@@ -11,6 +11,7 @@
 // gIniFileName, is the command line's (definitions/settings_requests.h).
 extern std::string gStartDirectory;
 extern std::string gIniPath;      // the settings file actually used (and written back)
+extern int gIniFileFound;         // 1 when gIniPath opened as the settings were read
 extern std::string gProgramDirectory;
 extern std::string gHelpPath;
 

@@ -127,9 +127,7 @@ int OutputAlarmText(HWND window, int logMode, const std::string& boxText, const 
                     const std::string& japaneseText) {
   const std::string& message = gLanguageEnglish ? englishText : japaneseText;
   if (logMode) {
-    if (!gLogFile) return 0;
-    std::fprintf(gLogFile.get(), "(%d) - ", gNcReader.lineNo);
-    return std::fputs(message.c_str(), gLogFile.get()) >= 0 ? 1 : 0;
+    return WriteLogText(Printf("(%d) - ", gNcReader.lineNo) + message);
   }
   return NotifyUser(window, boxText, message, MB_OK | MB_TOPMOST);
 }

@@ -18,7 +18,7 @@ namespace {
 bool BinaryCutData() { return gOptimizeSettings.cutData >= 3; }
 
 void PutBytes(const void* data, size_t size) {
-  if (gCutDataFile) std::fwrite(data, 1, size, gCutDataFile.get());
+  if (gCutDataFile) std::fwrite(data, 1, size, gCutDataFile.Stream());
 }
 
 // Little-endian whatever the host: the file is read on other machines.

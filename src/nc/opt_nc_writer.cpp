@@ -21,11 +21,10 @@
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
 #include "platform/os/c_locale_numbers.h"
-#include "platform/os/file_system.h"
 
 OptNcWriter gOptNcWriter;
-FileStream gOptNcFile;
-FileStream gCutDataFile;
+ReplacementFile gOptNcFile;
+ReplacementFile gCutDataFile;
 double gVolumePerLength = 0.0;
 double gMomentPerLength = 0.0;
 
@@ -52,23 +51,23 @@ int JoinOutputPath(const std::string& folder, const std::string& name, std::stri
   return JoinPath(folder.empty() ? gNcDataSettings.ncDir : folder, name, path);
 }
 
-FileStream OpenOutput(const std::string& path, int ok, const char* mode) {
-  FileStream file = ok ? OpenFileStream(path, mode) : FileStream{};
-  if (!file && !gRunLogMode) {
-    // The run goes on without this output; the user learns why it is missing.
-    OpenFileForWrite(0, path, "", 1, nullptr, gLanguageEnglish);
+// A new version of the output at path, which replaces the file only when the
+// run closes it: a run that never gets there leaves the old file. One that
+// cannot be opened is reported and gets nothing for the rest of the run.
+void OpenOutput(ReplacementFile& file, const std::string& path, int ok, std::string& openedPath) {
+  if (ok && file.Open(path)) {
+    openedPath = path;
+    return;
   }
-  return file;
+  ReportWriteError(nullptr);
 }
 
-// A program cut short by a full disk must never reach the machine: an output
-// that could not be written whole is reported and removed.
-void CloseOutput(FileStream& file, std::string& path) {
-  const bool failed = std::ferror(file.get()) != 0;
-  const bool closeFailed = std::fclose(file.release()) != 0;
-  if (!failed && !closeFailed) return;
-  NotifyUser(nullptr, "Write Error", path, MB_OK | MB_ICONSTOP | MB_TOPMOST);
-  DeleteFile(path);
+// The finished output in place of the old file. One that the disk did not
+// take whole is reported, the old file stays and nothing is opened in the
+// editor: a program cut short must never reach the machine.
+void CloseOutput(ReplacementFile& file, std::string& path) {
+  if (file.Commit()) return;
+  ReportWriteError(nullptr);
   path.clear();
 }
 
@@ -113,7 +112,7 @@ int OptNcUnit() { return gController.inputUnit > 0 ? gController.inputUnit : 100
 int OptNcXFactor() { return gOutputDataSettings.machineType == 2 ? 2 : 1; }
 
 void PutOptNcText(const std::string& text) {
-  if (gOptNcFile) std::fwrite(text.data(), 1, text.size(), gOptNcFile.get());
+  if (gOptNcFile) std::fwrite(text.data(), 1, text.size(), gOptNcFile.Stream());
 }
 
 void BuildOptNcFileName(std::string& name, int nameMode) {
@@ -153,22 +152,20 @@ void ResetOptNcWriterState() {
 }
 
 void OpenOptNcOutputs() {
-  gOptNcFile.reset();
-  gCutDataFile.reset();
+  gOptNcFile.Discard();
+  gCutDataFile.Discard();
   gOptNcWriter = OptNcWriter{};
   const OptimizeSettings& o = gOptimizeSettings;
   std::string path;
   if (o.optNc > 0) {
     const int ok = BuildOptNcFilePath(path);
-    gOptNcFile = OpenOutput(path, ok, "w");
-    if (gOptNcFile) gOptNcWriter.optNcPath = path;
-    PutEorLine(gOptNcFile.get());
+    OpenOutput(gOptNcFile, path, ok, gOptNcWriter.optNcPath);
+    PutEorLine(gOptNcFile.Stream());
   }
   if (o.cutData > 0) {
     const bool binary = o.cutData >= 3;
     const int ok = BuildCutDataFilePath(path);
-    gCutDataFile = OpenOutput(path, ok, binary ? "wb" : "w");
-    if (gCutDataFile) gOptNcWriter.cutDataPath = path;
+    OpenOutput(gCutDataFile, path, ok, gOptNcWriter.cutDataPath);
     if (binary) {
       CutDataRecord& r = gOptNcWriter.previousRecord;
       r = CutDataRecord{};
@@ -177,7 +174,7 @@ void OpenOptNcOutputs() {
       r.y = static_cast<float>(gControlPoint[1]);
       r.z = static_cast<float>(gControlPoint[2]);
     } else {
-      PutEorLine(gCutDataFile.get());
+      PutEorLine(gCutDataFile.Stream());
     }
   }
   for (int a = 0; a < 3; ++a) gOptNcWriter.pendingStart[a] = gOptNcWriter.pendingEnd[a] = gNcModal.firstG92Point[a];
@@ -282,11 +279,11 @@ void CloseOptNcOutputs() {
   EmitOptNcBlock(OPT_EMIT_FLUSH);
   OptNcWriter& w = gOptNcWriter;
   if (gOptNcFile) {
-    PutEorLine(gOptNcFile.get());
+    PutEorLine(gOptNcFile.Stream());
     CloseOutput(gOptNcFile, w.optNcPath);
   }
   if (gCutDataFile) {
-    if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile.get());
+    if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile.Stream());
     CloseOutput(gCutDataFile, w.cutDataPath);
   }
 }
@@ -301,8 +298,8 @@ void OpenOptNcOutputsInEditors(HWND window) {
 }
 
 void ResetOptNcWriterGlobals() {
-  gOptNcFile.reset();
-  gCutDataFile.reset();
+  gOptNcFile.Discard();
+  gCutDataFile.Discard();
   gOptNcWriter = OptNcWriter{};
   gVolumePerLength = gMomentPerLength = 0.0;
 }

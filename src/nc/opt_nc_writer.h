@@ -10,6 +10,7 @@
 #include <string>
 
 #include "definitions/file_helpers.h"
+#include "platform/os/replacement_file.h"
 #include "platform/window/window_types.h"
 
 // Treatments of a pending output block.
@@ -74,16 +75,18 @@ struct OptNcWriter {
 };
 
 extern OptNcWriter gOptNcWriter;
-extern FileStream gOptNcFile;    // the optimised NC program while a run writes it
-extern FileStream gCutDataFile;  // the cut data
+// The optimised NC program and the cut data while a run writes them: each a
+// new version that replaces its file when CloseOptNcOutputs closes it.
+extern ReplacementFile gOptNcFile;
+extern ReplacementFile gCutDataFile;
 // Removal of the current step per millimetre of path, set by the run loop:
 // removed volume / step length and removed moment / step length.
 extern double gVolumePerLength;
 extern double gMomentPerLength;
 
 // Opens the outputs the settings ask for at the start of an optimising run (after
-// ResetInterpreterState). A file that cannot be opened is reported (outside log
-// mode) and gets nothing for the rest of the run.
+// ResetInterpreterState). A file that cannot be opened is reported ("Write
+// Error", the stock save's message) and gets nothing for the rest of the run.
 void OpenOptNcOutputs();
 void ResetOptNcWriterState();
 // The file name (without folder) and the full path of each output.

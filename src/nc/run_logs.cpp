@@ -47,7 +47,13 @@ std::string CloseLimitLog() {
 }
 
 void OpenLogFile() {
-  if (!gLogFile) gLogFile = OpenBatchLog();
+  if (gLogFile) return;
+  gLogFile = OpenBatchLog();
+  if (gLogFile) return;
+  // The records of the work are lost: a report not written.
+  NoteUnattendedFailure();
+  std::fprintf(stderr, "veskal: %s cannot be opened in the folder \"%s\".\n", kBatchLogName,
+               gOutputDataSettings.logDir.c_str());
 }
 
 std::string FormatLogStamp(const std::tm& t, const std::string& text) {
@@ -64,34 +70,85 @@ std::string StampNow(const std::string& text) {
   localtime_r(&now, &local);
   return FormatLogStamp(local, text);
 }
+
+// A record of the open log that has no line feed yet (the NC file's path,
+// which the run's alarm may still follow).
+bool gLogRecordOpen = false;
+// Once standard error has said the log is not written, it need not say so again.
+bool gLogFailureTold = false;
+bool gUnattendedWorkFailed = false;
+
+// Text onto the open log; false when the log did not take it.
+bool PutLogText(const std::string& text) {
+  if (!gLogFile || text.empty()) return static_cast<bool>(gLogFile);
+  const bool written = std::fputs(text.c_str(), gLogFile.get()) >= 0;
+  gLogRecordOpen = text.back() != '\n';
+  return written;
+}
+
+void EndOpenRecord() {
+  if (gLogRecordOpen) PutLogText("\n");
+}
 }  // namespace
 
 void WriteLogStamp(const std::string& text) {
-  if (gLogFile) std::fputs(StampNow(text).c_str(), gLogFile.get());
+  EndOpenRecord();
+  PutLogText(StampNow(text));
 }
 
-namespace {
-// Once standard error has said the log is not written, it need not say so again.
-bool gLogFailureTold = false;
-}  // namespace
+int WriteLogText(const std::string& text) { return PutLogText(text) ? 1 : 0; }
 
 void CloseLogFile() {
   if (!gLogFile) return;
+  EndOpenRecord();
   const bool lost = std::fflush(gLogFile.get()) != 0 || std::ferror(gLogFile.get());
   gLogFile.reset();
+  gLogRecordOpen = false;
+  if (lost) NoteUnattendedFailure();
   if (lost && !gLogFailureTold) std::fprintf(stderr, "veskal: %s cannot be written in full.\n", kBatchLogName);
   gLogFailureTold = false;
 }
 
+void LogStampedFailure(const std::string& text) {
+  NoteUnattendedFailure();
+  const bool opened = !gLogFile;
+  OpenLogFile();
+  if (!gLogFile) {
+    std::fprintf(stderr, "veskal: %s: %s", kBatchLogName, StampNow(text).c_str());
+    return;
+  }
+  WriteLogStamp(text);
+  if (opened) CloseLogFile();
+}
+
+void NoteUnattendedFailure() { gUnattendedWorkFailed = true; }
+
+int UnattendedWorkFailed() { return gUnattendedWorkFailed ? 1 : 0; }
+
+bool IsFailureMessage(const std::string& text) {
+  static const char* const kFailures[] = {"Write Error", "Write protect", "書き込み保護されています", "Data Destroyed!",
+                                          "Please close some applications and try again!"};
+  for (const char* failure : kFailures)
+    if (text == failure) return true;
+  return text.rfind("Memory over!", 0) == 0;
+}
+
 void WriteLogMessage(const std::string& caption, const std::string& text) {
+  if (IsFailureMessage(text)) NoteUnattendedFailure();
   const std::string line = StampNow("[" + caption + "] " + text) + "\n";
-  FileStream opened;
-  std::FILE* log = gLogFile ? gLogFile.get() : (opened = OpenBatchLog()).get();
-  // Flushed at once: a full disk must show now, while the message can still
-  // be told elsewhere, not when the log is closed.
-  if (log != nullptr && std::fputs(line.c_str(), log) >= 0 && std::fflush(log) == 0) return;
-  // Nobody is there to see a box: standard error is the one place left.
-  if (gLogFile) gLogFailureTold = true;
+  if (gLogFile) {
+    EndOpenRecord();
+    // Flushed at once: a full disk must show now, while the message can still
+    // be told elsewhere, not when the log is closed.
+    if (PutLogText(line) && std::fflush(gLogFile.get()) == 0) return;
+    gLogFailureTold = true;
+  } else {
+    FileStream opened = OpenBatchLog();
+    if (opened && std::fputs(line.c_str(), opened.get()) >= 0 && std::fflush(opened.get()) == 0) return;
+  }
+  // Nobody is there to see a box: standard error is the one place left, and a
+  // log that lost a line is a report not written.
+  NoteUnattendedFailure();
   std::fprintf(stderr, "veskal: %s: [%s] %s\n", kBatchLogName, caption.c_str(), text.c_str());
 }
 
@@ -113,5 +170,7 @@ void ResetRunLogGlobals() {
   gLimitLogFile.count = 0;
   gLimitLogFile.kind = LIMIT_LOG_NONE;
   gLogFile.reset();
+  gLogRecordOpen = false;
   gLogFailureTold = false;
+  gUnattendedWorkFailed = false;
 }

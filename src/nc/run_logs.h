@@ -36,18 +36,45 @@ void OpenLimitLog(int pot);
 // open), for the run end to show.
 std::string CloseLimitLog();
 
-// Opens (appending) Target_LOGdir/veskal.log; no message when it fails. A log
-// already open stays as it is.
+// Opens (appending) Target_LOGdir/veskal.log. A log already open stays as it
+// is; one that cannot be opened is said on standard error, and the work is
+// marked as failed (its records are lost).
 void OpenLogFile();
-// "yyyy/mm/dd hh:mm:ss：text" at the local time, without a line feed.
+// "yyyy/mm/dd hh:mm:ss：text" at the local time, without a line feed: a
+// record that later text (an alarm) may go on. Every stamp, and every message
+// of WriteLogMessage, starts on a line of its own: a record left open gets its
+// line feed first.
 void WriteLogStamp(const std::string& text);
+// Text that goes on the open record (an alarm after the NC file's path); 1
+// when the open log took it, 0 when none is open or it failed.
+int WriteLogText(const std::string& text);
+// Closes the log, a record left open ended with its line feed.
 void CloseLogFile();
+// A stamped line "stamp：text" (text with its own line feed) that says the work
+// could not be done (a file it needs does not exist): into the open log, or
+// appended to veskal.log, or to standard error when no log can be written;
+// the work is marked as failed.
+void LogStampedFailure(const std::string& text);
+
+// Unattended work that could not do what it was asked: an NC program, stock or
+// definition file that is missing or refused, a result, report or log line
+// that could not be written. Every message that says so passes through here:
+// WriteLogMessage marks the failure messages of the readers and writers
+// (IsFailureMessage), the rest call NoteUnattendedFailure. Batch mode then
+// ends with EXIT_CODE_FAILED (run/program_modes.h).
+void NoteUnattendedFailure();
+int UnattendedWorkFailed();
+// "Write Error", "Write protect", "Data Destroyed!", "Memory over!...", and
+// "Please close some applications and try again!": the texts with which a file
+// that could not be written or read, or memory that ran out, is reported.
+bool IsFailureMessage(const std::string& text);
 
 // The stamp form of WriteLogStamp for a given local time.
 std::string FormatLogStamp(const std::tm& local, const std::string& text);
 
 // A message of unattended work as one stamped line "stamp：[caption] text":
-// into the open batch log, or appended to veskal.log when none is open.
+// into the open batch log, or appended to veskal.log when none is open; a
+// failure message (IsFailureMessage) marks the work as failed.
 void WriteLogMessage(const std::string& caption, const std::string& text);
 
 // A box outside unattended work; in batch mode (gBatchMode or gRunLogMode)

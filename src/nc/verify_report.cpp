@@ -1,8 +1,5 @@
 #include "nc/verify_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
@@ -296,18 +293,15 @@ int BuildVerifyReportPath(std::string& out) {
 
 void WriteVerifyReport(HWND window, int doNotOpen) {
   std::string path;
-  FileStream report;
-  if (BuildVerifyReportPath(path))
-    report = OpenFileForWrite(gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND, path,
-                              gOutputDataSettings.verifyDir, 0, window, gLanguageEnglish);
-  if (!report) {
+  // A new version of the report replaces it (or the reports it is appended
+  // to) only once it is whole: a failed write leaves the file as it was.
+  ReplacementFile report;
+  const int append = gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND;
+  if (!BuildVerifyReportPath(path) || !OpenOutputFile(append, path, gOutputDataSettings.verifyDir, report)) {
     // Unattended work never waits on this box: it goes to the batch log.
     NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
-  // What an appended report had before this one, to go back to when it fails.
-  struct stat before;
-  const off_t keptBytes = fstat(fileno(report.get()), &before) == 0 ? before.st_size : 0;
   if (FileStream form = OpenTemplate()) {
     SkipByteOrderMark(form.get());
     char line[VERIFY_TEMPLATE_LINE_MAX + 1];
@@ -315,19 +309,13 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
       // Templates written on Windows end their lines in CR LF; the report uses LF.
       const std::size_t n = std::strlen(line);
       if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') line[n - 2] = '\n', line[n - 1] = '\0';
-      WriteVerifyTemplateLine(report.get(), line);
+      WriteVerifyTemplateLine(report.Stream(), line);
     }
   } else {
-    WriteFixedReport(report.get());
+    WriteFixedReport(report.Stream());
   }
-  std::FILE* stream = report.release();
-  const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
-  // An incomplete report appended to earlier ones is cut off again.
-  const bool cutOff = !written && keptBytes > 0 && ftruncate(fileno(stream), keptBytes) == 0;
-  if (std::fclose(stream) != 0 || !written) {
-    // A report the disk did not take is no report: nothing incomplete stays.
-    if (!cutOff) DeleteFile(path);
-    NotifyUser(window, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  if (!report.Commit()) {
+    ReportWriteError(window);
     return;
   }
   if (!doNotOpen) OpenFileForUser(window, path);

@@ -20,5 +20,5 @@ void ResetProgramModes() {
   gSuppressLogOpen = 0;
   gExitCodeOnStop = 0;
   gExitCode = 0;
-  gRequirementFile.reset();
+  gRequirementFile.Discard();
 }

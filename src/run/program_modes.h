@@ -26,5 +26,9 @@ extern int gSuppressResultOpen;  // result files are not opened with the shell
 extern int gExitCodeOnStop;      // -X5..-X7: the escape key sets the exit code
 // -1 when a command-line run that saves and exits was ended by the escape key.
 extern int gExitCode;
+// The exit code of batch mode when the work could not be done as asked (a file
+// it needs missing or refused, a result, report or log line not written: the
+// mark of nc/run_logs.h). NC alarms are the verification's result and end with 0.
+constexpr int EXIT_CODE_FAILED = 2;
 
 void ResetProgramModes();

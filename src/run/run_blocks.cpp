@@ -96,7 +96,7 @@ void ChangeToolForBlock(HWND hwnd) {
   if (pot == 0) return;
   if (!gFastEngine) {
     if (gOptimisingRun && (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) && gCutDataFile)
-      std::fprintf(gCutDataFile.get(), "T%02d\n", pot);
+      std::fprintf(gCutDataFile.Stream(), "T%02d\n", pot);
     if (pot < static_cast<int>(gToolTable.limits.size()) && gToolTable.limits[pot].kind > 10) {
       if (!gLimitLogFile.file) OpenLimitLog(pot);
       if (gLimitLogFile.file) std::fprintf(gLimitLogFile.file.get(), "T%02d\n", pot);

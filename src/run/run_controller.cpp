@@ -133,7 +133,7 @@ bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The requirement result file of the first OUTPUT check (arbor, height, chip).
 void OpenRequirementFile(HWND hwnd) {
-  gRequirementFile.reset();
+  gRequirementFile.Discard();
   const DefineSettings& d = gDefineSettings;
   int check = -1;
   if (d.arborLevel == ARBOR_CHECK_OUTPUT) check = 0;
@@ -154,11 +154,12 @@ void OpenRequirementFile(HWND hwnd) {
     const char* name = o.namingModeLength == 1 ? "length.txt" : gLanguageEnglish ? kEnglish[check] : kJapanese[check];
     if (!JoinPath(o.lengthDir, name, path)) return;
   }
-  FileStream file = OpenFileForWrite(o.createModeLength, path, std::string(), 0, hwnd, gLanguageEnglish);
-  // A result file that cannot be written leaves the run without one.
-  if (!file) return;
-  std::fprintf(file.get(), "%s\n", gNcFilePath.c_str());
-  gRequirementFile.reset(file.release());
+  // A result file that cannot be written leaves the run without one, and says so.
+  if (!OpenOutputFile(o.createModeLength, path, std::string(), gRequirementFile)) {
+    ReportWriteError(hwnd);
+    return;
+  }
+  std::fprintf(gRequirementFile.Stream(), "%s\n", gNcFilePath.c_str());
   gRequirementPath = path;
   gToolRequirement = ToolRequirement{};
   gToolUsedSinceLine = 0;
@@ -229,7 +230,8 @@ int OpenRunNcSource(HWND hwnd) {
     r.errorCode = NC_ERROR_FILE_MISSING;
     gRunStopped = 1;
     if (gRunLogMode) {
-      WriteLogStamp(gNcFilePath + (gLanguageEnglish ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n"));
+      LogStampedFailure(gNcFilePath +
+                        (gLanguageEnglish ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n"));
     } else {
       ShowBoxOrLog(hwnd, gNcFilePath, gLanguageEnglish ? "The NC data does not exist." : "NCデータが存在しません",
                    MB_OK | MB_TOPMOST);

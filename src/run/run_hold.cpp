@@ -7,6 +7,7 @@
 #include <string>
 
 #include "definitions/controller_table.h"
+#include "definitions/file_helpers.h"
 #include "definitions/settings.h"
 #include "definitions/sound_slots.h"
 #include "kernel/cut_pool.h"
@@ -66,7 +67,10 @@ bool MarkerFileExists(const std::string& name) {
 // The requirement file of the run: closed and, unless told not to, shown.
 void CloseRequirementFile(HWND hwnd) {
   if (!gRequirementFile) return;
-  gRequirementFile.reset();
+  if (!gRequirementFile.Commit()) {
+    ReportWriteError(hwnd);
+    return;
+  }
   const std::string& path = RequirementFilePath();
   if (!gRunLogMode && !gSuppressResultOpen && !path.empty()) OpenFileForUser(hwnd, path);
 }
@@ -311,15 +315,9 @@ void RunEndSequence(HWND hwnd) {
     WriteToolRequirementLine(gRunStopped, gRunEndCode);
     CloseRequirementFile(hwnd);
     if (gOptimisingRun) {
-      std::string ncPath, dataPath;
-      BuildOptNcFilePath(ncPath);
-      BuildCutDataFilePath(dataPath);
       CloseOptNcOutputs();
-      if (!gRunLogMode) {
-        if (gOptimizeSettings.optNc == 2) LaunchOutsideEditor(hwnd, gExecEditorSettings.execProgram, ncPath);
-        if (gOptimizeSettings.cutData == 2 || gOptimizeSettings.cutData == 4)
-          LaunchOutsideEditor(hwnd, gExecEditorSettings.monEditor, dataPath);
-      }
+      // An output that was not written whole is not opened.
+      OpenOptNcOutputsInEditors(hwnd);
     }
     const int entries = gLimitLogFile.count;
     const std::string limitLog = CloseLimitLog();

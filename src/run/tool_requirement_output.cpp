@@ -13,7 +13,7 @@
 #include "platform/os/c_locale_numbers.h"
 #include "view/tool_display.h"
 
-RequirementFile gRequirementFile;
+ReplacementFile gRequirementFile;
 int gToolUsedSinceLine = 0;
 
 namespace {
@@ -89,8 +89,8 @@ void WriteToolRequirementLine(int stoppedByOperator, int endCode) {
     if (gRequirementFile) {
         std::string line;
         FormatToolRequirementLine(stoppedByOperator, endCode, line);
-        std::fwrite(line.data(), 1, line.size(), gRequirementFile.get());
-        std::fflush(gRequirementFile.get());
+        std::fwrite(line.data(), 1, line.size(), gRequirementFile.Stream());
+        std::fflush(gRequirementFile.Stream());
     }
     ToolRequirement& q = gToolRequirement;
     q.requiredLength = q.requiredHeight = q.requiredTipWidth = q.requiredCentreHeight = 0;

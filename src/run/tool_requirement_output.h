@@ -2,18 +2,13 @@
 // would need (projection length, length under the neck and taper, flute
 // length, tip width or centre height) gathered under the OUTPUT check modes.
 #pragma once
-#include <cstdio>
-#include <memory>
 #include <string>
 
-// The requirement result file of a run; closed when reset or replaced.
-struct RequirementFileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
-using RequirementFile = std::unique_ptr<std::FILE, RequirementFileCloser>;
-extern RequirementFile gRequirementFile;
+#include "platform/os/replacement_file.h"
+
+// The requirement result file of a run: a new version that replaces the file
+// when the run closes it, and leaves the old one when the run never gets there.
+extern ReplacementFile gRequirementFile;
 // The current tool cut since its last line (the run sets it, the line clears it).
 extern int gToolUsedSinceLine;
 

@@ -1,8 +1,6 @@
 #include "stock/dmf_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/file_system.h"
+#include "platform/os/replacement_file.h"
 #include "stock/dmf_format.h"
 #include "stock/dmf_test_hooks.h"
 #include "stock/stock_backup.h"
@@ -343,45 +342,15 @@ int WriteDmfFile(const std::string& path) {
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.paint == nullptr || g.nodeCount <= 0) return 0;
   if (gDmfDataSettings.valueType == 1 && !std::isnormal(gDmfHeightUnit)) return 0;
 
-  // A file the user protected stays as it is, though renaming over it would work.
-  if (IsProtectedFile(path)) return WriteFailureCode(EACCES);
-
-  std::string tempPath;
-  const int fd = CreateSiblingFile(path, tempPath);
-  if (fd < 0) return WriteFailureCode(errno);
-  std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    DeleteFile(tempPath);
-    return WriteFailureCode(error);
-  }
-  gDmfFile.reset(f);
-  // A replaced file keeps the permissions the user gave it.
-  struct stat old;
-  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-  int ok = WriteDmfContents(f);
+  ReplacementFile file;
+  if (!file.Open(path)) return WriteFailureCode(errno);
+  int ok = WriteDmfContents(file.Stream());
   int error = ok ? 0 : errno;
-  if (ok && (std::fflush(f) != 0 || std::ferror(f) || fsync(fileno(f)) != 0)) {
+  if (ok && !file.Commit()) {
     ok = 0;
     error = errno;
   }
-  if (ok && replacing) fchmod(fileno(f), old.st_mode & 07777);
-  std::FILE* stream = gDmfFile.release();
-  if (std::fclose(stream) != 0 && ok) {
-    ok = 0;
-    error = errno;
-  }
-  if (ok && !MoveFile(tempPath, path)) {
-    ok = 0;
-    error = errno;
-  }
-  if (!ok) {
-    DeleteFile(tempPath);
-    return WriteFailureCode(error);
-  }
-  return 1;
+  return ok ? 1 : WriteFailureCode(error);
 }
 
 std::FILE* OpenDmfFile(const std::string& path) {

@@ -9,7 +9,8 @@
 
 #include "definitions/control_point.h"
 #include "definitions/controller_table.h"
-#include "stock/stock_messages.h"
+#include "definitions/file_helpers.h"
+#include "platform/os/replacement_file.h"
 #include "view/recorded_points.h"
 
 std::string gNcOutputName;
@@ -57,28 +58,12 @@ bool WritePoints(std::FILE* f) {
   return ok;
 }
 
-void ReportNotWritten(const std::string& path) {
-  ShowStockMessage("Cannot write the file " + path + ".", path + " に書き込めません。", "VESKAL2000");
-}
-
 }  // namespace
 
 void WriteRecordedPointsAsNc(HWND /*window*/, const std::string& path) {
   const RecordedPointList& list = gRecordedPoints;
   if (list.count <= 0 || list.count > static_cast<int>(list.points.size())) return;
   gNcOutputName = path;
-  // Written beside the target first, so that a full disk leaves an earlier
-  // program of that name as it was.
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
-  if (f == nullptr) {
-    ReportNotWritten(path);
-    return;
-  }
-  const bool written = WritePoints(f);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    ReportNotWritten(path);
-  }
+  ReplacementFile file;
+  if (!file.Open(path) || !WritePoints(file.Stream()) || !file.Commit()) ReportWriteError(nullptr);
 }

@@ -1,9 +1,5 @@
 #include "stock/mesh_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -15,7 +11,7 @@
 #include "definitions/file_helpers.h"
 #include "kernel/stock_grid.h"
 #include "platform/os/c_locale_numbers.h"
-#include "platform/os/file_system.h"
+#include "platform/os/replacement_file.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_format.h"
 
@@ -308,33 +304,17 @@ template <class Contents>
 int ReplaceFileWith(const std::string& path, Contents contents, bool textMode = false) {
   const StockGrid& g = gStockGrid;
   if (g.state == STOCK_STATE_NONE || g.heights == nullptr || g.nx < 2 || g.ny < 2) return 0;
-  // A file the user protected stays as it is, though renaming over it would work.
-  if (IsProtectedFile(path)) return 0;
-  std::string tempPath;
-  const int fd = CreateSiblingFile(path, tempPath);
-  if (fd < 0) return 0;
-  std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    ::close(fd);
-    DeleteFile(tempPath);
-    return 0;
-  }
-  struct stat old;
-  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  ReplacementFile file;
+  if (!file.Open(path)) return 0;
   bool ok;
-  gTextModeStream = textMode ? f : nullptr;
+  gTextModeStream = textMode ? file.Stream() : nullptr;
   try {
-    ok = contents(f);
+    ok = contents(file.Stream());
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   gTextModeStream = nullptr;
-  ok = ok && std::fflush(f) == 0 && !std::ferror(f) && fsync(fileno(f)) == 0;
-  if (ok && replacing) fchmod(fileno(f), old.st_mode & 07777);
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && MoveFile(tempPath, path);
-  if (!ok) DeleteFile(tempPath);
-  return ok ? 1 : 0;
+  return ok && file.Commit() ? 1 : 0;
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "kernel/program_flags.h"
+#include "nc/run_logs.h"
+#include "platform/os/replacement_file.h"
 #include "platform/canvas/drawing.h"
 #include "view/redraw.h"
 
@@ -25,7 +28,9 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReportFailure(const std::string& path, const char* why) {
-  if (gBatchMode) std::fprintf(stderr, "veskal: the image %s was not written: %s\n", path.c_str(), why);
+  if (!gBatchMode) return;
+  NoteUnattendedFailure();
+  std::fprintf(stderr, "veskal: the image %s was not written: %s\n", path.c_str(), why);
 }
 
 // Kept free of objects with destructors, as libpng leaves it by longjmp.
@@ -61,19 +66,11 @@ int WritePngRgb8(const std::string& path, const uint8_t* const* rows, int width,
     ReportFailure(path, "the region is empty");
     return 0;
   }
-  std::string partial = path + ".part";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) {
-    ReportFailure(path, "the file cannot be created");
-    return 0;
-  }
+  ReplacementFile file;
   PngFailure failure{};
-  bool written = WriteRows(file, rows, width, height, failure);
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    const char* why = !written ? failure.message : !closed ? "the disk refused the data" : "it cannot be renamed";
-    ReportFailure(path, why);
+  if (!file.Open(path) || !WriteRows(file.Stream(), rows, width, height, failure) || !file.Commit()) {
+    // The image the user asked for is not there: said as a stock save says it.
+    ReportWriteError(nullptr);
     return 0;
   }
   return 1;

@@ -9,6 +9,12 @@ small seeds beside them, so that they can be made again:
                                          and at Z 1e9
   mesh/fault_vertex_abc.stl              pyramid.stl with its apex no number
   dmf/fault_pitch_1e300.dmf              cut1.dmf with a pitch of 1e300 mm
+  module_file/*.so                       plug-in module files whose headers lie
+                                         beyond their size: a module of three
+                                         segments cut in its second segment,
+                                         after its headers and inside them; a
+                                         header count whose size overflows; a
+                                         32-bit module; the whole one
 
 Run from anywhere: python3 tests/fuzz/make_fault_inputs.py
 """
@@ -37,3 +43,27 @@ for name in ("-1e308", "1e9"):
 data = bytearray(seed)
 struct.pack_into("<dd", data, 124, 1e300, 1e300)
 (corpus / "dmf" / "fault_pitch_1e300.dmf").write_bytes(bytes(data))
+
+# A 64-bit shared object of this machine's kind (x86-64): the ELF header, three
+# program headers (two loaded segments and the dynamic one), 4 KiB of segments,
+# then two section headers at the end, as a linker lays them out.
+def module(machine=62, elf_class=2, phnum=3, phentsize=56):
+    body = 0x1000
+    shoff = 64 + 3 * 56 + body
+    header = b"\x7fELF" + bytes([elf_class, 1, 1, 0]) + bytes(8)
+    header += struct.pack("<HHIQQQIHHHHHH", 3, machine, 1, 0, 64, shoff, 0, 64, phentsize, phnum, 64, 2, 1)
+    load, dynamic = 1, 2
+    phdrs = struct.pack("<IIQQQQQQ", load, 5, 0, 0, 0, 0x800, 0x800, 0x1000)
+    phdrs += struct.pack("<IIQQQQQQ", load, 6, 0x800, 0x1800, 0x1800, 0x800, 0x900, 0x1000)
+    phdrs += struct.pack("<IIQQQQQQ", dynamic, 6, 0xC00, 0x1C00, 0x1C00, 0x100, 0x100, 8)
+    return header + phdrs + bytes(body) + bytes(2 * 64)
+
+modules = corpus / "module_file"
+modules.mkdir(exist_ok=True)
+whole = module()
+(modules / "whole.so").write_bytes(whole)
+(modules / "fault_cut_in_segment.so").write_bytes(whole[:0xA00])
+(modules / "fault_cut_after_headers.so").write_bytes(whole[:64 + 3 * 56])
+(modules / "fault_cut_in_headers.so").write_bytes(whole[:100])
+(modules / "fault_header_count_beyond_size.so").write_bytes(module(phnum=0xFFFF)[:0x200])
+(modules / "fault_class_32.so").write_bytes(module(elf_class=1))

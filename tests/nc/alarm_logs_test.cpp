@@ -28,7 +28,7 @@ TEST_F(RunLogs, ABatchRunAppendsOneLinePerRun) {
       gNcReader.lineNo = 42;
       ShowAlarm(nullptr, 1, "/nc/part.nc", ALARM_ZERO_FEED);
     }
-    std::fputs("\n", gLogFile.get());
+    // The record ends with its line feed as the log is closed.
     CloseLogFile();
   }
   const std::string log = ReadWholeFile(File("out/veskal.log"));
@@ -36,6 +36,57 @@ TEST_F(RunLogs, ABatchRunAppendsOneLinePerRun) {
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A/nc/part.nc\n"
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A/nc/part.nc\\(42\\) - Zero Feedrate!\n");
   EXPECT_TRUE(std::regex_match(log, line)) << log;
+}
+
+// A stamped message while the run's record (the path, perhaps an alarm) is
+// open starts a line of its own, and the record's line feed is not doubled.
+TEST_F(RunLogs, EveryRecordIsOnALineOfItsOwn) {
+  gOutputDataSettings.logDir = File("out");
+  gLanguageEnglish = 1;
+  gNcReader.lineNo = 7;
+  OpenLogFile();
+  WriteLogStamp("/nc/part.nc");
+  WriteLogMessage("Disk Over?", "Write Error");
+  WriteLogStamp("/nc/next.nc");
+  ShowAlarm(nullptr, 1, "/nc/next.nc", ALARM_ZERO_FEED);
+  WriteLogStamp("/nc/last.nc - The NC data does not exist.\n");
+  WriteLogStamp("/nc/end.nc");
+  CloseLogFile();
+  const std::string stamp = "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A";
+  const std::regex lines(stamp + "/nc/part.nc\n" + stamp + "\\[Disk Over\\?\\] Write Error\n" + stamp +
+                         "/nc/next.nc\\(7\\) - Zero Feedrate!\n" + stamp +
+                         "/nc/last.nc - The NC data does not exist.\n" + stamp + "/nc/end.nc\n");
+  const std::string log = ReadWholeFile(File("out/veskal.log"));
+  EXPECT_TRUE(std::regex_match(log, lines)) << log;
+}
+
+// The messages with which a reader or writer says it failed mark unattended
+// work as failed as they reach the log; any other message does not.
+TEST_F(RunLogs, AFailureMessageMarksTheWorkAsFailed) {
+  gOutputDataSettings.logDir = File("out");
+  const struct {
+    const char* caption;
+    const char* text;
+    int failed;
+  } cases[] = {
+      {"Disk Over?", "Write Error", 1},
+      {"/out/OPTNC.NC", "Write Error", 1},
+      {"/out/part_verify.txt", "Write protect", 1},
+      {"/out/part_verify.txt", "書き込み保護されています", 1},
+      {"Data error", "Data Destroyed!", 1},
+      {"Work Size", "Memory over! Try again!", 1},
+      {"Resource Over!", "Please close some applications and try again!", 1},
+      {"VESKAL2000", "The TTL-file is not found.", 0},
+      {"VESKAL2000", "-P: the stock pitch must be above 0; the settings' pitch is used.", 0},
+  };
+  for (const auto& c : cases) {
+    ResetRunLogGlobals();
+    WriteLogMessage(c.caption, c.text);
+    EXPECT_EQ(UnattendedWorkFailed(), c.failed) << c.text;
+  }
+  ResetRunLogGlobals();
+  LogStampedFailure("/nc/gone.nc - The NC data does not exist.\n");
+  EXPECT_EQ(UnattendedWorkFailed(), 1);
 }
 
 TEST_F(RunLogs, TheLimitLogOpensOnceAndKeepsItsLinesAcrossToolChanges) {

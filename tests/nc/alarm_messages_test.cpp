@@ -69,7 +69,8 @@ TEST_F(AlarmMessages, EveryCodeShowsItsTextInBoxAndLogForm) {
     gLogFile = OpenFileStream(File("veskal.log"), "w");
     EXPECT_GT(ShowAlarm(nullptr, 1, "/nc/part.nc", c.code), 0);
     CloseLogFile();
-    EXPECT_EQ(ReadWholeFile(File("veskal.log")), std::string("(12) - ") + c.log);
+    // The alarm goes on the open record, which the log's closing ends.
+    EXPECT_EQ(ReadWholeFile(File("veskal.log")), std::string("(12) - ") + c.log + "\n");
     EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
   }
 }
@@ -93,7 +94,7 @@ TEST_F(AlarmMessages, TheMessageIsWrittenAsTextNeverAsAFormat) {
   ShowAlarm(nullptr, 1, "", ALARM_INVALID_CHARACTER);
   OutputAlarmText(nullptr, 1, "", "%s%n%d", "%s%n%d");
   CloseLogFile();
-  EXPECT_EQ(ReadWholeFile(File("veskal.log")), "(3) - 2\"%\" - Invalid Character!(3) - %s%n%d");
+  EXPECT_EQ(ReadWholeFile(File("veskal.log")), "(3) - 2\"%\" - Invalid Character!(3) - %s%n%d\n");
 }
 
 TEST_F(AlarmMessages, WithoutAnOpenLogTheLogFormWritesNothing) {

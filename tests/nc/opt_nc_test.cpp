@@ -3,6 +3,7 @@
 // step's control point and removal, G92 and T/M/S blocks, close at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../kernel/tool_world.h"
+#include "../platform/file_size_limit.h"
 #include "definitions/settings.h"
 #include "kernel/cut_results.h"
 #include "nc/nc_state.h"
@@ -393,46 +395,121 @@ TEST_F(OptNcTest, OpenSettingsHandTheFinishedFilesToTheirEditors) {
   }
 }
 
-TEST_F(OptNcTest, UnwritableOutputIsReportedAndGetsNothing) {
-  gBatchMode = 0;  // reported in a box
-  gNcDataSettings.ncDir = dir_ + "/missing/";
-  OpenOptNcOutputs();
-  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
-  Feed({MOTION_LINEAR, 1, 0, 0, OPT_STEP_CUTTING, 1});
-  CloseOptNcOutputs();
-  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+// Every file of the folder but the NC program and veskal.log: the outputs and
+// any temporary file left beside them.
+std::vector<std::string> OutputFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "veskal.log") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-TEST_F(OptNcTest, OutputCutShortByAFullDiskIsReportedAndRemoved) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  gBatchMode = 0;  // reported in a box
-  fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
-  gOptimizeSettings.optNc = 2;
-  OpenOptNcOutputs();
-  for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
-  CloseOptNcOutputs();
-  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
-  EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
-  OpenOptNcOutputsInEditors(nullptr);
-  EXPECT_TRUE(gEditorRequests.empty());
+// The outputs go to the machine: a run replaces them only when it closes
+// them, whole. Until then, and when it never gets there (ended by kill -9 or
+// left unclosed), the old files stay as they were.
+TEST_F(OptNcTest, TheOldOutputsStayUntilTheRunClosesItsNewOnes) {
+  gController.eorChar = '%';
+  for (const int cutData : {0, 1, 3}) {
+    SCOPED_TRACE(cutData);
+    gOptimizeSettings.cutData = cutData;
+    const std::string data = dir_ + (cutData >= 3 ? "/CUTDATA.BIN" : "/CUTDATA.TXT");
+    std::ofstream(dir_ + "/OPTNC.NC") << "old program\n";
+    std::ofstream(data) << "old data\n";
+    OpenOptNcOutputs();
+    for (int i = 1; i <= 500; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), "old program\n");
+    EXPECT_EQ(ReadBytes(data), "old data\n");
+    CloseOptNcOutputs();
+    const std::string program = ReadBytes(dir_ + "/OPTNC.NC");
+    EXPECT_EQ(program.rfind("%\nG01X0.5", 0), 0u) << program.substr(0, 40);
+    EXPECT_EQ(program.substr(program.size() - 2), "%\n");
+    if (cutData > 0) {
+      EXPECT_NE(ReadBytes(data), "old data\n");
+    }
+
+    const std::string dataBefore = ReadBytes(data);
+    OpenOptNcOutputs();
+    for (int i = 1; i <= 500; ++i) Feed({MOTION_LINEAR, i * 0.25, 1, -2, OPT_STEP_CUTTING, 1, 20.0, i});
+    ResetOptNcWriterGlobals();  // the run never closes them
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), program);
+    EXPECT_EQ(ReadBytes(data), dataBefore);
+    EXPECT_EQ(OutputFiles(dir_), (std::vector<std::string>{fs::path(data).filename().string(), "OPTNC.NC"}));
+    fs::remove(data);
+  }
 }
 
-// Unattended, the removed output is said in veskal.log rather than nowhere.
-TEST_F(OptNcTest, OutputCutShortInUnattendedWorkIsALineOfTheBatchLog) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", dir_ + "/OPTNC.NC");
-  gOptimizeSettings.optNc = 2;
-  gRunLogMode = 1;
+// A full disk: what could not be written whole is said the way a stock save
+// says it (a box, or a line of veskal.log in unattended work), the old files
+// stay, no temporary file does, and nothing is opened in the editor.
+TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
+  gBatchMode = 0;  // a box outside unattended work
   gOutputDataSettings.logDir = dir_;
-  OpenOptNcOutputs();
-  for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
-  CloseOptNcOutputs();
-  EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_FALSE(fs::is_symlink(dir_ + "/OPTNC.NC"));
-  std::ifstream in(dir_ + "/veskal.log", std::ios::binary);
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(log.find("：[" + dir_ + "/OPTNC.NC] Write Error\n"), std::string::npos) << log;
+  gOptimizeSettings.optNc = 2;   // OPEN
+  gOptimizeSettings.cutData = 2;  // OPEN
+  for (const int logMode : {0, 1}) {
+    SCOPED_TRACE(logMode);
+    ResetMessageBoxes();
+    ResetEditorBridge();
+    fs::remove(dir_ + "/veskal.log");
+    gRunLogMode = logMode;
+    std::ofstream(dir_ + "/OPTNC.NC") << "old program\n";
+    std::ofstream(dir_ + "/CUTDATA.TXT") << "old data\n";
+    {
+      const FileSizeLimit disk(4096);
+      OpenOptNcOutputs();
+      for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+      CloseOptNcOutputs();
+    }
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), "old program\n");
+    EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.TXT"), "old data\n");
+    EXPECT_EQ(OutputFiles(dir_), (std::vector<std::string>{"CUTDATA.TXT", "OPTNC.NC"}));
+    const std::string log = ReadBytes(dir_ + "/veskal.log");
+    if (logMode) {
+      EXPECT_TRUE(RecordedMessageBoxes().empty());
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+      EXPECT_NE(log.find("：[Disk Over?] Write Error\n"), std::string::npos) << log;
+    } else {
+      ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
+      EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+      EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
+    }
+    OpenOptNcOutputsInEditors(nullptr);
+    EXPECT_TRUE(gEditorRequests.empty());
+  }
+}
+
+// A target that cannot be written at all (a folder of that name, a folder that
+// does not exist; the tests may run as root, whom no file refuses) gets
+// nothing for the rest of the run and is said at once, in unattended work too.
+TEST_F(OptNcTest, AnUnwritableTargetIsSaidAndGetsNothing) {
+  gBatchMode = 0;  // a box outside unattended work
+  gOutputDataSettings.logDir = dir_;
+  fs::create_directory(dir_ + "/folder");
+  fs::create_directory(dir_ + "/folder/OPTNC.NC");
+  for (const std::string& ncDir : {dir_ + "/folder/", dir_ + "/missing/"}) {
+    for (const int logMode : {0, 1}) {
+      SCOPED_TRACE(ncDir + " " + std::to_string(logMode));
+      ResetMessageBoxes();
+      fs::remove(dir_ + "/veskal.log");
+      gRunLogMode = logMode;
+      gNcDataSettings.ncDir = ncDir;
+      OpenOptNcOutputs();
+      Feed({MOTION_LINEAR, 1, 0, 0, OPT_STEP_CUTTING, 1});
+      CloseOptNcOutputs();
+      if (logMode) {
+        EXPECT_TRUE(RecordedMessageBoxes().empty());
+        EXPECT_NE(ReadBytes(dir_ + "/veskal.log").find("：[Disk Over?] Write Error\n"), std::string::npos);
+      } else {
+        ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ + "/folder/OPTNC.NC"));
+  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "../platform/file_size_limit.h"
 #include "alarm_test_support.h"
 #include "nc/verify_report.h"
 
@@ -204,38 +203,37 @@ TEST_F(VerifyReport, AReportThatCannotBeWrittenSaysSoInABoxOrInTheBatchLog) {
             std::string::npos);
 }
 
-// A report the disk does not take is removed (a new one) or cut back to the
-// reports it was appended to, and the failure is told; it is not opened.
-TEST_F(VerifyReport, AReportOntoAFullDiskLeavesNothingIncompleteAndSaysSo) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A report the disk does not take whole leaves the file as it was, replaced or
+// appended to, and the failure is told; it is not opened.
+TEST_F(VerifyReport, AReportOntoAFullDiskLeavesTheOldFileAndSaysSo) {
   WriteWholeFile(File("part.nc"), "%\nG0X1\n");
   gNcFilePath = File("part.nc");
+  for (const int append : {0, 1}) {
+    SCOPED_TRACE(append);
+    ResetMessageBoxes();
+    gOutputDataSettings.createModeVerify = append;
+    WriteWholeFile(File("verify.txt"), "earlier\n");
+    {
+      const FileSizeLimit disk(12);  // room for four more bytes
+      WriteVerifyReport(nullptr, 0);
+    }
+    EXPECT_EQ(ReadWholeFile(File("verify.txt")), "earlier\n");
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
+    EXPECT_TRUE(gShellOpenRequests.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "a temporary file stayed";
+  }
+
+  // A device is written in place; unattended, its failure is a line of the log.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   gBatchMode = 1;
+  std::filesystem::remove(File("verify.txt"));
   std::filesystem::create_symlink("/dev/full", File("verify.txt"));
   WriteVerifyReport(nullptr, 0);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File("verify.txt"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(File("verify.txt")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   EXPECT_NE(ReadWholeFile(File("veskal.log")).find("[Disk Over?] Write Error\n"), std::string::npos);
-  EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_TRUE(gShellOpenRequests.empty());
-
-  // Appended to earlier reports on a disk that takes only four more bytes.
-  gBatchMode = 0;
-  gOutputDataSettings.createModeVerify = 1;  // APPEND
-  std::filesystem::remove(File("verify.txt"));
-  WriteWholeFile(File("verify.txt"), "earlier\n");
-  struct rlimit kept;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = kept;
-  small.rlim_cur = 12;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  WriteVerifyReport(nullptr, 0);
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(ReadWholeFile(File("verify.txt")), "earlier\n");
-  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
-  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
   EXPECT_TRUE(gShellOpenRequests.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/os/file_system.h"
@@ -133,7 +134,40 @@ TEST(Modules, LoadFindAndFail) {
   ASSERT_NE(libc, nullptr);
   EXPECT_NE(GetModuleSymbol(libc, "strlen"), nullptr);
   EXPECT_EQ(GetModuleSymbol(libc, "VKREADOPEN"), nullptr);
+  // An entry point must be code: a data object of the same module is none.
+  EXPECT_NE(GetModuleFunction(libc, "strlen"), nullptr);
+  EXPECT_NE(GetModuleSymbol(libc, "environ"), nullptr);
+  EXPECT_EQ(GetModuleFunction(libc, "environ"), nullptr);
   FreeModule(libc);
+}
+
+// A module file is loaded only when it is a whole shared object of this
+// machine: every cut of a real one, and one of another class or processor,
+// is refused before the loader sees it.
+TEST(Modules, OnlyWholeModulesOfThisMachinePassTheLook) {
+  char name[] = "/tmp/veskal_module_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string dir = name, copy = dir + "/vkread.so";
+  std::ifstream in(std::string(VESKAL_BINARY_DIR) + "/plugins/sample_reader.so", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 1000u);
+  auto look = [&](const std::string& bytes) {
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+    return IsLoadableModuleFile(copy);
+  };
+  EXPECT_EQ(look(whole), 1);
+  for (size_t size : {size_t{0}, size_t{4}, size_t{63}, size_t{64}, whole.size() / 8, whole.size() / 2,
+                      whole.size() * 7 / 8, whole.size() - 1})
+    EXPECT_EQ(look(whole.substr(0, size)), 0) << size;
+  std::string other = whole;
+  other[4] = other[4] == 2 ? 1 : 2;  // EI_CLASS
+  EXPECT_EQ(look(other), 0);
+  other = whole;
+  other[18] ^= 0x40;  // e_machine
+  EXPECT_EQ(look(other), 0);
+  EXPECT_EQ(IsLoadableModuleFile(dir), 0);
+  EXPECT_EQ(LoadModule(copy), nullptr);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "definitions/plugin_tables.h"
@@ -26,7 +29,7 @@ TEST(ProgramModes, ResetRestoresStartValues) {
   gDrawLattice.step = 4;
   gStockPick.watchedNode = 12;
   AddProgress(5);
-  gRequirementFile.reset(std::tmpfile());
+  ASSERT_TRUE(gRequirementFile.Open("/tmp/veskal_program_modes_" + std::to_string(getpid()) + ".txt"));
 
   ResetNeighbourServices();
 
@@ -46,7 +49,8 @@ TEST(ProgramModes, ResetRestoresStartValues) {
   EXPECT_LT(gStockPick.watchedNode, 0);
   EXPECT_EQ(gStockPick.heightTest, 1);
   EXPECT_EQ(GetProgress(), 0);
-  EXPECT_EQ(gRequirementFile, nullptr);
+  EXPECT_FALSE(gRequirementFile);  // discarded: nothing was put in place
+  EXPECT_FALSE(std::filesystem::exists("/tmp/veskal_program_modes_" + std::to_string(getpid()) + ".txt"));
 }
 
 TEST(ProgramModes, EditorBridgeRecordsRequestsInOrder) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -15,23 +18,30 @@ class RequirementLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        gRequirementFile.reset(std::tmpfile());
-        ASSERT_TRUE(gRequirementFile);
+        char name[] = "/tmp/veskal_requirement_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+        ASSERT_TRUE(gRequirementFile.Open(File()));
         gRunMode = RUN_MODE_REAL_CUT;
     }
-    void TearDown() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        gRequirementFile.Discard();
+        std::filesystem::remove_all(folder_);
+    }
+    static std::string File() { return folder_ + "/length.txt"; }
 
+    // What the file holds so far; the run goes on writing after it.
     static std::string FileText() {
-        std::FILE* f = gRequirementFile.get();
-        std::fflush(f);
-        std::rewind(f);
-        std::string text;
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        EXPECT_TRUE(gRequirementFile.Commit());
+        std::ifstream in(File(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(gRequirementFile.Open(File(), 1));
         return text;
     }
+    static std::string folder_;
 };
+std::string RequirementLineTest::folder_;
 
 // Pot 3 with a named flat end mill, or the given record.
 void UseTool(ToolRecord tool = PlainTool(TOOL_FLAT, 10, 20)) {

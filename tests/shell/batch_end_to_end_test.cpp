@@ -17,6 +17,7 @@
 #include "kernel/stock_grid.h"
 #include "platform/os/shared_memory.h"
 #include "run/instance_sync.h"
+#include "run/program_modes.h"
 #include "run/sync_memory.h"
 #include "shell_test_support.h"
 #include "stock/dmf_file.h"
@@ -39,9 +40,7 @@ class BatchEndToEndTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    const std::filesystem::path examples = std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples";
-    for (const auto& entry : std::filesystem::directory_iterator(examples))
-      std::filesystem::copy_file(entry.path(), entry.path().filename());
+    CopyFilesHere(std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples");
   }
   // The program's exit code (as a signed byte: -1 is 255), or 124 when it
   // did not end within the timeout.
@@ -61,16 +60,17 @@ class BatchEndToEndTest : public ShellTest {
   }
 };
 
-// Unattended work with nothing left to do says so and ends by itself.
+// Unattended work with nothing left to do says so and ends by itself, as
+// work that could not be done.
 TEST_F(BatchEndToEndTest, BatchRequestWithNothingToDoLogsAndEnds) {
   std::ofstream("w.dmf") << "any";
-  EXPECT_EQ(Veskal("-XO 0.5 -D w.dmf -O o.dmf"), 0);
+  EXPECT_EQ(Veskal("-XO 0.5 -D w.dmf -O o.dmf"), EXIT_CODE_FAILED);
   EXPECT_NE(ReadText("veskal.log").find("[VESKAL2000]"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("o.dmf"));
 }
 
 TEST_F(BatchEndToEndTest, RefusedValueIsLoggedAndTheProgramEnds) {
-  EXPECT_EQ(Veskal("-XR9 -D w.dmf -O o.dmf"), 0);
+  EXPECT_EQ(Veskal("-XR9 -D w.dmf -O o.dmf"), EXIT_CODE_FAILED);
   EXPECT_NE(ReadText("veskal.log").find("-XR:"), std::string::npos);
 }
 
@@ -185,7 +185,8 @@ TEST_F(BatchEndToEndTest, AReportAndALogTheDiskDoesNotTakeAreToldOnStandardError
   std::filesystem::create_symlink("/dev/full", "veskal.log");
   const std::string command = "timeout 120 " + std::string(VESKAL_BINARY_DIR) + "/veskal -V6 " + kBox +
                               " pocket.nc >/dev/null 2>said.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, EXIT_CODE_FAILED);
   const std::string said = ReadText("said.txt");
   EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error\n"), std::string::npos) << said;
 }
@@ -213,20 +214,6 @@ TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
   ASSERT_EQ(LoadDmfStock("turned.dmf"), 1);
   EXPECT_EQ(gStockGrid.nx, 241);  // 60 mm at 0.25 across after a quarter turn
   EXPECT_EQ(gStockGrid.ny, 321);
-}
-
-TEST_F(BatchEndToEndTest, MissingNcProgramIsLoggedWithExitCodeZero) {
-  EXPECT_EQ(Veskal(std::string("-X6 ") + kBox + " gone.nc -O o.dmf"), 0);
-  const std::string log = ReadText("veskal.log");
-  EXPECT_NE(log.find("The NC program gone.nc does not open."), std::string::npos) << log;
-  EXPECT_NE(log.find(" - The NC data does not exist.\n"), std::string::npos) << log;
-  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
-}
-
-TEST_F(BatchEndToEndTest, MissingStockFileIsLoggedWithExitCodeZero) {
-  EXPECT_EQ(Veskal("-X6 pocket.nc -D gone.dmf -O o.dmf"), 0);
-  EXPECT_NE(ReadText("veskal.log").find(" - The Work data does not exist."), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists("o.dmf"));
 }
 
 TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {

@@ -64,6 +64,7 @@ class BatchReplayTest : public ShellTest {
     std::remove("veskal.log");
     gSent.clear();
     gNcReader.errorCode = 0;
+    gNcReader.lineNo = 0;
     gRunPaused = 0;
     gStockGrid.state = STOCK_STATE_NONE;
     gLanguageEnglish = 1;

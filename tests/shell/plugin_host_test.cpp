@@ -35,13 +35,21 @@ class PluginHostTest : public ::testing::Test {
     ResetPluginHostGlobals();
     std::filesystem::remove_all(dir_);
   }
-  // A sample module under the name the host tries, or a file that is no module.
+  // A sample module under the name the host tries, or a file that is no module;
+  // "sample@N" is the sample cut to its first N bytes ("@half" to half its
+  // size, "@-1" without its last byte), as a copy that stopped part way.
   void Install(const std::string& sample, const std::string& moduleName) {
+    const std::string file = dir_ + moduleName + ".so";
     if (sample == "garbage") {
-      std::ofstream(dir_ + moduleName + ".so") << "not a shared object\n";
+      std::ofstream(file) << "not a shared object\n";
       return;
     }
-    std::filesystem::copy_file(kSamples + sample + ".so", dir_ + moduleName + ".so");
+    const size_t at = sample.find('@');
+    std::filesystem::copy_file(kSamples + sample.substr(0, at) + ".so", file);
+    if (at == std::string::npos) return;
+    const std::string cut = sample.substr(at + 1);
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, cut == "half" ? size / 2 : cut == "-1" ? size - 1 : std::stoul(cut));
   }
   void InstallAll(const std::map<std::string, std::string>& modules) {
     for (const auto& [name, sample] : modules) Install(sample, name);
@@ -94,6 +102,17 @@ TEST_F(PluginHostTest, ModulesTakeDenseSlotsByNameSpellingAndRequiredEntries) {
        {{"vkread", "garbage"}, {"vkread1", "sample_saver"}, {"vkread2", "sample_reader"}},
        {"vkread2"},
        {"vkread1"}},
+      // The loader maps a module's segments from the file: one cut short
+      // would fault inside it, so it is never handed to the loader.
+      {"modules copied part way are passed over",
+       {{"vkread", "sample_reader@half"}, {"vkread1", "sample_reader@64"}, {"vkread2", "sample_reader@-1"},
+        {"vkread3", "sample_reader"}},
+       {"vkread3"},
+       {"vkread", "vkread1", "vkread2"}},
+      {"entries exported as data are no entries",
+       {{"vkread", "sample_data_entries"}, {"vkread1", "sample_reader_data_path"}, {"vkread2", "sample_reader"}},
+       {"vkread2"},
+       {"vkread", "vkread1"}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir_);
@@ -157,6 +176,25 @@ TEST_F(PluginHostTest, EveryKindFindsItsEntriesAndMissingOnesStayNull) {
   EXPECT_TRUE(gSyncPlugin.module && gSyncPlugin.put && gSyncPlugin.init);
   EXPECT_FALSE(gSyncPlugin.get || gSyncPlugin.getName);
   EXPECT_EQ(IsNcComPluginLoaded(), 1);
+}
+
+// Under every name the host tries, a module whose entries are data and one
+// cut short are passed over in silence: no kind takes them, nothing is called.
+TEST_F(PluginHostTest, BrokenModulesOfEveryKindArePassedOverSilently) {
+  const char* const names[] = {"vkread", "vksim", "vkload", "vkmod", "vksave", "vknccom", "vkeditor", "vksync"};
+  for (const char* broken : {"sample_data_entries", "sample_singles@half", "sample_simulator@-1"}) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    for (const char* name : names) Install(broken, name);
+    LoadPlugins();
+    EXPECT_EQ(gReaderPluginCount + gSimulatorPluginCount + gLoaderPluginCount + gModifierPluginCount +
+                  gSaverPluginCount,
+              0)
+        << broken;
+    EXPECT_FALSE(gNcComPlugin.module || gEditorPlugin.module || gSyncPlugin.module) << broken;
+    for (const char* name : names) EXPECT_FALSE(Mapped(name)) << broken << " " << name;
+    UnloadPlugins();
+  }
 }
 
 TEST_F(PluginHostTest, ReaderDeliversItsProgramThroughTheTable) {

@@ -13,6 +13,7 @@
 #include "definitions/settings.h"
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
+#include "nc/run_logs.h"
 #include "platform/os/clock.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -50,8 +51,14 @@ class ShellTest : public ::testing::Test {
     ResetWinMainGlobals();
     ResetMainWindowGlobals();
     ResetOsVersionGlobals();
+    ResetRunLogGlobals();  // with the mark of failed unattended work
   }
   void WriteIni(const std::string& text) { std::ofstream(dir_ + "/veskal.ini") << text; }
+  // The files of a folder (the example job's) in the current folder.
+  static void CopyFilesHere(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::copy_file(entry.path(), entry.path().filename());
+  }
   std::string dir_;
   std::filesystem::path previous_;
 };

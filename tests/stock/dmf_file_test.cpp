@@ -401,6 +401,28 @@ TEST_F(DmfFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
+// A stock saved through a link replaces the file the link names and keeps the
+// link; a device is written in place, never renamed over (a save to /dev/null
+// by root took the device away); a name of up to NAME_MAX bytes is saved.
+TEST_F(DmfFileTest, ASaveFollowsLinksWritesDevicesInPlaceAndTakesTheLongestNames) {
+  MakeSmallCutStock();
+  WriteFileBytes(folder.File("real.dmf"), {1, 2, 3});
+  std::filesystem::create_symlink("real.dmf", folder.File("link.dmf"));
+  std::filesystem::create_symlink("/dev/null", folder.File("device.dmf"));
+  ASSERT_EQ(WriteDmfFile(folder.File("link.dmf")), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.dmf")));
+  EXPECT_EQ(ReadFileBytes(folder.File("real.dmf")).size(), 168u + 16);
+  ASSERT_EQ(WriteDmfFile(folder.File("device.dmf")), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("device.dmf")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  for (const size_t length : {240u, 254u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".dmf";
+    EXPECT_EQ(WriteDmfFile(folder.File(name)), 1) << length;
+    EXPECT_EQ(ReadFileBytes(folder.File(name)).size(), 168u + 16) << length;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 6);
+}
+
 TEST_F(DmfFileTest, BottomFilterRaisesOnlyNodesBelowTheBottom) {
   MakeSmallCutStock();
   ClampHeightsToStockBottom();

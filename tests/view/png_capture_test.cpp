@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/canvas/drawing.h"
+#include "definitions/settings.h"
 #include "run/program_modes.h"
 #include "view/png_capture.h"
 
@@ -65,6 +68,7 @@ TEST(PngCapture, FailuresLeaveNoFileAndKeepAnExistingOne) {
   HBITMAP bitmap = CreateBitmap(4, 4);
   SelectObject(dc, bitmap);
   gBatchMode = 1;  // failures are logged, never a box
+  gOutputDataSettings.logDir = folder.string();
   // An empty region writes nothing.
   EXPECT_EQ(SaveDcRegionAsPng((folder / "empty.png").string(), dc, 0, 0, 0, 3), 0);
   EXPECT_FALSE(fs::exists(folder / "empty.png"));
@@ -80,8 +84,19 @@ TEST(PngCapture, FailuresLeaveNoFileAndKeepAnExistingOne) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
-  EXPECT_FALSE(fs::exists(folder / "kept.png.part"));
+  // Each image that could not be written is said as a stock save says it.
+  std::ifstream logFile(folder / "veskal.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  const std::string line = "：[Disk Over?] Write Error\n";
+  size_t said = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 2u) << log;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.png", "veskal.log"}));
   gBatchMode = 0;
+  gOutputDataSettings.logDir.clear();
   DeleteDC(dc);
   DeleteObject(bitmap);
   fs::remove_all(folder);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -151,10 +152,22 @@ void RemoveStaleSiblingsIn(const std::string& folder, const std::string& base) {
   for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
-void RemoveStaleSiblings(const std::string& path) {
+// The name part of a sibling file: the target's name, cut where a long one
+// would leave no room in NAME_MAX bytes for ".~", a process id and a counter
+// of up to ten digits each. The cut falls between two UTF-8 characters.
+std::string SiblingBase(const std::string& path) {
+  constexpr size_t kNameBudget = NAME_MAX - 2 - 10 - 1 - 10;
   const size_t slash = path.rfind('/');
-  RemoveStaleSiblingsIn(FolderOf(path), (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > kNameBudget) {
+    size_t cut = kNameBudget;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name + ".~";
 }
+
+void RemoveStaleSiblings(const std::string& path) { RemoveStaleSiblingsIn(FolderOf(path), SiblingBase(path)); }
 
 }  // namespace
 
@@ -167,9 +180,11 @@ void RemoveStaleSiblingFiles(const std::string& folder) { RemoveStaleSiblingsIn(
 
 int CreateSiblingFile(const std::string& path, std::string& tempPath) {
   RemoveStaleSiblings(path);
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".~" + std::to_string(getpid()) + "." + std::to_string(++counter);
+    tempPath = folder + SiblingBase(path) + std::to_string(getpid()) + "." + std::to_string(++counter);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -41,7 +41,9 @@ std::string FolderOf(const std::string& path);
 int CreateFolder(const std::string& path);
 int DeleteFile(const std::string& path);                            // 1 removed
 // A new file beside path for one write, path + ".~" + this process's id + "." + n,
-// opened for writing with O_EXCL; its descriptor, or -1 with errno set.
+// opened for writing with O_EXCL; its descriptor, or -1 with errno set. A name
+// too long to take that within NAME_MAX bytes gives its first 232 bytes (cut
+// between characters) instead.
 // tempPath names it. Such files of path left by a process that no longer runs
 // (a save killed part way) are removed first.
 int CreateSiblingFile(const std::string& path, std::string& tempPath);

@@ -1,6 +1,5 @@
 #include "platform/os/profile_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/file_system.h"
+#include "platform/os/replacement_file.h"
 #include "platform/os/text_file.h"
 
 namespace {
@@ -78,47 +78,13 @@ int FindKeyLine(const std::vector<std::string>& lines, const std::string& sectio
 
 // Writes the lines to a new file beside the old one and renames it over the old one.
 int ReplaceFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::string target = path;
-  struct stat st;
-  mode_t mode = 0644;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      // Keep the link: write the file it points to.
-      char* real = realpath(path.c_str(), nullptr);
-      if (!real) return 0;
-      target = real;
-      std::free(real);
-      if (stat(target.c_str(), &st) != 0) return 0;
-    }
-    mode = st.st_mode & 07777;
-    // A file the user protected stays as it is, though renaming over it would work.
-    if (IsProtectedFile(target)) return 0;
-  }
-  std::string temp;
-  int fd = CreateSiblingFile(target, temp);
-  if (fd < 0) return 0;
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(name.data());
-    return 0;
-  }
-  bool ok = true;
+  ReplacementFile file;
+  if (!file.Open(path)) return 0;
   for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputc('\n', file) == EOF) {
-      ok = false;
-      break;
-    }
+    if (std::fwrite(line.data(), 1, line.size(), file.Stream()) != line.size() || std::fputc('\n', file.Stream()) == EOF)
+      return 0;
   }
-  ok = ok && std::fflush(file) == 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok || std::rename(name.data(), target.c_str()) != 0) {
-    unlink(name.data());
-    return 0;
-  }
-  return 1;
+  return file.Commit();
 }
 
 // 1 and the unquoted value when the file holds the key.

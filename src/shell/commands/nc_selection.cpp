@@ -78,16 +78,10 @@ bool AskProgramFolder(const std::string& path) {
                       kQuestion) == IDYES;
 }
 
-void LogStampedLine(const std::string& text) {
-  OpenLogFile();
-  WriteLogStamp(text);
-  CloseLogFile();
-}
-
 void ReportMissingNcFile(HWND window, const std::string& path, bool logging) {
   gNcReader.errorCode = 101;
   if (logging) {
-    LogStampedLine(path + Text(" - The NC data does not exist.\n", " - NCデータが存在しません\n"));
+    LogStampedFailure(path + Text(" - The NC data does not exist.\n", " - NCデータが存在しません\n"));
     SendMessage(window, WM_DESTROY, 0, 0);
     return;
   }
@@ -101,7 +95,6 @@ void ShowCheckPassAlarm(HWND window, bool toLog) {
     OpenLogFile();
     WriteLogStamp(gNcFilePath);
     ShowAlarm(window, 1, gNcFilePath, code);
-    if (gLogFile) std::fputs("\n", gLogFile.get());
     CloseLogFile();
   } else {
     ShowAlarm(window, 0, gNcFilePath, code);

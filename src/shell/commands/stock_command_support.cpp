@@ -48,6 +48,15 @@ int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
   return LogMessageInsteadOfBox(text, caption, type);
 }
 
+void ReportMissingStock(HWND hwnd, const std::string& path) {
+  if (UnattendedWork()) {
+    LogStampedFailure(path + (gLanguageEnglish ? " - The Work data does not exist.\n" : " - 被切削材データが存在しません\n"));
+    return;
+  }
+  MessageBox(hwnd, path, gLanguageEnglish ? "The Work data does not exist." : "被切削材データが存在しません",
+             MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
+
 void PlaceNewStockControlPoint(int mode, const double specified[3]) {
   const StockGrid& g = gStockGrid;
   switch (mode) {

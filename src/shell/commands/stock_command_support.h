@@ -17,6 +17,11 @@ void RedrawWorkTitleCell(HWND hwnd);
 int StockBox(HWND hwnd, const std::string& english, const std::string& japanese,
              const std::string& caption, UINT type);
 
+// A stock file that does not exist: the box "The Work data does not exist."
+// over its path, or in unattended work the stamped log line, which marks the
+// work as failed.
+void ReportMissingStock(HWND hwnd, const std::string& path);
+
 // The control point for a new stock by mode (NewControlPoint): the box top at
 // the origin, the current point raised to the top, or the given point.
 void PlaceNewStockControlPoint(int mode, const double specified[3]);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "definitions/plugin_tables.h"
 #include "definitions/settings.h"
 #include "definitions/sounds.h"
@@ -12,6 +13,7 @@
 #include "kernel/current_tool.h"
 #include "kernel/removed_volume.h"
 #include "kernel/stock_grid.h"
+#include "nc/run_logs.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "run/program_modes.h"
@@ -130,6 +132,11 @@ void MergeStockCommand(HWND hwnd, int commandLineMode) {
       SaveStockBackup();
       MergeModelIntoStock(commandLineMode);
       FreeMergeModel();
+    } else {
+      // The batch merge was not made; a model that is not there is said as a
+      // missing stock is (a refused one its reader has named).
+      NoteUnattendedFailure();
+      if (!OpenFileStream(gMergeFilePath, "rb")) ReportMissingStock(hwnd, gMergeFilePath);
     }
   } else if (!gBatchMode) {
     // The dialog hands the chosen file's folder back as the new DMF folder.

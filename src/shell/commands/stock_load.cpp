@@ -1,7 +1,6 @@
 // Loading a stock: plain, turned about an axis, or reversed (press).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "definitions/file_helpers.h"
 #include "definitions/plugin_tables.h"
@@ -12,7 +11,6 @@
 #include "kernel/current_tool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
-#include "nc/run_logs.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -55,21 +53,6 @@ void EndLoadCommand() {
   gReverse.pending = 0;
   TakeStockTitle();
   SetModeCursor();
-}
-
-// The missing-file report of the load.
-void ReportMissingStock(HWND hwnd, const std::string& path) {
-  if (UnattendedWork()) {
-    OpenLogFile();
-    WriteLogStamp(path);
-    if (gLogFile)
-      std::fputs(gLanguageEnglish ? " - The Work data does not exist.\n" : " - 被切削材データが存在しません\n",
-                 gLogFile.get());
-    CloseLogFile();
-    return;
-  }
-  MessageBox(hwnd, path, gLanguageEnglish ? "The Work data does not exist." : "被切削材データが存在しません",
-             MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
 // The command line's name resolved into gStockFilePath; 0 ends the command.

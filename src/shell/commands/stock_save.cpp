@@ -32,7 +32,7 @@
 
 namespace {
 
-void ReportWriteError(HWND hwnd) { StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION); }
+void TellSaveFailed(HWND hwnd) { StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION); }
 
 int SaveDmf(HWND hwnd, const std::string& path) {
   const int result = WriteDmfFile(path);
@@ -40,7 +40,7 @@ int SaveDmf(HWND hwnd, const std::string& path) {
     StockBox(hwnd, "Please close some applications and try again!", "Please close some applications and try again!",
              "Resource Over!", MB_OK | MB_ICONEXCLAMATION);
   else if (result != 1)
-    ReportWriteError(hwnd);
+    TellSaveFailed(hwnd);
   return result == 1 ? 1 : 0;
 }
 
@@ -48,7 +48,7 @@ int SaveDmf(HWND hwnd, const std::string& path) {
 // file's save does.
 int SaveMesh(HWND hwnd, const std::string& path, int kind) {
   const int written = kind == SAVE_KIND_VRML_POINTS ? WriteStockAsElevationGrid(path) : WriteGridAsStlOrVrml(path, kind);
-  if (written != 1) ReportWriteError(hwnd);
+  if (written != 1) TellSaveFailed(hwnd);
   return written == 1 ? 1 : 0;
 }
 

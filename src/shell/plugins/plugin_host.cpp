@@ -27,16 +27,17 @@ void ResetPluginHostGlobals() {
 namespace {
 
 // Entries are looked up in the spelling the probe was found in: plain or with a
-// leading underscore.
+// leading underscore. A name the module exports as anything but a function
+// counts as missing: calling it would jump into its data.
 struct Lookup {
   ModuleHandle module;
   std::string prefix;
 
   template <class Fn>
   void operator()(const char *name, Fn &out) const {
-    out = reinterpret_cast<Fn>(GetModuleSymbol(module, (prefix + name).c_str()));
+    out = reinterpret_cast<Fn>(GetModuleFunction(module, (prefix + name).c_str()));
   }
-  bool Has(const char *name) const { return GetModuleSymbol(module, (prefix + name).c_str()); }
+  bool Has(const char *name) const { return GetModuleFunction(module, (prefix + name).c_str()); }
 };
 
 // The first probe found plain decides, then the first found with the underscore.

@@ -1,9 +1,12 @@
 #include "shell/startup/startup_actions.h"
 
-#include <cstdio>
 #include <string>
 
+#include "definitions/definition_files.h"
+#include "definitions/definition_watch.h"
 #include "definitions/plugin_tables.h"
+#include "definitions/settings.h"
+#include "definitions/settings_requests.h"
 #include "definitions/tool_table.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
@@ -52,6 +55,12 @@ void Tell(const std::string& english, const std::string& japanese) {
   else MessageBox(gMainWindow, text, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
+// A message that says the work cannot be done as asked.
+void TellFailure(const std::string& english, const std::string& japanese) {
+  NoteUnattendedFailure();
+  Tell(english, japanese);
+}
+
 void TellRefusals() {
   for (const CommandLineRefusal& r : gCommandLineRefusals) Tell(r.english, r.japanese);
   gCommandLineRefusals.clear();
@@ -65,13 +74,42 @@ void TellRefusals() {
 
 bool HaveStock() { return gStockGrid.state != STOCK_STATE_NONE; }
 
+// Unattended work is made from the files the command line names or not at
+// all. The not-found notices of the definition files come first, as the
+// desktop's first paint gives them: one the settings alone name only says so.
+bool NamedFilesFound() {
+  bool found = true;
+  if (gIniFileGiven && !gIniFileFound) {
+    Tell("The INI-file is not found.", "設定ファイルが見つかりません。");
+    found = false;
+  }
+  NoticeMissingDefinitionFiles(gMainWindow);
+  const struct {
+    int given;
+    int entry;
+  } named[] = {{gToolTableGiven, DEF_FILE_TTL}, {gControllerTableGiven, DEF_FILE_CTL},
+               {gMachineTableGiven, DEF_FILE_MTL}};
+  for (const auto& n : named)
+    if (n.given && gDefinitionFiles[n.entry].status != DEF_FILE_STATUS_LOADED) found = false;
+  return found;
+}
+
+// The stock the command line names did not load: missing (the load has said
+// so) or refused (the loader has said why). Nothing is made of another stock.
+void EndWithoutNamedStock(const std::string& english, const std::string& japanese) {
+  NoteUnattendedFailure();
+  const bool toldMissing = !gStockFilePath.empty() && gStockFileOpened == 0;
+  if (!toldMissing) Tell(english, japanese);
+  EndProgram();
+}
+
 void SaveResult() {
   if (gCommandLineSaveKind == 0) return;
   if (HaveStock()) {
     Send(CMD_SAVE_STOCK, gCommandLineSaveKind);
   } else {
-    Tell("There is no stock: " + gStockSaveName + " is not saved.",
-         "ワークがありません: " + gStockSaveName + "は保存しません。");
+    TellFailure("There is no stock: " + gStockSaveName + " is not saved.",
+                "ワークがありません: " + gStockSaveName + "は保存しません。");
   }
   gCommandLineSaveKind = 0;
 }
@@ -105,17 +143,19 @@ bool FirstBatchEdit(EditCommand* out) {
 
 void ReplayBatchEdit(const EditCommand& edit) {
   Send(CMD_LOAD_STOCK, 0);
-  if (!gStockFilePath.empty() && gStockFileOpened == 0) return EndProgram();
-  // A file that was found but could not be read leaves no stock to edit.
-  if (!HaveStock()) {
-    Tell("There is no stock to edit: nothing is changed or saved.",
-         "編集するワークがありません。変更も保存もしません。");
-    return EndProgram();
-  }
+  if (!HaveStock())
+    return EndWithoutNamedStock("There is no stock to edit: nothing is changed or saved.",
+                                "編集するワークがありません。変更も保存もしません。");
   if (IsWindow(gMainWindow)) SendMessage(gMainWindow, WM_PAINT, 0, 0);
   gCommandLineStock = 0;
   Send(edit.command, edit.lParam);
   *edit.request = 0;
+  // An edit that failed has said why: the stock it left is not the result asked for.
+  if (UnattendedWorkFailed()) {
+    Tell("The edit was not made: " + gStockSaveName + " is not saved.",
+         "編集できませんでした: " + gStockSaveName + "は保存しません。");
+    gCommandLineSaveKind = 0;
+  }
   SaveResult();
   EndProgram();
 }
@@ -168,12 +208,12 @@ bool Run(int run) {
   const int slot = gCommandLineSimulatorSlot;
   const UINT command = RunCommand(run);
   if (command == 0) {
-    Tell("Simulator plug-in " + std::to_string(slot) + " is not loaded: the NC program is not run.",
-         "シミュレータプラグイン" + std::to_string(slot) + "が読み込まれていません。NCデータを実行しません。");
+    TellFailure("Simulator plug-in " + std::to_string(slot) + " is not loaded: the NC program is not run.",
+                "シミュレータプラグイン" + std::to_string(slot) + "が読み込まれていません。NCデータを実行しません。");
     return false;
   }
   if (!HaveStock()) {
-    Tell("There is no stock: the NC program is not run.", "ワークがありません。NCデータを実行しません。");
+    TellFailure("There is no stock: the NC program is not run.", "ワークがありません。NCデータを実行しません。");
     return false;
   }
   // Unattended runs must not wait for a user: no stop mode holds them.
@@ -184,9 +224,9 @@ bool Run(int run) {
   Send(command, 0);
   if (gBatchMode || run > 4) DeliverMessagesWhileHeldForOthers();
   if (gRunPaused) {
-    Tell("The run is held at line " + std::to_string(gNcReader.lineNo) +
-             " and has not finished: the stock is not saved.",
-         "実行が" + std::to_string(gNcReader.lineNo) + "行目で停止中のため終了していません。ワークは保存しません。");
+    TellFailure("The run is held at line " + std::to_string(gNcReader.lineNo) +
+                    " and has not finished: the stock is not saved.",
+                "実行が" + std::to_string(gNcReader.lineNo) + "行目で停止中のため終了していません。ワークは保存しません。");
     return false;
   }
   return true;
@@ -198,7 +238,9 @@ void ReplayFiles() {
   bool didSomething = false;
   if (gCommandLineStock == 1) {
     Send(CMD_LOAD_STOCK, 0);
-    if (run > 4 && !gStockFilePath.empty() && gStockFileOpened == 0) return EndProgram();
+    if (!HaveStock() && (run > 4 || gBatchMode))
+      return EndWithoutNamedStock("The stock the command line names is not loaded: nothing is run or saved.",
+                                  "コマンドラインのワークが読み込めません。実行も保存もしません。");
     // The load consumes the flag, but the NC selection still needs it: the
     // stock the user named must not give way to one fitted to the program.
     if (HaveStock()) gCommandLineStock = 1;
@@ -228,8 +270,8 @@ void ReplayFiles() {
     if (!gBatchMode) return;
     // Batch mode has no user to close the window.
     if (!didSomething)
-      Tell("The command line asks for nothing that can be done: the program ends.",
-           "コマンドラインに実行できる指定がありません。終了します。");
+      TellFailure("The command line asks for nothing that can be done: the program ends.",
+                  "コマンドラインに実行できる指定がありません。終了します。");
     return EndProgram();
   }
   const bool finished = Run(run);
@@ -242,10 +284,8 @@ void ReplayFiles() {
     if (gBatchMode) EndProgram();
     return;
   }
-  if (gLogFile) {
-    std::fputs("\n", gLogFile.get());
-    CloseLogFile();
-  }
+  // The run's record ends with its line feed.
+  CloseLogFile();
   EndProgram();
 }
 
@@ -263,7 +303,14 @@ void RunStartupActions(HWND mainWindow) {
   const bool batchEdit = FirstBatchEdit(&edit);
   gReplayLogs = gBatchMode || batchEdit || gCommandLineRun > 4 || gCommandLineReport > 4;
   TellRefusals();
-  if (batchEdit) ReplayBatchEdit(edit);
-  else ReplayFiles();
+  if (gBatchMode && !NamedFilesFound()) {
+    TellFailure("A file the command line names is not found: nothing is run or saved.",
+                "コマンドラインで指定したファイルが見つかりません。実行も保存もしません。");
+    EndProgram();
+  } else if (batchEdit) {
+    ReplayBatchEdit(edit);
+  } else {
+    ReplayFiles();
+  }
   gReplayLogs = false;
 }

@@ -17,6 +17,7 @@
 #include "kernel/cut_pool.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_program_store.h"
+#include "nc/run_logs.h"
 #include "platform/os/file_system.h"
 #include "platform/os/system_info.h"
 #include "platform/window/accelerators.h"
@@ -83,9 +84,19 @@ void SetUpWheel() {
 
 // A save writes a temporary file beside its target and renames it over the
 // target, so one killed part way leaves that file behind: those of processes
-// that no longer run go at the start, from the folders this run saves into.
+// that no longer run go at the start, from the folders this run saves into
+// (the settings file, the stock, the optimised NC program and the cut data,
+// the reports).
 void RemoveLeftoversOfEndedSaves() {
-  std::vector<std::string> folders = {".", FolderOf(gIniPath), gDmfDataSettings.dmfDir};
+  const OptimizeSettings& o = gOptimizeSettings;
+  const std::string& ncDir = gNcDataSettings.ncDir;
+  std::vector<std::string> folders = {".",
+                                      FolderOf(gIniPath),
+                                      gDmfDataSettings.dmfDir,
+                                      o.optNcDir.empty() ? ncDir : o.optNcDir,
+                                      o.cutDataDir.empty() ? ncDir : o.cutDataDir,
+                                      gOutputDataSettings.verifyDir,
+                                      gOutputDataSettings.lengthDir};
   if (!gStockSaveName.empty()) folders.push_back(FolderOf(gStockSaveName));
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
@@ -211,7 +222,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   }
   const int quitCode = RunMessageLoop();
   ShutDown();
-  return gExitCode == -1 ? -1 : quitCode;
+  if (gExitCode == -1) return -1;
+  return gBatchMode && UnattendedWorkFailed() ? EXIT_CODE_FAILED : quitCode;
 }
 
 void ResetWinMainGlobals() {

@@ -1,0 +1,30 @@
+// A broken module: it exports the names of every kind's probe and required
+// entries as data objects, not functions. Copied by a test under each module
+// name the host tries; the host must take none of them.
+#include "sample_entry.h"
+
+#define DATA_ENTRY(name) \
+  extern "C" {                \
+  __attribute__((visibility("default"))) char name[64] = #name; \
+  }
+
+DATA_ENTRY(VKREADSUFFIX)
+DATA_ENTRY(VKREADKIND)
+DATA_ENTRY(VKREADPATH)
+DATA_ENTRY(VKSIMMENUITEM)
+DATA_ENTRY(VKSIMGETWORK)
+DATA_ENTRY(VKSIMCUTWORK)
+DATA_ENTRY(VKLOADSUFFIX)
+DATA_ENTRY(VKLOADKIND)
+DATA_ENTRY(VKLOADGETWORKSIZE)
+DATA_ENTRY(VKLOADLOADWORK)
+DATA_ENTRY(VKMODMENUITEM)
+DATA_ENTRY(VKMODMODWORK)
+DATA_ENTRY(VKSAVESUFFIX)
+DATA_ENTRY(VKSAVEKIND)
+DATA_ENTRY(VKSAVESAVEWORK)
+DATA_ENTRY(VKNCCOMTOOL)
+DATA_ENTRY(VKNCCOMTOOLF)
+DATA_ENTRY(VKEDITORFINDWINDOW)
+DATA_ENTRY(VKSYNCGET)
+DATA_ENTRY(VKSYNCPUT)

@@ -1,0 +1,214 @@
+// The outputs of unattended runs as a script meets them: the optimised NC
+// program that goes to the machine, its cut data and the saved stock, under
+// kill -9, a full disk, a target that cannot be written, two runs at once and
+// the longest names a folder takes.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/program_modes.h"
+#include "shell_test_support.h"
+
+namespace {
+
+constexpr const char* kBox = "-D(80,60,0,0,0,-20)";
+constexpr const char* kOldProgram = "%\nO0001 (THE PROGRAM OF YESTERDAY)\nG00X0.0Y0.0\nM30\n%\n";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A program of many short cuts, each its own block of the optimised program,
+// so that the run writes that program for a while: rows of 1 mm steps over
+// the block at two depths in turn.
+std::string ManyCuts(int moves, double depth) {
+  std::ostringstream nc;
+  nc << "%\nG90 G00 X5. Y5. Z10.\nT1 M06\nS4000 M03\nG01 Z" << depth << " F500\n";
+  for (int k = 0; k < moves; ++k) {
+    if (k % 70 == 0) nc << "Y" << 5 + (k / 70) % 50 << ".\n";
+    nc << "X" << 5 + k % 70 << ". Z" << (k % 2 ? depth : depth - 0.5) << "\n";
+  }
+  nc << "G00 Z10.\nM30\n%\n";
+  return nc.str();
+}
+
+// The program started unattended in the current folder, its output dropped;
+// fileSize > 0: no file of it may grow beyond that many bytes, as on a disk
+// that is full then.
+pid_t StartVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0) {
+  const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (fileSize > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = fileSize;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // Descriptors, not streams: what this process still holds in its stream
+    // buffers is no output of the child's.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// The exit code, or -1 when the program did not end within two minutes.
+int Finish(pid_t child) {
+  int status = 0;
+  for (int waited = 0; waited < 120000; waited += 10) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+int RunVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0) {
+  return Finish(StartVeskal(arguments, fileSize));
+}
+
+// The names in the current folder that begin with prefix.
+std::vector<std::string> NamesStartingWith(const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+class BatchOutputsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    CopyFilesHere(std::filesystem::path(VESKAL_FIXTURES_DIR) / ".." / ".." / "examples");
+    std::ofstream("veskal.ini", std::ios::app) << "\n[Optimize]\nOPT-NC=YES\nCUT-DATA=YES\n";
+    std::ofstream("cuts.nc") << ManyCuts(1000, -1.0);
+  }
+  static std::vector<std::string> Optimise(const std::string& program) { return {"-X7", kBox, program}; }
+};
+
+// The optimised program is put in place when the run has written it all: a
+// run killed while it writes leaves yesterday's program whole, and the file it
+// was writing goes with the next run.
+TEST_F(BatchOutputsTest, ARunKilledWhileItWritesTheProgramLeavesTheOldOne) {
+  std::ofstream("OPTNC.NC") << kOldProgram;
+  const pid_t child = StartVeskal(Optimise("cuts.nc"));
+  const std::string temporary = "OPTNC.NC.~" + std::to_string(child) + ".";
+  bool caught = false;
+  for (int waited = 0; waited < 60000 && !caught; ++waited) {
+    for (const std::string& name : NamesStartingWith(temporary))
+      caught = caught || std::filesystem::file_size(name) > 0;
+    // Written in place, the old program is gone as soon as the run opens it.
+    caught = caught || ReadText("OPTNC.NC") != kOldProgram;
+    int status = 0;
+    if (!caught && waitpid(child, &status, WNOHANG) == child) FAIL() << "the run ended before it was caught writing";
+    if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(caught);
+  EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
+
+  ASSERT_EQ(RunVeskal(Optimise("pocket.nc")), 0);
+  EXPECT_TRUE(NamesStartingWith(temporary).empty());
+  const std::string program = ReadText("OPTNC.NC");
+  EXPECT_EQ(program.substr(program.size() - 2), "%\n");
+  EXPECT_NE(program, kOldProgram);
+}
+
+// A disk that cannot take the new program, and targets that cannot be written
+// (the tests may run as root, whom no file refuses: a folder of the target's
+// name, a folder that does not exist): the old files stay, and the log says
+// why in the stock save's words; the work ends as work that could not be done.
+TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged) {
+  struct Case {
+    const char* what;
+    const char* settings;  // added to [Optimize]
+    rlim_t fileSize;
+    size_t said;  // "Write Error" lines: one per output
+  };
+  const Case cases[] = {
+      {"a full disk", "", 4096, 2},
+      {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1},
+      {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2},
+  };
+  std::filesystem::create_directories("blocked/OPTNC.NC");
+  const std::string settings = ReadText("veskal.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("veskal.ini") << settings << c.settings;
+    std::ofstream("OPTNC.NC") << kOldProgram;
+    std::ofstream("CUTDATA.TXT") << "old data\n";
+    std::filesystem::remove("veskal.log");
+    EXPECT_EQ(RunVeskal(Optimise("cuts.nc"), c.fileSize), EXIT_CODE_FAILED);
+    EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
+    const std::string log = ReadText("veskal.log");
+    EXPECT_EQ(Count(log, "：[Disk Over?] Write Error\n"), c.said) << log;
+    EXPECT_EQ(NamesStartingWith("OPTNC.NC.~").size() + NamesStartingWith("CUTDATA.TXT.~").size(), 0u);
+    if (c.fileSize > 0) {
+      EXPECT_EQ(ReadText("CUTDATA.TXT"), "old data\n");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("blocked/OPTNC.NC"));
+  EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+// Two runs at once into the same outputs: each file is one run's, whole.
+TEST_F(BatchOutputsTest, TwoRunsAtOnceNeverMixTheirPrograms) {
+  std::ofstream("deeper.nc") << ManyCuts(1000, -2.0);
+  ASSERT_EQ(RunVeskal(Optimise("cuts.nc")), 0);
+  const std::string programA = ReadText("OPTNC.NC"), dataA = ReadText("CUTDATA.TXT");
+  ASSERT_EQ(RunVeskal(Optimise("deeper.nc")), 0);
+  const std::string programB = ReadText("OPTNC.NC"), dataB = ReadText("CUTDATA.TXT");
+  ASSERT_NE(programA, programB);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t a = StartVeskal(Optimise("cuts.nc"));
+    const pid_t b = StartVeskal(Optimise("deeper.nc"));
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    const std::string program = ReadText("OPTNC.NC"), data = ReadText("CUTDATA.TXT");
+    EXPECT_TRUE(program == programA || program == programB) << program.size();
+    EXPECT_TRUE(data == dataA || data == dataB) << data.size();
+  }
+}
+
+// A name as long as a folder takes (NAME_MAX, 255 bytes, less one) is saved:
+// its temporary file takes a shortened name part.
+TEST_F(BatchOutputsTest, TheLongestNamesAreSaved) {
+  std::ofstream("veskal.ini", std::ios::app) << "[DMFdata]\nTarget_DMFdir=\n";
+  const std::string name = std::string(250, 'n') + ".dmf";
+  ASSERT_EQ(RunVeskal({"-X6", kBox, "pocket.nc", "-O", name}), 0);
+  EXPECT_GT(std::filesystem::file_size(name), 0u);
+  EXPECT_EQ(ReadText("veskal.log").find("Write Error"), std::string::npos) << ReadText("veskal.log");
+  EXPECT_EQ(NamesStartingWith("nnnn").size(), 1u);
+}
