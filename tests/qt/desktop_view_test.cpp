@@ -261,9 +261,10 @@ TEST_F(DesktopViewTest, ADetailedCaptureAfterARealCutGivesTheDisplayStepBack) {
        [this, image] {
          AnswerModal([image](QWidget* w) {
            auto* dialog = qobject_cast<QFileDialog*>(w);
-           if (!dialog) return false;
-           dialog->selectFile(QString::fromStdString(image));
-           static_cast<QDialog*>(dialog)->accept();
+           auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+           if (!name) return false;
+           name->setText(QString::fromStdString(image));
+           static_cast<QDialog*>(dialog)->accept();  // as the Save button does
            return true;
          });
          MenuAction(IDM_SAVE_IMAGE)->trigger();

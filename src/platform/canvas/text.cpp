@@ -90,23 +90,28 @@ FontLibrary& Fonts() {
   return fonts;
 }
 
+// The file name is all we keep: the match runs on a configuration of its own,
+// released afterwards, so that fontconfig's shared state (which the desktop's
+// toolkit may hold too) is left alone.
 std::string FindJapaneseFontFile() {
   std::string found;
-  if (!FcInit()) return found;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
-  if (!pattern) return found;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      found = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
+  if (pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    if (match) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        found = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
   }
-  FcPatternDestroy(pattern);
-  FcFini();  // the file name is all we keep
+  FcConfigDestroy(config);
   return found;
 }
 
