@@ -38,6 +38,7 @@ ExecSelfSettings gExecSelfSettings;
 MouseSettings gMouseSettings;
 SaveSettings gSaveSettings;
 SyncSettings gSyncSettings;
+std::vector<SettingsRefusal> gSettingsRefusals;
 
 void ResetSettingsGlobals() {
   gStartDirectory.clear();
@@ -57,6 +58,16 @@ void ResetSettingsGlobals() {
   gSaveSettings = SaveSettings{};
   gSyncSettings = SyncSettings{};
   ResetColorTableGlobals();
+  gSettingsRefusals.clear();
+}
+
+int MovingPitchSteps(double pitch) { return pitch >= kMinimumMovingPitch ? 1 : 0; }
+
+std::string MovingPitchTooSmallText(int english) {
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%g", kMinimumMovingPitch);
+  return english ? std::string("a moving pitch below ") + bound + " mm cannot be stepped"
+                 : std::string(bound) + "mm未満の移動ピッチでは移動できません";
 }
 
 bool SettingsWordMatches(const char* value, const char* word) {

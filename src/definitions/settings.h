@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kernel/clearance_mode.h"
 
@@ -244,7 +245,27 @@ extern MouseSettings gMouseSettings;
 extern SaveSettings gSaveSettings;
 extern SyncSettings gSyncSettings;
 
-// Restores every record above to its start value.
+// The smallest moving pitch a run steps at: the finest least input increment
+// of a controller (UNIT 1/10000), the finest position an NC program can
+// command. At that pitch a move's step count, an int, counts up to 214 km; a
+// pitch below it (0.0001 takes seconds per millimetre already, 1e-10 never
+// ends, a denormal gives a count beyond every int) is refused where it is set.
+constexpr double kMinimumMovingPitch = 0.0001;
+// 1 when pitch is a moving pitch a run can step at (not NaN, not below the minimum).
+int MovingPitchSteps(double pitch);
+// "a moving pitch below 0.0001 mm cannot be stepped" in English or Japanese,
+// the reason each refusal of one gives.
+std::string MovingPitchTooSmallText(int english);
+
+// What the settings reader refused, in English and Japanese: the shell tells
+// each once the language is known (a box, or a line of the log in batch mode).
+struct SettingsRefusal {
+  std::string english;
+  std::string japanese;
+};
+extern std::vector<SettingsRefusal> gSettingsRefusals;
+
+// Restores every record above to its start value (and forgets the refusals).
 void ResetSettingsGlobals();
 
 // Locates and reads the settings file; fills the colour table, the definition

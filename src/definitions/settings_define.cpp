@@ -80,6 +80,18 @@ int NewControlPointCode(const std::string& v, int start) {
 
 double NumberAfterAuto(const std::string& v) { return CAtof(v.c_str() + 4); }
 
+// A moving pitch too small to step at: the key's default (1.0, no AUTO) with
+// the refusal for the shell to tell.
+void RefuseMovingPitch(const std::string& value) {
+  DefineSettings& d = gDefineSettings;
+  d.autoMovingPitch = 0;
+  d.movingPitchFactor = 1.0;
+  d.movingPitch = 1.0;
+  const std::string shown = value.substr(0, 40);
+  gSettingsRefusals.push_back({"PITCH(MOVE)=" + shown + ": " + MovingPitchTooSmallText(1) + "; the default 1.0 is used.",
+                               "PITCH(MOVE)=" + shown + ": " + MovingPitchTooSmallText(0) + "。既定の1.0を使用します。"});
+}
+
 // Pitches of zero or below would later divide by zero: such a value keeps the default.
 void ReadPitches() {
   DefineSettings& d = gDefineSettings;
@@ -108,6 +120,7 @@ void ReadPitches() {
       d.autoMovingPitch = 0;
       d.movingPitch = pitch > 0 ? pitch : 1.0;
     }
+    if (!MovingPitchSteps(d.movingPitch)) RefuseMovingPitch(v);
   }
 }
 

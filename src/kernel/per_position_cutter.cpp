@@ -132,25 +132,62 @@ int ComputeSweepCode(double dx, double dy, double dz) {
     return SweepCodeOfMove(dx, dy, dz);
 }
 
-int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
-                          double dx, double dy, int& colLo, int& colHi, int& rowLo, int& rowHi) {
+namespace {
+
+// The footprint's index range, a swept step reaching back to (backX, backY).
+int FootprintRangeBackTo(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
+                         double backX, double backY, int& colLo, int& colHi, int& rowLo, int& rowHi) {
     const double x = toolPoint[0], y = toolPoint[1];
     // Compared in double, and kept within -1..n before the conversion, so a
     // point far off the grid (or not a number) converts safely or misses.
     auto keep = [](double v, int n) { return static_cast<int>(v < -1 ? -1.0 : v > n ? static_cast<double>(n) : v); };
-    const double lo = std::ceil((sweepCode == SWEEP_X_POS ? x - dx : x - radius) / pitch);
+    const double lo = std::ceil((sweepCode == SWEEP_X_POS ? backX : x - radius) / pitch);
     if (!(lo < nx)) return 0;
-    const double hi = std::trunc((sweepCode == SWEEP_X_NEG ? x - dx : x + radius) / pitch);
+    const double hi = std::trunc((sweepCode == SWEEP_X_NEG ? backX : x + radius) / pitch);
     if (!(hi >= 0)) return 0;
-    const double rlo = std::ceil((sweepCode == SWEEP_Y_POS ? y - dy : y - radius) / pitch);
+    const double rlo = std::ceil((sweepCode == SWEEP_Y_POS ? backY : y - radius) / pitch);
     if (!(rlo < ny)) return 0;
-    const double rhi = std::trunc((sweepCode == SWEEP_Y_NEG ? y - dy : y + radius) / pitch);
+    const double rhi = std::trunc((sweepCode == SWEEP_Y_NEG ? backY : y + radius) / pitch);
     if (!(rhi >= 0)) return 0;
     colLo = keep(lo, nx);
     colHi = keep(hi, nx);
     rowLo = keep(rlo, ny);
     rowHi = keep(rhi, ny);
     return 1;
+}
+
+// The previous position in the grid frame, placed as ComputeGridToolPoint
+// places the tool point (the stock origin off the column and row axes).
+double GridPreviousPosition(int gridAxis) {
+    const CutContext& c = gCutContext;
+    const int col = AxisIndex(c.gridColumnAxis), row = AxisIndex(c.gridRowAxis);
+    const int axis = gridAxis == 0 ? col : row;
+    const double origin = gridAxis == 0 ? gStockGrid.originX : gStockGrid.originY;
+    return c.previousToolPosition[axis] - origin + c.workOrigin[axis];
+}
+
+// Where a swept step along one grid axis begins: the tool point less the step,
+// unless that has lost the step's start to rounding. A step of 4.7e17 mm from
+// X5 comes back to X0 or X64 (the spacing of doubles there), and the trailing
+// part would then reach behind the start. The previous position is taken where
+// it lies off the tool point less the step by more than a thousandth of the
+// pitch and by no more than the rounding of the step's sums (any other
+// previous position is not this step's start); ordinary steps keep the tool
+// point less the step.
+double SweptStepStart(double point, double step, double pitch, int gridAxis) {
+    const double back = point - step;
+    const double previous = GridPreviousPosition(gridAxis);
+    const double off = std::fabs(previous - back);
+    const double rounding = 16 * std::numeric_limits<double>::epsilon() * (std::fabs(point) + std::fabs(step));
+    return off > pitch * 1e-3 && off <= rounding ? previous : back;
+}
+
+}  // namespace
+
+int ComputeFootprintRange(const double* toolPoint, double radius, double pitch, int nx, int ny, int sweepCode,
+                          double dx, double dy, int& colLo, int& colHi, int& rowLo, int& rowHi) {
+    return FootprintRangeBackTo(toolPoint, radius, pitch, nx, ny, sweepCode, toolPoint[0] - dx, toolPoint[1] - dy,
+                                colLo, colHi, rowLo, rowHi);
 }
 
 void ComputeGridToolPoint(double* point) {
@@ -180,7 +217,11 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
     const double radius = FootprintRadius(tip, clearanceTest);
 
     int colLo, colHi, rowLo, rowHi;
-    if (!ComputeFootprintRange(gToolPoint, radius, pitch, nx, ny, sweep, dx, dy, colLo, colHi, rowLo, rowHi))
+    const double backX = sweep == SWEEP_X_POS || sweep == SWEEP_X_NEG ? SweptStepStart(gToolPoint[0], dx, pitch, 0)
+                                                                       : gToolPoint[0] - dx;
+    const double backY = sweep == SWEEP_Y_POS || sweep == SWEEP_Y_NEG ? SweptStepStart(gToolPoint[1], dy, pitch, 1)
+                                                                       : gToolPoint[1] - dy;
+    if (!FootprintRangeBackTo(gToolPoint, radius, pitch, nx, ny, sweep, backX, backY, colLo, colHi, rowLo, rowHi))
         return 0;
     const int firstColumn = colLo < 0 ? 0 : colLo;
     const int lastColumn = colHi >= nx ? maxI : colHi;

@@ -471,7 +471,7 @@ void FinishLine(const NcLineWords& w) {
   NcModalState& m = gNcModal;
   if (w.g68Read) FinishRotation();
   if (IsHeidenhainDialect() && m.ijkGiven == 1) TakeHeidenhainCircleCentre();
-  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) CompleteArcGeometry();
+  if (IsArc(b.motion)) CompleteArcGeometry();
   if (IsHeidenhainDialect() && m.ijkGiven > 0 && b.motion < 2) b.arcLength = 0.0;
   m.g10L = 0;
   m.g10Pending = 0;

@@ -5,13 +5,12 @@
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
+#include "kernel/current_tool.h"
 #include "kernel/vector_math.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
 
 namespace {
-
-bool IsArc(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 // The rotation levels in force, highest first, applied to point.
 void RotateThroughLevels(double point[3]) {
@@ -153,6 +152,22 @@ void TransformBlockPoints() {
     if (m.rotationLevels >= 0 && m.rotationLevels < NC_ROTATION_LEVELS)
       m.rotationAngle[m.rotationLevels] = -m.rotationAngle[m.rotationLevels];
   }
+}
+
+int CheckBlockPositionRange() {
+  const NcBlock& b = gNcBlock;
+  const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
+  if (straight && b.start[0] == b.end[0] && b.start[1] == b.end[1] && b.start[2] == b.end[2]) return 0;
+  const int height = gAxisMapping.gridHeightAxis;
+  bool inRange = true;
+  for (int a = 0; a < 3; ++a) {
+    const double shift = a == height ? gCurrentTool.shift : 0.0;
+    inRange = inRange && std::isfinite(b.start[a] + gWorkOrigin[a] - shift) &&
+              std::isfinite(b.end[a] + gWorkOrigin[a] - shift);
+  }
+  if (inRange) return 0;
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_POSITION_RANGE;
+  return 1;
 }
 
 void TransformNurbsControlPoints() {

@@ -9,6 +9,15 @@
 // Transforms gNcBlock in place; called for every block that is simulated.
 void TransformBlockPoints();
 
+// A transformed block whose start or end lies beyond the range of doubles in
+// machine coordinates (the program point plus the work origin, on the grid's
+// height axis less the tool's shift), or is no number, has no position for a
+// tool: a work offset, a shift or a word of hundreds of digits put it there.
+// Such a block sets the NC error NC_ERROR_POSITION_RANGE (when no other is
+// set) and gives 1; else 0. A line that does not move is no such block: the
+// error names the line that sends the tool there.
+int CheckBlockPositionRange();
+
 // result[0..1] = point on axes[0..1], scaled when scaling is on, gCode is not
 // 92 and the axis's SCALE EFFECT is set; result[2] = point[axes[2]] unscaled.
 void GetScaledAxisValues(const int32_t axes[3], const double point[3], double result[3]);

@@ -37,7 +37,6 @@ namespace {
 
 // Canned cycles whose bottom dwell counts as feed time.
 bool IsDwellCycle(int cycle) { return cycle == 76 || cycle == 82 || cycle == 88 || cycle == 89; }
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 bool CheckData() { return gNcReader.checkMode == CHECK_MODE_DATA; }
 
 NcRunStatistics& S() { return gNcStats; }
@@ -310,6 +309,7 @@ int ProcessCheckBlock() {
   }
   if (m.lengthCancelState == 2) m.lengthCancelState = 0;
   TransformBlockPoints();
+  CheckBlockPositionRange();
   if (b.motion == MOTION_NURBS) TransformNurbsControlPoints();
   if (gDefineSettings.progressBar && r.level == 0) UpdateNcProgress(0);
   for (int a = 0; a < 3; ++a) gControlPoint[a] = b.end[a];

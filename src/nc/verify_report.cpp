@@ -1,7 +1,9 @@
 #include "nc/verify_report.h"
 
+#include <cfloat>
 #include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -40,8 +42,13 @@ long long Rounded(double v) { return Truncated(v + 0.5); }
 
 void WriteInt(std::FILE* out, const char* format, long long v) { std::fprintf(out, format, v); }
 
+// A figure beyond the range of doubles is held at its ends and one that is no
+// number written as 0, as the whole figures are held at int's; each is written
+// in full (the largest takes 314 characters with three decimals).
 void WriteReal(std::FILE* out, const char* format, double v) {
-  char text[64];
+  if (std::isnan(v)) v = 0.0;
+  else if (std::isinf(v)) v = v > 0.0 ? DBL_MAX : -DBL_MAX;
+  char text[400];
   FormatDouble(text, sizeof text, format, v);
   std::fputs(text, out);
 }

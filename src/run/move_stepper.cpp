@@ -20,8 +20,6 @@
 
 namespace {
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 // A point of an arc in a turned plane: centre + r along the direction a u + b v
 // of the arc's frame, lifted by lift along its normal w. A direction of length 0
 // leaves the point as it is.

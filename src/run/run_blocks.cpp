@@ -84,10 +84,6 @@ int TakeToolChangeRequest(HWND hwnd) {
 
 namespace {
 
-
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
-
 bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
 
 // The tool change the block asks for; the block is processed on afterwards.
@@ -153,6 +149,7 @@ int ProcessNcBlock(HWND hwnd) {
   }
   if (b.gCode == 68) return BLOCK_NEXT;
   TransformBlockPoints();
+  if (CheckBlockPositionRange() && EndRunOnNcError()) return BLOCK_END_RUN;
   if (gDefineSettings.progressBar && r.level == 0) UpdateNcReadProgress(0);
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];

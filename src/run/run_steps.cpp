@@ -229,8 +229,6 @@ int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
   return STEP_GO_ON;
 }
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 // One step of a line or an arc: the kernel's cut and what the engine makes of it.
 int CutMoveStep(HWND hwnd, int k, int n, const double* step) {
   CutHere(k, step[0], step[1], step[2]);

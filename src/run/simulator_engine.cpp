@@ -38,10 +38,7 @@ constexpr UINT CMD_SIMULATOR_BASE = 32941;
 // Lines moving more than this in X or Y go to the module whole.
 constexpr double WHOLE_MOVE_MIN_XY = 0.1;
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 SimulatorPlugin& Module() { return gSimulatorPlugins[gSimulatorPluginIndex]; }
-
 
 void PlaceToolOnStock() {
   const int col = gAxisMapping.gridColumnAxis, row = gAxisMapping.gridRowAxis;
@@ -167,6 +164,7 @@ int ProcessBlock(HWND hwnd) {
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) return BLOCK_NEXT;
   TransformBlockPoints();
+  if (CheckBlockPositionRange() && EndRunOnNcError()) return BLOCK_END_RUN;
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
   const double* mv = b.moveVector;

@@ -306,6 +306,42 @@ TEST_F(SettingsTest, ValuesByTheirRules) {
   }
 }
 
+TEST_F(SettingsTest, AMovingPitchTooSmallToStepKeepsTheDefaultAndIsTold) {
+  // Below 0.0001 mm a move's steps cannot be counted in an int, or take
+  // hours: denormals, tiny numbers and AUTO rates giving them are refused for
+  // the key's default 1.0, each with a refusal for the shell to tell.
+  struct Row {
+    const char* value;
+    double pitch;  // the moving pitch afterwards
+    int autoOn;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"1e-320", 1.0, 0, true},      {"4.9e-324", 1.0, 0, true},   {"1e-10", 1.0, 0, true},
+      {"0.00009999", 1.0, 0, true},  {"AUTO1e-9", 1.0, 0, true},   {"AUTO0.00005", 1.0, 0, true},
+      {"0.0001", 0.0001, 0, false},  {"AUTO0.0001", 0.0001, 1, false}, {"0.25", 0.25, 0, false},
+      // Zero, negatives and words keep the default as they always did.
+      {"0", 1.0, 0, false},          {"-1e-320", 1.0, 0, false},   {"abc", 1.0, 0, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    ResetAll();
+    ReadIni(std::string("[Define]\nPITCH(WORK)=1\nPITCH(MOVE)=") + r.value + "\n");
+    const DefineSettings& d = gDefineSettings;
+    EXPECT_DOUBLE_EQ(d.movingPitch, r.pitch);
+    EXPECT_EQ(d.autoMovingPitch, r.autoOn);
+    ASSERT_EQ(gSettingsRefusals.size(), r.refused ? 1u : 0u);
+    if (!r.refused) continue;
+    EXPECT_EQ(gSettingsRefusals[0].english, std::string("PITCH(MOVE)=") + r.value +
+                                                ": a moving pitch below 0.0001 mm cannot be stepped; the default 1.0 "
+                                                "is used.");
+    EXPECT_NE(gSettingsRefusals[0].japanese.find("0.0001mm未満の移動ピッチ"), std::string::npos);
+    EXPECT_TRUE(RecordedMessageBoxes().empty());  // told by the shell once the language is known
+  }
+  ResetAll();
+  EXPECT_TRUE(gSettingsRefusals.empty());
+}
+
 TEST_F(SettingsTest, CommandLineValuesAreLeftAlone) {
   fs::create_directory(dir_ + "/tables");
   std::ofstream(dir_ + "/tables/mill.ttl") << "MAGAZINE 1 BALL 6, 20\n";

@@ -1,7 +1,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "../platform/file_size_limit.h"
@@ -98,6 +100,45 @@ TEST_F(VerifyReport, VariablesAreMatchedInTableOrderOverTheirOwnLength) {
   // Outside the standard dialect $GCODEW is $GCODE followed by a W.
   gController.dialect = DIALECT_OSP;
   EXPECT_EQ(Render("$GCODEW\n"), "00,54,56W\n");
+}
+
+TEST_F(VerifyReport, NoFigureIsEverNotANumberOrInfiniteAndEachIsWrittenWhole) {
+  // A work offset read from a number of 400 digits is infinite, an extent
+  // less EXOFS can overflow, and one made of infinities is no number: figures
+  // beyond the range of doubles are held at its ends and one that is no
+  // number is 0, as the whole figures are held at int's. A figure of 1e300 is
+  // written with all its digits, not cut to a smaller number.
+  const double inf = std::numeric_limits<double>::infinity();
+  char held[400];
+  std::snprintf(held, sizeof held, "%.3f", std::numeric_limits<double>::max());
+  const std::string largest = held;  // 309 digits
+  gWorkOffsets.entries[0][1] = -inf;                            // EXOFS Y
+  gWorkOffsets.entries[2][2] = std::nan("");                    // G55 Z
+  gWorkOffsets.entries[7][0] = inf;                             // WK7 X
+  gNcStats.maxAll[1] = 1e308;
+  gNcStats.minAll[0] = inf;
+  gNcStats.maxCut[2] = -inf;
+  gNcStats.minCut[1] = 1e300;
+  gNcStats.g00Length = inf;
+  gNcStats.moveTime = std::nan("");
+  const std::string text = Render("$EXOFS $G55 $WK7 $MAXYE $MINX $MAXZ2 $MINY2 $LEN $TIME2 $TIM $EP_SUMMERY\n");
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_EQ(Render("$EXOFS\n"), "(   10.000,-" + largest + ",    0.000)\n");
+  EXPECT_EQ(Render("$G55\n"), "(    0.000,    0.000,    0.000)\n");
+  EXPECT_EQ(Render("$WK7\n"), "(" + largest + ",    0.000,    0.000)\n");
+  EXPECT_EQ(Render("$MAXYE\n"), largest + "\n");  // 1e308 less an infinite EXOFS Y
+  EXPECT_EQ(Render("$MINX|$MAXZ2\n"), largest + "|-" + largest + "\n");
+  char whole[400];
+  std::snprintf(whole, sizeof whole, "%9.3f\n", 1e300);
+  EXPECT_EQ(Render("$MINY2\n"), whole);
+  // Without a template the extents are the same figures.
+  gNcFilePath = "/nc/part.nc";
+  gProgramDirectory = File("program/");
+  WriteVerifyReport(nullptr, 1);
+  const std::string fixed = ReadWholeFile(File("verify.txt"));
+  EXPECT_NE(fixed.find("Minimum X:" + largest + " ,Y:"), std::string::npos) << fixed;
+  EXPECT_EQ(fixed.find("inf"), std::string::npos) << fixed;
 }
 
 TEST_F(VerifyReport, HoursMinutesSecondsKeepGoingPastOneHundredHours) {

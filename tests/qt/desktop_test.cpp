@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "desktop_script.h"
 #include "desktop_start.h"
@@ -405,6 +407,35 @@ TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+TEST_F(DesktopTest, AMovingPitchTooSmallToStepIsToldInABoxAndTheDefaultIsUsed) {
+  // The example's settings with a denormal moving pitch; the message file
+  // makes the box English.
+  std::ifstream in(dir_ + "/veskal.ini");
+  std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string key = "PITCH(MOVE)=0.25";
+  ASSERT_NE(ini.find(key), std::string::npos);
+  ini.replace(ini.find(key), key.size(), "PITCH(MOVE)=1e-320");
+  std::ofstream(dir_ + "/veskal.ini") << ini;
+  auto shownText = std::make_shared<QString>();
+  AnswerModal([=](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return false;
+    *shownText = box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  ThenWindowShownAndPainted();
+  Then("the box was shown and answered", [=] { return !shownText->isEmpty() && !QApplication::activeModalWidget(); });
+  Then("check", [=] {
+    EXPECT_EQ(shownText->toStdString(),
+              "PITCH(MOVE)=1e-320: a moving pitch below 0.0001 mm cannot be stepped; the default 1.0 is used.");
+    EXPECT_DOUBLE_EQ(gDefineSettings.movingPitch, 1.0);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
   ThenWindowShownAndPainted();
   const std::string dropped = dir_ + "/again.nc";
@@ -438,7 +469,27 @@ TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// A job that lasts about a minute in an optimised build (the example's pocket is
+// cut within a few frames there): 1000 facing passes of the whole block, each
+// 0.01 deeper, from three nested sub-programs of ten calls each.
+void WriteLongFacingJob(const std::string& path) {
+  std::ofstream nc(path);
+  nc << "%\nO2000 (FACING 1000 TIMES)\nG21 G17 G40 G80 G90 G54\nG00 Z50.\nT1 M06\nS4000 M03\n"
+        "G00 X0. Y0.\nZ0.\nG01 F800\n";
+  for (int k = 0; k < 10; ++k) nc << "M98 P100\n";
+  nc << "G00 Z50.\nM30\n";
+  for (int o : {100, 200}) {
+    nc << "O" << o << "\n";
+    for (int k = 0; k < 10; ++k) nc << "M98 P" << o + 100 << "\n";
+    nc << "M99\n";
+  }
+  nc << "O300\nG91 G01 Z-0.01\nG90\n";
+  for (int y = 0; y < 60; y += 2) nc << "X80. Y" << y << ".\nY" << y + 1 << ".\nX0.\nY" << y + 2 << ".\n";
+  nc << "X0. Y0.\nM99\n%\n";
+}
+
 TEST_F(DesktopTest, ARunFromTheMenuCutsWhileTheWindowRepaintsAndEscapeEndsIt) {
+  WriteLongFacingJob(dir_ + "/pocket.nc");  // the program the command line names
   ThenWindowShownAndPainted();
   auto paintsAtStart = std::make_shared<int>(0);
   Then("start the run", [=, this] {

@@ -128,8 +128,7 @@ TEST_F(TrialDialogTest, TheFileTypeListShowsEachDescriptionAsItIsAndAnswersThePi
 // program's dialogs asks for that); a name with one, or a type that names none,
 // keeps it as typed, and so does every name where the program asks for nothing.
 TEST_F(TrialDialogTest, ASaveOfANameWithoutAnExtensionTakesTheChosenTypesOne) {
-  const QString folder = QDir::tempPath() + "/veskal_trial_suffix";
-  QDir().mkpath(folder);
+  const QString folder = QString::fromStdString(dir_);
   struct Case {
     int type;  // the entry picked, from 0
     const char* typed;
@@ -162,7 +161,6 @@ TEST_F(TrialDialogTest, ASaveOfANameWithoutAnExtensionTakesTheChosenTypesOne) {
     EXPECT_EQ(path, (folder + "/" + c.saved).toStdString()) << c.type << " " << c.typed;
     EXPECT_EQ(index, c.type + 1);
   }
-  QDir(folder).removeRecursively();
 }
 
 // Leaving an edit field tells the procedure: the work coordinates table works out

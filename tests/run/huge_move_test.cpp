@@ -944,3 +944,42 @@ TEST_F(HugeMoveTest, ATipBeyondTheRangeOfTheHeightsEndsTheRunWithAnErrorAndLeave
   const Cut cut = RunOn("G90 G1 X5. Y5. Z-34" + std::string(37, '0') + ". F100.\n", {1.0, 5.0, -1.0});
   EXPECT_LT(*std::min_element(cut.heights.begin(), cut.heights.end()), -3e38f);
 }
+
+TEST_F(HugeMoveTest, AMoveOf1e27OrMoreCutsOnlyAlongItselfInEveryEngine) {
+  // Along each axis and way from the middle of the 10 mm stock (X5 Y5), a
+  // move of 1e27 mm or more. Its steps are so long (1e27 / (2^31 - 1) mm) that
+  // the tool point less the step no longer comes back to the start; the
+  // nodes behind the start (beyond the tool's radius of 1) must stay, and
+  // every engine cuts what the fast engine's sweep cuts.
+  struct Case {
+    const char* name;
+    const char* move;
+    int axis;    // 0 X, 1 Y
+    int ahead;   // +1 or -1
+  };
+  const Case cases[] = {
+      {"1e27 along +X", "G90 G1 X1000000000000000000000000000. F100.\n", 0, 1},
+      {"1e28 along +X", "G90 G1 X10000000000000000000000000000. F100.\n", 0, 1},
+      {"1e28 along -X", "G90 G1 X-10000000000000000000000000000. F100.\n", 0, -1},
+      {"1e28 along +Y", "G90 G1 Y10000000000000000000000000000. F100.\n", 1, 1},
+      {"1e300 along -Y", "G90 G1 Y-1e300 F100.\n", 1, -1},
+  };
+  for (const Case& c : cases) {
+    const Cut swept = RunOn(c.move, {5.0, 5.0, -1.0}, CMD_FAST_SKIP_CUT);
+    for (UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_FAST_CUT_AND_SHOW}) {
+      const Cut cut = RunOn(c.move, {5.0, 5.0, -1.0}, id);
+      int behind = 0, cutNodes = 0;
+      for (int j = 0; j < 21; ++j) {
+        for (int i = 0; i < 21; ++i) {
+          if (!(cut.heights[i + j * 21] < 0.0f)) continue;
+          ++cutNodes;
+          const double along = (c.axis == 0 ? i : j) * 0.5 - 5.0;
+          if (along * c.ahead < -1.0) ++behind;
+        }
+      }
+      EXPECT_EQ(behind, 0) << c.name << " in command " << id;
+      EXPECT_EQ(cutNodes, 55) << c.name << " in command " << id;  // 11 rows or columns of 5 across
+      EXPECT_EQ(cut.heights, swept.heights) << c.name << " in command " << id;
+    }
+  }
+}

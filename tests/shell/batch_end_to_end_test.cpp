@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -223,6 +224,93 @@ TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   // The example's message file makes the log English.
   EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
   EXPECT_NE(log.find("(G00 interference)"), std::string::npos) << log;
+}
+
+// A work offset of 400 digits (beyond the range of doubles) on any axis of
+// the controller definition, or offsets whose sum is, put the tool nowhere
+// (G10 cannot: a word is cut at the 255 characters of a piece): the check
+// and the run end at the move that goes there with the position error the
+// height axis has always given, and no report figure is a nan or an inf.
+TEST_F(BatchEndToEndTest, AWorkOffsetBeyondTheRangeOfDoublesEndsCheckAndRunWithThePositionError) {
+  const std::string digits(400, '9');
+  const std::string ctl = ReadText("iso.ctl");
+  struct Case {
+    const char* name;
+    std::string from, to;  // lines of the example's controller definition and their replacement
+  };
+  const Case cases[] = {
+      {"G54 X", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (-" + digits + ",0.0,0.0)"},
+      {"G54 Y", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (0.0,-" + digits + ",0.0)"},
+      {"G54 Z", "MEMORY G54= (0.0,0.0,0.0)", "MEMORY G54= (0.0,0.0,-" + digits + ")"},
+      {"EXOFS Y", "MEMORY EXOFS= (0.0,0.0,0.0)", "MEMORY EXOFS= (0.0," + digits + ",0.0)"},
+      {"EXOFS Z", "MEMORY EXOFS= (0.0,0.0,0.0)", "MEMORY EXOFS= (0.0,0.0," + digits + ")"},
+      // Each 1e308, within the range; their sum beyond it.
+      {"EXOFS and G54 X", "MEMORY EXOFS= (0.0,0.0,0.0)\nMEMORY G54= (0.0,0.0,0.0)",
+       "MEMORY EXOFS= (-1" + std::string(308, '0') + ",0.0,0.0)\nMEMORY G54= (-1" + std::string(308, '0') + ",0.0,0.0)"},
+  };
+  for (const Case& c : cases) {
+    std::string text = ctl;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    std::ofstream("iso.ctl") << text;
+    const std::string report = "pocket_verify.txt";
+    for (const std::string& run : {std::string("-V6 "), std::string("-X6 ") + kBox + " -O cut.dmf ",
+                                   std::string("-X6f ") + kBox + " -O cut.dmf "}) {
+      std::filesystem::remove("veskal.log");
+      std::filesystem::remove(report);
+      Veskal(run + "pocket.nc");
+      const std::string log = ReadText("veskal.log");
+      EXPECT_NE(log.find(") - Position Error - "), std::string::npos) << c.name << " " << run << log;
+      const std::string written = ReadText(report);
+      EXPECT_EQ(written.find("nan"), std::string::npos) << c.name << " " << run << written;
+      EXPECT_EQ(written.find("inf"), std::string::npos) << c.name << " " << run << written;
+    }
+  }
+  // An offset beyond the range that no move uses is a figure of the report
+  // like any other: held at the largest double.
+  std::string text = ctl;
+  text += "MEMORY G55= (0.0,-" + digits + ",0.0)\n";
+  std::ofstream("iso.ctl") << text;
+  std::ofstream("verify_form.def", std::ios::app) << "G55 $G55\n";
+  std::filesystem::remove("veskal.log");
+  Veskal(std::string("-V6 ") + kBox + " pocket.nc");
+  const std::string written = ReadText("pocket_verify.txt");
+  EXPECT_NE(written.find("G55 (    0.000,-179769313486231570"), std::string::npos) << written;
+  EXPECT_EQ(written.find("nan"), std::string::npos) << written;
+  EXPECT_EQ(written.find("inf"), std::string::npos) << written;
+  EXPECT_EQ(ReadText("veskal.log").find("Position Error"), std::string::npos);
+}
+
+// A moving pitch too small to step at (a denormal, one whose steps an int
+// cannot count) is refused as the settings are read: the log says so and the
+// run cuts at the default pitch. The smallest pitch that steps is taken.
+TEST_F(BatchEndToEndTest, AMovingPitchTooSmallToStepIsLoggedAndTheRunCutsAtTheDefault) {
+  std::ofstream("line.nc") << "%\nG90 G00 X40. Y30. Z10.\nT1 M06\nG00 Z1.\nG01 Z-1. F100.\nX41.\nG00 Z10.\nM30\n%\n";
+  const std::string ini = ReadText("veskal.ini");
+  const std::string key = "PITCH(MOVE)=0.25";
+  ASSERT_NE(ini.find(key), std::string::npos);
+  auto cutAt = [&](const std::string& pitch) {
+    std::string text = ini;
+    text.replace(text.find(key), key.size(), "PITCH(MOVE)=" + pitch);
+    std::ofstream("veskal.ini") << text;
+    std::filesystem::remove("veskal.log");
+    std::filesystem::remove("p.dmf");
+    EXPECT_NE(Veskal(std::string("-X6 ") + kBox + " line.nc -O p.dmf"), 124) << pitch;  // it ended
+    return SavedHeights("p.dmf");
+  };
+  const std::vector<float> byDefault = cutAt("1.0");
+  ASSERT_FALSE(byDefault.empty());
+  for (const char* pitch : {"1e-320", "1e-10", "0.00009", "AUTO1e-9"}) {
+    EXPECT_EQ(cutAt(pitch), byDefault) << pitch;
+    const std::string log = ReadText("veskal.log");
+    EXPECT_NE(log.find(std::string("[VESKAL2000] PITCH(MOVE)=") + pitch +
+                       ": a moving pitch below 0.0001 mm cannot be stepped; the default 1.0 is used.\n"),
+              std::string::npos)
+        << log;
+  }
+  const std::vector<float> finest = cutAt("0.0001");
+  EXPECT_EQ(ReadText("veskal.log").find("PITCH(MOVE)"), std::string::npos);
+  ASSERT_EQ(finest.size(), byDefault.size());
+  EXPECT_LT(*std::min_element(finest.begin(), finest.end()), -0.5f);  // it cut
 }
 
 // A partner of the hand-over, as another program would be: it takes every

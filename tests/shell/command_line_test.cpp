@@ -211,6 +211,10 @@ TEST_F(CommandLineTest, OptionsAndBareNamesFillTheirVariables) {
       {"-T t,0", "ttl=t.TTL refused=1 pending"},
       {"-P(0,-1)", "refused=2 pending"},
       {"-P(0.5,0) job.nc", "nc=job.nc pitch=0.5 refused=1 pending"},
+      // A moving pitch too small to step at; the smallest that steps.
+      {"-P(0.5,1e-320)", "pitch=0.5 refused=1 pending"},
+      {"-P(0.5,0.00009)", "pitch=0.5 refused=1 pending"},
+      {"-P(0.5,0.0001)", "pitch=0.5 movepitch=0.0001"},
       {"-XR7 -D w.dmf -O o.dmf", "stock=w.dmf batch refused=1 pending"},
       {"-XD+0.1H9 -D w.dmf -O o.dmf", "stock=w.dmf batch refused=1 pending"},
       {"-XP9C -D w.dmf -O o.dmf", "stock=w.dmf batch refused=1 pending"},

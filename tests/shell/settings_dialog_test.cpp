@@ -123,6 +123,32 @@ TEST_F(SettingsDialogTest, PitchRefusesZeroAndNegativeMovingPitch) {
   EXPECT_EQ(gDefineSettings.autoPitchTarget, 5000);
 }
 
+TEST_F(SettingsDialogTest, PitchRefusesAMovingPitchTooSmallToStep) {
+  gDefineSettings.newStockPitch = 0.5;
+  gDefineSettings.movingPitch = 0.5;
+  // Typed, or given by the rate with AUTO: a box, and nothing is stored.
+  ScriptDialog(IDD_PITCH, {DialogType(IDC_PITCH_MOVE, "0.00001"), DialogOk(), DialogCancel()});
+  EXPECT_EQ(ShowPitchDialog(nullptr), 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "0.0001mm未満の移動ピッチでは移動できません。");
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "警告");
+  EXPECT_DOUBLE_EQ(gDefineSettings.movingPitch, 0.5);
+  gLanguageEnglish = 1;
+  ScriptDialog(IDD_PITCH, {DialogClick(IDC_PITCH_MOVE_AUTO), DialogType(IDC_PITCH_MOVE_RATE, "0.0001"), DialogOk(),
+                           DialogCancel()});
+  EXPECT_EQ(ShowPitchDialog(nullptr), 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(RecordedMessageBoxes()[1].text, "A moving pitch below 0.0001 mm cannot be stepped.");
+  EXPECT_DOUBLE_EQ(gDefineSettings.movingPitch, 0.5);
+  EXPECT_DOUBLE_EQ(gDefineSettings.movingPitchFactor, 1.0);
+  gDefineSettings.autoMovingPitch = 0;  // the switch changed at its click
+  // The smallest pitch that steps is taken.
+  ScriptDialog(IDD_PITCH, {DialogType(IDC_PITCH_MOVE, "0.0001"), DialogOk()});
+  EXPECT_EQ(ShowPitchDialog(nullptr), 1);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_DOUBLE_EQ(gDefineSettings.movingPitch, 0.0001);
+}
+
 TEST_F(SettingsDialogTest, MovingAutoShowsThePitchTheRateGives) {
   gDefineSettings.autoMovingPitch = 0;
   ScriptDialog(IDD_PITCH, {DialogType(IDC_PITCH_WORK, "0.2"), DialogClick(IDC_PITCH_MOVE_AUTO),

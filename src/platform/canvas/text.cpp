@@ -90,9 +90,9 @@ FontLibrary& Fonts() {
   return fonts;
 }
 
-// The file name is all we keep: the match runs on a configuration of its own,
-// released afterwards, so that fontconfig's shared state (which the desktop's
-// toolkit may hold too) is left alone.
+// A configuration of its own, destroyed after the look-up: fontconfig's global
+// one belongs to the whole process (the desktop's toolkit keeps its caches in
+// use, and FcFini would then abort the program).
 std::string FindJapaneseFontFile() {
   std::string found;
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -111,7 +111,7 @@ std::string FindJapaneseFontFile() {
     }
     FcPatternDestroy(pattern);
   }
-  FcConfigDestroy(config);
+  FcConfigDestroy(config);  // the file name is all we keep
   return found;
 }
 

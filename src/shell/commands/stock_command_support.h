@@ -35,6 +35,10 @@ void AdoptStockPitch(double pitch);
 // caller takes the backup and places the control point. 1, or 0 with the
 // message given (a refused pitch, a grid too large).
 int BuildStockFromWorkBox(HWND hwnd);
+// The layers of a grid just allocated as every stock definition leaves them:
+// every height at the top, no paint, no block numbers, no marks, no recorded
+// points; the state a plain block.
+void FinishNewGrid();
 // 1 when the box's maximum exceeds its minimum on each axis; else the reversed
 // axis's message (X, then Y, then Z) and 0.
 int CheckBoxOrder(const double* box);

@@ -111,15 +111,6 @@ int AllocateNewStock(HWND hwnd, double x1, double y1, double bottom, double top,
   return 1;
 }
 
-void FinishNewGrid() {
-  gRecordedPoints.count = 0;
-  gStockGrid.markState = 0;
-  gStockGrid.state = STOCK_STATE_NONE;
-  FinishStockDefinition();
-  ClearBlockNumbers();
-  ClearAttributeLayers();
-}
-
 // The common end of both definitions.
 void FinishDefinedStock(HWND hwnd, int selectWorkOrigin) {
   FinishNewGrid();
@@ -159,6 +150,15 @@ int DefineStockFromWorkBox(HWND hwnd) {
 }
 
 }  // namespace
+
+void FinishNewGrid() {
+  gRecordedPoints.count = 0;
+  gStockGrid.markState = 0;
+  gStockGrid.state = STOCK_STATE_NONE;
+  FinishStockDefinition();
+  ClearBlockNumbers();
+  ClearAttributeLayers();
+}
 
 int BuildStockFromWorkBox(HWND hwnd) {
   if (!AllocateFromWorkBox(hwnd)) return 0;

@@ -61,6 +61,16 @@ int StorePitches(HWND dialog) {
                gLanguageEnglish ? "Warning" : "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return 0;
   }
+  // 0 leaves the moving pitch to the run's own default. With AUTO the rate
+  // gives it (the field shows it to three decimals only).
+  const double stepped = gDefineSettings.autoMovingPitch ? pitch * rate : moving;
+  if (stepped > 0.0 && !MovingPitchSteps(stepped)) {
+    std::string text = MovingPitchTooSmallText(gLanguageEnglish);
+    if (gLanguageEnglish) text[0] = 'A';  // a sentence of its own
+    text += gLanguageEnglish ? "." : "。";
+    MessageBox(dialog, text, gLanguageEnglish ? "Warning" : "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return 0;
+  }
   DefineSettings& d = gDefineSettings;
   d.autoPitchTarget = target;
   d.newStockPitch = pitch;

@@ -221,8 +221,8 @@ void OptionControlPoint(Scan& s) {
   gCommandLineControlPoint = 1;
 }
 
-// Pitches of zero or below would divide by zero in every cut: refused, so the
-// settings give theirs.
+// Pitches of zero or below would divide by zero in every cut, and a moving
+// pitch too small to step at never ends: refused, so the settings give theirs.
 void OptionPitch(Scan& s) {
   double v[2];
   if (!ReadValueList(s, 2, v)) return;
@@ -232,8 +232,11 @@ void OptionPitch(Scan& s) {
     Refuse("-P: the stock pitch must be above 0; the settings' pitch is used.",
            "-P: ワークピッチは0より大きくしてください。設定のピッチを使用します。");
   }
-  if (v[1] > 0) {
+  if (MovingPitchSteps(v[1])) {
     gDefineSettings.movingPitch = v[1];
+  } else if (v[1] > 0) {
+    Refuse("-P: " + MovingPitchTooSmallText(1) + "; the settings' pitch is used.",
+           "-P: " + MovingPitchTooSmallText(0) + "。設定のピッチを使用します。");
   } else {
     Refuse("-P: the moving pitch must be above 0; the settings' pitch is used.",
            "-P: 移動ピッチは0より大きくしてください。設定のピッチを使用します。");

@@ -64,6 +64,8 @@ void TellFailure(const std::string& english, const std::string& japanese) {
 void TellRefusals() {
   for (const CommandLineRefusal& r : gCommandLineRefusals) Tell(r.english, r.japanese);
   gCommandLineRefusals.clear();
+  for (const SettingsRefusal& r : gSettingsRefusals) Tell(r.english, r.japanese);
+  gSettingsRefusals.clear();
   // The magazine's size is known only once the settings are read.
   if (gInitialTool > gToolTable.maxMagazine) {
     Tell("-T: pot " + std::to_string(gInitialTool) + " lies beyond MAX MAGAZINE; no pot is selected.",

@@ -185,6 +185,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   SetUiIdealProcessor();
   TraceLifecycle("ReadSettings");
   ReadSettings();
+  // What the settings refused is told with the command line's refusals.
+  if (!gSettingsRefusals.empty()) gStartupActionsPending = 1;
   RemoveLeftoversOfEndedSaves();
   TraceLifecycle("ReadToolTable");
   ReadToolTable();
