@@ -51,15 +51,20 @@ namespace {
 
 void ReportModelMemory(const char* caption) { ShowStockMessage("Memory over!", "Memory over!", caption); }
 
+// A name without an extension is told by what the file holds.
+int UnnamedModelKind(const std::string& path) {
+  return HasNoExtension(path) ? StockFileKindFromContent(path) : STOCK_FILE_NONE;
+}
+
 int ModelFileKind(const std::string& path) {
-  if (path.size() < 3) return STOCK_FILE_NONE;
+  if (path.size() < 3) return UnnamedModelKind(path);
   const char* suffix = path.c_str() + path.size() - 3;
   if (strcasecmp(suffix, "DMF") == 0) return STOCK_FILE_DMF;
   if (strcasecmp(suffix, "STL") == 0) return STOCK_FILE_STL_ASCII;
   if (gLoaderModelService.matchesSuffix != nullptr)
     for (int slot = 0; slot < 3; ++slot)
       if (gLoaderModelService.matchesSuffix(slot, path)) return STOCK_FILE_LOADER_1 + slot;
-  return STOCK_FILE_NONE;
+  return UnnamedModelKind(path);
 }
 
 // The DMF model onto buffer: straight when it lies on the stock's lattice,

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -35,6 +36,12 @@
 #include "run/run_positions.h"
 #include "shell/input/main_mouse.h"
 #include "shell/shell_test_support.h"
+#include "shell/outside/shell_open.h"
+#include "platform/os/processes.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/startup/command_line_requests.h"
+#include "kernel/stock_grid.h"
+#include "stock/stock_file_kinds.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
@@ -303,6 +310,97 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   Then("check", [=, this] {
     EXPECT_EQ(gNcFilePath, chosen);
     EXPECT_FALSE(dialogTitle->isEmpty());
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// A person saves the stock under a name typed without an extension: the file
+// gets the extension of the type chosen (DMF), and a grid file named without
+// one loads as what it is, with no box.
+TEST_F(DesktopTest, ABareNameSavesWithTheTypesExtensionAndABareGridFileLoads) {
+  ThenWindowShownAndPainted();
+  // Types the path into the file dialog's name field and presses Enter.
+  auto typeInto = [this](const std::string& path) {
+    AnswerModal([path](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!name) return false;
+      name->clear();
+      QTest::keyClicks(name, QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+      return true;
+    });
+  };
+  auto boxes = std::make_shared<QStringList>();
+  Then("Work, Save, \"work\"", [=, this] {
+    StockGrid& g = gStockGrid;
+    g.heights[g.nx + 1] = static_cast<float>(g.topZ - 3.0);
+    g.state = STOCK_STATE_CUT;
+    typeInto(dir_ + "/work");
+    MenuAction(IDM_SAVE_STOCK)->trigger();
+    return true;
+  });
+  Then("saved", [this] { return std::filesystem::exists(dir_ + "/work.DMF"); });
+  Then("Work, Load, a grid file named \"bare\"", [=, this] {
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/work"));
+    std::filesystem::copy_file(dir_ + "/work.DMF", dir_ + "/bare");
+    StockGrid& g = gStockGrid;
+    g.heights[g.nx + 1] = static_cast<float>(g.topZ);
+    AnswerModal([boxes](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *boxes << box->text();
+      box->accept();
+      return true;
+    });
+    typeInto(dir_ + "/bare");
+    MenuAction(IDM_LOAD_STOCK)->trigger();
+    return true;
+  });
+  Then("loaded", [this] { return gStockFilePath == dir_ + "/bare"; });
+  Settle();
+  Then("as a grid file", [=] {
+    EXPECT_EQ(gStockFileKind, STOCK_FILE_DMF);
+    const StockGrid& g = gStockGrid;
+    EXPECT_FLOAT_EQ(g.heights[g.nx + 1], static_cast<float>(g.topZ - 3.0));
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Help > Go to Home Page opens the project's page, the installed help (no
+// address is built in), through the desktop's opener, with no box.
+TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
+  std::filesystem::create_directory(dir_ + "/HELP");
+  std::ofstream(dir_ + "/HELP/index.htm") << "<html><body>veskal</body></html>\n";
+  ThenWindowShownAndPainted();
+  auto boxes = std::make_shared<QStringList>();
+  Then("Help, Go to Home Page", [=, this] {
+    gShellOpenLaunches = 1;
+    SetLaunchRecording(1);  // the opener is asked, not started
+    ResetRecordedLaunches();
+    AnswerModal([boxes](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *boxes << box->text();
+      box->accept();
+      return true;
+    });
+    MenuAction(IDM_HOME_PAGE)->trigger();
+    return true;
+  });
+  Settle();
+  Then("opened", [=, this] {
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    const auto launches = RecordedLaunches();
+    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", "HELP/index.htm"}}));
+    SetLaunchRecording(0);
+    ResetRecordedLaunches();
+    gShellOpenLaunches = 0;
     return true;
   });
   ThenClose();
