@@ -1,6 +1,7 @@
 # Thin wrapper over CMake. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 BUILD_TEST  := build/test
+BUILD_TEST_REL := build/test-release
 BUILD_REL   := build/release
 BUILD_BENCH := build/bench
 BUILD_FUZZ  := build/fuzz
@@ -18,10 +19,17 @@ all: deps
 deps:
 	bash scripts/install-deps.sh
 
+# The suite under the sanitizers, then in the optimised build that users run,
+# then each test program once whole in shuffled order (the seed of the day,
+# or TEST_SEED).
 test: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DVESKAL_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD_TEST_REL) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_TEST_REL) -j $(JOBS)
+	cd $(BUILD_TEST_REL) && ctest --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/shuffled-tests.sh $(BUILD_TEST)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DVESKAL_TESTS=OFF -DVESKAL_BENCH=ON

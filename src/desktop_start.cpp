@@ -45,7 +45,10 @@ BOOL DesktopFileDialog(OPENFILENAME* request, int save, const std::map<int, std:
   if (std::string named = TextOf(controlTexts, FILE_DIALOG_NAME_EDIT); !named.empty()) chooser.name = named;
   chooser.filters = FilterPairs(request->filter);
   chooser.filterIndex = request->filterIndex > 0 ? request->filterIndex : 1;
-  chooser.defaultSuffix = request->defaultExtension;
+  if (request->defaultExtension != nullptr) {
+    chooser.defaultSuffix = request->defaultExtension;
+    chooser.filterSuffix = true;
+  }
   chooser.mustExist = (request->flags & OFN_FILEMUSTEXIST) != 0;
   chooser.confirmOverwrite = (request->flags & OFN_OVERWRITEPROMPT) != 0;
   chooser.acceptText = TextOf(controlTexts, IDOK);

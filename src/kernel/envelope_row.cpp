@@ -205,11 +205,13 @@ template <bool Lines>
 }
 
 #define VESKAL_MASKED [[gnu::target("avx512f,avx512bw,avx512vl")]]
-// The compiler's own headers leave the unused lanes of some conversions
-// undefined on purpose, which its flow analysis takes for a read of an
-// uninitialised value.
+// GCC's own headers leave the unused lanes of some conversions undefined on
+// purpose, which its flow analysis takes for a read of an uninitialised value
+// (clang has no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // What a masked pass keeps for its run of nodes: the lowering's constants
 // in every lane, and what it found so far.
@@ -367,7 +369,9 @@ inline __mmask16 BlockLanes(int count, int k) {
     }
     return lower.Finish(from, to);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // The lowering the plain cuts below take: LowerRowSpan compiled for their
 // instruction set, or LowerSpanMasked.

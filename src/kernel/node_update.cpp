@@ -932,7 +932,7 @@ struct BandCut {
     }
 
     // Rows firstRow, firstRow + step, ... up to lastRow, summed up row by row.
-    void CutSpacedRows(int step, RowsCutSummary& out) {
+    void CutSpacedRows(int step, RowsCutSummary& into) {
         // Stored once: the run thread reads the summaries of positions before.
         RowsCutSummary summary;
         for (j = firstRow; j <= lastRow; j += step) {
@@ -949,7 +949,7 @@ struct BandCut {
         }
         summary.codeMask = static_cast<uint8_t>(codeMask);
         summary.removed = static_cast<int8_t>(removed);
-        out = summary;
+        into = summary;
         Finish();
     }
 };

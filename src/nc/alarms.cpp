@@ -66,6 +66,8 @@ AlarmText PlainAlarmText(int code) {
               "位置エラー - 工具がストックの高さの範囲を超えています!"};
     case ALARM_INCH_UNITS:
       return {"G20 - Inch programs are not supported!", "G20 - インチ指令のプログラムには対応していません!"};
+    case ALARM_FEED_PER_REVOLUTION:
+      return {"G95 - Feed per revolution is not supported!", "G95 - 回転当たり送りには対応していません!"};
     default: return {nullptr, nullptr};
   }
 }
@@ -107,6 +109,12 @@ std::string FormatAlarmMessage(int code, int logForm) {
                      : Printf("%d文字目 - 小数点重複!", r.errorColumn);
     case ALARM_INVALID_WORD:
       return english ? AtColumn(r, "Invalid Word!") : AtColumnJapanese(r, "不正ワード検出!");
+    case ALARM_CORNER_WORD:
+      if (r.errorChar == 'C')
+        return english ? Printf("%d\",C\" - Chamfering (,C) is not supported!", r.errorColumn)
+                       : Printf("%d文字目\",C\" - 面取り(,C)には対応していません!", r.errorColumn);
+      return english ? Printf("%d\",R\" - Corner rounding (,R) is not supported!", r.errorColumn)
+                     : Printf("%d文字目\",R\" - コーナR(,R)には対応していません!", r.errorColumn);
     case ALARM_SUBPROGRAM_NOT_FOUND:
       return english ? Printf("Sub Program(%s) is Not Found !", r.errorName)
                      : Printf("サブプログラム(%s)が見つかりません!", r.errorName);

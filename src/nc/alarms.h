@@ -38,6 +38,8 @@ enum AlarmCode : int {
   ALARM_NURBS_KNOTS = 112,
   ALARM_OFFSET_RANGE = 113,
   ALARM_POSITION_RANGE = 114,
+  ALARM_FEED_PER_REVOLUTION = 115,
+  ALARM_CORNER_WORD = 116,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC

@@ -6,6 +6,7 @@
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
+#include "nc/cutter_compensation.h"
 #include "nc/nc_state.h"
 
 namespace {
@@ -125,21 +126,26 @@ void MeasureArcFromCentre(int32_t direction) {
     b.endDirection[f] = b.endDirection[s] = 0.0;
   }
   b.arcCross = b.startDirection[f] * b.endDirection[s] - b.startDirection[s] * b.endDirection[f];
+  b.arcAngle = ArcBlockSweptAngle(b, direction);
+  b.arcLength = (r1 + r2) * b.arcAngle * 0.5;
+}
 
-  double a;
-  if (SamePlanePoint(b, f, s)) {
-    a = kTwoPi;
-  } else if (r1 == 0.0 || r2 == 0.0) {
-    a = 0.0;  // start or end on the centre: no arc to sweep
-  } else {
-    double c = b.startDirection[f] * b.endDirection[f] + b.startDirection[s] * b.endDirection[s];
-    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
-    a = std::acos(c);
-    if ((direction == MOTION_CW_ARC && b.arcCross > 0.0) ||
-        (direction == MOTION_CCW_ARC && b.arcCross < 0.0))
-      a = kTwoPi - a;
-    if (a == 0.0) a = kTwoPi;
-  }
-  b.arcAngle = a;
-  b.arcLength = (r1 + r2) * a * 0.5;
+double ArcBlockSweptAngle(const NcBlock& b, int32_t motion) {
+  const int f = gPlaneAxes.first;
+  const int s = gPlaneAxes.second;
+  // From the start round to it: so also where rounding leaves the cosine of a
+  // direction with itself short of 1.
+  if (SamePlanePoint(b, f, s)) return kTwoPi;
+  if (b.startRadius == 0.0 || b.endRadius == 0.0) return 0.0;  // an end on the centre: no arc to sweep
+  const double cosine = b.startDirection[f] * b.endDirection[f] + b.startDirection[s] * b.endDirection[s];
+  const double cross = b.startDirection[f] * b.endDirection[s] - b.startDirection[s] * b.endDirection[f];
+  return ArcSweptAngle(cosine, cross, motion, ArcClosure::kWholeTurn);
+}
+
+void MeasureArcBetweenEnds() {
+  NcBlock& b = gNcBlock;
+  DirectionFromCentre(b.arcCentre, b.previousWords, b.startDirection, b.startRadius);
+  DirectionFromCentre(b.arcCentre, b.words, b.endDirection, b.endRadius);
+  b.arcAngle = ArcBlockSweptAngle(b, b.motion);
+  b.arcLength = (b.startRadius + b.endRadius) * b.arcAngle * 0.5;
 }

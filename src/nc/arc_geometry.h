@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+struct NcBlock;
+
 // After a line of the HEIDENHAIN dialect with I/J words: those words (absolute,
 // or relative to the start under G91) become the circle centre for this and the
 // following arcs.
@@ -17,6 +19,17 @@ void CompleteArcGeometry();
 // The common end of arc completion, from arcCentre and startDirection (centre to
 // start, not yet unit) in gNcBlock: end direction, both radii, the tolerance
 // check, angle (direction, a motion code, decides its sense) and length.
-// A radius of 0 leaves that direction 0; the arc then sweeps nothing unless
-// start and end coincide (a full circle).
+// A radius of 0 leaves that direction 0.
 void MeasureArcFromCentre(int32_t direction);
+
+// The angle an arc block sweeps (ArcSweptAngle of nc/motion.h, once round where
+// the end direction meets the start's) from its unit directions and radii, in
+// the working plane: a full turn where it ends at its start, nothing where its
+// start or its end lies on the centre.
+double ArcBlockSweptAngle(const NcBlock& b, int32_t motion);
+
+// An arc block whose centre, start (previousWords) and end (words) are set, as
+// the corner arcs of radius compensation are made: unit directions and radii
+// from the centre to both ends, swept angle and length, in gNcBlock; no
+// tolerance check (both ends lie on the corner's circle).
+void MeasureArcBetweenEnds();

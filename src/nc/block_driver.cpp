@@ -9,6 +9,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/offset_memory.h"
 #include "definitions/plugin_tables.h"
+#include "nc/arc_geometry.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/check_pass.h"
@@ -26,8 +27,6 @@ int32_t gRefReturnPhase = 0;
 namespace {
 
 int32_t ToolAxis() { return gPlaneAxes.normal; }
-
-bool IsArc(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 void TakeBlockNumber() {
   NcReaderState& r = gNcReader;
@@ -111,37 +110,8 @@ void HandOutAxisMove() {
 
 // Centre, directions, radii, angle and length of a pending arc point.
 void ComputePendingArcData() {
-  NcBlock& b = gNcBlock;
-  const int32_t f = gPlaneAxes.first, s = gPlaneAxes.second;
-  for (int a = 0; a < 3; ++a) {
-    b.arcCentre[a] = gNcPendingMoves.pointArcCentre[a];
-    b.startDirection[a] = b.endDirection[a] = 0.0;
-  }
-  b.startDirection[f] = b.previousWords[f] - b.arcCentre[f];
-  b.startDirection[s] = b.previousWords[s] - b.arcCentre[s];
-  b.endDirection[f] = b.words[f] - b.arcCentre[f];
-  b.endDirection[s] = b.words[s] - b.arcCentre[s];
-  b.startRadius = std::hypot(b.startDirection[f], b.startDirection[s]);
-  b.endRadius = std::hypot(b.endDirection[f], b.endDirection[s]);
-  // A corner of zero radius has no direction; it sweeps nothing.
-  if (b.startRadius > 0.0) {
-    b.startDirection[f] /= b.startRadius;
-    b.startDirection[s] /= b.startRadius;
-  }
-  if (b.endRadius > 0.0) {
-    b.endDirection[f] /= b.endRadius;
-    b.endDirection[s] /= b.endRadius;
-  }
-  const double dot = std::clamp(
-      b.startDirection[f] * b.endDirection[f] + b.startDirection[s] * b.endDirection[s], -1.0, 1.0);
-  double angle = std::acos(dot);
-  const double cross =
-      b.startDirection[f] * b.endDirection[s] - b.startDirection[s] * b.endDirection[f];
-  if ((b.motion == MOTION_CW_ARC && cross > 0.0) || (b.motion == MOTION_CCW_ARC && cross < 0.0))
-    angle = 2.0 * M_PI - angle;
-  if (angle == 0.0) angle = 2.0 * M_PI;
-  b.arcAngle = angle;
-  b.arcLength = (b.startRadius + b.endRadius) * angle * 0.5;
+  for (int a = 0; a < 3; ++a) gNcBlock.arcCentre[a] = gNcPendingMoves.pointArcCentre[a];
+  MeasureArcBetweenEnds();
 }
 
 void HandOutPendingPoint() {

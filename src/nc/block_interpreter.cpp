@@ -21,6 +21,7 @@
 #include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
+#include "nc/reading_warnings.h"
 #include "platform/os/text_file.h"
 
 bool IsNormalDialect() { return gController.dialect == DIALECT_STANDARD; }
@@ -104,6 +105,13 @@ bool IsKnownDecimalGCode(int32_t g, const std::string& fraction) {
 // them, and read as millimetres every position would be wrong.
 void RaiseInchUnitsError(NcLineWords& w) {
   if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_INCH_UNITS;
+  w.ended = 1;
+}
+
+// Feed per revolution cannot be run: F would be read as millimetres per minute
+// and every feed and machining time would be wrong.
+void RaiseFeedPerRevolutionError(NcLineWords& w) {
+  if (gNcReader.errorCode == NC_ERROR_NONE) gNcReader.errorCode = NC_ERROR_FEED_PER_REVOLUTION;
   w.ended = 1;
 }
 
@@ -200,6 +208,7 @@ void ReadGWord(NcLineWords& w) {
       m.cycleR = 0.0;
       break;
     case 90: case 91: m.incremental = g - 90; break;
+    case 95: RaiseFeedPerRevolutionError(w); break;
     case 98: case 99: m.returnToInitial = g == 98 ? 1 : 0; break;
     case 132: ReadNurbs(w, 'Q'); break;
     default:
@@ -389,14 +398,27 @@ bool IsOWordStatement(const char* at) {
   return false;
 }
 
-void RaiseInvalidWord(NcLineWords& w) {
+// The NC error of the word at the cursor, with its column and letter.
+void RaiseWordError(NcLineWords& w, int32_t error) {
   NcReaderState& r = gNcReader;
   if (r.errorCode == NC_ERROR_NONE) {
-    r.errorCode = NC_ERROR_INVALID_WORD;
+    r.errorCode = error;
     r.errorColumn = w.cursor + 1;
     r.errorChar = w.line[w.cursor];
   }
   w.ended = 1;
+}
+
+void RaiseInvalidWord(NcLineWords& w) { RaiseWordError(w, NC_ERROR_INVALID_WORD); }
+
+// ",R" (corner rounding) and ",C" (chamfer) after a move's words: the
+// interpreter makes neither corner, and would read the R as a radius.
+bool IsCornerWord(const NcLineWords& w) {
+  const char c = w.line[w.cursor];
+  if (c != 'R' && c != 'C') return false;
+  int32_t j = w.cursor;
+  while (j > 0 && (w.line[j - 1] == ' ' || w.line[j - 1] == '\t')) --j;
+  return j > 0 && w.line[j - 1] == ',';
 }
 
 void ReadOWord(NcLineWords& w) {
@@ -413,6 +435,10 @@ int AxisOfLetter(const char* letters, char c) {
 
 void ReadWord(NcLineWords& w) {
   const char c = w.line[w.cursor];
+  if (c >= 'A' && c <= 'Z') {
+    if (IsCornerWord(w)) return RaiseWordError(w, NC_ERROR_CORNER_WORD);
+    if (w.semicolonEnd > 0 && w.cursor >= w.semicolonEnd) NoteReadingWarning(NC_WARNING_WORDS_AFTER_SEMICOLON);
+  }
   if (c == 'G') return ReadGWord(w);
   if (c == 'T') return ReadTWord(w);
   if (c == 'M') return ReadMWord(w);
@@ -449,6 +475,28 @@ void ReadWord(NcLineWords& w) {
   ++w.cursor;
 }
 
+// Where the line's first ";" outside comments stands.
+void FindSemicolon(NcLineWords& w) {
+  bool inComment = false;
+  for (int32_t i = 0; i < w.length && w.semicolonEnd == 0; ++i) {
+    const char c = w.line[i];
+    if (inComment) {
+      inComment = c != ')';
+    } else if (c == '(') {
+      inComment = true;
+    } else if (c == ';') {
+      w.semicolonEnd = i + 1;
+    }
+  }
+}
+
+// A position from the line, or a move it commands: the program moves.
+void NoteMoveRead() {
+  const NcBlock& b = gNcBlock;
+  if (b.moveGiven || !SameWords() || b.motion == MOTION_NURBS || (IsArc(b.motion) && b.arcLength > 0.0))
+    gNcReadingWarnings.moveRead = 1;
+}
+
 void StartLine() {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
@@ -471,7 +519,7 @@ void FinishLine(const NcLineWords& w) {
   NcModalState& m = gNcModal;
   if (w.g68Read) FinishRotation();
   if (IsHeidenhainDialect() && m.ijkGiven == 1) TakeHeidenhainCircleCentre();
-  if (b.motion == MOTION_CW_ARC || b.motion == MOTION_CCW_ARC) CompleteArcGeometry();
+  if (IsArc(b.motion)) CompleteArcGeometry();
   if (IsHeidenhainDialect() && m.ijkGiven > 0 && b.motion < 2) b.arcLength = 0.0;
   m.g10L = 0;
   m.g10Pending = 0;
@@ -485,21 +533,28 @@ void FinishLine(const NcLineWords& w) {
     gNcReader.errorCode = NC_ERROR_ZERO_FEED;
 }
 
+// Words that cannot be read end the line unfinished: what follows them, and
+// what the line would make of them, is unknown.
+bool StopsTheLine(int32_t error) { return error == NC_ERROR_INVALID_WORD || error == NC_ERROR_CORNER_WORD; }
+
 }  // namespace
 
 void InterpretNcBlock(const char* line) {
   if (gReaderPluginIndex >= 0) {
     AdoptPluginPathRecord();
+    if (gNcPluginPath.motion < NC_PLUGIN_TOOL_CHANGE) gNcReadingWarnings.moveRead = 1;
     return;
   }
   StartLine();
   NcLineWords w{};
   w.line = line;
   w.length = static_cast<int32_t>(std::strlen(line));
+  FindSemicolon(w);
   // A word that cannot be read ends the line: what follows it is unknown.
-  while (!w.ended && w.cursor < w.length - 1 && gNcReader.errorCode != NC_ERROR_INVALID_WORD) ReadWord(w);
-  if (gNcReader.errorCode == NC_ERROR_INVALID_WORD) return;
+  while (!w.ended && w.cursor < w.length - 1 && !StopsTheLine(gNcReader.errorCode)) ReadWord(w);
+  if (StopsTheLine(gNcReader.errorCode)) return;
   FinishLine(w);
+  NoteMoveRead();
 }
 
 void ReadNextMotionBlock() {

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsArc(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 // The rotation levels in force, highest first, applied to point.
 void RotateThroughLevels(double point[3]) {
   const NcModalState& m = gNcModal;

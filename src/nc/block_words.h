@@ -14,6 +14,7 @@ struct NcLineWords {
   int32_t ended;         // no further word of the line is read
   int32_t g68Read;
   int32_t ospG16HRead;
+  int32_t semicolonEnd;  // 1 + the index of the line's first ";" outside comments, 0 when none
 };
 
 // block_interpreter.cpp

@@ -149,13 +149,13 @@ void AppendArcEnvelopePoints(int32_t direction, const double start[3], const dou
   const double v[2] = {end[f] - centre[f], end[s] - centre[s]};
   const double c = (1.0 / radius) * (u[0] * v[0] + u[1] * v[1]) * (1.0 / radius);
   const double cross = u[0] * v[1] - u[1] * v[0];
-  if (c >= 1.0) {
+  // Elements that meet straight on have no corner to go round.
+  const double angle = ArcSweptAngle(c, cross, direction, ArcClosure::kNoTurn);
+  if (angle == 0.0) {
     append(end);
     return;
   }
   const bool cw = direction == MOTION_CW_ARC;
-  double angle = std::acos(std::max(c, -1.0));
-  if ((!cw && cross < 0.0) || (cw && cross > 0.0)) angle = 2.0 * M_PI - angle;
   double t1[2], t2[2];
   if (cw) {
     t1[0] = u[1]; t1[1] = -u[0];

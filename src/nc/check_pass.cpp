@@ -37,7 +37,6 @@ namespace {
 
 // Canned cycles whose bottom dwell counts as feed time.
 bool IsDwellCycle(int cycle) { return cycle == 76 || cycle == 82 || cycle == 88 || cycle == 89; }
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 bool CheckData() { return gNcReader.checkMode == CHECK_MODE_DATA; }
 
 NcRunStatistics& S() { return gNcStats; }

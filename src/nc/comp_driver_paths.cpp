@@ -27,8 +27,6 @@ constexpr int32_t kCancelRequested = 2;
 constexpr int ONLY_G40_OFFSET = 1;
 constexpr int ONLY_G40_RESET = 2;
 
-bool IsArc(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 void TakeBlockNumber() {
   NcReaderState& r = gNcReader;
   r.blockNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];

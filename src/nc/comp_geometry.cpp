@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
-
-bool IsArcMotion(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 bool OnElement(double t) { return t >= 0.0 && t <= 1.0; }
 
 void CopyBlockInto(NcBlockSnapshot& s) {
@@ -115,7 +111,7 @@ void OffsetArc(int32_t mode, double r) {
 // block in the plane.
 void TravelDirection(const NcBlockSnapshot& s, bool atEnd, double d[2]) {
   const int32_t f = gPlaneAxes.first, sec = gPlaneAxes.second;
-  if (!IsArcMotion(s.motion)) {
+  if (!IsArc(s.motion)) {
     d[0] = s.words[f] - s.previousWords[f];
     d[1] = s.words[sec] - s.previousWords[sec];
     return;
@@ -131,14 +127,10 @@ void TravelDirection(const NcBlockSnapshot& s, bool atEnd, double d[2]) {
 }
 
 // The angle swept from the arc's start to the direction (px, py) from its
-// centre, over the arc's own sweep; an angle of exactly 0 counts as a turn.
+// centre, its cosine taken over the element's radius; the start's own direction
+// counts as a whole turn.
 double AngleFrom(double sx, double sy, double px, double py, double r2, int32_t motion) {
-  const double c = std::clamp((sx * px + sy * py) / r2, -1.0, 1.0);
-  if (c == 1.0) return kTwoPi;
-  double angle = std::acos(c);
-  const double z = sx * py - sy * px;
-  if ((z > 0.0 && motion == MOTION_CW_ARC) || (z < 0.0 && motion != MOTION_CW_ARC)) angle = kTwoPi - angle;
-  return angle;
+  return ArcSweptAngle((sx * px + sy * py) / r2, sx * py - sy * px, motion, ArcClosure::kWholeTurn);
 }
 
 // The parameter of the point (pf, ps) along the arc element.
@@ -206,7 +198,7 @@ void ComputeCutterCompOffset(int32_t mode) {
   NcBlockSnapshot& o = gNcLookAhead.offsetNewest;
   CopyBlockInto(o);
   const double r = gNcModal.compRadius;
-  if (IsArcMotion(gNcBlock.motion)) OffsetArc(mode, r);
+  if (IsArc(gNcBlock.motion)) OffsetArc(mode, r);
   else OffsetLine(mode, r);
 }
 
@@ -307,7 +299,7 @@ void IntersectOffsetArcs(const OffsetElement& e1, const OffsetElement& e2, int32
 
 void IntersectOffsetElements(const OffsetElement& e1, const OffsetElement& e2, int32_t f, int32_t s,
                              OffsetIntersection& out) {
-  const bool line1 = !IsArcMotion(e1.motion), line2 = !IsArcMotion(e2.motion);
+  const bool line1 = !IsArc(e1.motion), line2 = !IsArc(e2.motion);
   if (line1 && line2) IntersectOffsetLines(e1, e2, f, s, out);
   else if (line1) IntersectOffsetLineArc(e1, e2, 1, f, s, out);
   else if (line2) IntersectOffsetLineArc(e2, e1, 0, f, s, out);

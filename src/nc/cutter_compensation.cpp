@@ -22,8 +22,6 @@ void Copy3(double* to, const double* from) {
   for (int a = 0; a < 3; ++a) to[a] = from[a];
 }
 
-bool IsArcMotion(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 bool RotationInForce() { return gNcModal.rotationLevels > 0; }
 
 int32_t LevelLineNumber() {
@@ -183,7 +181,7 @@ int JoinInsideCorner() {
   RestoreLookAheadBlock();
   if (!meetInPlane && cut.count == 1 && cut.error == INTERSECT_OK) {
     Copy3(newStart, cut.points2[0]);
-    if (IsArcMotion(la.previous.motion)) {
+    if (IsArc(la.previous.motion)) {
       const double keep = 1.0 - cut.t2[0];
       la.offsetPrevious.arcLength *= keep;
       la.previous.arcAngle *= keep;
@@ -191,7 +189,7 @@ int JoinInsideCorner() {
                           la.offsetPrevious.startRadius);
     }
     Copy3(b.words, cut.points1[0]);
-    if (IsArcMotion(b.motion)) {
+    if (IsArc(b.motion)) {
       b.arcLength = la.offsetOlder.arcLength * cut.t1[0];
       b.arcAngle = la.older.arcAngle * cut.t1[0];
       DirectionFromCentre(b.arcCentre, b.words, b.endDirection, b.endRadius);

@@ -10,6 +10,7 @@
 #include "nc/display_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_state.h"
+#include "nc/reading_warnings.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int ResetInterpreterState() {
   m.cycleCode = 80;
 
   ClearRunAlarmState();
+  ClearReadingWarnings();
   ClearPendingMoves();
   ClearLookAheadForRun();
 

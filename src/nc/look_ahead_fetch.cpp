@@ -8,6 +8,7 @@
 #include "definitions/plugin_tables.h"
 #include "kernel/program_flags.h"
 #include "nc/block_driver.h"
+#include "nc/arc_geometry.h"
 #include "nc/block_interpreter.h"
 #include "nc/canned_cycles.h"
 #include "nc/comp_geometry.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int ONLY_G40_OFFSET = 1;
 constexpr int ONLY_G40_RESET = 2;
-
-bool IsArc(int32_t motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 void MarkArc() {
   if (IsArc(gNcBlock.motion)) gNcModal.arcSeen = 1;
@@ -385,25 +384,13 @@ void PopQueuedSegment() {
   }
   ++la.queuePosition;
   if (IsArc(b.motion)) {
-    const int32_t f = gPlaneAxes.first, s = gPlaneAxes.second;
     // The arc starts where the element before it ended, not at the words of
     // a line interpreted meanwhile.
     for (int a = 0; a < 3; ++a) {
       b.arcCentre[a] = la.queueArcCentre[a];
       b.previousWords[a] = la.queueArcStart[a];
     }
-    DirectionFromCentre(b.arcCentre, b.previousWords, b.startDirection, b.startRadius);
-    DirectionFromCentre(b.arcCentre, b.words, b.endDirection, b.endRadius);
-    const double dot = std::clamp(
-        b.startDirection[f] * b.endDirection[f] + b.startDirection[s] * b.endDirection[s], -1.0, 1.0);
-    double angle = std::acos(dot);
-    const double cross =
-        b.startDirection[f] * b.endDirection[s] - b.startDirection[s] * b.endDirection[f];
-    if ((b.motion == MOTION_CW_ARC && cross > 0.0) || (b.motion == MOTION_CCW_ARC && cross < 0.0))
-      angle = 2.0 * M_PI - angle;
-    if (angle == 0.0) angle = 2.0 * M_PI;
-    b.arcAngle = angle;
-    b.arcLength = (b.startRadius + b.endRadius) * angle * 0.5;
+    MeasureArcBetweenEnds();
     gNcModal.arcSeen = 1;
   }
   if (la.queuePosition >= la.queueCount) {

@@ -17,6 +17,7 @@
 #include "platform/os/text_file.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
+#include "nc/reading_warnings.h"
 #include "kernel/program_flags.h"
 
 namespace {
@@ -188,6 +189,21 @@ int32_t ReadNcLinePiece(std::FILE* file, char* buffer) {
   }
   return static_cast<int32_t>(std::strlen(buffer));
 }
+
+namespace {
+
+// A CR anywhere but right before the final line feed: the program's lines end
+// in CR alone, and this piece holds several of them.
+void NoteCarriageReturnInLine(const char* line) {
+  for (const char* cr = std::strchr(line, '\r'); cr != nullptr; cr = std::strchr(cr + 1, '\r')) {
+    if (cr[1] != '\n' && cr[1] != '\0') {
+      NoteReadingWarning(NC_WARNING_CR_WITHOUT_LF);
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 void NormaliseNcLineEnd(char* line) {
   std::size_t n = strnlen(line, NC_LINE_CAPACITY - 1);
@@ -375,6 +391,7 @@ int ReadNextNcLine() {
     }
     if (gController.blockSkipEnabled && IsOptionalBlockSkipped()) continue;
     NormaliseNcLineEnd(r.lineText);
+    NoteCarriageReturnInLine(r.lineText);
     return 1;
   }
 }

@@ -10,15 +10,7 @@
 #include <memory>
 
 #include "definitions/offset_memory.h"
-
-// Motion codes of gNcBlock.motion.
-enum : int32_t {
-  MOTION_RAPID = 0,     // G00
-  MOTION_LINEAR = 1,    // G01
-  MOTION_CW_ARC = 2,    // G02 (clockwise when the plane code is positive)
-  MOTION_CCW_ARC = 3,   // G03
-  MOTION_NURBS = 132,   // G06.2, G132
-};
+#include "nc/motion.h"  // the motion codes of gNcBlock.motion
 
 // Read states of gNcReader.readState; run loops stop at NC_READ_END or above.
 enum : int32_t {
@@ -45,6 +37,8 @@ enum : int32_t {
   NC_ERROR_OFFSET_RANGE = 13,         // a tool offset beyond the float range of the memories
   NC_ERROR_POSITION_RANGE = 14,       // a tool tip beyond the float range of the grid's heights, or any
                                       // point beyond double range in machine coordinates
+  NC_ERROR_FEED_PER_REVOLUTION = 15,  // G95: feeds per revolution cannot be run
+  NC_ERROR_CORNER_WORD = 16,          // ",R" or ",C": corner rounding and chamfers are not made
 };
 
 // gCode of a decimal G code the interpreter does not know (G91.1): no code.

@@ -7,6 +7,7 @@
 #include "definitions/controller_table.h"
 #include "definitions/tool_table.h"
 #include "nc/nc_state.h"
+#include "nc/reading_warnings.h"
 
 namespace {
 
@@ -94,13 +95,29 @@ bool IsReadableNumberText(const NumberText& t) {
   return true;
 }
 
-// The NC error of a word the readers cannot take, at the column of its letter.
+// Digits before anything else but blanks and a sign: the text holds a number.
+bool StartsWithNumber(const NumberText& t) {
+  int32_t i = 0;
+  while (i < t.length && IsLeadingBlank(t.text[i])) ++i;
+  if (i < t.length && (t.text[i] == '+' || t.text[i] == '-')) ++i;
+  for (; i < t.length && ((t.text[i] >= '0' && t.text[i] <= '9') || t.text[i] == '.'); ++i)
+    if (t.text[i] != '.') return true;
+  return false;
+}
+
+// The NC error of a word the readers cannot take, at the column of its letter;
+// a letter without a number is read as 0 and its line named.
 void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
   NcReaderState& r = gNcReader;
-  if (r.errorCode != NC_ERROR_NONE || IsReadableNumberText(t)) return;
-  r.errorCode = NC_ERROR_INVALID_WORD;
-  r.errorColumn = cursor;
-  r.errorChar = cursor > 0 ? line[cursor - 1] : line[0];
+  if (!IsReadableNumberText(t)) {
+    if (r.errorCode == NC_ERROR_NONE) {
+      r.errorCode = NC_ERROR_INVALID_WORD;
+      r.errorColumn = cursor;
+      r.errorChar = cursor > 0 ? line[cursor - 1] : line[0];
+    }
+    return;
+  }
+  if (!StartsWithNumber(t)) NoteReadingWarning(NC_WARNING_LETTER_WITHOUT_NUMBER);
 }
 
 NumberText ReadNumberText(int32_t cursor, const char* line) {
@@ -208,9 +225,12 @@ void ParseNumberedParameterWord(int32_t& cursor, const char* line) {
 }
 
 QuietWordErrors::QuietWordErrors()
-    : code_(gNcReader.errorCode), column_(gNcReader.errorColumn), character_(gNcReader.errorChar) {}
+    : code_(gNcReader.errorCode), column_(gNcReader.errorColumn), character_(gNcReader.errorChar) {
+  ++gNcReadingWarnings.quiet;
+}
 
 QuietWordErrors::~QuietWordErrors() {
+  --gNcReadingWarnings.quiet;
   gNcReader.errorCode = code_;
   gNcReader.errorColumn = column_;
   gNcReader.errorChar = character_;

@@ -5,16 +5,18 @@
 // The number ends at the first letter, "(" or line feed at or after the cursor
 // (or at the end of the line); of that text at most NC_NUMBER_TEXT_MAX characters
 // are read, a longer text is cut there. Texts with a decimal point anywhere in
-// them are taken as written; a text that holds no number reads as 0. A text
-// that is no number at all (a variable, an expression, a name) sets the NC
-// error of an invalid word with the column of its letter.
+// them are taken as written; a text that holds no number reads as 0, and names
+// the line with the warning of a letter without a number. A text that is no
+// number at all (a variable, an expression, a name) sets the NC error of an
+// invalid word with the column of its letter.
 #pragma once
 #include <cstdint>
 
 constexpr int NC_NUMBER_TEXT_MAX = 79;
 
-// Keeps the NC error as it was for its lifetime: for scans of a line that
-// read words without interpreting it (the stop check, the program store).
+// Keeps the NC error as it was, and names no line with a reading warning, for
+// its lifetime: for scans of a line that read words without interpreting it
+// (the stop check, the program store).
 class QuietWordErrors {
  public:
   QuietWordErrors();

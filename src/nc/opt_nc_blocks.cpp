@@ -73,8 +73,6 @@ void WriteFeedWord() {
   W().lastFeedWritten = W().pendingFeed;
 }
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 // The escape height over the highest stock under the chain, as a program Z in
 // increments; false when no stock lies under it and no lift is needed.
 bool EscapeHeight(int32_t* z) {

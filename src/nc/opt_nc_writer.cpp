@@ -71,8 +71,6 @@ void CloseOutput(ReplacementFile& file, std::string& path) {
   path.clear();
 }
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 int32_t ProgrammedFeed() { return TruncateToInt(gNcBlock.feed); }
 int32_t MaxMachineFeed() {
   const float* f = gMachine.maxFeedrate;

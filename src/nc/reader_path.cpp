@@ -25,7 +25,7 @@ void AdoptPluginPathRecord() {
   }
   gNcModal.plane = r.plane;
   b.feed = r.feed;
-  if (r.motion != MOTION_CW_ARC && r.motion != MOTION_CCW_ARC) return;
+  if (!IsArc(r.motion)) return;
   SetPlaneAxes();
   const int f = gPlaneAxes.first;
   const int s = gPlaneAxes.second;

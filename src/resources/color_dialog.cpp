@@ -14,7 +14,7 @@ struct RowText {
 
 constexpr int kLeft = 12, kRight = 129;
 // The Japanese texts of six buttons end in a full-width space, as the dialog has always shown them.
-const RowText kRows[kColorEditCount] = {
+const RowText kRows[kColorDialogRowCount] = {
     {{0, 1023, 1027}, kLeft, 7, "← 被切削材(&W)", "<- Work(&W)"},
     {{1, 1020, 1030}, kLeft, 23, "← ペン１(&1)", "<- Pen1(&1)"},
     {{2, 1021, 1031}, kLeft, 39, "← ペン２(&2)", "<- Pen2(&2)"},
@@ -58,7 +58,7 @@ DialogTemplate MakeColorSettings() {
 }
 }  // namespace
 
-const ColorDialogRow kColorDialogRows[kColorEditCount] = {
+const ColorDialogRow kColorDialogRows[kColorDialogRowCount] = {
     kRows[0].row,  kRows[1].row,  kRows[2].row,  kRows[3].row,  kRows[4].row,  kRows[5].row,
     kRows[6].row,  kRows[7].row,  kRows[8].row,  kRows[9].row,  kRows[10].row, kRows[11].row,
     kRows[12].row, kRows[13].row, kRows[14].row, kRows[15].row, kRows[16].row, kRows[17].row,

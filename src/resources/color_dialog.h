@@ -1,7 +1,6 @@
 // Dialog 218, the colour table: a swatch and a button per editable colour in
 // two columns, the tool-top mode check box, OK and Cancel.
 #pragma once
-#include "definitions/color_table.h"
 #include "platform/window/dialog.h"
 
 constexpr int IDD_COLOR_SETTINGS = 218;
@@ -13,7 +12,10 @@ struct ColorDialogRow {
   int buttonId;
   int swatchId;
 };
-extern const ColorDialogRow kColorDialogRows[kColorEditCount];
+// A row for each slot of the colour table's edit table (kColorEditCount of
+// definitions/color_table.h; the dialog's procedure checks that the two agree).
+constexpr int kColorDialogRowCount = 24;
+extern const ColorDialogRow kColorDialogRows[kColorDialogRowCount];
 constexpr int kToolTopColorSlot = 13;
 
 extern const DialogTemplate kColorSettingsDialog;

@@ -62,7 +62,7 @@ std::vector<MenuEntry> BuildResource() {
                    Greyed("指令点パス表示(&E)", IDM_RUN_COMMAND_POINT_PATH),
                    Separator(),
                    Item("オプショナルブロックスキップ設定(&B)", IDM_OPTIONAL_SKIP_DIALOG),
-                   MenuEntry("停止位置(&P)",
+                   MenuEntry("停止位置(&I)",
                             {
                                 Item("ノンストップ(&N)", IDM_STOP_NONSTOP),
                                 Item("M00停止(&M)　通常モード", IDM_STOP_M00),

@@ -32,8 +32,6 @@
 
 namespace {
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 void StartFastRun(HWND hwnd, UINT id) {
   BeginFreshRun(hwnd);
   gCutHighlight = CUT_HIGHLIGHT_CUTTING;

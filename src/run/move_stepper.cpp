@@ -20,8 +20,6 @@
 
 namespace {
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 // A point of an arc in a turned plane: centre + r along the direction a u + b v
 // of the arc's frame, lifted by lift along its normal w. A direction of length 0
 // leaves the point as it is.
@@ -436,6 +434,10 @@ int CheckStepEnd(HWND hwnd) {
   if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return STEP_END_MOVE;
   if (EscapeKeyPressed(hwnd)) {
     StopRunByEscape();
+    return STEP_END_MOVE;
+  }
+  if (MainWindowClosing(hwnd)) {
+    StopRunForClose();
     return STEP_END_MOVE;
   }
   return STEP_GO_ON;

@@ -5,6 +5,13 @@ int gCommandLineRun = 0;
 int gSuppressResultOpen = 0;
 int gExitCodeOnStop = 0;
 int gExitCode = 0;
+int gMainWindowClosing = 0;
+
+void RequestMainWindowClose() {
+  gMainWindowClosing = 1;
+  gSuppressResultOpen = 1;
+  gSuppressLogOpen = 1;
+}
 
 void ResetProgramModes() {
   ResetProgramFlags();
@@ -20,5 +27,6 @@ void ResetProgramModes() {
   gSuppressLogOpen = 0;
   gExitCodeOnStop = 0;
   gExitCode = 0;
+  gMainWindowClosing = 0;
   gRequirementFile.Discard();
 }

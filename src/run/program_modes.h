@@ -30,5 +30,12 @@ extern int gExitCode;
 // it needs missing or refused, a result, report or log line not written: the
 // mark of nc/run_logs.h). NC alarms are the verification's result and end with 0.
 constexpr int EXIT_CODE_FAILED = 2;
+// 1 once the main window was asked to close while a run's command was under
+// way: the run ends at its next step, and the window closes when the command
+// has returned (the shell's run commands).
+extern int gMainWindowClosing;
+// The close of the main window is asked for: the run ends at its next step and
+// opens none of its logs or result files for a user who is leaving.
+void RequestMainWindowClose();
 
 void ResetProgramModes();

@@ -84,10 +84,6 @@ int TakeToolChangeRequest(HWND hwnd) {
 
 namespace {
 
-
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
-
 bool CutModes() { return gRunMode == RUN_MODE_REAL_CUT || gRunMode == RUN_MODE_SKIP_CUT; }
 
 // The tool change the block asks for; the block is processed on afterwards.

@@ -379,6 +379,11 @@ bool MovesOfLinePending() {
 int RunBlockLoop(HWND hwnd, int continuing) {
   const int mode = gRunMode;
   while (gNcReader.readState < NC_READ_END) {
+    // A close of the main window ends every mode's run before its next block.
+    if (MainWindowClosing(hwnd)) {
+      StopRunForClose();
+      return BLOCK_END_RUN;
+    }
     if (!continuing) {
       if (mode >= RUN_MODE_CUT_AND_SHOW && EscapeKeyPressed(hwnd)) {
         StopRunByEscape();

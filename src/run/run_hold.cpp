@@ -22,6 +22,7 @@
 #include "nc/notify_services.h"
 #include "nc/nurbs.h"
 #include "nc/opt_nc_writer.h"
+#include "nc/reading_warnings.h"
 #include "nc/run_logs.h"
 #include "platform/window/timers.h"
 #include "platform/window/window.h"
@@ -311,13 +312,15 @@ void RunEndSequence(HWND hwnd) {
     }
     ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   }
+  ReportRunReadingWarnings(hwnd, gRunLogMode, gNcFilePath, !alarm && !gRunStopped && r.errorCode == 0);
   if (!gFastEngine) {
     WriteToolRequirementLine(gRunStopped, gRunEndCode);
     CloseRequirementFile(hwnd);
     if (gOptimisingRun) {
       CloseOptNcOutputs();
-      // An output that was not written whole is not opened.
-      OpenOptNcOutputsInEditors(hwnd);
+      // An output that was not written whole is not opened, nor anything for a
+      // user who closed the window.
+      if (!gMainWindowClosing) OpenOptNcOutputsInEditors(hwnd);
     }
     const int entries = gLimitLogFile.count;
     const std::string limitLog = CloseLimitLog();

@@ -4,6 +4,7 @@
 // decision and the escape key).
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/settings.h"
@@ -19,6 +20,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/run_logs.h"
+#include "platform/os/clock.h"
 #include "platform/window/key_state.h"
 #include "platform/window/window.h"
 #include "run/move_stepper.h"
@@ -42,6 +44,29 @@ void StopRunByEscape() {
   if (gDefineSettings.sound) StopSound();
   gRunStopped = 1;
   if (gExitCodeOnStop) gExitCode = -1;
+}
+
+namespace {
+uint32_t gLastCloseLook = 0;
+}
+
+int MainWindowClosing(HWND hwnd) {
+  if (gMainWindowClosing) return 1;
+  if (gBatchMode || hwnd == nullptr) return 0;
+  // The run's pump takes one message in three seconds, the oldest first, so a
+  // close could wait behind every mouse move of a minute: it is looked for in
+  // the queue itself, at most once a millisecond.
+  const uint32_t now = GetTickCount();
+  if (now == gLastCloseLook) return 0;
+  gLastCloseLook = now;
+  MSG msg;
+  if (PeekMessage(&msg, hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE)) RequestMainWindowClose();
+  return gMainWindowClosing;
+}
+
+void StopRunForClose() {
+  if (gDefineSettings.sound) StopSound();
+  gRunStopped = 1;
 }
 
 void ChangeHighlight(int highlight) {
@@ -228,8 +253,6 @@ int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
   gRunStopped = 0;
   return STEP_GO_ON;
 }
-
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
 
 // One step of a line or an arc: the kernel's cut and what the engine makes of it.
 int CutMoveStep(HWND hwnd, int k, int n, const double* step) {

@@ -59,6 +59,11 @@ int EndRunOnTipBeyondHeights(double tip);
 int EscapeKeyPressed(HWND hwnd);
 // The escape key ends the running run.
 void StopRunByEscape();
+// 1 when the main window was asked to close (gMainWindowClosing, or a WM_CLOSE
+// waiting in the queue, which is taken); the run then ends at this step.
+int MainWindowClosing(HWND hwnd);
+// The close ends the running run as the escape key does, without its exit code.
+void StopRunForClose();
 
 // The highlight changes by the step rules, with the sound of the change.
 void ChangeHighlight(int highlight);

@@ -17,6 +17,7 @@
 #include "nc/block_driver.h"
 #include "nc/block_transforms.h"
 #include "nc/nc_state.h"
+#include "nc/reading_warnings.h"
 #include "run/move_stepper.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
@@ -38,10 +39,7 @@ constexpr UINT CMD_SIMULATOR_BASE = 32941;
 // Lines moving more than this in X or Y go to the module whole.
 constexpr double WHOLE_MOVE_MIN_XY = 0.1;
 
-bool IsArc(int motion) { return motion == MOTION_CW_ARC || motion == MOTION_CCW_ARC; }
-
 SimulatorPlugin& Module() { return gSimulatorPlugins[gSimulatorPluginIndex]; }
-
 
 void PlaceToolOnStock() {
   const int col = gAxisMapping.gridColumnAxis, row = gAxisMapping.gridRowAxis;
@@ -265,6 +263,7 @@ void EndSimulatorRun(HWND hwnd) {
     gRunEndCode = 100 + r.errorCode;
     ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   }
+  ReportRunReadingWarnings(hwnd, gRunLogMode, gNcFilePath, !alarm && !gRunStopped && r.errorCode == 0);
   if (!gBatchMode) {
     TakeReadLineIntoNcCell();  // the cell shows the last line, as at the normal engine's end
     BeginMainPaint(hwnd);
@@ -293,7 +292,7 @@ void HandleSimulatorRunCommand(HWND window, int slot) {
   gPluginResult = 1;
   if (OpenRunNcSource(window)) {
     BringMainWindowForward(window);
-    while (gNcReader.readState < NC_READ_END) {
+    while (gNcReader.readState < NC_READ_END && !MainWindowClosing(window)) {
       FetchNextNcBlock();
       if (ProcessBlock(window) == BLOCK_END_RUN) break;
     }

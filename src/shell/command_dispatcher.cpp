@@ -55,7 +55,16 @@ int gDefinitionDialogKind = 0;
 
 namespace {
 
-constexpr const char* kHomePage = "https://veskal.example.org/";
+// The home page: the address the build was given (VESKAL_HOME_PAGE, the
+// project's HOMEPAGE_URL in CMakeLists.txt); without one the installed help's
+// own page.
+#ifndef VESKAL_HOME_PAGE
+#define VESKAL_HOME_PAGE ""
+#endif
+std::string HomePage() {
+  const std::string address = VESKAL_HOME_PAGE;
+  return address.empty() ? gHelpPath : address;
+}
 
 bool HaveStock() { return gStockGrid.state > STOCK_STATE_NONE; }
 bool IsChecked(UINT id) { return (GetMenuState(gMainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
@@ -405,7 +414,7 @@ bool HandleSmallCommand(HWND window, UINT id) {
       if (gNcSelected > 0 && gReaderPluginIndex == -1) LaunchEditorAtLine(window);
       return true;
     case IDM_HELP: ShellOpenFile(window, gHelpPath); return true;
-    case IDM_HOME_PAGE: ShellOpenFile(window, kHomePage); return true;
+    case IDM_HOME_PAGE: ShellOpenFile(window, HomePage()); return true;
     case IDM_SYSTEM_INFO: ShowVersionInfoDialog(window); return true;
     case IDM_EXIT: DestroyWindow(window); return true;
     default:
@@ -472,7 +481,7 @@ LRESULT HandleMainCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (id >= IDM_SIMULATOR_PLUGIN_1 && id < IDM_SIMULATOR_PLUGIN_1 + PLUGIN_SLOTS) {
-    HandleSimulatorRunCommand(hwnd, static_cast<int>(id - IDM_SIMULATOR_PLUGIN_1));
+    HandlePluginRunCommand(hwnd, static_cast<int>(id - IDM_SIMULATOR_PLUGIN_1));
     return 0;
   }
   if ((id >= IDM_MOUSE_MODE_FIRST && id <= IDM_MOUSE_MODE_LAST) || id == IDM_MOUSE_MODE_EXTRA) {

@@ -36,7 +36,11 @@ int ShowPitchDialog(HWND owner, double& pitch);
 extern std::function<void(HWND, UINT)> gBeforeRunCommand;
 void HandleRunCommand(HWND window, UINT id);
 void HandleFastRunCommand(HWND window, UINT id);
-// HandleSimulatorRunCommand is in run/simulator_engine.h.
+// The simulator plug-in's run of slot (HandleSimulatorRunCommand of run/simulator_engine.h).
+void HandlePluginRunCommand(HWND window, int slot);
+// 1 while one of the three is under way: a close of the main window then waits
+// for the run to end at its next step, and the window closes after it.
+int RunCommandUnderWay();
 // The mouse modes of the mode popup (248-257, 261).
 void HandleMouseModeCommand(HWND window, UINT id);
 // The NC program in the outside editor at the current line.

@@ -102,7 +102,7 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else if (wParam == TIMER_RESIZE_REDRAW) OnResizeRedrawTimer(hwnd);
       else if (wParam == TIMER_STARTUP) OnStartupTimer(hwnd);
       return 0;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE: OnMainClose(hwnd); return 0;
     case WM_DESTROY: OnMainDestroy(hwnd); return 0;
     default: break;
   }

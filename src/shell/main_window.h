@@ -79,6 +79,12 @@ void OnMainMove(HWND hwnd);
 void OnResizeRedrawTimer(HWND hwnd);
 void OnStartupTimer(HWND hwnd);
 void OnDropFiles(HWND hwnd, HDROP drop);
+// WM_CLOSE: while a run's command is under way the run ends at its next step
+// and the window closes after it (shell/commands/run_commands.cpp); else at once.
+void OnMainClose(HWND hwnd);
+// Ends a held run as its ESC cell does (its outputs closed, nothing of it opened
+// for the user) and destroys the window, whose WM_DESTROY runs the shut-down.
+void CloseMainWindow(HWND hwnd);
 void OnMainDestroy(HWND hwnd);
 void OnLegacyWheel(HWND hwnd, WPARAM wParam, LPARAM lParam);
 

@@ -25,8 +25,10 @@
 #include "resources/mode_pictures.h"
 #include "resources/tool_display_dialog.h"
 #include "run/program_modes.h"
+#include "run/run_hold.h"
 #include "shell/command_dispatcher.h"
 #include "shell/commands/print_setup.h"
+#include "shell/dispatch_services.h"
 #include "shell/input/command_bar.h"
 #include "shell/input/tool_display_messages.h"
 #include "shell/main_caption.h"
@@ -360,6 +362,22 @@ void OnDropFiles(HWND hwnd, HDROP drop) {
   }
   DragFinish(drop);
   gDropStockPending = 0;
+}
+
+void OnMainClose(HWND hwnd) {
+  if (RunCommandUnderWay()) {
+    RequestMainWindowClose();
+    return;
+  }
+  CloseMainWindow(hwnd);
+}
+
+void CloseMainWindow(HWND hwnd) {
+  if (gRunPaused) {
+    RequestMainWindowClose();
+    EndHeldRun(hwnd, 0);
+  }
+  DestroyWindow(hwnd);
 }
 
 void OnMainDestroy(HWND hwnd) {

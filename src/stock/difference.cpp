@@ -96,7 +96,9 @@ int MarkCellsBeyondBasicModel(HDC hdc, int* marks) {
   const double m = d.differenceMargin;
   const bool plusArea = d.differenceArea >= 0;
   std::vector<float> offsetModel;
-  if (d.differenceDirection == 1) {
+  // A margin beyond the range of the heights' floats offsets the model out of
+  // every node's reach, which the comparison along the height tells as well.
+  if (d.differenceDirection == 1 && std::isfinite(static_cast<float>(m))) {
     offsetModel.assign(model, model + g.nodeCount);
     OffsetHeightGridCopy(offsetModel.data(), plusArea ? m : -m);
   }

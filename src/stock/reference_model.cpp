@@ -51,15 +51,20 @@ namespace {
 
 void ReportModelMemory(const char* caption) { ShowStockMessage("Memory over!", "Memory over!", caption); }
 
+// A name without an extension is told by what the file holds.
+int UnnamedModelKind(const std::string& path) {
+  return HasNoExtension(path) ? StockFileKindFromContent(path) : STOCK_FILE_NONE;
+}
+
 int ModelFileKind(const std::string& path) {
-  if (path.size() < 3) return STOCK_FILE_NONE;
+  if (path.size() < 3) return UnnamedModelKind(path);
   const char* suffix = path.c_str() + path.size() - 3;
   if (strcasecmp(suffix, "DMF") == 0) return STOCK_FILE_DMF;
   if (strcasecmp(suffix, "STL") == 0) return STOCK_FILE_STL_ASCII;
   if (gLoaderModelService.matchesSuffix != nullptr)
     for (int slot = 0; slot < 3; ++slot)
       if (gLoaderModelService.matchesSuffix(slot, path)) return STOCK_FILE_LOADER_1 + slot;
-  return STOCK_FILE_NONE;
+  return UnnamedModelKind(path);
 }
 
 // The DMF model onto buffer: straight when it lies on the stock's lattice,
@@ -296,10 +301,12 @@ namespace {
 template <typename IsSeed>
 void GrowFromSeeds(int pen, double radius, IsSeed isSeed) {
   StockGrid& g = gStockGrid;
-  if (g.paint == nullptr || g.heights == nullptr || !(g.pitch > 0.0) || radius < 0.0) return;
+  if (g.paint == nullptr || g.heights == nullptr || !(g.pitch > 0.0) || !(radius >= 0.0)) return;
   if (pen != 99 && (pen < 1 || pen > 7)) return;
   if (pen != 99) gDifferencePen = pen;
-  const int w = std::max(1, static_cast<int>(radius / g.pitch));
+  // A radius beyond the grid reaches every node and no farther.
+  const double reach = std::min(radius / g.pitch, static_cast<double>(std::max(g.nx, g.ny)));
+  const int w = std::max(1, static_cast<int>(reach));
   const double r2 = radius * radius;
   const double p2 = g.pitch * g.pitch;
   for (int j = 0; j < g.ny; ++j)

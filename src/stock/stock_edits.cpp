@@ -120,6 +120,15 @@ double HighestStockHeight(double none) {
   return top;
 }
 
+bool StockHeightRange(double* lowest, double* highest) {
+  const StockGrid& g = gStockGrid;
+  if (NodeCount() == 0 || g.heights == nullptr) return false;
+  const auto [lo, hi] = std::minmax_element(g.heights, g.heights + NodeCount());
+  *lowest = *lo;
+  *highest = *hi;
+  return true;
+}
+
 void ShiftStockZ() { ShiftNodes(false); }
 
 void ShiftPaintedCellsZ() { ShiftNodes(true); }
@@ -193,9 +202,9 @@ void CropStockXY(double xmin, double ymin, double xmax, double ymax) {
   ApplyZCut(g.heights, g.paint);
 }
 
-void RotateMirrorStock() {
+int RotateMirrorStock() {
   StockGrid& g = gStockGrid;
-  if (!HasStock()) return;
+  if (!HasStock()) return 1;
   const size_t n = NodeCount();
   std::vector<float> copyHeights;
   std::vector<uint8_t> copyPaint;
@@ -206,7 +215,7 @@ void RotateMirrorStock() {
       copyHeights.assign(g.heights, g.heights + n);
       copyPaint.assign(g.paint, g.paint + n);
     } catch (const std::bad_alloc&) {
-      return;  // without the copy the grid would be scrambled; it stays as it was
+      return 0;  // without the copy the grid would be scrambled; it stays as it was
     }
     src = copyHeights.data();
     srcPaint = copyPaint.data();
@@ -245,39 +254,55 @@ void RotateMirrorStock() {
   box[3] = g.maxX = g.originX + g.maxI * g.pitch;
   box[4] = g.maxY = g.originY + g.maxJ * g.pitch;
   ClearBlockNumbers();
+  return 1;
+}
+
+StockPlace PlaceAfterMove() {
+  const StockGrid& g = gStockGrid;
+  StockPlace p;
+  if (gMove.mode == MOVE_POSITION) {
+    const double* q = gMove.position;
+    p.heightShift = q[2] - g.baseZ;
+    p.originX = q[0];
+    p.originY = q[1];
+    p.bottomZ = q[2];
+    p.topZ = q[2] + g.topZ - g.baseZ;
+    p.baseZ = q[2];
+  } else {
+    const double* s = gMove.shift;
+    p.heightShift = s[2];
+    p.originX = g.originX + s[0];
+    p.originY = g.originY + s[1];
+    p.bottomZ = g.bottomZ + s[2];
+    p.topZ = g.topZ + s[2];
+    p.baseZ = g.baseZ + s[2];
+  }
+  p.maxX = p.originX + g.pitch * (g.nx - 1);
+  p.maxY = p.originY + g.pitch * (g.ny - 1);
+  return p;
 }
 
 int MoveStock() {
   StockGrid& g = gStockGrid;
   if (!HasStock()) return g.ny - 1;
   const float* src = SourceHeights();
-  double* box = WorkBox();
-  double dz = 0.0;
-  if (gMove.mode == MOVE_POSITION) {
-    const double* p = gMove.position;
-    dz = p[2] - g.baseZ;
-    g.originX = p[0];
-    g.originY = p[1];
-    g.bottomZ = p[2];
-    g.topZ = p[2] + g.topZ - g.baseZ;
-    g.baseZ = p[2];
-  } else {
-    const double* s = gMove.shift;
-    dz = s[2];
-    g.originX += s[0];
-    g.originY += s[1];
-    g.bottomZ += s[2];
-    g.topZ += s[2];
-    g.baseZ += s[2];
-  }
-  const float shift = static_cast<float>(dz);
+  const StockPlace p = PlaceAfterMove();
+  g.originX = p.originX;
+  g.originY = p.originY;
+  g.bottomZ = p.bottomZ;
+  g.topZ = p.topZ;
+  g.baseZ = p.baseZ;
+  g.maxX = p.maxX;
+  g.maxY = p.maxY;
+  const float shift = static_cast<float>(p.heightShift);
   for (size_t k = 0; k < NodeCount(); ++k) g.heights[k] = src[k] + shift;
+  double* box = WorkBox();
   box[0] = g.originX;
   box[1] = g.originY;
   box[2] = g.bottomZ;
+  box[3] = g.maxX;
+  box[4] = g.maxY;
   box[5] = g.topZ;
-  box[3] = g.maxX = g.originX + g.pitch * (g.nx - 1);
-  box[4] = g.maxY = g.originY + g.pitch * (g.ny - 1);
   return g.ny - 1;
 }
 

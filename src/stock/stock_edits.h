@@ -56,8 +56,19 @@ void CutStockZRange();
 // grid; one that leaves fewer than two nodes along an axis changes nothing.
 void CropStockXY(double xmin, double ymin, double xmax, double ymax);
 // Turns or mirrors about Z by gRotateMirrorMode. The node counts stay: after a
-// quarter turn the caller exchanges nx and ny and re-derives the maxima.
-void RotateMirrorStock();
+// quarter turn the caller exchanges nx and ny and re-derives the maxima. 0,
+// with the stock as it was, when the copy it works from cannot be had
+// (without backup layers); else 1.
+int RotateMirrorStock();
+// Where a move by gMove puts the stock: its box, base and the shift of every
+// height. The command tests it against the range of the grid's floats before
+// anything moves.
+struct StockPlace {
+  double originX = 0.0, originY = 0.0, maxX = 0.0, maxY = 0.0;
+  double bottomZ = 0.0, topZ = 0.0, baseZ = 0.0;
+  double heightShift = 0.0;
+};
+StockPlace PlaceAfterMove();
 // Moves the stock by gMove; returns ny - 1.
 int MoveStock();
 // Keeps every THIN COUNT-th node along both axes (the last one too with the
@@ -71,5 +82,7 @@ void ReverseStock(int direction);
 // The highest node height of the stock; none when it has no node. The first
 // node starts the search, so a stock lying wholly below none keeps its own top.
 double HighestStockHeight(double none);
+// The lowest and the highest node height; false when the stock has no node.
+bool StockHeightRange(double* lowest, double* highest);
 
 void ResetStockEditGlobals();

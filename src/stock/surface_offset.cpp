@@ -44,24 +44,33 @@ bool EscapeDown() {
   return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
+// The offset's radius in nodes, measured in single precision; only as many
+// rows and columns as the grid has can be reached, so a radius beyond the grid
+// needs no table larger than the grid itself.
+int ReachInNodes(float value, float pitch, int nodes) {
+  const double reach = std::trunc(static_cast<double>(std::fabs(value) / pitch));
+  return static_cast<int>(std::min(reach, static_cast<double>(std::max(nodes - 1, 0))));
+}
+
 void BuildTables(OffsetJob& job, double value) {
   const double pitch = gStockGrid.pitch;
   const float v = static_cast<float>(value);
   const float p = static_cast<float>(pitch);
   job.value = v;
-  job.radius = static_cast<int>(std::fabs(v) / p);
-  const long long big = static_cast<long long>(static_cast<double>(v) * v / (pitch * pitch));
+  job.radius = ReachInNodes(v, p, job.ny);
+  const int columns = ReachInNodes(v, p, job.nx);
+  const double big = std::trunc(static_cast<double>(v) * v / (pitch * pitch));
   job.halfWidth.assign(job.radius + 1, 0);
   job.profile.assign(job.radius + 1, {});
   const float v2 = v * v;
   for (int dy = 0; dy <= job.radius; ++dy) {
-    const long long rest = big - static_cast<long long>(dy) * dy;
-    int w = rest > 0 ? static_cast<int>(std::sqrt(static_cast<double>(rest))) : 0;
-    w = std::min(w, job.radius);
-    job.halfWidth[dy] = w;
-    job.profile[dy].assign(w + 1, 0.0f);
-    for (int dx = 0; dx <= w; ++dx) {
-      const float d2 = static_cast<float>(dx * dx + dy * dy) * p * p;
+    const double rest = big - static_cast<double>(dy) * dy;
+    const double w = rest > 0.0 ? std::trunc(std::sqrt(rest)) : 0.0;
+    const int width = static_cast<int>(std::min(w, static_cast<double>(columns)));
+    job.halfWidth[dy] = width;
+    job.profile[dy].assign(width + 1, 0.0f);
+    for (int dx = 0; dx <= width; ++dx) {
+      const float d2 = static_cast<float>(static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy) * p * p;
       job.profile[dy][dx] = d2 > v2 ? 0.0f : v * std::sqrt(1.0f - d2 / v2);
     }
   }
@@ -151,12 +160,15 @@ int OffsetHeightGrid(float* destination, const float* source, double value) {
   const StockGrid& g = gStockGrid;
   if (destination == nullptr || source == nullptr || g.nx < 1 || g.ny < 1 || value == 0.0 || !(g.pitch > 0.0))
     return 0;
+  // A value beyond the range of the heights' floats would make every height
+  // infinite: the grid is left as it is.
+  if (!std::isfinite(static_cast<float>(value))) return 0;
   auto job = std::make_unique<OffsetJob>();
+  job->nx = g.nx;
+  job->ny = g.ny;
   BuildTables(*job, value);
   job->destination = destination;
   job->source = source;
-  job->nx = g.nx;
-  job->ny = g.ny;
   job->direction = gOffsetMode.direction;
   gJob = job.get();
 
@@ -275,18 +287,21 @@ int OffsetPaintedCells(double value, bool outward) {
   const uint8_t* sourcePaint = source.paint;
   g.markState = 0;
   const float v = static_cast<float>(value);
+  if (!std::isfinite(v)) return 0;
   const double pitch = g.pitch;
-  const int r = static_cast<int>(std::fabs(v) / static_cast<float>(pitch));
+  const int ry = ReachInNodes(v, static_cast<float>(pitch), g.ny);
+  const int rx = ReachInNodes(v, static_cast<float>(pitch), g.nx);
   const double v2 = static_cast<double>(v) * v;
-  // q[dy][dx]; a negative entry marks a node beyond the disc.
-  std::vector<double> q(static_cast<size_t>(r + 1) * (r + 1), 0.0);
+  // q[dy][dx] over the reach the grid has; inside marks the nodes of the disc.
+  const size_t rowLength = static_cast<size_t>(rx) + 1;
+  std::vector<double> q((static_cast<size_t>(ry) + 1) * rowLength, 0.0);
   std::vector<uint8_t> inside(q.size(), 0);
-  for (int dy = 0; dy <= r; ++dy)
-    for (int dx = 0; dx <= r; ++dx) {
-      const double d2 = (dx * dx + dy * dy) * pitch * pitch;
+  for (int dy = 0; dy <= ry; ++dy)
+    for (int dx = 0; dx <= rx; ++dx) {
+      const double d2 = (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) * pitch * pitch;
       if (d2 > v2) continue;
-      inside[dy * (r + 1) + dx] = 1;
-      q[dy * (r + 1) + dx] = gOffsetMode.direction == OFFSET_NORMAL ? v * std::sqrt(1.0 - d2 / v2) : 0.0;
+      inside[dy * rowLength + dx] = 1;
+      q[dy * rowLength + dx] = gOffsetMode.direction == OFFSET_NORMAL ? v * std::sqrt(1.0 - d2 / v2) : 0.0;
     }
   const bool progress = gDefineSettings.progressBar != 0;
   for (int j = 0; j < g.ny; ++j) {
@@ -294,9 +309,9 @@ int OffsetPaintedCells(double value, bool outward) {
       const int seed = i + j * g.nx;
       if (sourcePaint[seed] & PAINT_PENKI) {
         const double s = sourceHeights[seed];
-        for (int jj = std::max(0, j - r); jj <= std::min(g.maxJ, j + r); ++jj)
-          for (int ii = std::max(0, i - r); ii <= std::min(g.maxI, i + r); ++ii) {
-            const int t = (jj > j ? jj - j : j - jj) * (r + 1) + (ii > i ? ii - i : i - ii);
+        for (int jj = std::max(0, j - ry); jj <= std::min(g.maxJ, j + ry); ++jj)
+          for (int ii = std::max(0, i - rx); ii <= std::min(g.maxI, i + rx); ++ii) {
+            const size_t t = (jj > j ? jj - j : j - jj) * rowLength + (ii > i ? ii - i : i - ii);
             if (!inside[t]) continue;
             const int k = ii + jj * g.nx;
             if (!outward && !(sourcePaint[k] & PAINT_PENKI)) continue;

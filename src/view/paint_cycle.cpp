@@ -151,6 +151,9 @@ void PumpMessages() {
   if (elapsed >= 0 && elapsed <= 3000) return;
   MSG msg;
   if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // The quit message belongs to the main loop, which ends the program on it:
+    // taken here it would be lost, and the program would never end.
+    if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
     // Linux counts as a system new enough for the input method to survive
     // dispatching here; with IME VERSION OLD the message is swallowed, as
     // timer messages always are.

@@ -85,7 +85,7 @@ void SetViewRect(const RECT& viewRect);
 
 // Called by long loops: at most one message every 3000 ms of the monotonic clock;
 // the message is dispatched only when it is not WM_TIMER and IME VERSION is NEW,
-// otherwise it is dropped.
+// otherwise it is dropped. The quit message is left for the main loop.
 void PumpMessages();
 // Whether to redraw a decimated picture at full resolution (DISPLAY GUIDANCE).
 int AskDetailDisplay(HWND hwnd);

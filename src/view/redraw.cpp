@@ -65,6 +65,34 @@ void RefreshWallPoints(const CellRef& cell) {
 
 CellBlocks gCellBlocks;  // UI thread only
 
+// A front wall is one polygon from the heights of its row (or column) down to
+// the stock's bottom. A new height at either end of that row moves the top of
+// the wall's side edge, and the edge, a line to the bottom corner, may then
+// take other pixels all the way down: r grows to that corner wherever the node
+// at an end of a front row or column lies in the dirty rectangle d (its old
+// and its new point are in d, so r holds both tops of the edge).
+RECT WithWallSideEdges(RECT r, const DirtyRect& d) {
+  const StockGrid& g = gStockGrid;
+  const DrawLattice& L = gDrawLattice;
+  const int xEnds = L.xWallPointCount - 2, yEnds = L.yWallPointCount - 2;
+  if (xEnds < 1 || yEnds < 1) return r;
+  struct SideEdge {
+    int i, j;            // the node at the top of the edge
+    const POINT& bottom;  // its bottom corner
+  };
+  const SideEdge edges[4] = {{0, L.rowLastNode, g.xWallOutline[xEnds + 1]},
+                             {g.maxI, L.rowLastNode, g.xWallOutline[xEnds]},
+                             {L.colLastNode, 0, g.yWallOutline[yEnds + 1]},
+                             {L.colLastNode, g.maxJ, g.yWallOutline[yEnds]}};
+  for (const SideEdge& e : edges) {
+    const int idx = e.i + e.j * g.nx;
+    const int x = g.screenXY[idx], y = g.screenXY[g.nodeCount + idx];
+    if (x < d.minX || x > d.maxX || y < d.minY || y > d.maxY) continue;
+    r = Covering(r, RECT{e.bottom.x, e.bottom.y, e.bottom.x + 1, e.bottom.y + 1});
+  }
+  return r;
+}
+
 // The front wall points of every visible cell of the front column and row,
 // as the walk over every cell refreshes them.
 void RefreshFrontWallPoints() {
@@ -374,7 +402,8 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   const bool blocksReady = gCellBlocks.Prepare();
   RECT cellReach{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   if (blocksReady) cellReach = gCellBlocks.MeasureAndReach(Grown(d, 0));
-  const RECT r = IntersectRects(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cellReach), view);
+  const RECT r =
+      IntersectRects(WithWallSideEdges(Covering(Grown(d, std::max(1, PixelsPerPitch(0.0))), cellReach), d), view);
   if (!IsRectEmpty(r)) {
     if (defer) {
       RecordBack(r);
@@ -391,7 +420,7 @@ void RedrawDirtyRegion(HDC dc, int merge) {
   if (d.maxX < view.left || d.minX > view.right || d.maxY < gCanvas.clientRect.top ||
       d.minY > gCanvas.clientRect.bottom)
     return;
-  const RECT copy = Covering(Grown(d, PixelsPerPitch(0.5)), cellReach);
+  const RECT copy = WithWallSideEdges(Covering(Grown(d, PixelsPerPitch(0.5)), cellReach), d);
   if (merge) {
     ToolRedrawRect& t = gToolRedrawRect;
     t.minX = std::min(t.minX, copy.left);

@@ -164,6 +164,7 @@ TEST_F(WatchTest, GuardPreventsReentryAndDisabledWatchDoesNothing) {
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 
   gDefinitionWatchGuard = 1;
+  gNestedCalls = 0;
   SetMessageBoxHandler(ReenteringBox);
   ReloadChangedDefinitionFiles(nullptr);
   EXPECT_EQ(gNestedCalls, 1);

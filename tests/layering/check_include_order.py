@@ -16,6 +16,9 @@ include each other):
     shell
     main.cpp
 
+A folder may be held to fewer folders below it (ONLY): resources, the menus
+and dialogs as data, includes only the platform.
+
 Two ways up are allowed: a service header (a name ending in _services.h) of
 the folder that owns the service, which lower folders call through as the
 design's seams, and the lines of the allow-list (upward_includes.txt), each
@@ -44,6 +47,7 @@ LAYERS = [
     ["main"],
 ]
 LEVEL = {folder: i for i, row in enumerate(LAYERS) for folder in row}
+ONLY = {"resources": {"platform"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 ALLOW_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "upward_includes.txt")
 
@@ -78,6 +82,12 @@ def is_upward(rel, header):
     if a not in LEVEL or b not in LEVEL:
         return True  # a folder the order does not know is a fault to name
     return LEVEL[b] >= LEVEL[a]
+
+
+def is_beyond_only(rel, header):
+    """A line down to a folder that its folder's ONLY entry leaves out."""
+    a, b = folder_of(rel), folder_of(header)
+    return a != b and a in ONLY and b not in ONLY[a] and not is_upward(rel, header)
 
 
 def is_seam(header):
@@ -165,6 +175,9 @@ def check(lines, allow_file=ALLOW_FILE, quiet=False):
         if is_upward(rel, header) and not is_seam(header) and (rel, header) not in allowed:
             faults.append("src/%s includes %s, a header of a higher folder (%s above %s)"
                           % (rel, header, folder_of(header), folder_of(rel)))
+        if is_beyond_only(rel, header):
+            faults.append("src/%s includes %s, but %s includes only %s"
+                          % (rel, header, folder_of(rel), ", ".join(sorted(ONLY[folder_of(rel)]))))
     for rel, header in sorted(allowed):
         if (rel, header) not in present or not is_upward(rel, header) or is_seam(header):
             faults.append("allow-list entry no longer needed, remove it: %s -> %s" % (rel, header))
@@ -194,6 +207,10 @@ def self_test():
          "kernel/k.cpp -> nc/a.h\n", 1),
         ("a stale entry fails", {"kernel/k.cpp": "", "nc/a.h": ""}, "kernel/k.cpp -> nc/a.h  # why\n", 1),
         ("main may include anything", {"main.cpp": '#include "shell/w.h"\n', "shell/w.h": ""}, "", 0),
+        ("resources include the platform", {"resources/r.h": '#include "platform/p.h"\n', "platform/p.h": ""},
+         "", 0),
+        ("resources include nothing else below", {"resources/r.h": '#include "definitions/d.h"\n',
+                                                  "definitions/d.h": ""}, "", 1),
         ("an unknown folder fails", {"extra/e.cpp": '#include "kernel/k.h"\n', "kernel/k.h": ""}, "", 1),
     ]
     failed = 0

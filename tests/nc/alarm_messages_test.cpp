@@ -46,6 +46,10 @@ TEST_F(AlarmMessages, EveryCodeShowsItsTextInBoxAndLogForm) {
       {111, 1, 0, 0, 0, "G20 - Inch programs are not supported!", "G20 - Inch programs are not supported!"},
       {111, 0, 0, 0, 0, "G20 - インチ指令のプログラムには対応していません!",
        "G20 - インチ指令のプログラムには対応していません!"},
+      {115, 1, 0, 0, 0, "G95 - Feed per revolution is not supported!", "G95 - Feed per revolution is not supported!"},
+      {115, 0, 0, 0, 0, "G95 - 回転当たり送りには対応していません!", "G95 - 回転当たり送りには対応していません!"},
+      {116, 1, 0, 0, 0, "7\",R\" - Corner rounding (,R) is not supported!",
+       "7\",R\" - Corner rounding (,R) is not supported!"},
   };
   for (const AlarmCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " english " << c.english);

@@ -1,6 +1,8 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
@@ -502,6 +504,28 @@ TEST(CanvasText, WidthsAndAlignment) {
   EXPECT_EQ(s.Count(kRed) + s.Count(kBlue), w.cx * 16);
   SelectObject(s.dc, GetStockObject(DEFAULT_GUI_FONT));
   DeleteObject(font);
+}
+
+// The canvas looks its font up while another user of fontconfig (the desktop's
+// toolkit) holds fonts of its global configuration: the look-up leaves that
+// configuration alone (a fontconfig shut-down under such a user aborts the
+// process). In a process of its own, where the canvas has loaded no font yet.
+TEST(CanvasTextDeathTest, TheFontLookUpLeavesFontconfigToItsOtherUsers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        FcInit();
+        FcConfig* held = FcConfigReference(nullptr);  // as the toolkit holds it
+        TestSurface s(50, 30);
+        TEXTMETRIC tm;
+        GetTextMetrics(s.dc, &tm);
+        FcFontSet* fonts = FcConfigGetFonts(held, FcSetSystem);
+        const bool usable = fonts != nullptr && fonts->nfont > 0;
+        FcConfigDestroy(held);
+        FcFini();  // the other user ends
+        std::exit(usable && tm.tmHeight > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CanvasLines, FullArcIsAClosedSymmetricEllipseOutline) {

@@ -14,9 +14,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include "desktop_script.h"
 #include "desktop_start.h"
@@ -34,6 +36,12 @@
 #include "run/run_positions.h"
 #include "shell/input/main_mouse.h"
 #include "shell/shell_test_support.h"
+#include "shell/outside/shell_open.h"
+#include "platform/os/processes.h"
+#include "shell/commands/stock_commands.h"
+#include "shell/startup/command_line_requests.h"
+#include "kernel/stock_grid.h"
+#include "stock/stock_file_kinds.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
@@ -308,6 +316,97 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// A person saves the stock under a name typed without an extension: the file
+// gets the extension of the type chosen (DMF), and a grid file named without
+// one loads as what it is, with no box.
+TEST_F(DesktopTest, ABareNameSavesWithTheTypesExtensionAndABareGridFileLoads) {
+  ThenWindowShownAndPainted();
+  // Types the path into the file dialog's name field and presses Enter.
+  auto typeInto = [this](const std::string& path) {
+    AnswerModal([path](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!name) return false;
+      name->clear();
+      QTest::keyClicks(name, QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+      return true;
+    });
+  };
+  auto boxes = std::make_shared<QStringList>();
+  Then("Work, Save, \"work\"", [=, this] {
+    StockGrid& g = gStockGrid;
+    g.heights[g.nx + 1] = static_cast<float>(g.topZ - 3.0);
+    g.state = STOCK_STATE_CUT;
+    typeInto(dir_ + "/work");
+    MenuAction(IDM_SAVE_STOCK)->trigger();
+    return true;
+  });
+  Then("saved", [this] { return std::filesystem::exists(dir_ + "/work.DMF"); });
+  Then("Work, Load, a grid file named \"bare\"", [=, this] {
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/work"));
+    std::filesystem::copy_file(dir_ + "/work.DMF", dir_ + "/bare");
+    StockGrid& g = gStockGrid;
+    g.heights[g.nx + 1] = static_cast<float>(g.topZ);
+    AnswerModal([boxes](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *boxes << box->text();
+      box->accept();
+      return true;
+    });
+    typeInto(dir_ + "/bare");
+    MenuAction(IDM_LOAD_STOCK)->trigger();
+    return true;
+  });
+  Then("loaded", [this] { return gStockFilePath == dir_ + "/bare"; });
+  Settle();
+  Then("as a grid file", [=] {
+    EXPECT_EQ(gStockFileKind, STOCK_FILE_DMF);
+    const StockGrid& g = gStockGrid;
+    EXPECT_FLOAT_EQ(g.heights[g.nx + 1], static_cast<float>(g.topZ - 3.0));
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Help > Go to Home Page opens the project's page, the installed help (no
+// address is built in), through the desktop's opener, with no box.
+TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
+  std::filesystem::create_directory(dir_ + "/HELP");
+  std::ofstream(dir_ + "/HELP/index.htm") << "<html><body>veskal</body></html>\n";
+  ThenWindowShownAndPainted();
+  auto boxes = std::make_shared<QStringList>();
+  Then("Help, Go to Home Page", [=, this] {
+    gShellOpenLaunches = 1;
+    SetLaunchRecording(1);  // the opener is asked, not started
+    ResetRecordedLaunches();
+    AnswerModal([boxes](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return false;
+      *boxes << box->text();
+      box->accept();
+      return true;
+    });
+    MenuAction(IDM_HOME_PAGE)->trigger();
+    return true;
+  });
+  Settle();
+  Then("opened", [=, this] {
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+    const auto launches = RecordedLaunches();
+    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", "HELP/index.htm"}}));
+    SetLaunchRecording(0);
+    ResetRecordedLaunches();
+    gShellOpenLaunches = 0;
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(DesktopTest, AMovingPitchTooSmallToStepIsToldInABoxAndTheDefaultIsUsed) {
   // The example's settings with a denormal moving pitch; the message file
   // makes the box English.
@@ -370,7 +469,27 @@ TEST_F(DesktopTest, ADroppedFileReachesTheDropHandler) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// A job that lasts about a minute in an optimised build (the example's pocket is
+// cut within a few frames there): 1000 facing passes of the whole block, each
+// 0.01 deeper, from three nested sub-programs of ten calls each.
+void WriteLongFacingJob(const std::string& path) {
+  std::ofstream nc(path);
+  nc << "%\nO2000 (FACING 1000 TIMES)\nG21 G17 G40 G80 G90 G54\nG00 Z50.\nT1 M06\nS4000 M03\n"
+        "G00 X0. Y0.\nZ0.\nG01 F800\n";
+  for (int k = 0; k < 10; ++k) nc << "M98 P100\n";
+  nc << "G00 Z50.\nM30\n";
+  for (int o : {100, 200}) {
+    nc << "O" << o << "\n";
+    for (int k = 0; k < 10; ++k) nc << "M98 P" << o + 100 << "\n";
+    nc << "M99\n";
+  }
+  nc << "O300\nG91 G01 Z-0.01\nG90\n";
+  for (int y = 0; y < 60; y += 2) nc << "X80. Y" << y << ".\nY" << y + 1 << ".\nX0.\nY" << y + 2 << ".\n";
+  nc << "X0. Y0.\nM99\n%\n";
+}
+
 TEST_F(DesktopTest, ARunFromTheMenuCutsWhileTheWindowRepaintsAndEscapeEndsIt) {
+  WriteLongFacingJob(dir_ + "/pocket.nc");  // the program the command line names
   ThenWindowShownAndPainted();
   auto paintsAtStart = std::make_shared<int>(0);
   Then("start the run", [=, this] {

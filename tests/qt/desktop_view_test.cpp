@@ -3,6 +3,7 @@
 // the panel's cells a run draws alone.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "resources/command_ids.h"
 #include "resources/settings_dialogs.h"
 #include "run/program_modes.h"
+#include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "shell/outside/shell_open.h"
 #include "view/info_panel.h"
@@ -227,6 +229,113 @@ TEST_F(DesktopViewTest, TheCellsARunDrawsAloneLookAsInTheWholePanel) {
         {"Y", &gInfoPanel.cpValue[1]},     {"Z", &gInfoPanel.cpValue[2]}};
     for (const auto& [name, cell] : cells)
       EXPECT_EQ(DifferingPixels(CellPart(shown, *cell), CellPart(fresh, *cell)), 0) << name;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// After a real cut (the view drawn at a display step of 2), each capture that
+// draws a detailed picture first gives back the step: the title keeps its
+// "/Skip:1", and the captures for a file, the clipboard or the image save leave
+// the window drawn at that step again, as a full repaint draws it. P keeps its
+// detailed picture on the screen, under the caption of the step given back.
+TEST_F(DesktopViewTest, ADetailedCaptureAfterARealCutGivesTheDisplayStepBack) {
+  ThenWindowShownAndPainted();
+  Then("a real cut", [] {
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the captures want the window in front
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE; });
+  Settle();
+  struct Case {
+    const char* name;
+    std::function<void()> capture;
+    bool detailStays;  // the detailed picture is what the window shows afterwards
+  };
+  const std::string image = dir_ + "/view.png";
+  const Case cases[] = {
+      {"Ctrl+P", [] { QTest::keyPress(Top()->canvas, Qt::Key_P, Qt::ControlModifier); }, false},
+      {"Ctrl+C", [] { QTest::keyPress(Top()->canvas, Qt::Key_C, Qt::ControlModifier); }, false},
+      {"image save",
+       [this, image] {
+         AnswerModal([image](QWidget* w) {
+           auto* dialog = qobject_cast<QFileDialog*>(w);
+           auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+           if (!name) return false;
+           name->setText(QString::fromStdString(image));
+           static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+           return true;
+         });
+         MenuAction(IDM_SAVE_IMAGE)->trigger();
+       },
+       false},
+      {"P", [] { QTest::keyPress(Top()->canvas, Qt::Key_P, Qt::NoModifier); }, true},
+  };
+  auto step = std::make_shared<int>(0);
+  for (const Case& c : cases) {
+    Then("the normal picture", [step] {
+      RepaintEverything();
+      *step = gDrawLattice.step;
+      EXPECT_EQ(*step, 2) << "the example's view is drawn at every second node";
+      EXPECT_TRUE(Top()->windowTitle().contains("/Skip:1")) << Top()->windowTitle().toStdString();
+      SetLaunchRecording(1);  // tmp.png is not really opened
+      return true;
+    });
+    Settle();
+    Then(c.name, [c] {
+      c.capture();
+      return true;
+    });
+    Settle();
+    Then("release", [] {
+      QTest::keyRelease(Top()->canvas, Qt::Key_P, Qt::NoModifier);
+      QTest::keyRelease(Top()->canvas, Qt::Key_Control, Qt::NoModifier);
+      SetLaunchRecording(0);
+      return true;
+    });
+    Settle();
+    Then("the step is back", [c, step] {
+      EXPECT_EQ(gDrawLattice.step, *step) << c.name;
+      EXPECT_TRUE(Top()->windowTitle().contains("/Skip:1")) << c.name << ": " << Top()->windowTitle().toStdString();
+      EXPECT_EQ(gDrawLattice.stepAtLastRender, c.detailStays ? 1 : *step) << c.name;
+      return true;
+    });
+    if (!c.detailStays)
+      ThenComparedWithAFullRepaint([c](const QImage& shown, const QImage& fresh) {
+        EXPECT_EQ(DifferingPixels(ViewPart(shown), ViewPart(fresh)), 0) << c.name;
+      });
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The real cut's last picture is the one F5 (cut and show the result) draws of
+// the same stock at its end: the steps' redraws leave nothing of the picture
+// before the cut, not even along the walls' side edges, whose tops the cut
+// round the plate lowers at the block's corners.
+TEST_F(DesktopViewTest, TheRealCutsLastPictureIsTheResultF5Shows) {
+  ThenWindowShownAndPainted();
+  Then("a real cut", [] {
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // F5 wants the window in front
+    MenuAction(IDM_RUN_REAL_CUT)->trigger();
+    return true;
+  });
+  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE; });
+  Settle();
+  auto realCut = std::make_shared<QImage>();
+  auto blocks = std::make_shared<int64_t>(0);
+  Then("F5", [realCut, blocks] {
+    *realCut = ViewPart(GrabClient());
+    *blocks = gRunCounters.blocks;
+    QTest::keyClick(Top()->canvas, Qt::Key_F5);
+    return true;
+  });
+  Then("F5 ended", [blocks] { return gRunMode == RUN_MODE_IDLE && gRunCounters.blocks > *blocks; });
+  Settle();
+  Then("the same picture", [realCut] {
+    EXPECT_EQ(DifferingPixels(*realCut, ViewPart(GrabClient())), 0);
+    return true;
   });
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);

@@ -373,6 +373,7 @@ TEST_F(QtDialogTest, ArrowKeysMoveRoundTheRadioGroupOfAModalDialog) {
   WhenShown(QString("dialog%1").arg(kRotateMirrorDialog.resourceId), [&](QWidget* dialog) {
     auto radio = [dialog](int id) { return dialog->findChild<QAbstractButton*>(QString("control%1").arg(id)); };
     ASSERT_NE(radio(1040), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));  // the keys go to the dialog once it has the keyboard
     radio(1040)->setFocus();
     struct Case {
       int from;

@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "desktop_start.h"
 #include "dialog_test_support.h"
@@ -29,6 +32,21 @@ class TrialDialogTest : public ShellTest {
     ASSERT_TRUE(StartDesktop(false));
   }
 };
+
+// act(dialog, its type list) once the next file dialog is up.
+void WhenTheFileDialogIsUp(std::function<void(QFileDialog*, QComboBox*)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [act, poll] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    act(dialog, types);
+  });
+  poll->start(20);
+}
 
 // What the user sees of one dialog; each finding is one line.
 std::vector<std::string> Findings(QWidget* dialog, const DialogTemplate& t) {
@@ -92,25 +110,57 @@ TEST_F(TrialDialogTest, TheFileTypeListShowsEachDescriptionAsItIsAndAnswersThePi
   request.filters = {{"DMF(*.DMF)", "*.DMF"}, {"STL(*.STL)", "*.STL"}};
   request.filterIndex = 2;
   QStringList shown;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [&, poll] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-    ASSERT_NE(types, nullptr);
+  WhenTheFileDialogIsUp([&](QFileDialog* dialog, QComboBox* types) {
     for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
     types->setCurrentIndex(0);
     emit types->activated(0);  // as the user picks it
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
-  poll->start(20);
   std::string path;
   int index = 0;
   EXPECT_TRUE(ChooseFileOnDesktop(request, &path, &index));
   EXPECT_EQ(shown.join("|").toStdString(), "DMF(*.DMF)|STL(*.STL)");
   EXPECT_EQ(index, 1);
+}
+
+// A name typed without an extension into a save dialog takes the extension of
+// the file type chosen when it closes (the empty default extension of the
+// program's dialogs asks for that); a name with one, or a type that names none,
+// keeps it as typed, and so does every name where the program asks for nothing.
+TEST_F(TrialDialogTest, ASaveOfANameWithoutAnExtensionTakesTheChosenTypesOne) {
+  const QString folder = QString::fromStdString(dir_);
+  struct Case {
+    int type;  // the entry picked, from 0
+    const char* typed;
+    bool filterSuffix;
+    const char* saved;
+  };
+  const Case cases[] = {{0, "block", true, "block.DMF"},     {1, "block", true, "block.STL"},
+                        {2, "block", true, "block"},         {0, "block.v2", true, "block.v2"},
+                        {1, "block", false, "block"}};
+  for (const Case& c : cases) {
+    FileChooserRequest request;
+    request.save = true;
+    request.title = "Save Work";
+    request.folder = folder.toStdString();
+    request.filters = {{"DMF(*.DMF)", "*.DMF"}, {"STL(*.STL)", "*.STL"}, {"All(*.*)", "*.*"}};
+    request.filterIndex = 1;
+    request.filterSuffix = c.filterSuffix;
+    WhenTheFileDialogIsUp([&](QFileDialog* dialog, QComboBox* types) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      types->setCurrentIndex(c.type);
+      emit types->activated(c.type);  // as the user picks it
+      name->clear();
+      QTest::keyClicks(name, c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    std::string path;
+    int index = 0;
+    ASSERT_TRUE(ChooseFileOnDesktop(request, &path, &index)) << c.typed;
+    EXPECT_EQ(path, (folder + "/" + c.saved).toStdString()) << c.type << " " << c.typed;
+    EXPECT_EQ(index, c.type + 1);
+  }
 }
 
 // Leaving an edit field tells the procedure: the work coordinates table works out

@@ -1,5 +1,7 @@
 // The end of a run: the end code and its priority, where the tool is left,
 // and the process exit code of the escape key.
+#include <sstream>
+
 #include "run/run_test_support.h"
 #include "run/program_modes.h"
 #include "run/run_positions.h"
@@ -257,4 +259,50 @@ TEST_F(RunTest, AHoldShowsTheHeldLineInTheNcCellInEveryMode) {
     EXPECT_EQ(gInfoPanelState.shownLineText, "G90 G0 X5.") << id;
     EndHeldRun(nullptr, 0);
   }
+}
+
+// A run that read no move says so: in a box on the desktop, in the run's
+// record in the batch log; the lines it read otherwise than written go to the
+// record as well. A plain run says nothing.
+TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
+  const int english = gLanguageEnglish;
+  gLanguageEnglish = 1;
+  const std::string noMove =
+      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
+      "LF or CR LF).";
+  gBatchMode = 0;
+  for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_TOOL_TIP_PATH, CMD_FAST_CUT_AND_SHOW}) {
+    SCOPED_TRACE(id);
+    ResetMessageBoxes();
+    Program("g90 g0 x5. y5.\ng1 z-1. f100.\n");
+    Run(id);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Warning");
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, gNcFilePath + "\n\n" + noMove);
+    ResetMessageBoxes();
+    Program("G90 G0 X5. Y5.\nG1 Z-1. F100.\n");
+    Run(id);
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+  }
+  // The log form: each after the record's path, on a line of its own.
+  gBatchMode = 1;
+  gOutputDataSettings.logDir = dir_;
+  for (const char* program : {"g90 g0 x5. y5.\ng1 z-1. f100.\n", "G90 G0 X5. Y5.\nG1 X ; back\n"}) {
+    std::filesystem::remove(dir_ + "/veskal.log");
+    Program(program);
+    gCommandLineRun = 6;
+    Run(CMD_RUN_REAL_CUT);
+    CloseLogFile();
+    std::ifstream in(dir_ + "/veskal.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string tail =
+        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: a letter without a number is read as 0\n";
+    const std::string text = log.str();
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find("：" + gNcFilePath + "\n"), std::string::npos) << text;
+  }
+  gRunLogMode = 0;
+  gLanguageEnglish = english;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "program_state_reset.h"
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/definition_files.h"
@@ -41,10 +42,12 @@
 #include "run/run_controller.h"
 #include "run/run_hold.h"
 #include "run/run_positions.h"
+#include "shell/commands/stock_command_support.h"
 #include "shell/commands/stock_commands.h"
 #include "shell/neighbour_services.h"
 #include "shell/outside/shell_open.h"
 #include "shell/startup/command_line_requests.h"
+#include "shell/startup/service_install.h"
 #include "shell/startup/win_main.h"
 #include "stock/stock_backup.h"
 #include "view/progress.h"
@@ -73,43 +76,10 @@ class RunTest : public ::testing::Test {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(dir_);
   }
+  // The program's state at its start, with the services the shell installs there.
   static void ResetAll() {
-    ResetWindowLayer();
-    ResetKeyState();
-    ResetTimers();
-    ResetNeighbourServices();
-    ResetSettingsGlobals();
-    ResetToolTableGlobals();
-    ResetControllerGlobals();
-    ResetMachineGlobals();
-    ResetAxisMappingGlobals();
-    ResetOffsetMemoryGlobals();
-    ResetDefinitionFileGlobals();
-    ResetNcStateGlobals();
-    ResetReaderPathGlobals();
-    ResetLookAheadGlobals();
-    ResetPendingMovesGlobals();
-    ResetNcProgramStoreGlobals();
-    ResetNurbsGlobals();
-    ResetOptNcWriterGlobals();
-    ResetStockGridGlobals();
-    ResetStockBackupGlobals();
-    ResetCutResultGlobals();
-    ResetCurrentToolGlobals();
-    ResetPerPositionCutterGlobals();
-    ResetCutPoolGlobals();
-    ResetInterferenceGlobals();
-    ResetAlarmGlobals();
-    ResetRunLogGlobals();
-    ResetProgramModes();
-    ResetRunPositions();
-    ResetRunControllerGlobals();
-    ResetRunHoldGlobals();
-    ResetCommandLineRequests();
-    ResetWinMainGlobals();
-    ResetMessageBoxes();
-    ResetShellOpenRequests();
-    ResetProgressGlobals();
+    ResetProgramState();
+    InstallShellServices();
   }
 
   static void PutTool(int pot, int type, float diameter, float flute = 20.0f) {
@@ -140,11 +110,10 @@ class RunTest : public ::testing::Test {
     g.topZ = top;
     ASSERT_EQ(AllocStockGrid(1), 1);
     g.allocated = 1;
-    for (int k = 0; k < g.nodeCount; ++k) {
-      g.heights[k] = static_cast<float>(top);
-      g.paint[k] = 0;
-    }
-    g.state = STOCK_STATE_BLOCK;
+    // Every layer as the program's stock definition leaves it, the cut line
+    // numbers too (the allocation leaves them as the heap had them).
+    FinishNewGrid();
+    ASSERT_EQ(g.state, STOCK_STATE_BLOCK);
     gWorkOrigin[0] = gWorkOrigin[1] = gWorkOrigin[2] = 0.0;
     SelectTool(gCurrentToolNo, 0, pitch);
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -388,4 +389,72 @@ TEST_F(BatchEndToEndTest, LockStepPairStartedApartBothFinishWithTheSameStock) {
     EXPECT_EQ(ReadText(folder + "/veskal.log").find("held"), std::string::npos) << ReadText(folder + "/veskal.log");
     EXPECT_EQ(SavedHeights(folder + "/pair.dmf"), alone);
   }
+}
+
+// What the dialect does not read, unattended: feed per revolution and the
+// corner words end the work with their NC error in the log; text after ";",
+// letters without a number and CR line ends are read as the reading rules say
+// and each such line is named once in the record of the run or the report; a
+// program that read no move says so. The example job's record is as before.
+TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
+  std::ofstream("semicolon.nc") << "%\nG90 G00 X10. Y10. Z5.\nG01 Z-1. F300.\nX20. ; to the XY corner\n"
+                                   "F50. ; used to be F159.2\nX30.\nM30\n%\n";
+  std::string pocket = ReadText("pocket.nc");
+  std::string lower = pocket, cr = pocket;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : cr)
+    if (c == '\n') c = '\r';
+  std::ofstream("lower.nc") << lower;
+  std::ofstream("cr.nc") << cr;
+  std::ofstream("g95.nc") << "%\nG90 G00 X10. Y10. Z5.\nG95 S2000 M03\nG01 Z-1. F0.1\nM30\n%\n";
+  std::ofstream("corner.nc") << "%\nG90 G00 X10. Y10. Z5.\nG01 Z-1. F300.\nX30.,R5.\nY30.\nM30\n%\n";
+  struct Case {
+    const char* form;
+    const char* program;
+    std::vector<std::string> lines;  // each once in the log, after the record's path
+  };
+  const std::string noMove =
+      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
+      "LF or CR LF).";
+  const Case cases[] = {
+      {"-V6", "semicolon.nc",
+       {"(4) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0",
+        "(5) - Warning: the text after \";\" is read as NC words"}},
+      {"-X6", "semicolon.nc",
+       {"(4) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0",
+        "(5) - Warning: the text after \";\" is read as NC words"}},
+      {"-V6", "lower.nc", {noMove}},
+      {"-X6", "lower.nc", {noMove}},
+      {"-X6", "cr.nc", {"(1) - Warning: a CR without LF: lines end only at LF or CR LF"}},
+      {"-V6", "g95.nc", {"g95.nc(3) - G95 - Feed per revolution is not supported!"}},
+      {"-X6", "corner.nc", {"corner.nc(4) - 6\",R\" - Corner rounding (,R) is not supported!"}},
+      {"-V6", "pocket.nc", {}},
+      {"-X6", "pocket.nc", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " " + c.program);
+    std::filesystem::remove("veskal.log");
+    const int code = Veskal(std::string(c.form) + " " + kBox + " " + c.program + " -O cut.dmf");
+    const std::string log = ReadText("veskal.log");
+    // Warnings leave the work done; an NC error's exit code is not looked at here.
+    if (log.find(" is not supported!") == std::string::npos) {
+      EXPECT_EQ(code, 0);
+    }
+    for (const std::string& line : c.lines) {
+      const std::size_t at = log.find(line);
+      ASSERT_NE(at, std::string::npos) << log;
+      EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    }
+    if (c.lines.empty()) {
+      EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    } else if (c.lines[0][0] == '(') {
+      // The named lines follow the record's path, each on a line of its own.
+      EXPECT_NE(log.find(std::string(c.program) + "\n("), std::string::npos) << log;
+    }
+  }
+  // Without a stock named, nothing to fit one to: no stock far off is saved.
+  std::filesystem::remove("veskal.log");
+  Veskal("-X6 lower.nc -O far.dmf");
+  EXPECT_FALSE(std::filesystem::exists("far.dmf"));
+  EXPECT_NE(ReadText("veskal.log").find("lower.nc\n" + noMove + "\n"), std::string::npos) << ReadText("veskal.log");
 }

@@ -247,6 +247,57 @@ TEST_F(DispatchTest, TheReportCommandWritesTheReportAndPutsThePositionsBack) {
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
 }
 
+// The desktop's check passes name the lines read otherwise than written in
+// one box, and a program that read no move says so; a plain one says nothing.
+TEST_F(DispatchTest, TheCheckPassNamesLinesReadOtherwiseThanWrittenInOneBox) {
+  gLanguageEnglish = 1;
+  gOutputDataSettings.verifyDir = folder;
+  struct Case {
+    const char* name;
+    const char* program;
+    UINT command;
+    std::vector<std::string> lines;  // in the box's text, after the path; none: no box
+    bool stock;                      // a stock stands afterwards
+  };
+  const std::string noMove =
+      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
+      "LF or CR LF).";
+  const Case cases[] = {
+      {"semicolon", "G90 G00 X0 Y0 Z5.\nG01 X20. ; to the XY corner F300.\nX30. Y50.\nX40.\nM30\n",
+       IDM_VERIFY_REPORT,
+       {"(2) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0"}, false},
+      {"fitted stock", "G90 G00 X0 Y0 Z5.\nG01 Z-1. F300.\nX F50. ; F100.\nX30. Y50.\nM30\n",
+       IDM_SELECT_NC_FIT_STOCK,
+       {"(3) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0"}, true},
+      {"lower case", "g90 g00 x0 y0 z5.\ng01 x30. y50. f300.\nm30\n", IDM_VERIFY_REPORT, {noMove}, false},
+      // Nothing to fit a stock to: no stock far off, only the message.
+      {"fitted stock of no move", "g90 g00 x0 y0 z5.\ng01 x30. y50. f300.\nm30\n", IDM_SELECT_NC_FIT_STOCK,
+       {noMove}, false},
+      {"plain", kPartProgram, IDM_VERIFY_REPORT, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMessageBoxes();
+    ResetStockGridGlobals();
+    gNcFilePath = Write("part.nc", c.program);
+    if (c.command == IDM_SELECT_NC_FIT_STOCK) gDroppedFilePending = 1;
+    Command(c.command, c.command == IDM_VERIFY_REPORT ? 1 : 0);  // the report not opened
+    EXPECT_EQ(gStockGrid.state != STOCK_STATE_NONE, c.stock);
+    if (c.lines.empty()) {
+      EXPECT_TRUE(RecordedMessageBoxes().empty());
+      continue;
+    }
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    const RecordedMessageBox& box = RecordedMessageBoxes()[0];
+    EXPECT_EQ(box.caption, "Warning");
+    std::string text = gNcFilePath + "\n";
+    for (const std::string& line : c.lines) text += "\n" + line;
+    EXPECT_EQ(box.text, text);
+    EXPECT_TRUE(box.type & MB_TOPMOST);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/veskal.log"));
+}
+
 TEST_F(DispatchTest, SettingCommandsChangeTheSettingTheMarksAndTheCaption) {
   gMachine.name = "MC";
   Command(IDM_ARBOR_CHECK_HOLD);

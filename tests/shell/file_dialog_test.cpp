@@ -72,6 +72,8 @@ TEST_F(FileDialogTest, StockOpenListAndTitleByLanguage) {
             (Entries{{"DMF(*.DMF)", "*.DMF"}, {"STL Format(*.STL)", "*.STL"}, {"MODEL(*.DMF;*.STL)", "*.DMF;*.STL"}}));
   EXPECT_EQ(r[0].request.title, "DMF");
   EXPECT_EQ(r[0].request.flags, 0x8100Cu);
+  ASSERT_NE(r[0].request.defaultExtension, nullptr);
+  EXPECT_STREQ(r[0].request.defaultExtension, "");
   EXPECT_EQ(r[0].request.initialDir, dir_);
   EXPECT_EQ(r[1].request.title, "基準形状ファイル");
   EXPECT_EQ(SplitFilterList(r[1].request.filter)[2].first, "形状ﾌｧｲﾙ(*.DMF;*.STL)");
@@ -124,6 +126,9 @@ TEST_F(FileDialogTest, SaveDialogsProposeTheNameAndKeepTheirEntry) {
   EXPECT_EQ(r[0].request.file, "work.DMF");
   EXPECT_EQ(r[0].request.title, "Save Work");
   EXPECT_EQ(r[0].request.flags, 0x8000Eu);
+  // An empty default extension (not none): a saved bare name takes the chosen type's.
+  ASSERT_NE(r[0].request.defaultExtension, nullptr);
+  EXPECT_STREQ(r[0].request.defaultExtension, "");
   EXPECT_EQ(r[0].request.hook, nullptr);
   const Entries entries = SplitFilterList(r[0].request.filter);
   ASSERT_EQ(entries.size(), 7u);
@@ -148,6 +153,8 @@ TEST_F(FileDialogTest, NcDialogPutsTheUserPatternFirst) {
   EXPECT_EQ(r[0].request.filterIndex, 0);
   EXPECT_EQ(r[0].request.title, "NC DATA FILE");
   EXPECT_EQ(r[0].request.flags, 0x100Cu);
+  ASSERT_NE(r[0].request.defaultExtension, nullptr);
+  EXPECT_STREQ(r[0].request.defaultExtension, "");
   EXPECT_EQ(r[1].request.filterIndex, 3);
 }
 

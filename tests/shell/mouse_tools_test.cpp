@@ -258,6 +258,7 @@ void FakePath(int* block, int* motion, double*, double*, double*, int*, double*,
 }
 
 TEST_F(MouseToolTest, NcSearchWithAReaderPluginCountsItsRecordsAndRestoresAHeldRun) {
+  gFakeReaderCalls.clear();
   gReaderPlugins[0].open = FakeOpen;
   gReaderPlugins[0].close = FakeClose;
   gReaderPlugins[0].path = FakePath;

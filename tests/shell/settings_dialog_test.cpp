@@ -182,6 +182,33 @@ TEST_F(SettingsDialogTest, OptimizeOutputsCannotBothBeOff) {
   EXPECT_FLOAT_EQ(gOptimizeSettings.escapeHeight, 7.5f);
 }
 
+// Letters in the escape height are warned of as the pitch dialog warns, the
+// dialog staying open with nothing stored; an empty field reads 0.
+TEST_F(SettingsDialogTest, TheEscapeHeightIsANumberOrTheDialogWarnsAndStays) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+    float stored;
+  };
+  const Case cases[] = {{"7.5", true, 7.5f},   {" -2 ", true, -2.0f},   {"", true, 0.0f},
+                        {"abc", false, 3.0f},  {"12abc", false, 3.0f}, {"1e300", false, 3.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ResetDialogs();
+    ResetMessageBoxes();
+    gOptimizeSettings.optNc = 2;
+    gOptimizeSettings.escapeHeight = 3.0f;
+    ScriptDialog(IDD_OPTIMIZE_NC, {DialogType(IDC_ESCAPE_HEIGHT, c.typed), DialogOk(), DialogCancel()});
+    EXPECT_EQ(ShowOptimizeDialog(nullptr), c.accepted ? IDOK : IDCANCEL);
+    EXPECT_FLOAT_EQ(gOptimizeSettings.escapeHeight, c.stored);
+    ASSERT_EQ(RecordedMessageBoxes().size(), c.accepted ? 0u : 1u);
+    if (!c.accepted) {
+      EXPECT_EQ(RecordedMessageBoxes()[0].text, "回避高さには数値(3.4e38 mm以内)を入力して下さい。");
+      EXPECT_EQ(RecordedMessageBoxes()[0].caption, "警告");
+    }
+  }
+}
+
 TEST_F(SettingsDialogTest, OptimizeAutoNamingChangesTheNameAtOnce) {
   gOptimizeSettings.optNcNameMode = 0;
   ScriptDialog(IDD_OPTIMIZE_NC, {DialogClick(IDC_OPT_NC_AUTO_NAME), DialogCancel()});

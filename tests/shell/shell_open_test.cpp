@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kernel/program_flags.h"
+#include "platform/os/processes.h"
 #include "platform/window/message_box.h"
 #include "shell/outside/shell_open.h"
 #include "shell/shell_test_support.h"
@@ -50,6 +52,35 @@ TEST_F(ShellOpenTest, SaysWhyAFileCannotBeOpened) {
     EXPECT_NE(RecordedMessageBoxes()[0].text.find(file), std::string::npos);
     EXPECT_NE(RecordedMessageBoxes()[0].text.find(c.said), std::string::npos) << RecordedMessageBoxes()[0].text;
   }
+}
+
+// An address is handed to the opener as it stands: it is no file to look for.
+// Only a scheme (a letter, then letters, digits, "+", "-", ".") before "://"
+// makes one; anything else is a file.
+TEST_F(ShellOpenTest, AnAddressGoesToTheOpenerWithoutTheFileTest) {
+  SetLaunchRecording(1);
+  struct Case {
+    const char* path;
+    bool address;
+  };
+  const Case cases[] = {{"https://example.com/veskal/", true}, {"file:///usr/share/doc/index.htm", true},
+                        {"svn+ssh://host/x", true},            {"mailto:someone@example.com", false},
+                        {"1http://host/", false},              {"/data/a://b", false},
+                        {"://host/", false}};
+  for (const Case& c : cases) {
+    ResetMessageBoxes();
+    ResetRecordedLaunches();
+    EXPECT_EQ(ShellOpenFile(nullptr, c.path), c.address ? 1 : 0) << c.path;
+    EXPECT_EQ(RecordedMessageBoxes().empty(), c.address) << c.path;
+    if (c.address) {
+      ASSERT_EQ(RecordedLaunches().size(), 1u) << c.path;
+      EXPECT_EQ(RecordedLaunches()[0], (std::vector<std::string>{"xdg-open", c.path}));
+    } else {
+      EXPECT_TRUE(RecordedLaunches().empty()) << c.path;
+    }
+  }
+  SetLaunchRecording(0);
+  ResetRecordedLaunches();
 }
 
 TEST_F(ShellOpenTest, UnattendedWorkOpensNothingAndSaysNothing) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,14 +108,17 @@ TEST_F(ShippedDataTest, TheMessageFileBesideTheProgramMakesEveryMenuAndCommandBa
   LoadMessageFile(gMainMenu);
   ASSERT_EQ(gLanguageEnglish, 1);
 
-  // Each entry English, with the Alt letter of the Japanese entry it replaces.
+  // Each entry English, with the Alt letter of the Japanese entry it replaces;
+  // the Japanese display menu's own texts share C, and the English tool display
+  // window takes L.
   const std::vector<Entry> english = MenuPassTexts(gMainMenu);
   ASSERT_EQ(english.size(), japanese.size());
   for (std::size_t i = 0; i < english.size(); ++i) {
     SCOPED_TRACE("entry " + std::to_string(i) + ": " + japanese[i].text + " -> " + english[i].text);
     EXPECT_TRUE(Ascii(english[i].text));
     EXPECT_NE(AltLetter(english[i].text), 0);
-    EXPECT_EQ(AltLetter(english[i].text), AltLetter(japanese[i].text));
+    const bool sharedInJapanese = japanese[i].text == "工具表示ダイアログ表示(&C)";
+    EXPECT_EQ(AltLetter(english[i].text), sharedInJapanese ? 'L' : AltLetter(japanese[i].text));
   }
 
   EXPECT_EQ(gCommandBarCaptions[0], "Menu");
@@ -144,6 +148,42 @@ TEST_F(ShippedDataTest, TheMessageFileBesideTheProgramMakesEveryMenuAndCommandBa
   EXPECT_EQ(GetMenuString(gMainMenu, IDM_NCCOM_TOGGLE, MF_BYCOMMAND), "Disable vknccom.dll(&N)");
   EXPECT_EQ(MenuPassTexts(gMainMenu).size(), english.size() + 3);
   for (const Entry& e : MenuPassTexts(gMainMenu)) EXPECT_TRUE(Ascii(e.text)) << e.text;
+}
+
+// Each menu's entries with an Alt letter used by another entry of the same
+// menu, "menu: letter: text | text", the menu bar's and every popup's, nested
+// ones too.
+void ListSharedLetters(HMENU menu, const std::string& name, std::vector<std::string>& shared) {
+  std::map<char, std::vector<std::string>> byLetter;
+  for (int p = 0; p < GetMenuItemCount(menu); ++p) {
+    if (GetMenuState(menu, static_cast<UINT>(p), MF_BYPOSITION) & MF_SEPARATOR) continue;
+    const std::string text = GetMenuString(menu, static_cast<UINT>(p), MF_BYPOSITION);
+    if (const char letter = AltLetter(text)) byLetter[letter].push_back(text);
+    if (HMENU sub = GetSubMenu(menu, p)) ListSharedLetters(sub, text, shared);
+  }
+  for (const auto& [letter, texts] : byLetter) {
+    if (texts.size() < 2) continue;
+    std::string line = name + ": " + letter + ":";
+    for (const std::string& t : texts) line += " " + t + (&t == &texts.back() ? "" : " |");
+    shared.push_back(line);
+  }
+}
+
+// Alt+letter in an open menu goes to the one entry with that letter: each
+// letter is used once in each menu of the English interface, and of the
+// Japanese one but where the resource's own texts share one (the tool display
+// window and the path's construction points of the display menu, both C);
+// the English file gives one of those its own letter.
+TEST_F(ShippedDataTest, EachAltLetterIsUsedOnceInItsMenuInEnglishAndInOurJapaneseTexts) {
+  std::vector<std::string> japanese;
+  ListSharedLetters(gMainMenu, "menu bar", japanese);
+  EXPECT_EQ(japanese, (std::vector<std::string>{"表示(&D): C: 工具表示ダイアログ表示(&C) | パスの構成点表示(&C)"}));
+  std::filesystem::copy_file(kBuild + "veskal.mes", gProgramDirectory + "veskal.mes");
+  LoadMessageFile(gMainMenu);
+  ASSERT_EQ(gLanguageEnglish, 1);
+  std::vector<std::string> english;
+  ListSharedLetters(gMainMenu, "menu bar", english);
+  EXPECT_EQ(english, std::vector<std::string>{});
 }
 
 uint32_t Le(const std::vector<uint8_t>& b, std::size_t at, int bytes) {

@@ -1,6 +1,9 @@
 // Loading a stock: the kind from the name, the command line's name, the file
 // dialog, and the missing file.
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/stock_dialogs.h"
@@ -8,6 +11,7 @@
 #include "shell/plugins/stock_plugins.h"
 #include "stock/dmf_file.h"
 #include "stock/dmf_rotary.h"
+#include "stock/mesh_bytes.h"
 #include "stock/stock_file_kinds.h"
 #include "stock_cmd_support.h"
 #include "run/program_modes.h"
@@ -18,6 +22,7 @@ namespace {
 
 class StockLoadTest : public StockCommandTest {
  protected:
+
   // A 4 x 3 block written as a DMF file, the grid freed again.
   std::string WriteStockFile(const std::string& name) {
     MakeStock(4, 3);
@@ -47,6 +52,42 @@ TEST_F(StockLoadTest, KindComesFromTheNameInFixedOrder) {
   gLoaderPlugins[1].module = nullptr;
   EXPECT_EQ(StockFileKindFromName("part.DME"), STOCK_FILE_DME);
   EXPECT_EQ(StockFileKindFromName("part.xyz"), STOCK_FILE_STL_ASCII);
+}
+
+// A file named without an extension (a save whose name was typed bare) is
+// told by what it holds: a grid file by its mark, or by a header that
+// describes a grid the file holds; a mesh, or anything else, goes to the mesh
+// reader, which probes it. A bare-named grid file then loads as one.
+TEST_F(StockLoadTest, ANameWithoutAnExtensionIsToldByTheFilesContent) {
+  const std::string grid = WriteStockFile("grid");
+  std::vector<uint8_t> bytes = ReadFileBytes(grid);
+  std::memcpy(bytes.data(), "OTHER WRITER    ", 16);  // no reader checks the mark
+  WriteFileBytes(dir_ + "/unmarked", bytes);
+  const Facet facet{{0, 0, 1}, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}};
+  WriteFileBytes(dir_ + "/binary", BinaryStl({facet}));
+  std::ofstream(dir_ + "/text") << "solid\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
+                                   "   vertex 0 1 0\n  endloop\n endfacet\nendsolid\n";
+  std::ofstream(dir_ + "/other") << "neither a grid nor a mesh";
+  bytes.resize(bytes.size() / 2);
+  std::memcpy(bytes.data(), "OTHER WRITER    ", 16);
+  WriteFileBytes(dir_ + "/short", bytes);  // its header promises more than it holds
+  struct Case {
+    const char* name;
+    int kind;
+  };
+  const Case cases[] = {{"grid", STOCK_FILE_DMF},         {"unmarked", STOCK_FILE_DMF},
+                        {"binary", STOCK_FILE_STL_ASCII}, {"text", STOCK_FILE_STL_ASCII},
+                        {"other", STOCK_FILE_STL_ASCII},  {"short", STOCK_FILE_STL_ASCII},
+                        {"missing", STOCK_FILE_STL_ASCII}};
+  for (const Case& c : cases) EXPECT_EQ(StockFileKindFromName(dir_ + "/" + c.name), c.kind) << c.name;
+
+  ASSERT_EQ(LoadStockFile(grid), 1);
+  EXPECT_EQ(gStockFileKind, STOCK_FILE_DMF);
+  EXPECT_EQ(gStockGrid.nx, 4);
+  EXPECT_EQ(gStockGrid.ny, 3);
+  ASSERT_EQ(LoadStockFile(dir_ + "/binary"), 1);
+  EXPECT_EQ(gStockFileKind, STOCK_FILE_STL_BINARY);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
 TEST_F(StockLoadTest, CommandLineLoadOfAGridFile) {

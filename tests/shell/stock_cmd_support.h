@@ -25,11 +25,13 @@ class StockCommandTest : public ShellTest {
     ShellTest::SetUp();
     ResetRunLogGlobals();
     ResetNcStateGlobals();
+    ResetOffsetMemoryGlobals();
     gOutputDataSettings.logDir = dir_ + "/";
   }
   void TearDown() override {
     ResetRunLogGlobals();
     ResetNcStateGlobals();
+    ResetOffsetMemoryGlobals();  // the work offsets a definition about the origin set
     ShellTest::TearDown();
   }
   // A plain block of nx x ny nodes at pitch 1 from (0, 0), bottom 0, top 10.

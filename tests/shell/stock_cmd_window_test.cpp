@@ -80,7 +80,9 @@ TEST_F(StockWindowTest, AFullDetailPictureForTheImageLeavesTheNormalWallOutlines
   ScriptFileDialogs({{1, dir_ + "/view.png", 1}});
   HandleStockCommand(hwnd, IDM_SAVE_IMAGE, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/view.png"));
-  EXPECT_EQ(gDrawLattice.stepAtLastRender, 1);
+  // The image was drawn at full detail, the window again at the step given back.
+  EXPECT_GT(gDrawLattice.step, 1);
+  EXPECT_EQ(gDrawLattice.stepAtLastRender, gDrawLattice.step);
   const auto afterImage = outlines();
   ProjectStockGridToScreen();
   EXPECT_EQ(afterImage, outlines());

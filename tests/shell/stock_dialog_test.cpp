@@ -289,6 +289,15 @@ TEST_F(StockDialogTest, XyzCutTypedLimitsAreKeptOnTheStockAndSnappedToNodes) {
   EXPECT_EQ(gXyCutLimitOn[0], 0);
 }
 
+// The mouse moving over the dialog checks the typed limits at once, before OK.
+TEST_F(StockDialogTest, XyzCutTypedLimitSnapsWhenTheMouseMovesOverTheDialog) {
+  StockRecord(11, 6, 2.0, 10.0, 20.0);
+  ScriptDialog(IDD_XYZ_CUT, {DialogClick(IDC_XY_LIMIT_SWITCH[0]), DialogType(IDC_XY_LIMIT_FIELD[0], "14.8"),
+                             DialogMouseMove(3, 3), DialogCancel()});
+  EXPECT_EQ(RunStockDialog(nullptr, IDD_XYZ_CUT), 0);
+  EXPECT_EQ(Last(IDD_XYZ_CUT, IDC_XY_LIMIT_FIELD[0], "text"), "   14.000");
+}
+
 TEST_F(StockDialogTest, XyzCutSpinnersStepByOnePitchAndCannotEnlarge) {
   StockRecord(4, 6, 2.0, 10.0, 20.0);  // X 10..16
   ScriptDialog(IDD_XYZ_CUT, {DialogSpin(IDC_XY_LIMIT_SPIN[2], -1),  // switched off: ignored

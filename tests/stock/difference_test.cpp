@@ -137,6 +137,14 @@ TEST_F(DifferenceTest, AlongTheNormalTheModelIsOffsetByTheMargin) {
   }
   // The model itself is not changed by its offset copy.
   EXPECT_EQ(std::vector<float>(gBasicModel.heights, gBasicModel.heights + 25), m);
+  // A margin beyond the float range: no node lies beyond it, on either side.
+  for (double margin : {1e300, -1e300}) {
+    gDefineSettings.differenceMargin = margin;
+    gOffsetMode.direction = OFFSET_NORMAL;
+    std::fill(marks.begin(), marks.end(), 7);
+    MarkCellsBeyondBasicModel(nullptr, marks.data());
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), 1), margin > 0 ? 0 : 25) << margin;
+  }
 }
 
 TEST_F(DifferenceTest, DeviationInMemorySearchesOnlyWhenTheModelIsFartherThanAPitch) {

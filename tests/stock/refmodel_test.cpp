@@ -58,6 +58,23 @@ TEST_F(RefModelTest, AModelOnTheStockLatticeIsReadAsItStandsAnyOtherIsResampled)
   EXPECT_EQ(gProgress.open, 0);
 }
 
+// A model file named without an extension is told by what it holds: a grid
+// file is read as one, a mesh as a mesh; anything else is no model.
+TEST_F(RefModelTest, AModelNamedWithoutAnExtensionIsToldByItsContent) {
+  MakeBlock(3, 2, 1.0, 0.0, 0.0, -10.0, 0.0);
+  float* model = nullptr;
+  const std::string grid = WriteModel("grid", 3, 2, 1.0, 0.0, 0.0, {1, 2, 3, 4, 5, 6});
+  ASSERT_EQ(LoadReferenceModel(nullptr, grid, model), 1);
+  EXPECT_EQ(gReferenceFileKind, STOCK_FILE_DMF);
+  EXPECT_EQ(std::vector<float>(model, model + 6), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  WriteFileBytes(folder.File("mesh"), BinaryStl(Square(-1.0f, -1.0f, 3.0f, 2.0f, 7.0f)));
+  ASSERT_EQ(LoadReferenceModel(nullptr, folder.File("mesh"), model), 1);
+  EXPECT_EQ(gReferenceFileKind, STOCK_FILE_STL_BINARY);
+  EXPECT_FLOAT_EQ(model[4], 7.0f);
+  WriteFileBytes(folder.File("other"), {1, 2, 3});
+  EXPECT_EQ(LoadReferenceModel(nullptr, folder.File("other"), model), 0);
+}
+
 TEST_F(RefModelTest, ResamplingHitsNodesExactlyAndTakesTheLowerTriangleOnTheDiagonal) {
   // Source cell 0..2 x 0..2 with z = 10 at (0,0), 20 at (2,0), 30 at (0,2), 0 at (2,2).
   const float source[4] = {10, 20, 30, 0};

@@ -194,6 +194,12 @@ TEST_F(PaintCycle, PumpTakesOneMessageEveryThreeSecondsAndDropsTimers) {
   PumpMessages();
   EXPECT_EQ(gDispatched.size(), 1u);
   EXPECT_EQ(QueuedMessageCount(), 0u);
+  // The quit message a window's close posted is left for the main loop, which
+  // ends the program on it (taken here, the program would never end).
+  PostQuitMessage(0);
+  AdvanceDrivenClock(3001);
+  PumpMessages();
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(PaintCycle, DetailQuestionAndModeCursor) {

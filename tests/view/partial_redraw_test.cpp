@@ -284,6 +284,40 @@ TEST_F(PartialRedraw, LeavesNoPartOfAChangedCellBehind) {
   }
 }
 
+// A wall is one polygon from the front row's (or column's) heights down to
+// the stock's bottom: a cut at either end of that row lowers the top of the
+// wall's side edge, which then leans a little otherwise all the way down to
+// its bottom corner. The redraw takes the whole edge along, so the back buffer
+// stays as a fresh full render leaves it, and the window's view as the back
+// buffer, the corner cut seen from every side.
+TEST_F(PartialRedraw, ACutAtACornerRedrawsTheWallsSideEdgeDownToTheBottom) {
+  for (const View& v : kViews) {
+    Start(61, 47, v.azimuth, v.tilt, v.perspective, v.step);
+    gCanvas.paint.hdc = GetDC(main);
+    BitBlt(gCanvas.paint.hdc, 0, 0, kWidth, kHeight, gCanvas.backDc, 0, 0, SRCCOPY);
+    const StockGrid& g = gStockGrid;
+    const double corners[4][2] = {{0.0, 0.0}, {g.maxI * g.pitch, 0.0}, {0.0, g.maxJ * g.pitch},
+                                  {g.maxI * g.pitch, g.maxJ * g.pitch}};
+    for (const auto& c : corners) {
+      ResetDirtyRect();
+      Cut(c[0], c[1], 1.5, 3.0, 0);
+      RedrawDirtyRegion(gCanvas.backDc, 0);
+      const Image fresh = FreshRender();
+      const Image& back = *gCanvas.backDc->surface;
+      int differing = 0;
+      for (size_t k = 0; k < back.pixels.size(); ++k) differing += back.pixels[k] != fresh.pixels[k];
+      EXPECT_EQ(differing, 0) << "view " << v.azimuth << "/" << v.tilt << " corner " << c[0] << "," << c[1];
+      int windowDiffering = 0;
+      for (int py = kView.top; py < kView.bottom; ++py)
+        for (int px = kView.left; px < kView.right; ++px)
+          windowDiffering += GetPixel(gCanvas.paint.hdc, px, py) != GetPixel(gCanvas.backDc, px, py);
+      EXPECT_EQ(windowDiffering, 0) << "view " << v.azimuth << "/" << v.tilt << " corner " << c[0] << "," << c[1];
+    }
+    ReleaseDC(main, gCanvas.paint.hdc);
+    gCanvas.paint.hdc = nullptr;
+  }
+}
+
 // A real cut on the desktop draws at most once a frame. Between frames the
 // window and the back buffer keep the picture of the last frame's step, and a
 // frame shows exactly what drawing every step would show at its step: over

@@ -90,23 +90,28 @@ FontLibrary& Fonts() {
   return fonts;
 }
 
+// A configuration of its own, destroyed after the look-up: fontconfig's global
+// one belongs to the whole process (the desktop's toolkit keeps its caches in
+// use, and FcFini would then abort the program).
 std::string FindJapaneseFontFile() {
   std::string found;
-  if (!FcInit()) return found;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
-  if (!pattern) return found;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      found = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
+  if (pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    if (match) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        found = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
   }
-  FcPatternDestroy(pattern);
-  FcFini();  // the file name is all we keep
+  FcConfigDestroy(config);  // the file name is all we keep
   return found;
 }
 

@@ -31,6 +31,9 @@ struct FileChooserRequest {
   std::vector<std::pair<std::string, std::string>> filters;  // description, patterns ("*.nc;*.tap")
   int filterIndex = 1;                                     // from 1
   std::string defaultSuffix;
+  // A save: a name typed without an extension takes the chosen filter's (its
+  // first pattern's, "*.DMF" gives "DMF"), or defaultSuffix where it has none.
+  bool filterSuffix = false;
   bool mustExist = false;
   bool confirmOverwrite = false;
   // Texts the program set on the dialog's controls; empty keeps the desktop's own.

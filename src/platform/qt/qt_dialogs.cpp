@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -408,6 +409,7 @@ class TemplateDialog : public QDialog {
     }
     controls_->FitTexts();
     setFixedSize(units.X(t.width), units.Y(t.height));
+    setMouseTracking(true);
   }
 
   // Carries out a step as a script would, then shows the outcome (or closes).
@@ -425,6 +427,11 @@ class TemplateDialog : public QDialog {
     controls_->Refresh();
   }
   void accept() override { Step(DialogOk()); }   // Enter with no default button
+  // The mouse over the dialog itself, between its controls, as the procedure hears it.
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = event->position().toPoint() * devicePixelRatioF();
+    Step(DialogMouseMove(at.x(), at.y()));
+  }
   void reject() override { Step(DialogCancel()); }  // Escape and the frame's close
 
  private:

@@ -1,6 +1,7 @@
 // MessageBox on the desktop: a QMessageBox modal to its owner, with the buttons
 // and icon asked; the answer is the button chosen (closing the box cancels).
 // The box is as wide as its caption needs: some boxes give their reason there.
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -74,7 +75,11 @@ class CaptionedBox : public QMessageBox {
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   QtUseInterfaceLanguage();
+  // Over the window that asks: a modal dialog is a window Qt shows by itself,
+  // and a box that is not its own child opens under it (a window manager keeps
+  // the dialog, which stays on top, above a box of its own that does too).
   QWidget* parent = QtWindowOf(owner);
+  if (!parent) parent = QApplication::activeModalWidget();
   CaptionedBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(type),
                    parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QMessageLogContext>
+#include <QtGlobal>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -146,6 +148,25 @@ void TellNoAudio() {
   std::fprintf(stderr, "veskal: no audio device; sounds are not played\n");
 }
 
+// Qt Multimedia says in a line of its own (uncategorised) that its sound
+// server cannot be reached as it starts; the program's one line above says
+// what that means. Its notes and warnings while it looks for the output are
+// held back, anything graver passes.
+QtMessageHandler gOtherMessages = nullptr;
+
+void HoldBackMultimediaNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtCriticalMsg && type != QtFatalMsg) return;
+  if (gOtherMessages) gOtherMessages(type, context, text);
+  else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+QAudioDevice DefaultOutput() {
+  gOtherMessages = qInstallMessageHandler(HoldBackMultimediaNotes);
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  qInstallMessageHandler(gOtherMessages);
+  return device;
+}
+
 void StopPlaying() {
   if (gPlaying.sink) gPlaying.sink->stop();
   gPlaying.sink.reset();
@@ -174,7 +195,7 @@ void WaitForEnd(const Pcm& pcm) {
 
 void Play(const Pcm& pcm, unsigned flags) {
   StopPlaying();
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  const QAudioDevice device = DefaultOutput();
   if (device.isNull()) {
     TellNoAudio();
     return;

@@ -66,10 +66,11 @@ UINT ButtonMessage(Qt::MouseButton button, int kind) {  // kind 0 down, 1 up, 2 
 }
 
 void PostButton(QtCanvas* canvas, QMouseEvent* event, int kind) {
+  if (!IsWindow(canvas->hwnd)) return;
   // Without CS_DBLCLKS the second click of a double click is a plain press.
   if (kind == 2 && !(canvas->hwnd->classStyle & CS_DBLCLKS)) kind = 0;
   UINT message = ButtonMessage(event->button(), kind);
-  if (!message || !IsWindow(canvas->hwnd)) return;
+  if (!message) return;
   NoteModifierKeys(event->modifiers());
   NoteMouseButtons(event->buttons());
   POINT p = ClientPoint(canvas, event->position());
@@ -177,6 +178,9 @@ QtTopLevel* Create(HWND hwnd) {
 }
 
 // Windows whose records went, newest first, so owned windows go before owners.
+// The sync runs wherever the program pumps, also while Qt is delivering an
+// event that involves such a window (handing the focus on from it): each leaves
+// the screen now and is deleted once Qt's event loop is back.
 void DeleteGoneWindows() {
   auto& shown = ShownWindows();
   std::vector<std::pair<int, HWND>> gone;
@@ -184,7 +188,7 @@ void DeleteGoneWindows() {
     if (!IsWindow(hwnd) || hwnd->serial != s.serial || !s.widget) gone.emplace_back(s.serial, hwnd);
   std::sort(gone.rbegin(), gone.rend());
   for (auto& [serial, hwnd] : gone) {
-    delete shown[hwnd].widget.data();
+    if (QtTopLevel* top = shown[hwnd].widget.data()) top->Retire();
     shown.erase(hwnd);
     if (gGrabbed == hwnd) gGrabbed = nullptr;
   }
@@ -330,6 +334,18 @@ QtTopLevel::QtTopLevel(HWND h, QWidget* owner, Qt::WindowFlags flags)
 
 QtTopLevel::~QtTopLevel() { FreeQtMenuBarState(menuState); }
 
+void QtTopLevel::Retire() {
+  // Its record may be gone and its address taken by a new window: it reports
+  // nothing more (every handler asks IsWindow first).
+  hwnd = nullptr;
+  canvas->hwnd = nullptr;
+  dialogControls = nullptr;  // their control records went too (the canvas still owns them)
+  applying = true;
+  if (QWidget::mouseGrabber() == canvas) canvas->releaseMouse();
+  hide();
+  deleteLater();
+}
+
 void QtTopLevel::LayOut() {
   const int bar = menuBar ? menuBar->heightForWidth(width()) : 0;
   if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
@@ -418,6 +434,7 @@ void QtModalEnded(HWND owner) {
 }
 
 void DeleteQtWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the windows retired before
   auto& shown = ShownWindows();
   std::vector<std::pair<int, HWND>> all;
   for (auto& [hwnd, s] : shown) all.emplace_back(s.serial, hwnd);

@@ -54,6 +54,9 @@ class QtTopLevel : public QWidget {
   bool applying = false;
   void LayOut();
   void ReportPlacement();
+  // Off the screen and cut off from its record at once, deleted from Qt's
+  // event loop: its window went from the model.
+  void Retire();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -569,6 +569,7 @@ void CarryOut(HWND dialog, const DialogStep& step) {
     case DialogAction::Focus:
       if (control) SetFocus(control);
       break;
+    case DialogAction::MouseMove: SendMessage(dialog, WM_MOUSEMOVE, 0, static_cast<LPARAM>(static_cast<uint32_t>(step.value))); break;
     case DialogAction::Key: {
       if (control && GetFocus() != control) SetFocus(control);
       HWND focus = GetFocus();

@@ -128,7 +128,7 @@ constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
 
 // Headless scripts.
-enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel, Key, Focus };
+enum class DialogAction { Type, Click, SelectTab, Spin, AdvanceClock, AnswerBox, AnswerColor, Ok, Cancel, Key, Focus, MouseMove };
 struct DialogStep {
   DialogAction action;
   int id = 0;          // control id
@@ -150,6 +150,10 @@ inline DialogStep DialogAnswerColor(int color) { return {DialogAction::AnswerCol
 inline DialogStep DialogKey(int vk, int focusId = 0) { return {DialogAction::Key, focusId, {}, vk}; }
 // The user put the focus on control id (a click or Tab of the desktop's own).
 inline DialogStep DialogFocus(int id) { return {DialogAction::Focus, id, {}, 0}; }
+// The mouse moved over the dialog itself (not over a control) to the client point x, y.
+inline DialogStep DialogMouseMove(int x, int y) {
+  return {DialogAction::MouseMove, 0, {}, static_cast<int>(MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)))};
+}
 inline DialogStep DialogOk() { return {DialogAction::Ok, 1, {}, 0}; }
 inline DialogStep DialogCancel() { return {DialogAction::Cancel, 2, {}, 0}; }
 

@@ -19,6 +19,7 @@
 #include "nc/nc_program_store.h"
 #include "nc/nc_state.h"
 #include "nc/plugin_tool_exchange.h"
+#include "nc/reading_warnings.h"
 #include "nc/run_logs.h"
 #include "nc/verify_report.h"
 #include "platform/canvas/drawing.h"
@@ -88,18 +89,36 @@ void ReportMissingNcFile(HWND window, const std::string& path, bool logging) {
   ShowBoxOrLog(window, path, Text("The NC data does not exist.", "NCデータが存在しません"), MB_OK | MB_TOPMOST);
 }
 
-// An NC error of a check pass: a log line for the logging forms, else a box.
+// An NC error of a check pass, with the lines it named as warnings: a log
+// record for the logging forms, else a box (and one for the warnings).
 void ShowCheckPassAlarm(HWND window, bool toLog) {
   const int code = gNcReader.errorCode + ALARM_NC_ERROR_BASE;
   if (toLog) {
     OpenLogFile();
     WriteLogStamp(gNcFilePath);
     ShowAlarm(window, 1, gNcFilePath, code);
+    WriteReadingWarningsToLog(false);
     CloseLogFile();
   } else {
     ShowAlarm(window, 0, gNcFilePath, code);
+    ShowReadingWarnings(window, gNcFilePath, true, false);
   }
 }
+
+// The lines a check pass without NC error named, and a program that read no
+// move: a log record for the logging forms, else a box.
+void ShowCheckPassWarnings(HWND window, bool toLog) {
+  const bool noMove = ProgramReadNoMove() != 0;
+  if (!toLog) return ShowReadingWarnings(window, gNcFilePath, true, noMove);
+  if (!noMove && !HasReadingWarnings()) return;
+  OpenLogFile();
+  WriteLogStamp(gNcFilePath);
+  WriteReadingWarningsToLog(noMove);
+  CloseLogFile();
+}
+
+// The report's messages go to the log in the logging forms of the command line.
+bool ReportLogs() { return gCommandLineRun >= 4 || (gCommandLineRun == 0 && gCommandLineReport >= 5); }
 
 void RunCheckPass(HWND window) {
   gCheckPassActive = 1;
@@ -278,6 +297,19 @@ int DefineFittedStock(HWND window) {
     ShowCheckPassAlarm(window, gCommandLineRun != 0);
     return 0;
   }
+  // A program that moves nowhere has nothing to fit a stock to (its extents
+  // are still their start values, a stock far outside any machine).
+  if (s.minAll[0] > s.maxAll[0] || s.minAll[1] > s.maxAll[1]) {
+    if (gCommandLineRun > 4)
+      ShowCheckPassWarnings(window, true);
+    else
+      ShowReadingWarnings(window, gNcFilePath, true, true);
+    return 0;
+  }
+  // A run that logs reads the program again and names the lines in its record;
+  // a run on the desktop says itself when it read no move.
+  if (gCommandLineRun <= 4)
+    ShowReadingWarnings(window, gNcFilePath, true, gCommandLineRun == 0 && ProgramReadNoMove());
 
   ChooseAutoStockPitch();
   StockGrid& g = gStockGrid;
@@ -328,10 +360,10 @@ void WriteCheckReport(HWND window, int noOpen) {
     gControlPoint = startPoint;
     for (int a = 0; a < 3; ++a) gWorkOrigin[a] = startOrigin[a];
     WriteVerifyReport(window, noOpen);
+    ShowCheckPassWarnings(window, ReportLogs());
     return;
   }
-  const bool toLog = gCommandLineRun >= 4 || (gCommandLineRun == 0 && gCommandLineReport >= 5);
-  ShowCheckPassAlarm(window, toLog);
+  ShowCheckPassAlarm(window, ReportLogs());
 }
 
 void ResetNcSelectionGlobals() { gNcSelected = 0; }

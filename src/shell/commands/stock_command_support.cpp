@@ -1,6 +1,8 @@
 #include "shell/commands/stock_command_support.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 
 #include "definitions/info_panel_layout.h"
 #include "definitions/settings.h"
@@ -55,6 +57,19 @@ void ReportMissingStock(HWND hwnd, const std::string& path) {
   }
   MessageBox(hwnd, path, gLanguageEnglish ? "The Work data does not exist." : "被切削材データが存在しません",
              MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
+
+int CheckStockRange(HWND hwnd, std::initializer_list<double> values) {
+  for (double v : values) {
+    if (std::fabs(v) <= FLT_MAX) continue;
+    // Unattended, the edit or stock asked for is not made: the work failed.
+    if (UnattendedWork()) NoteUnattendedFailure();
+    StockBox(hwnd, "The box reaches beyond the range of the stock (3.4e38 mm).",
+             "ボックスがストックの範囲(3.4e38 mm)を超えています。", gLanguageEnglish ? "Warning" : "警告",
+             MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return 1;
 }
 
 void PlaceNewStockControlPoint(int mode, const double specified[3]) {

@@ -1,6 +1,7 @@
 // What the stock commands share: repaints, cursors, sounds, messages and the
 // control point of a new stock.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "platform/window/window_types.h"
@@ -30,11 +31,22 @@ void PlaceNewStockControlPoint(int mode, const double specified[3]);
 // PITCH(MOVE) AUTO, the moving pitch.
 void AdoptStockPitch(double pitch);
 
+// The grid holds its heights, and the meshes and the view its points, as
+// floats: a corner or height beyond their range (3.4e38 mm) would be infinite,
+// and the stock saved a file no reader takes. 1 when every value lies within
+// it (a value that is no number does not); else the message of the stock
+// definitions and 0, before anything changes.
+int CheckStockRange(HWND hwnd, std::initializer_list<double> values);
+
 // The grid of a new stock from gWorkBox (checked by the caller): pitch, node
 // counts, allocation, every height at the top, no paint, no block numbers. The
 // caller takes the backup and places the control point. 1, or 0 with the
 // message given (a refused pitch, a grid too large).
 int BuildStockFromWorkBox(HWND hwnd);
+// The layers of a grid just allocated as every stock definition leaves them:
+// every height at the top, no paint, no block numbers, no marks, no recorded
+// points; the state a plain block.
+void FinishNewGrid();
 // 1 when the box's maximum exceeds its minimum on each axis; else the reversed
 // axis's message (X, then Y, then Z) and 0.
 int CheckBoxOrder(const double* box);

@@ -2,6 +2,9 @@
 #include "shell/commands/stock_commands.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "definitions/file_helpers.h"
@@ -27,6 +30,7 @@
 #include "shell/menus.h"
 #include "shell/plugins/stock_plugins.h"
 #include "shell/startup/command_line_requests.h"
+#include "stock/dmf_rotary.h"
 #include "stock/model_services.h"
 #include "stock/offset_services.h"
 #include "stock/reference_model.h"
@@ -84,19 +88,41 @@ void ApplyOffsetCode(int code) {
   }
 }
 
-// The basic model from its remembered path; 1 when one is held afterwards.
-int LoadRememberedBasicModel(HWND hwnd) {
-  if (!gBasicModelPath.empty() && LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) {
-    SetDifferenceItem(MF_ENABLED);
-    return 1;
-  }
-  return gBasicModel.heights != nullptr;
+// The heights a shift of every node by dz would give, and the values beside
+// them, within the range of the grid's floats; else the range message.
+bool HeightsStayInRange(HWND hwnd, double dz, std::initializer_list<double> values) {
+  double lowest = 0.0, highest = 0.0;
+  StockHeightRange(&lowest, &highest);
+  for (double v : values)
+    if (!CheckStockRange(hwnd, {v})) return false;
+  return CheckStockRange(hwnd, {dz, lowest + dz, highest + dz}) != 0;
 }
 
-}  // namespace
+// A move that would take the stock beyond that range is refused, as the
+// two-point definition refuses such a box.
+bool MoveStaysInRange(HWND hwnd) {
+  const StockPlace p = PlaceAfterMove();
+  return HeightsStayInRange(hwnd, p.heightShift, {p.originX, p.originY, p.maxX, p.maxY, p.bottomZ, p.topZ});
+}
 
-int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
-  const int value = static_cast<int>(lParam);
+// The offset by value: along Z, or along the normals, no height goes farther
+// than value from where it was; the horizontal offset of a cut stock only moves
+// its walls between the heights it has.
+bool OffsetStaysInRange(HWND hwnd, double value, bool horizontal) {
+  if (horizontal) return CheckStockRange(hwnd, {value}) != 0;
+  return HeightsStayInRange(hwnd, value, {});
+}
+
+// The one-command marks of the stock commands, cleared at every way out.
+void ClearStockCommandMarks() {
+  gMergeModel.pending = 0;
+  gRotaryLoad.pending = 0;
+  gReverse.pending = 0;
+  gBasicModelDialogPending = 0;
+  gDroppedFilePending = 0;
+}
+
+int DispatchStockCommand(HWND hwnd, UINT id, int value) {
   switch (id) {
     case IDM_LOAD_STOCK: case IDM_LOAD_STOCK_TILTED: case IDM_LOAD_STOCK_REVERSED: LoadStockCommand(hwnd, id); break;
     case IDM_DEFINE_STOCK_TWO_POINTS: DefineStockByPointsCommand(hwnd); break;
@@ -122,6 +148,31 @@ int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
       ModifierPluginCommand(hwnd, static_cast<int>(id - IDM_MODIFIER_PLUGIN_1));
       break;
   }
+  return 1;
+}
+
+// The basic model from its remembered path; 1 when one is held afterwards.
+int LoadRememberedBasicModel(HWND hwnd) {
+  if (!gBasicModelPath.empty() && LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) {
+    SetDifferenceItem(MF_ENABLED);
+    return 1;
+  }
+  return gBasicModel.heights != nullptr;
+}
+
+}  // namespace
+
+int HandleStockCommand(HWND hwnd, UINT id, LPARAM lParam) {
+  // Memory the standard library cannot get ends the command, not the program.
+  try {
+    return DispatchStockCommand(hwnd, id, static_cast<int>(lParam));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  CloseProgressWindow();
+  ClearStockCommandMarks();
+  SetModeCursor();
+  ReportStockMemoryShortage();
   return 1;
 }
 
@@ -167,7 +218,10 @@ void RotateMirrorStockCommand(HWND hwnd, int commandLineMode) {
   }
   DropBasicModel(interactive);
   SaveStockBackup();
-  RotateMirrorStock();
+  if (!RotateMirrorStock()) {
+    ReportStockMemoryShortage();
+    return;
+  }
   StockGrid& g = gStockGrid;
   if (gRotateMirrorMode == ROTATE_90 || gRotateMirrorMode == ROTATE_MINUS_90) {
     std::swap(g.nx, g.ny);
@@ -200,12 +254,20 @@ void MoveStockCommand(HWND hwnd, int commandLineMode) {
   if (!StockExists()) return;
   if (commandLineMode != 0) {
     gMove.mode = commandLineMode;
+    if (!MoveStaysInRange(hwnd)) return;
     DropBasicModel(0);
     SaveStockBackup();
     MoveStock();
     return;
   }
+  const MoveSettings before = gMove;
   if (AskStockDialog(hwnd, IDD_MOVE_STOCK) != 1) return;
+  if (!MoveStaysInRange(hwnd)) {
+    // The dialog shows the values of the last move again, not the refused ones.
+    std::copy(before.shift, before.shift + 3, gMove.shift);
+    std::copy(before.position, before.position + 3, gMove.position);
+    return;
+  }
   ShowWaitCursor();
   DropBasicModel(1);
   SaveStockBackup();
@@ -217,6 +279,7 @@ void MoveStockCommand(HWND hwnd, int commandLineMode) {
 
 void OffsetStockCommand(HWND hwnd, int commandLineCode) {
   if (!StockExists()) return;
+  const float before = gDefineSettings.offsetValue;
   if (commandLineCode == 0) {
     if (AskStockDialog(hwnd, IDD_OFFSET_STOCK) != 1) return;
   } else {
@@ -226,6 +289,10 @@ void OffsetStockCommand(HWND hwnd, int commandLineCode) {
   if (value == 0.0) return;
   const bool cut = gStockGrid.state == STOCK_STATE_CUT;
   if (!cut && gOffsetMode.direction == OFFSET_HORIZON) return;
+  if (!OffsetStaysInRange(hwnd, value, cut && gOffsetMode.direction == OFFSET_HORIZON)) {
+    gDefineSettings.offsetValue = before;  // the setting keeps a value it can use
+    return;
+  }
   ShowWaitCursor();
   SaveStockBackup();
   if (!cut || gOffsetMode.direction == OFFSET_Z_AXIS) {
@@ -254,6 +321,7 @@ void XyzCutStockCommand(HWND hwnd) {
   if (!StockExists()) return;
   if (AskStockDialog(hwnd, IDD_XYZ_CUT) != 1) return;
   const double* limits = gXyCutLimits;
+  if (!CheckStockRange(hwnd, {gZCut.cutZ, gZCut.minZ, limits[0], limits[1], limits[2], limits[3]})) return;
   const StockGrid& g = gStockGrid;
   if (limits[0] > g.originX || limits[1] > g.originY || limits[2] < g.maxX || limits[3] < g.maxY) {
     ShowWaitCursor();
@@ -273,6 +341,11 @@ void XyzCutStockCommand(HWND hwnd) {
 
 void ThinStockCommand(HWND hwnd) {
   if (!StockExists() || AskStockDialog(hwnd, IDD_THIN_STOCK) != 1) return;
+  // The kept nodes stand a new pitch of k old ones apart: the last one at most
+  // k old pitches beyond the old edge.
+  const StockGrid& g = gStockGrid;
+  const double reach = static_cast<double>(gDefineSettings.thinCount) * g.pitch;
+  if (!CheckStockRange(hwnd, {reach, g.maxX + reach, g.maxY + reach})) return;
   SaveStockBackup();
   ThinStockGrid();
   RefreshResizedStock();

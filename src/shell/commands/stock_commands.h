@@ -74,7 +74,8 @@ int DefineStockAboutOrigin();
 // A stock file by name: resolved against [DMFdata] Target_DMFdir, kind by suffix.
 int LoadStockFile(const std::string& path);
 // The kind of a stock file by its name: ".DMF", then the loader plug-ins'
-// suffixes in slot order, then ".DME", else an STL (probed when read).
+// suffixes in slot order, then ".DME", then, for a name without an extension,
+// by what the file holds; else an STL (probed when read).
 int StockFileKindFromName(const std::string& name);
 // Save kind (StockSaveKind) by the name's suffix as the command line does it.
 int SaveStockFile(const std::string& path, int kind);

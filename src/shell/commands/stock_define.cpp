@@ -1,6 +1,5 @@
 // Stocks defined by two corner points or about the work origin.
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -68,15 +67,8 @@ int ChoosePitchForNewStock() {
 int AllocateNewStock(HWND hwnd, double x1, double y1, double bottom, double top, double lengthX,
                      double lengthY, double oldPitch) {
   StockGrid& g = gStockGrid;
-  // The grid holds heights, and the meshes and the view its points, as
-  // floats: a corner beyond their range would be an infinite height or
-  // vertex, and the stock saved a file no reader takes.
-  for (double v : {x1, y1, bottom, top, x1 + lengthX, y1 + lengthY}) {
-    if (std::fabs(v) <= FLT_MAX) continue;
+  if (!CheckStockRange(hwnd, {x1, y1, bottom, top, x1 + lengthX, y1 + lengthY})) {
     g.pitch = oldPitch;
-    StockBox(hwnd, "The box reaches beyond the range of the stock (3.4e38 mm).",
-             "ボックスがストックの範囲(3.4e38 mm)を超えています。", gLanguageEnglish ? "Warning" : "警告",
-             MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   const double pitch = g.pitch;
@@ -109,15 +101,6 @@ int AllocateNewStock(HWND hwnd, double x1, double y1, double bottom, double top,
     return 0;
   }
   return 1;
-}
-
-void FinishNewGrid() {
-  gRecordedPoints.count = 0;
-  gStockGrid.markState = 0;
-  gStockGrid.state = STOCK_STATE_NONE;
-  FinishStockDefinition();
-  ClearBlockNumbers();
-  ClearAttributeLayers();
 }
 
 // The common end of both definitions.
@@ -159,6 +142,15 @@ int DefineStockFromWorkBox(HWND hwnd) {
 }
 
 }  // namespace
+
+void FinishNewGrid() {
+  gRecordedPoints.count = 0;
+  gStockGrid.markState = 0;
+  gStockGrid.state = STOCK_STATE_NONE;
+  FinishStockDefinition();
+  ClearBlockNumbers();
+  ClearAttributeLayers();
+}
 
 int BuildStockFromWorkBox(HWND hwnd) {
   if (!AllocateFromWorkBox(hwnd)) return 0;

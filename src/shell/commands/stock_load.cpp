@@ -304,6 +304,9 @@ int StockFileKindFromName(const std::string& name) {
     if (MatchesSuffixList(gLoaderPlugins[slot].module, name, gLoaderPlugins[slot].suffixes))
       return STOCK_FILE_LOADER_1 + slot;
   if (EndsWithNoCase(name, ".DME")) return STOCK_FILE_DME;
+  // A name without an extension (a save whose name was typed bare) is told by
+  // what the file holds.
+  if (HasNoExtension(name)) return StockFileKindFromContent(name);
   return STOCK_FILE_STL_ASCII;
 }
 

@@ -87,21 +87,24 @@ int WriteByKind(HWND hwnd, int kind, const std::string& path, int interactive) {
   return 0;
 }
 
-// A decimated picture drawn again at full resolution when the user wants it.
-void FullResolutionStep(HWND hwnd) {
-  if (gBatchMode) return;
-  if (gDrawLattice.step > 1 && !gDefineSettings.meshMode && AskDetailDisplay(hwnd)) {
-    ShowWaitCursor();
-    const int mesh = gDefineSettings.meshMode;
-    gDefineSettings.meshMode = 0;
-    ComputeDisplayStep(0);
-    const DrawLattice kept = gDrawLattice;
-    ProjectStockGridToScreen();
-    RepaintViewOnly(hwnd);
-    RestoreNormalDetail(mesh, kept);
-  } else {
-    ShowWaitCursor();
-  }
+// A decimated picture drawn again at full resolution when the user wants it;
+// true when it was. The command then draws the view again at the display step
+// put back, once the picture is saved or printed, so the window and its caption
+// show what they showed before.
+bool FullResolutionStep(HWND hwnd) {
+  if (gBatchMode) return false;
+  const bool ask = gDrawLattice.step > 1 && !gDefineSettings.meshMode;
+  const bool detail = ask && AskDetailDisplay(hwnd);
+  ShowWaitCursor();
+  if (!detail) return false;
+  const int mesh = gDefineSettings.meshMode;
+  gDefineSettings.meshMode = 0;
+  ComputeDisplayStep(0);
+  const DrawLattice kept = gDrawLattice;
+  ProjectStockGridToScreen();
+  RepaintViewOnly(hwnd);
+  RestoreNormalDetail(mesh, kept);
+  return true;
 }
 
 // The tool and the axis triad over the picture in the back buffer.
@@ -149,10 +152,9 @@ void SaveStockCommand(HWND hwnd, int commandLineKind) {
   SetModeCursor();
 }
 
-void ImageSaveCommand(HWND hwnd) {
-  if (gBatchMode) return;
-  gRedraw.renderPending = 0;
-  FullResolutionStep(hwnd);
+namespace {
+
+void SaveViewImage(HWND hwnd) {
   OverlayStep();
   // The dialog hands the chosen file's folder back as the new DMF folder.
   std::string& folder = gDmfDataSettings.dmfDir;
@@ -167,9 +169,7 @@ void ImageSaveCommand(HWND hwnd) {
   SetModeCursor();
 }
 
-void PrintStockCommand(HWND hwnd) {
-  if (gBatchMode) return;
-  FullResolutionStep(hwnd);
+void PrintView(HWND hwnd) {
   PRINTDLG& setup = gPrintSetup.dialog;
   if (!gPrintSetup.initialised) {
     setup = PRINTDLG{};
@@ -220,6 +220,23 @@ void PrintStockCommand(HWND hwnd) {
   }
   DeleteDC(printer);
   SetModeCursor();
+}
+
+}  // namespace
+
+void ImageSaveCommand(HWND hwnd) {
+  if (gBatchMode) return;
+  gRedraw.renderPending = 0;
+  const bool detailed = FullResolutionStep(hwnd);
+  SaveViewImage(hwnd);
+  if (detailed) RepaintViewOnly(hwnd);
+}
+
+void PrintStockCommand(HWND hwnd) {
+  if (gBatchMode) return;
+  const bool detailed = FullResolutionStep(hwnd);
+  PrintView(hwnd);
+  if (detailed) RepaintViewOnly(hwnd);
 }
 
 void ReleasePrintSetup() {

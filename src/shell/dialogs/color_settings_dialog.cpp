@@ -14,6 +14,8 @@
 #include "view/color_edit.h"
 #include "view/gdi_resources.h"
 
+static_assert(kColorDialogRowCount == kColorEditCount, "a row of the colour dialog for each editable colour");
+
 namespace {
 // The dialog's own copy of TOOL-TOP COLOR MODE until OK.
 int gWorkingToolTopMode = 1;

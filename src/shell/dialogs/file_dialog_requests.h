@@ -36,7 +36,10 @@ struct OPENFILENAME {
   int maxFile = 256;
   std::string initialDir;
   std::string title;
-  std::string defaultExtension;
+  // Null: a name is taken as it was typed. Otherwise a save adds to a name
+  // typed without an extension the chosen filter's own, or this one where the
+  // filter has none; so the empty string adds the filter's extension alone.
+  const char* defaultExtension = nullptr;
   DWORD flags = 0;
   FileDialogHookProc hook = nullptr;
 };

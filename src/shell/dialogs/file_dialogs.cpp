@@ -174,6 +174,7 @@ int ShowOpenDefinitionDialog(HWND owner, int kind, std::string& folder, std::str
   request.filterIndex = gOpenFilterIndex[kind];
   request.initialDir = folder;
   request.title = gLanguageEnglish ? texts->titleEnglish : texts->titleJapanese;
+  request.defaultExtension = "";
   request.flags = kOpenFlags;
   if (StockOperationPending()) {
     request.flags |= OFN_ENABLEHOOK | OFN_ENABLESIZING;
@@ -205,6 +206,7 @@ int ShowSaveFileDialog(HWND owner, int kind, std::string& folder, std::string& n
   request.filterIndex = gSaveFilterIndex[kind];
   request.initialDir = folder;
   request.title = gLanguageEnglish ? texts->titleEnglish : texts->titleJapanese;
+  request.defaultExtension = "";
   request.flags = kSaveFlags;
   if (GetSaveFileName(&request) != 1) return 0;
   name = request.file;
@@ -230,6 +232,7 @@ int ShowOpenNcDialog(HWND owner, std::string& folder, const std::string& pattern
   request.filterIndex = gNcFilterIndex;
   request.initialDir = folder;
   request.title = gLanguageEnglish ? "NC DATA FILE" : "NCデータファイル";
+  request.defaultExtension = "";
   request.flags = kNcFlags;
   if (GetOpenFileName(&request) != 1) return 0;
   path = request.file;

@@ -1,4 +1,9 @@
 // The pitch dialog (139) and the optimisation and output dialog (227).
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "definitions/settings.h"
@@ -158,6 +163,28 @@ void ShowOutputChoices(HWND dialog) {
   ShowOutputNames(dialog);
 }
 
+// The escape height as typed: a number (an empty field reads 0), or the
+// warning of the pitch dialog's kind and false, the dialog left open. A height
+// beyond the range of the float it is kept in would be written as no number.
+bool ReadEscapeHeight(HWND dialog, float* height) {
+  char text[25] = {};
+  GetDlgItemText(dialog, IDC_ESCAPE_HEIGHT, text, sizeof text);
+  const char* end = text;
+  const double value = LeadingNumber(text, &end);
+  while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  const bool blank = end == text && std::all_of(text, text + std::strlen(text), [](unsigned char c) { return std::isspace(c); });
+  if (blank || (*end == '\0' && end != text && std::fabs(value) <= FLT_MAX)) {
+    *height = static_cast<float>(value);
+    return true;
+  }
+  MessageBox(dialog,
+             gLanguageEnglish ? "The escape height must be a number (at most 3.4e38 mm)."
+                              : "回避高さには数値(3.4e38 mm以内)を入力して下さい。",
+             gLanguageEnglish ? "Warning" : "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+  SetFocus(GetDlgItem(dialog, IDC_ESCAPE_HEIGHT));
+  return false;
+}
+
 template <size_t N>
 bool PickFromGroup(int id, const int (&ids)[N], int& code) {
   for (size_t k = 0; k < N; ++k)
@@ -193,7 +220,10 @@ intptr_t OptimizeNcDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return 1;
   }
   if (id == IDOK) {
-    s.escapeHeight = static_cast<float>(GetDlgItemDouble(dialog, IDC_ESCAPE_HEIGHT));
+    // Without an optimised program the field is greyed: nobody can mend it.
+    float height = static_cast<float>(GetDlgItemDouble(dialog, IDC_ESCAPE_HEIGHT));
+    if (w.optNc != 0 && !ReadEscapeHeight(dialog, &height)) return 1;
+    s.escapeHeight = height;
     s.optCut = w.optCut;
     s.optAircut = w.optAircut;
     s.cutData = w.cutData;

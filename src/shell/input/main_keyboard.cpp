@@ -34,6 +34,7 @@
 #include "shell/input/command_bar.h"
 #include "shell/input/main_input.h"
 #include "shell/input/main_mouse.h"
+#include "shell/main_caption.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/outside/editor_bridge.h"
@@ -55,6 +56,7 @@
 #include "view/tool_display.h"
 #include "view/view_camera.h"
 #include "view/view_drag_state.h"
+#include "view/view_repaint.h"
 
 
 namespace {
@@ -96,9 +98,11 @@ void DrawOverlaysIntoBackBuffer() {
 
 // The picture redrawn with every node when the last one was decimated and the
 // user wants the detail; MESH MODE, the display step and the visible range are
-// put back afterwards.
-void MaybeDetailedRender(HWND hwnd) {
-  if (gDrawLattice.stepAtLastRender <= 1 || gRedraw.meshAtLastRender || !AskDetailDisplay(hwnd)) return;
+// put back afterwards. True when it was drawn: the capture then draws the view
+// again at the step put back (RepaintViewOnly), so the window and its caption
+// show what they showed before.
+bool MaybeDetailedRender(HWND hwnd) {
+  if (gDrawLattice.stepAtLastRender <= 1 || gRedraw.meshAtLastRender || !AskDetailDisplay(hwnd)) return false;
   const int mesh = gDefineSettings.meshMode;
   const DrawLattice kept = gDrawLattice;
   gDefineSettings.meshMode = 0;
@@ -108,11 +112,12 @@ void MaybeDetailedRender(HWND hwnd) {
   gRedraw.renderPending = 1;
   InvalidateView(hwnd);
   RestoreNormalDetail(mesh, kept);
+  return true;
 }
 
 void CopyViewToClipboard(HWND hwnd) {
   gRedraw.renderPending = 0;
-  MaybeDetailedRender(hwnd);
+  const bool detailed = MaybeDetailedRender(hwnd);
   ShowHourglass();
   HDC windowDc = GetDC(hwnd);
   HDC memoryDc = CreateCompatibleDC(windowDc);
@@ -131,16 +136,18 @@ void CopyViewToClipboard(HWND hwnd) {
   }
   DeleteDC(memoryDc);
   ReleaseDC(hwnd, windowDc);
+  if (detailed) RepaintViewOnly(hwnd);
   SetModeCursor();
 }
 
 void SaveViewAsPng(HWND hwnd) {
   gRedraw.renderPending = 0;
-  MaybeDetailedRender(hwnd);
+  const bool detailed = MaybeDetailedRender(hwnd);
   ShowHourglass();
   DrawOverlaysIntoBackBuffer();
   SaveDcRegionAsPng("tmp.png", gCanvas.backDc, gCanvas.viewRect.left, gCanvas.viewRect.top, gCanvas.viewWidth,
                     gCanvas.viewHeight);
+  if (detailed) RepaintViewOnly(hwnd);
   SetModeCursor();
   ShellOpenFile(hwnd, "tmp.png");
 }
@@ -561,7 +568,10 @@ void HandleMainKeyDown(HWND hwnd, int vk) {
     InvalidateView(hwnd);
   }
   if (detail) {
+    // The detailed picture stays on the screen; the caption shows the step the
+    // next one is drawn at.
     RestoreNormalDetail(mesh, kept);
+    UpdateMainCaption(hwnd);
   }
   SetModeCursor();
 }

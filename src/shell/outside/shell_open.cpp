@@ -1,5 +1,7 @@
 #include "shell/outside/shell_open.h"
 
+#include <cctype>
+
 #include "kernel/program_flags.h"
 #include "nc/run_logs.h"
 #include "platform/os/file_system.h"
@@ -13,10 +15,23 @@ int gShellOpenLaunches = 0;
 namespace {
 std::string Text(const char* english, const char* japanese) { return gLanguageEnglish ? english : japanese; }
 
-// The desktop opens files through the desktop's own opener; where the file is
-// gone or no opener is installed, the user is told instead of seeing nothing.
+// An address ("https://...", "file:///..."): a scheme of a letter and then
+// letters, digits, "+", "-" or ".", and "://".
+bool IsAddress(const std::string& path) {
+  const std::size_t colon = path.find("://");
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(path[0]))) return false;
+  for (std::size_t k = 1; k < colon; ++k) {
+    const unsigned char c = static_cast<unsigned char>(path[k]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// The desktop opens files and addresses through the desktop's own opener;
+// where a file is gone or no opener is installed, the user is told instead of
+// seeing nothing.
 int OpenOrSay(HWND owner, const std::string& path) {
-  if (!FileExists(path)) {
+  if (!IsAddress(path) && !FileExists(path)) {
     ShowBoxOrLog(owner, path + "\n" + Text("The file does not exist.", "ファイルが存在しません"), "VESKAL2000",
                  MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     return 0;

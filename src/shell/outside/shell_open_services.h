@@ -6,5 +6,6 @@
 
 #include "platform/window/window_types.h"
 
-// Asks for path to be opened; 1 when the request was taken.
+// Asks for path, a file or an address ("https://..."), to be opened; 1 when
+// the request was taken.
 int ShellOpenFile(HWND owner, const std::string& path);

@@ -1,0 +1,12 @@
+%
+G90 G54 G00 X5. Y5. Z5.
+GX10.
+G01 X Y Z-1. F
+M S
+N
+G01 X. Y- Z+
+G04 P
+T M06
+G02 X10. Y5. R I J
+M30
+%
