@@ -5,7 +5,9 @@
 // band j mod the position's bands); every band passes every position in
 // program order, held by one thread at a time: its own pool thread, another
 // that has run out of its own work, or the run thread while it waits for the
-// bands (the pool's bands are its threads and one for the run thread). The
+// bands (the pool has two bands for each of its threads and one for the run
+// thread; how many are in play depends on the footprints and on whether the
+// threads keep up, see ahead_queue.h). The
 // results of the positions handed out are merged into the shared records, as
 // one thread cutting the rows would have left them, when the run needs them
 // (DrainCutAhead): every reader of the grid or of those records between
