@@ -1,4 +1,4 @@
-// Cutting ahead of the run: while a batch run of the normal engine allows it,
+// Cutting ahead of the run: while a batch run of either engine allows it,
 // the positions the run thread prepares are handed to the cutting pool's
 // threads through a bounded queue instead of being cut at once, and the run
 // thread goes on stepping. A position's rows are split among bands (row j to
