@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/parallel_fill.h"
+#include "platform/os/zeroed_pages.h"
+
 StockGrid gStockGrid;
 BasicModelGrid gBasicModel;
 GridLayerSwitches gGridLayerSwitches;
@@ -32,10 +35,26 @@ void FreeBuffer(T*& p) {
   p = nullptr;
 }
 
-// A main or cut-line layer: a view of a named object in SHARE MODE, else heap.
+// A per-node layer off the heap: zero pages, touched only where they are written.
+template <class T>
+bool AllocPages(T*& p, uint64_t count) {
+  p = nullptr;
+  if (InjectedFailure()) return false;
+  if (count > SIZE_MAX / sizeof(T)) return false;
+  p = static_cast<T*>(AllocZeroedPages(static_cast<size_t>(count) * sizeof(T)));
+  return p != nullptr;
+}
+
+template <class T>
+void FreePages(T*& p) {
+  FreeZeroedPages(p);
+  p = nullptr;
+}
+
+// A main or cut-line layer: a view of a named object in SHARE MODE, else zero pages.
 template <class T>
 bool AllocLayer(T*& p, uint64_t count, SharedMemory& mapping, const char* suffix) {
-  if (!gGridLayerSwitches.shareMode) return AllocBuffer(p, count);
+  if (!gGridLayerSwitches.shareMode) return AllocPages(p, count);
   p = nullptr;
   if (InjectedFailure()) return false;
   if (!OpenSharedMemory(gGridLayerSwitches.shareName + suffix, count * sizeof(T), &mapping))
@@ -49,7 +68,7 @@ void FreeLayer(T*& p, SharedMemory& mapping) {
   if (mapping.fd >= 0)
     CloseSharedMemory(&mapping);
   else
-    std::free(p);
+    FreeZeroedPages(p);
   p = nullptr;
 }
 
@@ -72,8 +91,8 @@ void FreeBackupLayers() {
   StockGrid& g = gStockGrid;
   if (g.heights == g.heightsBackup) g.heights = nullptr;
   if (g.paint == g.paintBackup) g.paint = nullptr;
-  FreeBuffer(g.paintBackup);
-  FreeBuffer(g.heightsBackup);
+  FreePages(g.paintBackup);
+  FreePages(g.heightsBackup);
 }
 
 // Brings the existing layers in line with the switches before the sizes are looked
@@ -105,12 +124,9 @@ bool AllocMissingBuffers() {
   const uint64_t m = static_cast<uint64_t>(std::max(g.nx, g.ny));
   if (g.polyPoints == nullptr && !AllocBuffer(g.polyPoints, std::max<uint64_t>(300, m) + 3)) return false;
   if (g.coords == nullptr && !AllocBuffer(g.coords, m)) return false;
-  if (g.screenXY == nullptr) {
-    if (!AllocBuffer(g.screenXY, 2 * n)) return false;
-    // Until the first projection every node stands at the client origin, outside
-    // the view: a pick before it finds no node instead of reading stale memory.
-    std::memset(g.screenXY, 0, static_cast<size_t>(2 * n) * sizeof(int16_t));
-  }
+  // Until the first projection every node stands at the client origin, outside
+  // the view: a pick before it finds no node instead of reading stale memory.
+  if (g.screenXY == nullptr && !AllocPages(g.screenXY, 2 * n)) return false;
   if (g.heightsMain == nullptr || g.paintMain == nullptr) {
     if (g.heightsMain == nullptr && !AllocLayer(g.heightsMain, n, g.topMapping, "_TOP")) return false;
     if (g.paintMain == nullptr && !AllocLayer(g.paintMain, n, g.paintMapping, "_TOPC")) return false;
@@ -122,8 +138,8 @@ bool AllocMissingBuffers() {
     g.paint = g.paintMain;
   }
   if (gGridLayerSwitches.keepBackup) {
-    if (g.heightsBackup == nullptr && !AllocBuffer(g.heightsBackup, n)) return false;
-    if (g.paintBackup == nullptr && !AllocBuffer(g.paintBackup, n)) return false;
+    if (g.heightsBackup == nullptr && !AllocPages(g.heightsBackup, n)) return false;
+    if (g.paintBackup == nullptr && !AllocPages(g.paintBackup, n)) return false;
   }
   if (gGridLayerSwitches.keepCutLineNumbers && g.cutLineNumbers == nullptr &&
       !AllocLayer(g.cutLineNumbers, n, g.lineMapping, "_TOPN"))
@@ -135,6 +151,21 @@ bool AllocMissingBuffers() {
 }
 
 }  // namespace
+
+void ClearStockGridLayer(void* layer, size_t bytes, int threads) {
+  if (layer == nullptr || bytes == 0) return;
+  const StockGrid& g = gStockGrid;
+  const bool shared = (g.topMapping.fd >= 0 && layer == g.topMapping.data) ||
+                      (g.paintMapping.fd >= 0 && layer == g.paintMapping.data) ||
+                      (g.lineMapping.fd >= 0 && layer == g.lineMapping.data);
+  // Other programs see a shared view: it is written. With bands the layer is
+  // written by all threads now: a band that first touches a page mid-cut keeps
+  // the others waiting for it. A heap layer cut by one thread gives its pages back.
+  if (shared || threads > 1)
+    ZeroBytesInParallel(layer, bytes, shared ? 1 : threads);
+  else
+    ZeroPagesOf(layer, bytes);
+}
 
 void SetGridLayerSwitchesFromDataLevel(int dataLevel) {
   gGridLayerSwitches.keepCutLineNumbers = (dataLevel == DATA_LEVEL_NO_BLOCK_NUMBERS || dataLevel == DATA_LEVEL_MINIMUM) ? 0 : 1;
@@ -154,7 +185,7 @@ void ReleaseStockGridForGrow() {
     FreeLayer(g.cutLineNumbers, g.lineMapping);
     FreeBackupLayers();
     FreeMainLayers();
-    FreeBuffer(g.screenXY);
+    FreePages(g.screenXY);
   }
   if (capM < m) FreeBuffer(g.coords);
   if (capM < m && m > 300) FreeBuffer(g.polyPoints);
@@ -199,7 +230,7 @@ void FreeStockGrid() {
   FreeLayer(g.cutLineNumbers, g.lineMapping);
   FreeBackupLayers();
   FreeMainLayers();
-  FreeBuffer(g.screenXY);
+  FreePages(g.screenXY);
   FreeBuffer(g.coords);
   FreeBuffer(g.polyPoints);
   g.heights = nullptr;

@@ -5,6 +5,7 @@
 // (originX + coords[i], originY + coords[j]) of the stock's frame.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -108,6 +109,11 @@ inline bool StockGridHasCutLineNumbers() { return gStockGrid.cutLineNumbers != n
 // nodes, or with nx or ny below 1, fails. 1 success; 0 failure, and then no grid
 // remains (FreeStockGrid); the caller reports "Memory over! Try again!". No message.
 int AllocStockGrid(int fillCoords);
+// Makes the first bytes of a per-node layer of gStockGrid read as zero. The heap
+// layers are zero pages (mapped where first written). With threads 1 a clear
+// hands their pages back instead of writing them, so a fresh layer is cleared
+// for nothing; with more (the cut's bands) the threads write it side by side.
+void ClearStockGridLayer(void* layer, size_t bytes, int threads);
 // Frees exactly the buffers the current nx, ny outgrow.
 void ReleaseStockGridForGrow();
 // Frees every buffer, closes the shared objects; state NONE, allocated 0.

@@ -8,10 +8,18 @@
 #include "definitions/settings.h"
 #include "kernel/stock_grid.h"
 #include "nc/nc_state.h"
+#include "platform/os/parallel_fill.h"
 #include "view/stock_pick.h"
 #include "view/view_camera.h"
 
 StockBackupState gStockBackup;
+
+namespace {
+
+// Whole layers are written by as many threads as the settings give the cut.
+int LayerThreads() { return std::max(1, gDefineSettings.threadncBands); }
+
+}  // namespace
 
 double* WorkBox() { return gDmfDataSettings.initialSize; }
 
@@ -47,8 +55,8 @@ int SaveStockBackup() {
   b.markState = g.markState;
   b.state = g.state;
   const size_t n = static_cast<size_t>(std::max(g.nodeCount, 0));
-  std::memcpy(OtherHeightLayer(), g.heights, n * sizeof(float));
-  std::memcpy(OtherPaintLayer(), g.paint, n);
+  CopyBytesInParallel(OtherHeightLayer(), g.heights, n * sizeof(float), LayerThreads());
+  CopyBytesInParallel(OtherPaintLayer(), g.paint, n, LayerThreads());
   return g.state;
 }
 
@@ -96,15 +104,15 @@ int SwapStockWithBackup() {
 void ClearBlockNumbers() {
   StockGrid& g = gStockGrid;
   if (g.cutLineNumbers != nullptr && g.nodeCount > 0)
-    std::memset(g.cutLineNumbers, 0, static_cast<size_t>(g.nodeCount) * sizeof(int32_t));
+    ClearStockGridLayer(g.cutLineNumbers, static_cast<size_t>(g.nodeCount) * sizeof(int32_t), LayerThreads());
 }
 
 void ClearAttributeLayers() {
   StockGrid& g = gStockGrid;
   if (g.nodeCount <= 0) return;
   const size_t n = static_cast<size_t>(g.nodeCount);
-  if (g.paintMain != nullptr) std::memset(g.paintMain, 0, n);
-  if (g.paintBackup != nullptr) std::memset(g.paintBackup, 0, n);
+  ClearStockGridLayer(g.paintMain, n, LayerThreads());
+  ClearStockGridLayer(g.paintBackup, n, LayerThreads());
 }
 
 void FinishStockDefinition() {
@@ -113,7 +121,7 @@ void FinishStockDefinition() {
   if (g.heights == nullptr || g.paint == nullptr) return;
   if (g.state == STOCK_STATE_NONE) {
     const float top = static_cast<float>(g.topZ);
-    std::fill(g.heights, g.heights + std::max(g.nodeCount, 0), top);
+    FillFloatsInParallel(g.heights, static_cast<size_t>(std::max(g.nodeCount, 0)), top, LayerThreads());
     g.baseZ = g.bottomZ;
     g.state = gGridLayerSwitches.shareMode ? STOCK_STATE_CUT : STOCK_STATE_BLOCK;
   }

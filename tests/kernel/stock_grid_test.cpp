@@ -241,3 +241,35 @@ TEST_F(StockGridTest, ShareModeGridIsSeenByAnotherProcess) {
   EXPECT_FALSE(SharedMemoryExists(name + "_TOPC"));
   EXPECT_FALSE(SharedMemoryExists(name + "_TOPN"));
 }
+
+// A cleared layer reads as zero whether the grid is new or reused, cleared by
+// one thread (its pages given back) or by the cut's bands (written by all).
+TEST_F(StockGridTest, ClearedLayersReadZeroOnANewAndAReusedGrid) {
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    ResetStockGridGlobals();
+    ASSERT_TRUE(AllocAndFill(1601, 1500, 5.0f));
+    StockGrid& g = gStockGrid;
+    const size_t n = static_cast<size_t>(g.nodeCount);
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(g.cutLineNumbers[k], 0) << k;
+      ASSERT_EQ(g.paintBackup[k], 0) << k;
+      ASSERT_EQ(g.screenXY[k], 0) << k;
+      ASSERT_EQ(g.screenXY[n + k], 0) << k;
+    }
+    for (size_t k = 0; k < n; ++k) g.cutLineNumbers[k] = static_cast<int32_t>(k + 1);
+    ClearStockGridLayer(g.cutLineNumbers, n * sizeof(int32_t), threads);
+    ClearStockGridLayer(g.paint, n - 1, threads);
+    for (size_t k = 0; k < n; ++k) ASSERT_EQ(g.cutLineNumbers[k], 0) << k;
+    for (size_t k = 0; k + 1 < n; ++k) ASSERT_EQ(g.paint[k], 0) << k;
+    EXPECT_EQ(g.paint[n - 1], static_cast<uint8_t>((n - 1) & 0x3F));
+    EXPECT_EQ(g.heights[n - 1], 5.0f);
+    // The same size again keeps the buffers, and the cleared layers still take writes.
+    int32_t* lines = g.cutLineNumbers;
+    ASSERT_TRUE(AllocAndFill(1601, 1500, 6.0f));
+    EXPECT_EQ(g.cutLineNumbers, lines);
+    g.cutLineNumbers[n / 2] = 9;
+    EXPECT_EQ(g.cutLineNumbers[n / 2], 9);
+    EXPECT_EQ(g.cutLineNumbers[n / 2 + 1], 0);
+  }
+}

@@ -113,3 +113,36 @@ TEST_F(StockBackupTest, FinishingANewStockFillsTheBlockAndSetsTheViewAndBand) {
   EXPECT_EQ(g.heights[0], 1.0f);
   EXPECT_FLOAT_EQ(gDefineSettings.discolorationUpper, 3.0f);
 }
+
+// With the cut's bands in the settings the block's fill, the clears and the
+// backup are shared among threads: every node ends as one thread leaves it,
+// also where a stock of the same size was cut and defined again.
+TEST_F(StockBackupTest, ANewStockAndItsBackupOnThreadsMatchOneThread) {
+  for (int bands : {0, 8}) {
+    SCOPED_TRACE(bands);
+    gDefineSettings.threadncBands = bands;
+    for (int round = 0; round < 2; ++round) {
+      MakeBlock(2001, 1201, 0.05, 0.0, 0.0, -10.0, 4.0);
+      StockGrid& g = gStockGrid;
+      const int n = g.nodeCount;
+      for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(g.heights[k], 4.0f) << k;
+        ASSERT_EQ(g.paint[k], 0) << k;
+        ASSERT_EQ(g.cutLineNumbers[k], 0) << k;
+      }
+      // A cut, then the backup a run takes.
+      for (int k = 0; k < n; k += 3) {
+        g.heights[k] = static_cast<float>(k % 11);
+        g.paint[k] = static_cast<uint8_t>(k & 0x3E);
+        g.cutLineNumbers[k] = k;
+      }
+      ASSERT_EQ(SaveStockBackup(), STOCK_STATE_BLOCK);
+      ASSERT_EQ(SwapStockWithBackup(), 1);
+      for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(g.heights[k], k % 3 == 0 ? static_cast<float>(k % 11) : 4.0f) << k;
+        ASSERT_EQ(g.paint[k], k % 3 == 0 ? static_cast<uint8_t>(k & 0x3E) : 0) << k;
+        ASSERT_EQ(g.cutLineNumbers[k], 0) << k;  // the restore clears them
+      }
+    }
+  }
+}

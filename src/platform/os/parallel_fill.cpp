@@ -1,0 +1,64 @@
+#include "platform/os/parallel_fill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A piece smaller than this costs more to hand to a thread than it saves.
+constexpr size_t kPieceBytes = size_t{4} << 20;
+constexpr int kMaxThreads = 16;
+
+// Runs work(begin, end) over [0, bytes) in pieces; a thread that cannot be
+// started leaves its piece to the calling thread.
+template <class Work>
+void InPieces(size_t bytes, int threads, Work work) {
+  const size_t byPieces = bytes / kPieceBytes;
+  const int n = static_cast<int>(std::min<size_t>({static_cast<size_t>(std::clamp(threads, 1, kMaxThreads)),
+                                                   std::max<size_t>(byPieces, 1)}));
+  if (n <= 1) {
+    work(size_t{0}, bytes);
+    return;
+  }
+  const size_t piece = (bytes / n + 63) / 64 * 64;  // cache lines stay with one thread
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<size_t>(n - 1));
+  std::vector<std::pair<size_t, size_t>> leftOver;
+  for (int k = 0; k + 1 < n; ++k) {
+    const size_t begin = piece * k, end = std::min(bytes, piece * (k + 1));
+    try {
+      helpers.emplace_back(work, begin, end);
+    } catch (const std::system_error&) {
+      leftOver.emplace_back(begin, end);
+    }
+  }
+  work(std::min(bytes, piece * (n - 1)), bytes);
+  for (const auto& [begin, end] : leftOver) work(begin, end);
+  for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace
+
+void FillFloatsInParallel(float* p, size_t count, float value, int threads) {
+  InPieces(count * sizeof(float), threads, [p, value](size_t begin, size_t end) {
+    std::fill(p + begin / sizeof(float), p + end / sizeof(float), value);
+  });
+}
+
+void ZeroBytesInParallel(void* p, size_t bytes, int threads) {
+  char* to = static_cast<char*>(p);
+  InPieces(bytes, threads, [to](size_t begin, size_t end) {
+    if (end > begin) std::memset(to + begin, 0, end - begin);
+  });
+}
+
+void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads) {
+  char* to = static_cast<char*>(destination);
+  const char* from = static_cast<const char*>(source);
+  InPieces(bytes, threads, [to, from](size_t begin, size_t end) {
+    if (end > begin) std::memcpy(to + begin, from + begin, end - begin);
+  });
+}

@@ -1,0 +1,104 @@
+#include "platform/os/zeroed_pages.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VESKAL_ZEROED_PAGES_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESKAL_ZEROED_PAGES_FROM_HEAP 1
+#endif
+#endif
+
+// Buffers start on a cache line: a mapping keeps its size in the line before.
+constexpr size_t kHeader = 64;
+
+#ifdef VESKAL_ZEROED_PAGES_FROM_HEAP
+
+// Under the address sanitizer the buffers come from its heap, so that it
+// still sees every access beyond a layer's end.
+void* AllocZeroedPages(size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  void* p = nullptr;
+  if (posix_memalign(&p, kHeader, bytes) != 0) return nullptr;
+  std::memset(p, 0, bytes);
+  return p;
+}
+void FreeZeroedPages(void* buffer) { std::free(buffer); }
+void ZeroPagesOf(void* p, size_t bytes) {
+  if (bytes > 0) std::memset(p, 0, bytes);
+}
+
+#else
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// Below this a huge page would mostly hold nothing of the buffer.
+constexpr size_t kHugePagesFrom = 2 * kHugePage;
+// Below this a range is written, not handed back: the call costs more.
+constexpr size_t kHandBackFrom = 64 * 1024;
+
+size_t PageSize() {
+  static const size_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+  }();
+  return page;
+}
+
+}  // namespace
+
+void* AllocZeroedPages(size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  const size_t page = PageSize();
+  if (bytes > SIZE_MAX - kHeader - page - kHugePage) return nullptr;
+  const size_t length = (bytes + kHeader + page - 1) / page * page;
+  const bool huge = length >= kHugePagesFrom;
+  // Huge pages need 2 MB boundaries: map that much more and cut off both ends.
+  const size_t mapped = huge ? length + kHugePage : length;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  char* base = static_cast<char*>(raw);
+  if (huge) {
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
+    if (base + mapped > aligned + length) munmap(aligned + length, static_cast<size_t>(base + mapped - aligned - length));
+    base = aligned;
+#ifdef MADV_HUGEPAGE
+    madvise(base, length, MADV_HUGEPAGE);  // a hint: refused, it is 4 KB pages
+#endif
+  }
+  std::memcpy(base, &length, sizeof length);
+  return base + kHeader;
+}
+
+void FreeZeroedPages(void* buffer) {
+  if (buffer == nullptr) return;
+  char* base = static_cast<char*>(buffer) - kHeader;
+  size_t length = 0;
+  std::memcpy(&length, base, sizeof length);
+  munmap(base, length);
+}
+
+void ZeroPagesOf(void* p, size_t bytes) {
+  if (bytes == 0) return;
+  char* begin = static_cast<char*>(p);
+  char* end = begin + bytes;
+  const uintptr_t page = PageSize();
+  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1));
+  char* last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~(page - 1));
+  // A private anonymous page handed back reads as zero when next touched.
+  if (bytes < kHandBackFrom || last <= first || madvise(first, static_cast<size_t>(last - first), MADV_DONTNEED) != 0) {
+    std::memset(begin, 0, bytes);
+    return;
+  }
+  std::memset(begin, 0, static_cast<size_t>(first - begin));
+  std::memset(last, 0, static_cast<size_t>(end - last));
+}
+
+#endif

@@ -1,0 +1,22 @@
+// Large buffers taken straight from the system as zero pages.
+//
+// The pages are mapped only as they are first touched: a buffer that stays
+// zero costs no memory and no time, and the first writes are paid by
+// whichever thread makes them (the bands of a cut, the threads of a fill)
+// instead of all up front by one. Buffers of a few megabytes and more ask for
+// transparent huge pages, which cost one fault per 2 MB instead of one per
+// 4 KB, and are given back page-table by page-table at once when freed.
+#pragma once
+#include <cstddef>
+
+// A zero-filled buffer of bytes (at least 1), aligned to 64 bytes; nullptr
+// when the system has no room.
+void* AllocZeroedPages(size_t bytes);
+
+// Gives a buffer of AllocZeroedPages back; nullptr does nothing.
+void FreeZeroedPages(void* buffer);
+
+// Makes bytes at p, all inside one buffer of AllocZeroedPages, read as zero
+// again. Whole pages are handed back to the system instead of being written,
+// so clearing a range that was never touched costs next to nothing.
+void ZeroPagesOf(void* p, size_t bytes);

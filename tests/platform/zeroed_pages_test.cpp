@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/os/parallel_fill.h"
+#include "platform/os/zeroed_pages.h"
+
+namespace {
+
+// Each byte's index, so that a byte written to the wrong place shows.
+uint8_t Pattern(size_t k) { return static_cast<uint8_t>(k * 7 + 1); }
+
+bool AllZero(const uint8_t* p, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (p[k] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+// Layers of every size read as zero when new, and a clear makes exactly its
+// range zero again, both below and above the size from which whole pages go
+// back to the system, with uneven ends inside pages.
+TEST(ZeroedPagesTest, NewBuffersReadZeroAndAClearZeroesExactlyItsRange) {
+  struct Case {
+    size_t size, from, count;
+  } cases[] = {{1, 0, 1},          {100, 3, 50},               {70000, 1, 69998},
+               {(5u << 20) + 123, 4095, (3u << 20) + 4097}, {(5u << 20) + 123, 0, (5u << 20) + 123}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto* p = static_cast<uint8_t*>(AllocZeroedPages(c.size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    EXPECT_TRUE(AllZero(p, c.size));
+    for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k);
+    ZeroPagesOf(p + c.from, c.count);
+    for (size_t k = 0; k < c.size; ++k) {
+      const bool cleared = k >= c.from && k < c.from + c.count;
+      ASSERT_EQ(p[k], cleared ? 0 : Pattern(k)) << k;
+    }
+    // A page given back takes writes again.
+    for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k + 1);
+    for (size_t k = 0; k < c.size; ++k) ASSERT_EQ(p[k], Pattern(k + 1)) << k;
+    FreeZeroedPages(p);
+  }
+  FreeZeroedPages(nullptr);
+}
+
+// However many threads share a fill, a zeroing or a copy, the buffer ends as
+// the one-thread loop leaves it, and nothing beyond it is written.
+TEST(ZeroedPagesTest, FillsAndCopiesOnThreadsLeaveWhatOneThreadLeaves) {
+  const size_t counts[] = {0, 1, 1000, (9u << 20) / 4 + 13};
+  for (size_t count : counts) {
+    for (int threads : {1, 2, 3, 8, 64}) {
+      SCOPED_TRACE(testing::Message() << count << " floats, " << threads << " threads");
+      std::vector<float> floats(count + 1, -1.0f);
+      FillFloatsInParallel(floats.data(), count, 2.5f, threads);
+      for (size_t k = 0; k < count; ++k) ASSERT_EQ(floats[k], 2.5f) << k;
+      EXPECT_EQ(floats[count], -1.0f);
+
+      const size_t bytes = count * sizeof(float) + 3;
+      std::vector<uint8_t> from(bytes), to(bytes + 1, 0xEE);
+      for (size_t k = 0; k < bytes; ++k) from[k] = Pattern(k);
+      CopyBytesInParallel(to.data(), from.data(), bytes, threads);
+      EXPECT_TRUE(std::memcmp(to.data(), from.data(), bytes) == 0);
+      EXPECT_EQ(to[bytes], 0xEE);
+      ZeroBytesInParallel(to.data(), bytes, threads);
+      EXPECT_TRUE(AllZero(to.data(), bytes));
+      EXPECT_EQ(to[bytes], 0xEE);
+    }
+  }
+}
