@@ -85,6 +85,14 @@ void CreateMainFont(HDC dc) {
   }
 }
 
+// The main font made where it is first wanted: a DC of its own measures it.
+HFONT MakeDeferredMainFont() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  CreateMainFont(dc);
+  DeleteDC(dc);
+  return gGdi.font;
+}
+
 void CreateModePopupMenu() {
   gModePopupMenu = CreatePopupMenu();
   struct Item {
@@ -201,7 +209,11 @@ void OnMainCreate(HWND hwnd) {
   UpdateMenuChecks(gMainMenu);
 
   gCanvas.paint.hdc = GetDC(hwnd);
-  CreateMainFont(gCanvas.paint.hdc);
+  // Nothing is drawn in batch mode until a picture is asked for.
+  if (gBatchMode)
+    DeferMainFont(MakeDeferredMainFont);
+  else
+    CreateMainFont(gCanvas.paint.hdc);
 
   GetClientRect(hwnd, &gCanvas.clientRect);
   SetViewRect(ComputeViewRect(gCanvas.clientRect));

@@ -93,6 +93,21 @@ void DeleteGdiResources() {
   DeleteAndClear(gGdi.font);
 }
 
+namespace {
+HFONT (*gMainFontMaker)() = nullptr;
+}  // namespace
+
+HFONT MainFont() {
+  if (gGdi.font == nullptr && gMainFontMaker != nullptr) {
+    HFONT (*make)() = gMainFontMaker;
+    gMainFontMaker = nullptr;
+    gGdi.font = make();
+  }
+  return gGdi.font;
+}
+
+void DeferMainFont(HFONT (*make)()) { gMainFontMaker = make; }
+
 void SetCursorHandle(HCURSOR cursor) { SetCursor(cursor); }
 
 void SetModeCursor() {
@@ -105,5 +120,6 @@ void SetModeCursor() {
 void ResetGdiResourceGlobals() {
   DeleteGdiResources();
   gGdi = GdiResources{};
+  gMainFontMaker = nullptr;
   gShadeBrushes.fill(nullptr);
 }

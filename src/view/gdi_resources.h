@@ -42,7 +42,7 @@ struct GdiResources {
   HPEN minusPen = nullptr;
   HPEN readerPathPens[READER_PEN_PLUGINS][READER_PEN_COLOURS][3] = {};  // [plug-in][colour][style]
   HBRUSH backgroundBrush = nullptr;
-  HFONT font = nullptr;  // made with the main window, deleted here
+  HFONT font = nullptr;  // made with the main window (or by MainFont), deleted here
 };
 
 extern GdiResources gGdi;
@@ -56,6 +56,13 @@ void CreateGdiResources(HINSTANCE instance);
 void DeleteGdiResources();
 // COLOR_TOOL_TOP_SHOWN by the TOOL-TOP COLOR MODE and the current tool's pen.
 int ToolTopColorInUse();
+
+// The main font, for selecting into a DC. In batch mode the main window leaves
+// it to be made here where it is first wanted (DeferMainFont): measuring a face
+// loads the system's font configuration, and a batch run may draw no text.
+HFONT MainFont();
+// make() is called once, by the first MainFont while gGdi.font is null.
+void DeferMainFont(HFONT (*make)());
 
 void SetCursorHandle(HCURSOR cursor);
 // The spin cursors while the view or the light keeps spinning, else the arrow.

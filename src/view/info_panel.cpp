@@ -127,7 +127,7 @@ void BeginMainPaint(HWND window) {
   SetBkColor(dc, static_cast<COLORREF>(gColors[COLOR_BACKGROUND]));
   SetBkMode(dc, OPAQUE);
   SetPolyFillMode(dc, ALTERNATE);
-  if (gGdi.font != nullptr) SelectObject(dc, gGdi.font);
+  if (HFONT font = MainFont()) SelectObject(dc, font);
   if (gGdi.nullPen != nullptr) SelectObject(dc, gGdi.nullPen);
 }
 
@@ -149,7 +149,7 @@ void DrawInfoPanel() {
   if (gBatchMode) return;
   FlushDeferredRedraw();
   InfoPanelLayout& p = gInfoPanel;
-  if (gGdi.font != nullptr) SelectObject(PanelDc(), gGdi.font);
+  if (HFONT font = MainFont()) SelectObject(PanelDc(), font);
   p.ncText.right = gCanvas.clientRect.right;
   p.background.bottom = gCanvas.clientRect.bottom;
   DrawPanelCell(p.background, "", PANEL_RAISED);

@@ -275,7 +275,8 @@ void PaintToolDisplay(int what) {
   if (dc == nullptr) return;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextCyan);
-  HGDIOBJ oldFont = gGdi.font ? SelectObject(dc, gGdi.font) : nullptr;
+  HFONT font = MainFont();
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const bool potOk = IsToolPot(gCurrentToolNo) && static_cast<size_t>(gCurrentToolNo) < gToolTable.tools.size();
   if (what == TOOL_REPAINT_FIGURE_DATA_STRIP || what == TOOL_PAINT_WITH_ARROWS) {
     const RECT figure = ToRect(gToolDisplay.figureRect);

@@ -23,6 +23,7 @@
 #include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 #include "view/color_edit.h"
+#include "view/gdi_resources.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -148,6 +149,32 @@ TEST_F(WinMainTest, BatchRunWaitsForNothing) {
   EXPECT_EQ(WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL), 0);
   EXPECT_EQ(atRun, 5000u);
   EXPECT_EQ(GetTickCount(), 5000u);
+}
+
+// A batch run draws nothing: the main font, whose measuring loads the system's
+// font configuration, is made only where it is first wanted, and then as the
+// window's creation makes it on the desktop.
+TEST_F(WinMainTest, BatchRunMakesTheMainFontOnlyWhereItIsWanted) {
+  ASSERT_EQ(WinMain(nullptr, nullptr, {}, SW_SHOWNORMAL), 0);
+  const int desktopHeight = gFontHeight;
+  ASSERT_GE(desktopHeight, 13);
+
+  ResetAll();
+  std::ofstream("job.nc") << kJob;
+  HFONT atRun = nullptr;
+  int heightAtRun = -1, heightWanted = -1;
+  HFONT wanted = nullptr;
+  gBeforeRunCommand = [&](HWND, UINT) {
+    atRun = gGdi.font;
+    heightAtRun = gFontHeight;
+    wanted = MainFont();
+    heightWanted = gFontHeight;
+  };
+  EXPECT_EQ(WinMain(nullptr, nullptr, "-X6 job.nc", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(atRun, nullptr);
+  EXPECT_EQ(heightAtRun, 0);
+  EXPECT_NE(wanted, nullptr);
+  EXPECT_EQ(heightWanted, desktopHeight);
 }
 
 TEST_F(WinMainTest, AltSlashOpensTheSystemInformation) {

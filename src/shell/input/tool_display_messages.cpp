@@ -55,7 +55,8 @@ void DrawArrows(HWND window, int forward, int back) {
   if (gBatchMode) return;
   HDC dc = GetDC(window);
   if (!dc) return;
-  HGDIOBJ old = gGdi.font ? SelectObject(dc, gGdi.font) : nullptr;
+  HFONT font = MainFont();
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   if (forward >= 0) DrawArrowCell(dc, gToolDisplay.forwardRect, "\t>>\t", forward ? 0 : SBT_POPOUT);
   if (back >= 0) DrawArrowCell(dc, gToolDisplay.backRect, "\t<<\t", back ? 0 : SBT_POPOUT);
   if (old) SelectObject(dc, old);
