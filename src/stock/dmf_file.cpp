@@ -108,10 +108,9 @@ int WriteDmfContents(std::FILE* f) {
   const int layout = g.state == STOCK_STATE_BLOCK ? DMF_LAYOUT_UNIFORM : DMF_LAYOUT_FULL;
   // Every reader refuses a file with a height or bottom that is no finite
   // number: such a grid is not saved (the old file stays) rather than saved
-  // as a file that cannot be read back.
-  const size_t written = layout == DMF_LAYOUT_UNIFORM ? 1 : n;
-  if (!std::all_of(g.heights, g.heights + written, [](float h) { return std::isfinite(h); }) ||
-      !std::isfinite(g.baseZ)) {
+  // as a file that cannot be read back. The heights are checked as they are
+  // written, in the one pass over the grid; the file is then not committed.
+  if (!std::isfinite(g.heights[0]) || !std::isfinite(g.baseZ)) {
     errno = ERANGE;
     return 0;
   }
@@ -155,7 +154,17 @@ int WriteDmfContents(std::FILE* f) {
     if (!WriteByteArray(value, bytes, f)) return 0;
   } else {
     if (!intHeights) {
-      if (!WriteWords(n, [&](size_t k) { return FloatBits(g.heights[k]); }, f)) return 0;
+      bool finite = true;
+      const auto bits = [&](size_t k) {
+        const float h = g.heights[k];
+        finite = finite && std::isfinite(h);
+        return FloatBits(h);
+      };
+      if (!WriteWords(n, bits, f)) return 0;
+      if (!finite) {
+        errno = ERANGE;
+        return 0;
+      }
     } else {
       std::vector<uint32_t> row(static_cast<size_t>(g.nx));
       for (int j = 0; j < g.ny; ++j) {
