@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "definitions/settings.h"
@@ -77,10 +79,36 @@ int WriteWords(size_t count, WordOf word, std::FILE* stream) {
   return 1;
 }
 
-uint32_t FloatBits(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  return bits;
+// count 32-bit values of a grid layer. The file holds them little-endian, as
+// this machine does: each block goes out straight from the layer, without a
+// copy. A height layer (finiteOnly) is checked block by block before it is
+// written, so the save reads the grid once; a value that is no finite number
+// fails the write with ERANGE.
+template <class T>
+int WriteLayerWords(const T* values, size_t count, bool finiteOnly, std::FILE* stream) {
+  static_assert(sizeof(T) == 4);
+  for (size_t start = 0; start < count; start += kWordBlock) {
+    const size_t n = std::min(kWordBlock, count - start);
+    const T* block = values + start;
+    if constexpr (std::is_floating_point_v<T>) {
+      if (finiteOnly && !std::all_of(block, block + n, [](T v) { return std::isfinite(v); })) {
+        errno = ERANGE;
+        return 0;
+      }
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!WriteItems(reinterpret_cast<const uint8_t*>(block), n, 4, 100, stream)) return 0;
+    } else {
+      uint8_t bytes[4 * kWordBlock];
+      for (size_t k = 0; k < n; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, block + k, 4);
+        PutU32(&bytes[4 * k], bits);
+      }
+      if (!WriteItems(bytes, n, 4, 100, stream)) return 0;
+    }
+  }
+  return 1;
 }
 
 bool PlacementIsIdentity(const std::array<double, 12>& p) {
@@ -109,7 +137,7 @@ int WriteDmfContents(std::FILE* f) {
   // Every reader refuses a file with a height or bottom that is no finite
   // number: such a grid is not saved (the old file stays) rather than saved
   // as a file that cannot be read back. The heights are checked as they are
-  // written, in the one pass over the grid; the file is then not committed.
+  // written (WriteLayerWords); the file is then not committed.
   if (!std::isfinite(g.heights[0]) || !std::isfinite(g.baseZ)) {
     errno = ERANGE;
     return 0;
@@ -154,17 +182,7 @@ int WriteDmfContents(std::FILE* f) {
     if (!WriteByteArray(value, bytes, f)) return 0;
   } else {
     if (!intHeights) {
-      bool finite = true;
-      const auto bits = [&](size_t k) {
-        const float h = g.heights[k];
-        finite = finite && std::isfinite(h);
-        return FloatBits(h);
-      };
-      if (!WriteWords(n, bits, f)) return 0;
-      if (!finite) {
-        errno = ERANGE;
-        return 0;
-      }
+      if (!WriteLayerWords(g.heights, n, true, f)) return 0;
     } else {
       std::vector<uint32_t> row(static_cast<size_t>(g.nx));
       for (int j = 0; j < g.ny; ++j) {
@@ -181,8 +199,7 @@ int WriteDmfContents(std::FILE* f) {
       }
     }
     if (level > 0 && !WriteByteArray(g.paint, n, f)) return 0;
-    if (level > 1 && !WriteWords(n, [&](size_t k) { return static_cast<uint32_t>(g.cutLineNumbers[k]); }, f))
-      return 0;
+    if (level > 1 && !WriteLayerWords(g.cutLineNumbers, n, false, f)) return 0;
   }
 
   uint8_t trailer[DMF_TRAILER_BYTES];
