@@ -37,9 +37,10 @@ void ZeroPagesOf(void* p, size_t bytes) {
 
 namespace {
 
+// A mapping ends where its buffer does: the part of it beyond the last whole
+// huge page stays in small pages, so asking for huge pages wastes nothing.
 constexpr size_t kHugePage = size_t{2} << 20;
-// Below this a huge page would mostly hold nothing of the buffer.
-constexpr size_t kHugePagesFrom = 2 * kHugePage;
+constexpr size_t kHugePagesFrom = kHugePage;
 // Below this a range is written, not handed back: the call costs more.
 constexpr size_t kHandBackFrom = 64 * 1024;
 

@@ -3,9 +3,9 @@
 // The pages are mapped only as they are first touched: a buffer that stays
 // zero costs no memory and no time, and the first writes are paid by
 // whichever thread makes them (the bands of a cut, the threads of a fill)
-// instead of all up front by one. Buffers of a few megabytes and more ask for
-// transparent huge pages, which cost one fault per 2 MB instead of one per
-// 4 KB, and are given back page-table by page-table at once when freed.
+// instead of all up front by one. Buffers of 2 MB and more ask for transparent
+// huge pages, which cost one fault per 2 MB instead of one per 4 KB, and are
+// given back a whole page table at a time when freed.
 #pragma once
 #include <cstddef>
 
