@@ -162,7 +162,7 @@ void ClearStockGridLayer(void* layer, size_t bytes, int threads) {
   // written by all threads now: a band that first touches a page mid-cut keeps
   // the others waiting for it. A heap layer cut by one thread gives its pages back.
   if (shared || threads > 1)
-    ZeroBytesInParallel(layer, bytes, shared ? 1 : threads);
+    ZeroBytesInParallel(layer, bytes, threads);
   else
     ZeroPagesOf(layer, bytes);
 }
