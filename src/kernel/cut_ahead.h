@@ -61,6 +61,12 @@ constexpr long long CUT_AHEAD_MIN_LONE_SWEEP_NODES = 2048;
 // set-up of its own. 0: every position takes all bands.
 constexpr int CUT_AHEAD_NODES_PER_BAND = 512;
 extern int gCutAheadNodesPerBand;
+// The same for a sweep, whose nodes cost less each and whose set-up is small:
+// on the wavy finish at a 0.25 mm grid (about 630 nodes a move) a single band
+// fell behind the run, which then cut it at the drains itself (the run took
+// 120-170 ms on 8 bands and waited 130 ms of it; 100-130 ms with 3 bands).
+constexpr int CUT_AHEAD_SWEEP_NODES_PER_BAND = 200;
+extern int gCutAheadSweepNodesPerBand;
 // Tests: n > 0 takes the split through 1, 2, ... up to every band and round
 // again, a step every n positions, whatever the footprints (0: as above).
 extern int gCutAheadSplitCycle;
@@ -77,6 +83,8 @@ bool CutAheadAllowed();
 bool CutAheadActive();
 // How many positions were handed out since ResetCutAheadGlobals.
 unsigned long long PositionsHandedAhead();
+// How many bands share the positions handed out now (0 before the first).
+int CutAheadBandsInPlay();
 
 // Positions handed out whose results are not yet in the shared records.
 bool CutsAheadPending();
