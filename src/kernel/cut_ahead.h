@@ -30,6 +30,7 @@
 // with nothing it can cut itself. A position's footprint decides how many
 // bands share it, so that a small one keeps to few.
 #pragma once
+#include <chrono>
 
 struct SweepMove;
 
@@ -129,6 +130,9 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
 // A pool thread's place in the work handed out.
 struct AheadCursor {
     bool idle = false;  // it left CutAheadRows to wait for the pool's next position
+    // When it last cut, and how long it then follows the hand-overs.
+    std::chrono::steady_clock::time_point lastWork{};
+    std::chrono::nanoseconds spin{0};
 };
 // The pool thread of band `band`: cuts its band's rows of every position
 // handed out, then those of any band no thread holds that lags behind, and of
