@@ -261,9 +261,6 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
     if (!allow || !pool.running || pool.threadCount < 1 || a.bands != BandsOfPool(pool.bandCount)) return;
-    if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
-    if (!a.rules) a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
-    if (!a.moves) a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
     a.threads.store(pool.threadCount, std::memory_order_relaxed);
     a.allowed = true;
     a.active.store(true, std::memory_order_relaxed);
@@ -340,6 +337,14 @@ void ScoreSplit(uint64_t number) {
 // had passed them by then, time after time, tells whether they keep up.
 AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
+    // The queue is made for the first position handed out (before the bands
+    // can see any): a run that cuts everything itself does not pay for it
+    // (690 kB written, about half a millisecond).
+    if (!a.queue) {
+        a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
+        a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
+        a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
+    }
     if (a.produced - a.released >= AHEAD_QUEUE_LENGTH) {
         const uint64_t number = a.released + AHEAD_RELEASE_LENGTH - 1;
         ScoreSplit(number);
