@@ -18,7 +18,8 @@
 # --pitches adds, under the default settings, a table by grid pitch from 0.5
 # to 0.025 mm: the reference loop on one thread and on 8 (the grid's rows in
 # 8 bands), and both engines without workers and on 8 bands, wall-clock
-# milliseconds and CPU seconds, the speed-up and the ratio of CPU seconds;
+# milliseconds and CPU seconds, the speed-up and the ratio of CPU seconds
+# (the runs without workers and on 8 bands taken in turn);
 # then both engines by pitch from 0.5 to 0.05 mm under each of the other
 # settings. --table gives that table alone. The build dir needs veskal and
 # bench/wavy_finish_bench (cmake -DVESKAL_BENCH=ON). The program is generated
@@ -71,10 +72,11 @@ tool_hit='MAGAZINE 1 BALL 6, 4 "BALL R3"\nLENGTH 5 ARBOR 20, 10\n'
 tool="$tool_plain"
 checks=""  # the settings' check lines beyond the defaults
 name="" kind=""
-write_ini() {  # $1: the threadnc value
+write_ini() {  # $1: the threadnc value, $2: the file (veskal.ini)
+  local ini="${2:-veskal.ini}"
   printf "$tool" > tools.ttl
-  printf '[Table]\nTOOL_TABLE = "tools.ttl"\nCONTROLLER_TABLE = "iso.ctl"\nMACHINE_TABLE = "vmc.mtl"\n\n' > veskal.ini
-  printf '[Define]\nMAX MAGAZINE=20\n%bSOUND=OFF\nthreadnc=%s\n' "$checks" "$1" >> veskal.ini
+  printf '[Table]\nTOOL_TABLE = "tools.ttl"\nCONTROLLER_TABLE = "iso.ctl"\nMACHINE_TABLE = "vmc.mtl"\n\n' > "$ini"
+  printf '[Define]\nMAX MAGAZINE=20\n%bSOUND=OFF\nthreadnc=%s\n' "$checks" "$1" >> "$ini"
 }
 
 # Best wall-clock milliseconds of $runs runs of veskal with the given
@@ -96,6 +98,23 @@ best_ms() {
     fi
   done
   echo "$best $cpu"
+}
+
+# The best of $runs runs of engine $1 at pitch $2 without workers and on 8
+# bands, taken in turn so that a slower spell of the shared machine (its
+# processors' speed varies by half from one to another and over seconds)
+# falls on both alike: "ms CPU-s ms CPU-s".
+best_pair() {
+  write_ini NO none.ini
+  write_ini 8 bands.ini
+  local k ms cpu bn="" cn="" b8="" c8=""
+  for ((k = 0; k < runs; ++k)); do
+    read -r ms cpu <<< "$(runs=1 best_ms -I none.ini "$1" "$box" "-P($2,1.0)" "$nc")"
+    if [ -z "$bn" ] || [ "$ms" -lt "$bn" ]; then bn=$ms cn=$cpu; fi
+    read -r ms cpu <<< "$(runs=1 best_ms -I bands.ini "$1" "$box" "-P($2,1.0)" "$nc")"
+    if [ -z "$b8" ] || [ "$ms" -lt "$b8" ]; then b8=$ms c8=$cpu; fi
+  done
+  echo "$bn $cn $b8 $c8"
 }
 
 # The alarms of the last run's log: how many, and the first.
@@ -157,7 +176,7 @@ use_setting() {  # $1: an entry of settings; sets name, kind, checks and tool
 # 8 threads, each engine without workers and on 8 bands.
 pitch_table() {
   use_setting "${settings[0]}"
-  echo "by grid pitch, $name, best of $runs wall clock (CPU s of that run); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "by grid pitch, $name, best of $runs wall clock, none and 8 bands in turn (CPU s of that run); load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "| pitch (grid) | ref loop 1 / 8 threads | normal none -> 8 bands | CPU 8 bands / none | fast none -> 8 bands | CPU |"
   echo "|---|---|---|---|---|---|"
   local p nodes r1 r8 line engine none ncpu eight ecpu
@@ -167,10 +186,7 @@ pitch_table() {
     r8=$(reference_at "$p" 8)
     line="| $p (${nodes}^2) | $r1 / $r8 ms"
     for engine in -X6 -X6f; do
-      write_ini NO
-      read -r none ncpu <<< "$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")"
-      write_ini 8
-      read -r eight ecpu <<< "$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")"
+      read -r none ncpu eight ecpu <<< "$(best_pair "$engine" "$p")"
       line+=$(awk -v a="$none" -v b="$eight" -v c="$ncpu" -v d="$ecpu" \
         'BEGIN { printf " | %d -> %d ms (%.2fx) | %.2f (%.2f / %.2f s)", a, b, a / b, d / c, d, c }')
     done
@@ -213,10 +229,7 @@ if [ "$pitches" -eq 1 ]; then
       [ "$engine" = -X6 ] && ename="normal" || ename="fast"
       echo "$ename engine ($engine) by grid pitch, $name"
       for p in 0.5 0.25 0.1 0.05; do
-        write_ini NO
-        read -r none ncpu <<< "$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")"
-        write_ini 8
-        read -r eight cpu <<< "$(best_ms -I veskal.ini "$engine" "$box" "-P($p,1.0)" "$nc")"
+        read -r none ncpu eight cpu <<< "$(best_pair "$engine" "$p")"
         awk -v p="$p" -v a="$none" -v b="$eight" -v c="$cpu" -v d="$ncpu" \
           'BEGIN { printf "  %-5s mm: no workers %6d ms (%.2f CPU s), 8 bands %6d ms (%.2fx, %.2f CPU s)\n", p, a, d, b, a / b, c }'
       done

@@ -212,9 +212,6 @@ void CutAheadRows(int own, AheadCursor& cursor) {
     if (BandOwner(own) != own) return;  // a thread the pool has beyond the bands
     MarkAsleep(own, false);
     using Clock = std::chrono::steady_clock;
-    auto lastWork = Clock::now();
-    std::chrono::nanoseconds spin{0};
-    bool cut = false;
     // The pool's count of positions: a position of pieces (or a wake) the
     // thread takes up at once.
     const int poolSeen = gCutPool.position.load(std::memory_order_acquire);
@@ -224,17 +221,21 @@ void CutAheadRows(int own, AheadCursor& cursor) {
         if (CutSomeBand(own)) {
             while (CutSomeBand(own)) {
             }
-            lastWork = Clock::now();
-            spin = std::min<std::chrono::nanoseconds>(kFollowSpin, (lastWork - from) / 4);
-            cut = true;
+            cursor.lastWork = Clock::now();
+            cursor.spin = std::min<std::chrono::nanoseconds>(kFollowSpin, (cursor.lastWork - from) / 4);
             continue;
         }
-        // Only a thread that has cut follows: one woken for nothing, or
-        // whose bands are out of play, sleeps at once.
-        const bool follow = cut && own < a.split.load(std::memory_order_relaxed) &&
+        // Only a thread that has cut within the nap time follows: one woken
+        // for nothing, or whose bands are out of play, sleeps at once. The
+        // work it did before it left to look at the pool's count (a wake for
+        // the others is one) counts too: else every wake while the threads
+        // follow sends to sleep those that find nothing at once, and their
+        // wakes cost the run thread (at a 0.1 mm grid 3,500 of them, about
+        // a seventh of its time).
+        const bool follow = from < cursor.lastWork + kNapTime && own < a.split.load(std::memory_order_relaxed) &&
                             gCutPool.position.load(std::memory_order_relaxed) == poolSeen;
-        if (follow && FollowHanding(seen, lastWork + spin)) continue;
-        if (follow && Clock::now() < lastWork + kNapTime) {
+        if (follow && FollowHanding(seen, cursor.lastWork + cursor.spin)) continue;
+        if (follow) {
             NapWorkerThread(kNap);
             continue;
         }

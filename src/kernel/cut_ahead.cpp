@@ -33,6 +33,7 @@ CutAheadState gAhead;
 int gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
 int gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
 int gCutAheadNodesPerBand = CUT_AHEAD_NODES_PER_BAND;
+int gCutAheadSweepNodesPerBand = CUT_AHEAD_SWEEP_NODES_PER_BAND;
 int gCutAheadSplitCycle = 0;
 
 namespace {
@@ -56,6 +57,9 @@ constexpr long long kWakeNodes = 32768;
 // The score of the full queues (2 for one at which more bands were wanted,
 // -1 for one they were not) that takes a band more in play.
 constexpr int kSplitScore = 32;
+// How far behind the last position handed out the bands may be at a drain
+// and still keep up: the positions handed over last are still being cut.
+constexpr uint64_t kDrainLag = 2 * AHEAD_BAND_BATCH;
 // How long the run thread spins, with nothing it can cut, before it sleeps
 // until the bands have passed what it waits for.
 constexpr auto kRunSpin = std::chrono::microseconds(20);
@@ -257,9 +261,6 @@ void AllowCutAhead(bool allow, CutAheadDrainHook hook) {
     a.hook = nullptr;
     const CutPool& pool = gCutPool;
     if (!allow || !pool.running || pool.threadCount < 1 || a.bands != BandsOfPool(pool.bandCount)) return;
-    if (!a.queue) a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
-    if (!a.rules) a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
-    if (!a.moves) a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
     a.threads.store(pool.threadCount, std::memory_order_relaxed);
     a.allowed = true;
     a.active.store(true, std::memory_order_relaxed);
@@ -271,6 +272,8 @@ bool CutAheadAllowed() { return gAhead.allowed; }
 bool CutAheadActive() { return gAhead.active.load(std::memory_order_relaxed); }
 
 unsigned long long PositionsHandedAhead() { return gAhead.handedInAll; }
+
+int CutAheadBandsInPlay() { return gAhead.split.load(std::memory_order_relaxed); }
 
 bool CutsAheadPending() { return Pending(); }
 
@@ -322,14 +325,29 @@ bool BandsWanted(uint64_t number) {
     return behind && (split < threads || caughtUp);
 }
 
+// Scores the split where the run thread is about to wait for the bands to
+// pass position number (see BandsWanted).
+void ScoreSplit(uint64_t number) {
+    CutAheadState& a = gAhead;
+    a.splitScore = std::clamp(a.splitScore + (BandsWanted(number) ? 2 : -1), -kSplitScore, kSplitScore);
+}
+
 // The next slot; when the queue is full, the oldest slots are released
 // first (the run thread waits for the bands to pass them). Whether the bands
 // had passed them by then, time after time, tells whether they keep up.
 AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
+    // The queue is made for the first position handed out (before the bands
+    // can see any): a run that cuts everything itself does not pay for it
+    // (690 kB written, about half a millisecond).
+    if (!a.queue) {
+        a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
+        a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
+        a.moves = std::make_unique<SweepMove[]>(AHEAD_QUEUE_LENGTH);
+    }
     if (a.produced - a.released >= AHEAD_QUEUE_LENGTH) {
         const uint64_t number = a.released + AHEAD_RELEASE_LENGTH - 1;
-        a.splitScore = std::clamp(a.splitScore + (BandsWanted(number) ? 2 : -1), -kSplitScore, kSplitScore);
+        ScoreSplit(number);
         WaitForBands(number);
         a.released += AHEAD_RELEASE_LENGTH;
     }
@@ -348,8 +366,9 @@ int MostBandsInPlay() {
     return threads <= 2 ? a.bands : AHEAD_BANDS_PER_THREAD * threads;
 }
 
-// How many bands share a footprint of nodes nodes: one per
-// gCutAheadNodesPerBand (at least one, at most one for each of the pool's
+// How many bands share a footprint of nodes nodes: one per `per` nodes
+// (gCutAheadNodesPerBand for a position, gCutAheadSweepNodesPerBand for a
+// sweep; at least one, at most one for each of the pool's
 // threads: their second bands and the run thread's own come into play only
 // when they fall behind, see MostBandsInPlay, and while there are nodes
 // enough for each: a band's share of a position has a cost of its own, and
@@ -358,12 +377,11 @@ int MostBandsInPlay() {
 // than the one the split was taken for (a tool of another size; the
 // footprints of one tool differ at the grid's edges); and one more whenever
 // the bands have fallen behind the run at a good share of the last full
-// queues. A change waits for every position handed out, so the split only
-// grows for one footprint.
-int SplitFor(long long nodes) {
+// queues and drains. A change waits for every position handed out, so the
+// split only grows for one footprint.
+int SplitFor(long long nodes, int per) {
     CutAheadState& a = gAhead;
     if (gCutAheadSplitCycle > 0) return 1 + static_cast<int>(a.produced / gCutAheadSplitCycle % a.bands);
-    const int per = gCutAheadNodesPerBand;
     if (per <= 0) return a.bands;
     int split = a.split.load(std::memory_order_relaxed);
     const int threads = std::max(1, a.threads.load(std::memory_order_relaxed));
@@ -404,7 +422,7 @@ void ChangeSplit(int split) {
 // the footprint's nodes.
 void Publish(AheadPosition& p, long long nodes) {
     CutAheadState& a = gAhead;
-    const int split = SplitFor(nodes);
+    const int split = SplitFor(nodes, p.sweep ? gCutAheadSweepNodesPerBand : gCutAheadNodesPerBand);
     if (split != a.split.load(std::memory_order_relaxed)) ChangeSplit(split);
     p.bands = split;
     const uint64_t number = a.produced;
@@ -525,6 +543,9 @@ void DrainCutAhead() {
         a.runLength = 0;
     }
     if (!Pending()) return;
+    // A drain that finds the bands far behind tells, as a full queue does,
+    // that they do not keep up: a run that drains often may never fill it.
+    if (a.produced - a.windowStart > kDrainLag) ScoreSplit(a.produced - 1 - kDrainLag);
     WaitForBands(a.produced - 1);
     MergeWindow();
     a.lastHanded = false;
@@ -613,6 +634,7 @@ void ResetCutAheadGlobals() {
     gCutAheadMinNodes = CUT_AHEAD_MIN_NODES;
     gCutAheadMinSweepNodes = CUT_AHEAD_MIN_SWEEP_NODES;
     gCutAheadNodesPerBand = CUT_AHEAD_NODES_PER_BAND;
+    gCutAheadSweepNodesPerBand = CUT_AHEAD_SWEEP_NODES_PER_BAND;
     gCutAheadSplitCycle = 0;
     gAhead.queue.reset();
     gAhead.rules.reset();

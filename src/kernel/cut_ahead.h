@@ -30,6 +30,7 @@
 // with nothing it can cut itself. A position's footprint decides how many
 // bands share it, so that a small one keeps to few.
 #pragma once
+#include <chrono>
 
 struct SweepMove;
 
@@ -61,6 +62,12 @@ constexpr long long CUT_AHEAD_MIN_LONE_SWEEP_NODES = 2048;
 // set-up of its own. 0: every position takes all bands.
 constexpr int CUT_AHEAD_NODES_PER_BAND = 512;
 extern int gCutAheadNodesPerBand;
+// The same for a sweep, whose nodes cost less each and whose set-up is small:
+// on the wavy finish at a 0.25 mm grid (about 630 nodes a move) a single band
+// fell behind the run, which then cut it at the drains itself (the run took
+// 120-170 ms on 8 bands and waited 130 ms of it; 100-130 ms with 3 bands).
+constexpr int CUT_AHEAD_SWEEP_NODES_PER_BAND = 200;
+extern int gCutAheadSweepNodesPerBand;
 // Tests: n > 0 takes the split through 1, 2, ... up to every band and round
 // again, a step every n positions, whatever the footprints (0: as above).
 extern int gCutAheadSplitCycle;
@@ -77,6 +84,8 @@ bool CutAheadAllowed();
 bool CutAheadActive();
 // How many positions were handed out since ResetCutAheadGlobals.
 unsigned long long PositionsHandedAhead();
+// How many bands share the positions handed out now (0 before the first).
+int CutAheadBandsInPlay();
 
 // Positions handed out whose results are not yet in the shared records.
 bool CutsAheadPending();
@@ -121,6 +130,9 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
 // A pool thread's place in the work handed out.
 struct AheadCursor {
     bool idle = false;  // it left CutAheadRows to wait for the pool's next position
+    // When it last cut, and how long it then follows the hand-overs.
+    std::chrono::steady_clock::time_point lastWork{};
+    std::chrono::nanoseconds spin{0};
 };
 // The pool thread of band `band`: cuts its band's rows of every position
 // handed out, then those of any band no thread holds that lags behind, and of

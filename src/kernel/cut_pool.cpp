@@ -139,8 +139,8 @@ int WaitForNextPosition(int seen, std::chrono::microseconds spin) {
 }
 
 // How a hand-over wakes the sleeping threads: one that wakes the next (the
-// pieces of a position), one alone (work cut ahead, which one thread may
-// take up), or all at once.
+// pieces of a position, or every thread for work cut ahead), one alone (work
+// cut ahead, which one thread may take up), or all at once (the end).
 enum class Wake { CHAIN, ONE, ALL };
 
 // Hands out position number (after its pieces are set), waking sleeping
@@ -270,7 +270,11 @@ void CutPiecesOnPool(int n, CutPieceWork work) {
 }
 
 void WakeCutThreads(bool all) {
-    if (gCutPool.running) PublishPosition(NextPositionNumber(), all ? Wake::ALL : Wake::ONE);
+    // All of them one after the other: a wake is a system call and, on a
+    // virtual machine, an interrupt to another processor; seven of them cost
+    // the run thread more than cutting a position (at a 0.1 mm grid, a
+    // seventh of its time).
+    if (gCutPool.running) PublishPosition(NextPositionNumber(), all ? Wake::CHAIN : Wake::ONE);
 }
 
 int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -63,7 +64,8 @@ constexpr int kStepsWithOffsetMarks = 5;  // every fifth move marks its cut node
 // aheadMinNodes: the fewest nodes of a sweep handed ahead (0: every sweep,
 // however short its run between drains).
 RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ahead = false, int every = 1,
-                    int aheadMinNodes = 0) {
+                    int aheadMinNodes = 0, const std::vector<SweepStep>& path = SweepPath(),
+                    int* mostBands = nullptr) {
     ResetWorld();
     gFastEngine = 1;
     gBatchMode = batch ? 1 : 0;
@@ -86,7 +88,7 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ah
     AllowCutAhead(ahead, nullptr);
     RunRecord rec;
     int index = 0;
-    for (const SweepStep& s : SweepPath()) {
+    for (const SweepStep& s : path) {
         Select(s.pot);
         gNcReader.blockNo = ++index;
         gController.radiusOffsetAlarmSeen = index % kStepsWithOffsetMarks == 0;
@@ -96,6 +98,7 @@ RunRecord RunSweeps(int bands, int minNodes, bool batch, int arborLevel, bool ah
         else
             SetArc(s.plane, s.motion, s.centre, s.r, s.theta0, s.sweep);
         EXPECT_EQ(Sweep(batch ? RUN_MODE_CUT_AND_SHOW : RUN_MODE_SKIP_CUT), 0) << "move " << index;
+        if (mostBands) *mostBands = std::max(*mostBands, CutAheadBandsInPlay());
         if (index % every != 0) continue;
         DrainCutAhead();
         RecordStep(rec);
@@ -168,6 +171,24 @@ TEST_F(SweepBandsTest, SweepsCutAheadLeaveWhatOneThreadLeaves) {
             EXPECT_GE(PositionsHandedAhead(), 6u);  // counted from the run's reset
         }
     }
+}
+
+// Level ball lines of a few hundred footprint nodes each (3 mm long at a
+// 0.25 mm grid, 1.5 mm deep: about 600-900 nodes) are shared by a band for every
+// CUT_AHEAD_SWEEP_NODES_PER_BAND nodes, as many as the pool's threads, from
+// the first: one band alone fell behind the run, which then cut them itself
+// at the drains. The stock and records are one thread's.
+TEST_F(SweepBandsTest, SweepsOfAFewHundredNodesAreSharedByBands) {
+    std::vector<SweepStep> path;
+    for (int k = 0; k < 6; ++k) {
+        const double x = 2 + 2.5 * k;
+        path.push_back({1, MOTION_LINEAR, {x, 8 + 0.1 * k, 7.0}, {x + 3, 8 + 0.1 * k, 7.0}});
+    }
+    const RunRecord single = RunSweeps(0, 0, true, ARBOR_CHECK_NO, false, 1, 0, path);
+    int most = 0;
+    ExpectSameRun(single, RunSweeps(4, 0, true, ARBOR_CHECK_NO, true, 1, 0, path, &most));
+    EXPECT_GE(PositionsHandedAhead(), 5u);
+    EXPECT_EQ(most, 3);
 }
 
 // With the run's own limits, short runs of small sweeps between drains stay
