@@ -290,7 +290,8 @@ namespace {
 // drained for it).
 bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shortRunsStay) {
     CutAheadState& a = gAhead;
-    const bool handed = a.allowed && rows > 0 && rows * columns >= minNodes;
+    const long long nodes = rows * columns;
+    const bool handed = a.allowed && rows > 0 && nodes >= minNodes && (minNodes <= 0 || !OneThreadPoolLeaves(nodes));
     if (!handed) {
         DrainCutAhead();
         return false;
@@ -299,7 +300,7 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
     ++a.runLength;
     // Once one is pending the rest follow it: cut here, a sweep would not
     // see what those before it leave.
-    return Pending() || rows * columns >= CUT_AHEAD_MIN_LONE_SWEEP_NODES || a.runLength >= CUT_AHEAD_MIN_RUN ||
+    return Pending() || nodes >= CUT_AHEAD_MIN_LONE_SWEEP_NODES || a.runLength >= CUT_AHEAD_MIN_RUN ||
            a.lastRunLength >= CUT_AHEAD_MIN_RUN;
 }
 

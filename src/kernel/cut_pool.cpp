@@ -18,6 +18,7 @@
 #endif
 
 CutPool gCutPool;
+long long gCutOneThreadMinNodes = CUT_ONE_THREAD_MIN_NODES;
 
 namespace {
 
@@ -252,7 +253,8 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
     long long pieces = std::min<long long>(rows, PieceCapacity(pool.bandCount));
     if (pool.minNodesPerPiece > 0) {
         const long long nodes = rows * std::max(0LL, columns);
-        pieces = nodes < CUT_MIN_SPLIT_NODES ? 1 : std::min(pieces, nodes / pool.minNodesPerPiece);
+        pieces = nodes < CUT_MIN_SPLIT_NODES || OneThreadPoolLeaves(nodes) ? 1
+                                                                         : std::min(pieces, nodes / pool.minNodesPerPiece);
     }
     return static_cast<int>(std::max(1LL, pieces));
 }
@@ -278,6 +280,8 @@ void WakeCutThreads(bool all) {
 }
 
 int PieceCapacityOfPool() { return PieceCapacity(gCutPool.bandCount); }
+
+bool OneThreadPoolLeaves(long long nodes) { return gCutPool.threadCount == 1 && nodes < gCutOneThreadMinNodes; }
 
 int SplitRowsIntoPieces(int firstRow, int lastRow, int wanted) {
     CutPool& pool = gCutPool;
@@ -340,4 +344,5 @@ void ResetCutPoolGlobals() {
     gCutPool.arraySize = 0;
     gCutPool.running = 0;
     gCutPool.minNodesPerPiece = CUT_MIN_NODES_PER_PIECE;
+    gCutOneThreadMinNodes = CUT_ONE_THREAD_MIN_NODES;
 }

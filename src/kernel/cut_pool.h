@@ -38,6 +38,14 @@ constexpr int CUT_MIN_NODES_PER_PIECE = 768;
 // at a 0.5 mm grid, 1,600 nodes, most passed over: 8 bands took 0.30 s on the
 // wavy job against 0.22 s on one thread).
 constexpr int CUT_MIN_SPLIT_NODES = 2048;
+// With a single pool thread (threadnc 2) a footprint of fewer nodes stays
+// whole on the calling thread, cut ahead or not: that thread would cut while
+// the run thread only steps, and a position it cuts costs it more than the
+// run thread's own cut does (on the wavy finish at a 0.1 mm grid, 3,700
+// nodes a position, threadnc 2 took 0.67-0.85 s against 0.47-0.74 s on one
+// thread; at 0.025 mm, 58,000 nodes, 3.9-5.2 s against 4.2-7.5 s).
+constexpr long long CUT_ONE_THREAD_MIN_NODES = 16384;
+extern long long gCutOneThreadMinNodes;  // CUT_ONE_THREAD_MIN_NODES; 0: as with more threads
 // At most this many pieces per band, so that a slow or late thread leaves
 // little for the others to wait on.
 constexpr int CUT_PIECES_PER_BAND = 4;
@@ -115,6 +123,9 @@ void WakeCutThreads(bool all);
 // How many pieces one position may take: bandCount * CUT_PIECES_PER_BAND, 1
 // without a pool.
 int PieceCapacityOfPool();
+// Whether a footprint of nodes nodes stays on the calling thread because the
+// pool has a single thread (gCutOneThreadMinNodes).
+bool OneThreadPoolLeaves(long long nodes);
 
 // Band k of n over firstRow..lastRow, the first bands taking the extra rows.
 void ComputeBandRows(int firstRow, int lastRow, int bandCount, int band, int& bandFirst, int& bandLast);

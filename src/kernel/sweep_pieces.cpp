@@ -50,7 +50,7 @@ int PieceCount(const SweepMove& m) {
     long long n = std::min<long long>(lines, capacity);
     if (gSweepMinNodesPerPiece > 0) {
         const long long nodes = lines * m.planAcross;
-        if (nodes < SWEEP_MIN_BANDED_NODES) return 1;
+        if (nodes < SWEEP_MIN_BANDED_NODES || OneThreadPoolLeaves(nodes)) return 1;
         n = std::min(n, nodes / gSweepMinNodesPerPiece);
     }
     return static_cast<int>(std::max(1LL, n));

@@ -227,7 +227,8 @@ TEST_F(CutPoolTest, PositionsCutAheadLeaveWhatTheCallerAloneLeaves) {
 }
 
 // A footprint of a big ball on a fine grid (90,000 nodes) goes ahead too, its
-// rows shared by every band, and leaves what the caller alone leaves.
+// rows shared by every band (or by the one thread of a pool of two bands),
+// and leaves what the caller alone leaves.
 RunRecord RunBigBall(int bands) {
     ResetWorld();
     gBatchMode = 1;
@@ -253,6 +254,10 @@ TEST_F(CutPoolTest, BigFootprintsAreCutAheadToo) {
     const RunRecord banded = RunBigBall(8);
     EXPECT_EQ(PositionsHandedAhead(), 25u);
     ExpectSameRun(single, banded);
+    // A pool of one thread takes footprints this big as well.
+    const RunRecord one = RunBigBall(2);
+    EXPECT_EQ(PositionsHandedAhead(), 25u);
+    ExpectSameRun(single, one);
 }
 
 // Bands whose threads cannot be created are cut by the thread that can be

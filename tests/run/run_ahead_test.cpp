@@ -86,6 +86,9 @@ class RunAheadTest : public RunTest {
  protected:
     Holder holder_ = HOLDER_NONE;
     float ballFlute_ = 20.0f;
+    // The footprints a pool of one thread leaves to the run thread: none, so
+    // that its bands are tried on these small ones too.
+    long long oneThreadMinNodes_ = 0;
 
     void PutHolder(int pot) {
         if (holder_ == HOLDER_NONE) return;
@@ -118,6 +121,7 @@ class RunAheadTest : public RunTest {
         gDefineSettings.threadncBands = bands;
         AllocWorkerArrays();
         gCutAheadSplitCycle = splitCycle;
+        gCutOneThreadMinNodes = oneThreadMinNodes_;
         std::remove("interference.txt");
         std::remove("interference2.txt");
         std::remove("veskal.log");
@@ -156,14 +160,29 @@ TEST_F(RunAheadTest, BandsCuttingAheadLeaveWhatOneThreadLeaves) {
         const RunOutcome alone = RunOn(engine.command, 0);
         EXPECT_EQ(alone.handed, 0u);
         EXPECT_NE(alone.heights, std::vector<float>(alone.heights.size(), 0.0f));
-        // On 2, 3 and 8 bands, and on 8 with the split changing every few positions.
-        for (const auto [bands, splitCycle] : {std::pair{2, 0}, {3, 0}, {8, 0}, {8, 3}}) {
-            SCOPED_TRACE(bands);
-            SCOPED_TRACE(splitCycle);
-            const RunOutcome banded = RunOn(engine.command, bands, 1, splitCycle);
-            // One pool thread cuts ahead too: the run thread cuts the other
-            // band while it waits for it.
-            EXPECT_GT(banded.handed, engine.handed);
+        // On 2, 3 and 8 bands, and on 8 with the split changing every few
+        // positions; one pool thread cuts ahead too (the run thread cuts the
+        // other band while it waits for it). As the settings leave it, a pool
+        // of one thread leaves footprints this small (a 6 mm ball at 0.1 mm)
+        // to the run thread: cut there, whole, they cost less.
+        const struct {
+            int bands, splitCycle;
+            long long oneThreadMinNodes;
+            bool ahead;
+        } kPools[] = {{2, 0, 0, true}, {3, 0, 0, true}, {8, 0, 0, true}, {8, 3, 0, true},
+                      {2, 0, CUT_ONE_THREAD_MIN_NODES, false}};
+        for (const auto& pool : kPools) {
+            SCOPED_TRACE(pool.bands);
+            SCOPED_TRACE(pool.splitCycle);
+            SCOPED_TRACE(pool.oneThreadMinNodes);
+            oneThreadMinNodes_ = pool.oneThreadMinNodes;
+            const RunOutcome banded = RunOn(engine.command, pool.bands, 1, pool.splitCycle);
+            oneThreadMinNodes_ = 0;
+            if (pool.ahead) {
+                EXPECT_GT(banded.handed, engine.handed);
+            } else {
+                EXPECT_EQ(banded.handed, 0u);
+            }
             EXPECT_EQ(banded.heights, alone.heights);
             EXPECT_EQ(banded.paint, alone.paint);
             EXPECT_EQ(banded.cutLines, alone.cutLines);
