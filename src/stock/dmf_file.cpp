@@ -99,13 +99,12 @@ int WriteLayerWords(const T* values, size_t count, bool finiteOnly, std::FILE* s
     if constexpr (std::endian::native == std::endian::little) {
       if (!WriteItems(reinterpret_cast<const uint8_t*>(block), n, 4, 100, stream)) return 0;
     } else {
-      uint8_t bytes[4 * kWordBlock];
-      for (size_t k = 0; k < n; ++k) {
-        uint32_t bits;
-        std::memcpy(&bits, block + k, 4);
-        PutU32(&bytes[4 * k], bits);
-      }
-      if (!WriteItems(bytes, n, 4, 100, stream)) return 0;
+      auto bits = [block](size_t k) {
+        uint32_t b;
+        std::memcpy(&b, block + k, 4);
+        return b;
+      };
+      if (!WriteWords(n, bits, stream)) return 0;
     }
   }
   return 1;
