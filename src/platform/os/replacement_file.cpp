@@ -119,9 +119,13 @@ int ReplacementFile::Commit() {
   const bool replacing = !temporary_.empty();
   if (error == 0 && replacing && ::fsync(fileno(stream)) != 0) error = errno;
   if (error == 0 && keptMode_ >= 0) ::fchmod(fileno(stream), static_cast<mode_t>(keptMode_));
+  // The temporary's lock (the mark that it is still written) lasts until it
+  // has its place: a copy of the descriptor holds it past the close.
+  const int holder = replacing ? ::fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0) : -1;
   if (std::fclose(stream) != 0 && error == 0) error = errno;
   if (error == 0 && replacing && std::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0 && replacing) ::unlink(temporary_.c_str());
+  if (holder >= 0) ::close(holder);
   target_.clear();
   temporary_.clear();
   keptMode_ = -1;
