@@ -2,8 +2,10 @@
 // command line, dropped files and the log and report writers. Paths are byte strings;
 // "/" separates folders, and "\" in names read from files (written on Windows) is
 // taken as a separator too. A path the system stores or hands to plug-ins holds at
-// most MAX_PATH_LENGTH bytes: a path that would be longer counts as not found.
+// most MAX_PATH_LENGTH bytes, the system's own limit: a path that would be longer
+// counts as not found.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -12,7 +14,7 @@
 #include "platform/os/replacement_file.h"
 #include "platform/window/window_types.h"
 
-constexpr int MAX_PATH_LENGTH = 255;  // bytes, without the terminator
+constexpr int MAX_PATH_LENGTH = PATH_MAX - 1;  // bytes, without the terminator
 
 struct FileStreamCloser {
   void operator()(std::FILE* file) const {

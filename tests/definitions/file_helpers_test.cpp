@@ -41,9 +41,11 @@ TEST_F(FileHelpersTest, JoinPathBoundsItsResult) {
   EXPECT_EQ(out, "/a/b/c.TTL");
   EXPECT_EQ(JoinPath("", "c.TTL", out), 1);
   EXPECT_EQ(out, "c.TTL");
-  std::string folder(250, 'f');
-  EXPECT_EQ(JoinPath(folder, "abcd", out), 1);  // 255 bytes still fit
-  EXPECT_EQ(out.size(), 255u);
+  // The bound is the system's path limit, far beyond the 255 bytes of a name.
+  static_assert(MAX_PATH_LENGTH == PATH_MAX - 1);
+  std::string folder(MAX_PATH_LENGTH - 5, 'f');
+  EXPECT_EQ(JoinPath(folder, "abcd", out), 1);  // MAX_PATH_LENGTH bytes still fit
+  EXPECT_EQ(out.size(), static_cast<size_t>(MAX_PATH_LENGTH));
   EXPECT_EQ(JoinPath(folder, "abcde", out), 0);
   EXPECT_EQ(out, "");
 }
@@ -66,7 +68,7 @@ TEST_F(FileHelpersTest, ResolveDefinitionPathInFourSteps) {
   EXPECT_EQ(ResolveDefinitionPath(dir_ + "/defs", "none.MTL", out), 4);
   EXPECT_EQ(out, GetProgramDirectory() + "none.MTL");
   // a name too long for any candidate is not found at all
-  EXPECT_EQ(ResolveDefinitionPath(dir_, std::string(300, 'n'), out), 0);
+  EXPECT_EQ(ResolveDefinitionPath(dir_, std::string(MAX_PATH_LENGTH + 1, 'n'), out), 0);
   EXPECT_EQ(out, "");
 }
 

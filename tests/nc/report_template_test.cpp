@@ -182,7 +182,7 @@ TEST_F(VerifyReport, FixedAndAutoNames) {
     EXPECT_EQ(BuildVerifyReportPath(path), 1);
     EXPECT_EQ(path, c.expected);
   }
-  gNcFilePath = "/" + std::string(250, 'n') + ".nc";
+  gNcFilePath = "/" + std::string(MAX_PATH_LENGTH - 5, 'n') + ".nc";
   std::string path = "old";
   EXPECT_EQ(BuildVerifyReportPath(path), 0);
   EXPECT_EQ(path, "");

@@ -69,8 +69,9 @@ void Refuse(const std::string& english, const std::string& japanese) {
 }
 
 void RefuseLongName(const std::string& name) {
-  Refuse("The file name is longer than 255 characters and is not used: " + name.substr(0, 64) + "...",
-         "ファイル名が255文字を超えるため使用しません: " + name.substr(0, 64) + "...");
+  const std::string limit = std::to_string(COMMAND_LINE_PATH_MAX);
+  Refuse("The file name is longer than " + limit + " bytes and is not used: " + name.substr(0, 64) + "...",
+         "ファイル名が" + limit + "バイトを超えるため使用しません: " + name.substr(0, 64) + "...");
 }
 
 bool LoaderSuffix(const std::string& name) {
