@@ -2,6 +2,7 @@
 // messages go through ShowBoxOrLog of the batch log.
 #include "nc/notify_services.h"
 
+#include "kernel/program_flags.h"
 #include "nc/run_logs.h"
 
 namespace {
@@ -11,6 +12,15 @@ NotifyHandlers gNotifyHandlers;
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   if (gNotifyHandlers.message) return gNotifyHandlers.message(owner, text, caption, type);
   return ShowBoxOrLog(owner, text, caption, type);
+}
+
+int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (gBatchMode || gRunLogMode) NoteUnattendedFailure();
+  return NotifyUser(owner, text, caption, type);
+}
+
+void NotifyInLog(const std::string& caption, const std::string& text) {
+  if (gBatchMode || gRunLogMode) WriteLogMessage(caption, text);
 }
 
 void OpenFileForUser(HWND owner, const std::string& path) {

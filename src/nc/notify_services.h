@@ -15,6 +15,14 @@
 // or in batch mode the one that changes nothing (IDNO, IDCANCEL, else IDOK).
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
+// A message that says work could not be done (a file not written): as
+// NotifyUser, and in unattended work the work is marked as failed, whatever
+// the text.
+int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type);
+// A notice for the batch log alone: a stamped line "[caption] text" in
+// unattended work, nothing on the desktop.
+void NotifyInLog(const std::string& caption, const std::string& text);
+
 // A finished file (a log, a report) opened with its associated program;
 // owner nullptr: the main window. Callers decide whether it is wanted.
 void OpenFileForUser(HWND owner, const std::string& path);

@@ -190,7 +190,10 @@ TEST_F(BatchEndToEndTest, AReportAndALogTheDiskDoesNotTakeAreToldOnStandardError
   const int status = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, EXIT_CODE_FAILED);
   const std::string said = ReadText("said.txt");
-  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error: " + std::filesystem::current_path().string() +
+                      "/pocket_verify.txt (disk full)\n"),
+            std::string::npos)
+      << said;
 }
 
 // A save killed part way leaves its temporary file beside the target; the

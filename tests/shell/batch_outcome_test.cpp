@@ -122,13 +122,14 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
       {"missing settings file", Nothing, "-I nosuch.ini -V6 " + box + " pocket.nc", kFailed,
        "[VESKAL2000] The INI-file is not found.\n", "pocket_verify.txt", false},
       {"result into a folder that does not exist", Nothing, "-X6 " + box + " pocket.nc -O no/such/cut.dmf",
-       kFailed, "[Disk Over?] Write Error\n", "no/such/cut.dmf", false},
+       kFailed, "[Disk Over?] Write Error: no/such/cut.dmf (folder does not exist)\n", "no/such/cut.dmf", false},
       {"result onto a folder", [](const fs::path& f) { fs::create_directory(f / "cut.stl"); },
-       "-X6 " + box + " pocket.nc -O cut.stl", kFailed, "[Disk Over?] Write Error\n", "cut.stl", false},
+       "-X6 " + box + " pocket.nc -O cut.stl", kFailed, "/cut.stl (a folder has that name)\n", "cut.stl", false},
       {"report onto a folder", [](const fs::path& f) { fs::create_directory(f / "pocket_verify.txt"); },
-       "-V6 " + box + " pocket.nc", kFailed, "] Write protect\n", "pocket_verify.txt", false},
+       "-V6 " + box + " pocket.nc", kFailed, "/pocket_verify.txt] Write protect (a folder has that name)\n",
+       "pocket_verify.txt", false},
       {"report onto a full disk", [](const fs::path& f) { fs::create_symlink("/dev/full", f / "pocket_verify.txt"); },
-       "-V6 " + box + " pocket.nc", kFailed, "[Disk Over?] Write Error\n", "", false},
+       "-V6 " + box + " pocket.nc", kFailed, "/pocket_verify.txt (disk full)\n", "", false},
       {"a log that cannot be opened",
        [](const fs::path& f) {
          std::ofstream(f / "veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=no/such\n";
