@@ -157,7 +157,7 @@ TEST_F(RunLogs, MessagesTheLogCannotTakeGoToStandardError) {
   WriteLogStamp("/nc/part.nc");
   testing::internal::CaptureStderr();
   CloseLogFile();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "veskal: veskal.log cannot be written in full.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "veskal: veskal.log cannot be written in full (disk full).\n");
 
   // A log that takes its lines says nothing there.
   std::filesystem::remove(File("veskal.log"));

@@ -135,7 +135,7 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
          std::ofstream(f / "veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=no/such\n";
        },
        "-X6 " + box + " pocket.nc -O cut.dmf", kFailed, "", "cut.dmf", true,
-       "veskal: veskal.log cannot be opened in the folder \"no/such\".\n"},
+       "veskal: veskal.log cannot be opened in the folder \"no/such\" (folder does not exist).\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
