@@ -30,8 +30,9 @@ FileStream OpenFileStream(const std::string& path, const char* mode);
 
 // Opens for writing ("a" with append set, else "w"). When the folder of the file is
 // missing and folder is given, creates that one folder and tries once more. On
-// failure with report set, shows "Write protect" (english) or its Japanese text in a
-// top-most box owned by owner and captioned with the path.
+// failure with report set, shows "Write protect" (english) or its Japanese text,
+// with the cause ("Write protect (folder does not exist)"), in a top-most box
+// owned by owner and captioned with the path.
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
                             int report, HWND owner, int english);
 

@@ -5,7 +5,9 @@
 // once it is complete and on the disk. Until then the old file stays as it
 // was, whatever happens to the writer (a full disk, an error, kill -9), and
 // two writers of one target never mix: each has its own temporary file and
-// the last to finish wins whole.
+// the last to finish wins whole. Only a target that nothing may be renamed
+// over (a device, or a file in a folder that takes no new file) is written in
+// place.
 #pragma once
 #include <cstdio>
 #include <string>
