@@ -70,6 +70,8 @@ int JoinPath(const std::string& folder, const std::string& name, std::string& ou
 // candidate longer than MAX_PATH_LENGTH counts as not found. Returns the step that
 // decided, or 0 with out empty when no candidate fits.
 int ResolveDefinitionPath(const std::string& folder, const std::string& name, std::string& out);
+constexpr int RESOLVED_AS_GIVEN = 1;           // step 1
+constexpr int RESOLVED_IN_PROGRAM_FOLDER = 4;  // step 4
 
 // The file name of a path without its folder; with withExtension 0 also without its
 // extension (from the last "." of the name, a leading dot excepted).
