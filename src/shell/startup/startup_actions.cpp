@@ -114,8 +114,8 @@ bool WorkCanStart(bool refusedName) {
     return false;
   }
   if (gToolTable.magazineRefused) {
-    TellFailure("The magazine of MAX MAGAZINE cannot be held: nothing is run or saved.",
-                "MAX MAGAZINEのマガジンを確保できません。実行も保存もしません。");
+    TellFailure("MAX MAGAZINE asks for more pots than memory holds: nothing is run or saved.",
+                "MAX MAGAZINEのポット数がメモリに収まりません。実行も保存もしません。");
     return false;
   }
   if (!NamedFilesFound()) {
