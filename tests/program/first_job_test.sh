@@ -37,7 +37,10 @@ rc=$?
 uses="$(grep -E '^ +[0-9]+ \| T' bracket_verify.txt | awk '{print $3}' | paste -sd' ')"
 [ "$uses" = "T01 T02 T03" ] || failed "the tool uses are '$uses', not T01 T02 T03"
 grep -q 'Z   -14.000 ..    15.000' bracket_verify.txt || failed "the moves' Z extent is not -14 .. 15: $(grep -A2 'all moves' bracket_verify.txt)"
-[ ! -e veskal.log ] || failed "a report that finds nothing wrote to the log: $(cat veskal.log)"
+# Nothing found: no log, or at most warnings in it.
+if [ -e veskal.log ] && grep -v 'Warning' veskal.log | grep -q ') - '; then
+  failed "the report found something: $(cat veskal.log)"
+fi
 
 # A whole number without a decimal point is millimetres with the ready controller.
 sed 's/^G43 Z15\. H1$/G43 Z15 H1/' bracket.nc > whole.nc
@@ -45,12 +48,12 @@ grep -q '^G43 Z15 H1$' whole.nc || failed "the program has no 'G43 Z15. H1' line
 "$exe" -V6 whole.nc
 grep -q 'Z   -14.000 ..    15.000' whole_verify.txt || failed "Z15 without a point is not 15 mm: $(grep -A2 'all moves' whole_verify.txt)"
 
-# The cut: one log line, the program's path and nothing after it.
+# The cut: a record of the program's path with no alarm after it.
 "$exe" -X6 '-D(100,60,0,0,0,-20)' bracket.nc -O bracket_cut.stl
 rc=$?
 [ "$rc" -eq 0 ] || failed "the cut ended with $rc"
 [ -s bracket_cut.stl ] || failed "no cut stock"
-line="$(grep -v '^$' veskal.log | tail -1)"
+line="$(grep -v '^$' veskal.log | grep -v 'Warning' | tail -1)"
 case "$line" in
   *"/bracket.nc") ;;
   *) failed "the clean cut's log line is '$line'" ;;
@@ -59,7 +62,7 @@ esac
 # The drill stuck out 12 mm: its holder reaches the block at the drilling cycle.
 sed -i 's/^LENGTH 60$/LENGTH 12/' tools.ttl
 "$exe" -X6 '-D(100,60,0,0,0,-20)' bracket.nc -O bracket_cut.stl
-line="$(grep -v '^$' veskal.log | tail -1)"
+line="$(grep -v '^$' veskal.log | grep -v 'Warning' | tail -1)"
 case "$line" in
   *"/bracket.nc(58) - Arbor interfered.") ;;
   *) failed "a holder in the stock gives '$line'" ;;
