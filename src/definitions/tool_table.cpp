@@ -81,7 +81,7 @@ int AllocToolArrays() {
     const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
     if (SizeToolArrays(wanted)) return 1;
   }
-  NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  NotifyFailure(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
   if (SizeToolArrays(kMinToolPots + 1)) return 1;

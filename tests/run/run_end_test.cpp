@@ -268,8 +268,7 @@ TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
   const int english = gLanguageEnglish;
   gLanguageEnglish = 1;
   const std::string noMove =
-      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
-      "LF or CR LF).";
+      "Warning: no move was read from the NC program (NC words are read in upper case only).";
   gBatchMode = 0;
   for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_TOOL_TIP_PATH, CMD_FAST_CUT_AND_SHOW}) {
     SCOPED_TRACE(id);
@@ -297,7 +296,7 @@ TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
     std::stringstream log;
     log << in.rdbuf();
     const std::string tail =
-        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: a letter without a number is read as 0\n";
+        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: X read as X0\n";
     const std::string text = log.str();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);

@@ -38,16 +38,21 @@ int VeskalIn(const fs::path& folder, const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Each line of the log is one record: it begins with its time stamp and holds
-// no other; none is empty, and the last one ends.
+// Each record of the log begins a line with its time stamp and holds no
+// other; the lines a run's record names ("(12) - ..."), which follow it, hold
+// none either; none is empty, and the last one ends.
 bool EveryRecordOnItsOwnLine(const std::string& log) {
   static const std::regex stamp("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A");
   std::istringstream lines(log);
   std::string line;
+  bool inRecord = false;
   while (std::getline(lines, line)) {
     std::smatch first;
-    if (!std::regex_search(line, first, stamp) || first.position(0) != 0) return false;
-    if (std::regex_search(line.cbegin() + first.length(0), line.cend(), stamp)) return false;
+    const bool stamped = std::regex_search(line, first, stamp) && first.position(0) == 0;
+    if (!stamped && !(inRecord && !line.empty() && line[0] == '(')) return false;
+    const auto rest = line.cbegin() + (stamped ? first.length(0) : 0);
+    if (std::regex_search(rest, line.cend(), stamp)) return false;
+    inRecord = true;
   }
   return log.empty() || log.back() == '\n';
 }
@@ -80,7 +85,7 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
       {"fast engine", Nothing, "-X6f " + box + " pocket.nc -O cut.stl", 0, "pocket.nc\n", "cut.stl", true},
       {"an NC alarm is the verification's result",
        [](const fs::path& f) { std::ofstream(f / "rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n"; },
-       "-X6 " + box + " rapid.nc -O cut.dmf", 0, "rapid.nc(3) - ", "cut.dmf", true},
+       "-X6 " + box + " rapid.nc -O cut.dmf", EXIT_CODE_FAULTY, "rapid.nc(3) - ", "cut.dmf", true},
       {"report", Nothing, "-V6 " + box + " pocket.nc", 0, "", "pocket_verify.txt", true},
       {"batch edit", [](const fs::path& f) { CopyFromCorpus(f, "dmf/cut1.dmf", "work.dmf"); },
        "-XR1 -D work.dmf -O turned.dmf", 0, "", "turned.dmf", true},
@@ -89,7 +94,8 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
          const std::string settings = ReadText(f / "veskal.ini");
          std::ofstream(f / "veskal.ini") << std::regex_replace(settings, std::regex("tools\\.ttl"), "gone.ttl");
        },
-       "-X6 " + box + " pocket.nc -O cut.dmf", 0, "[VESKAL2000] The TTL-file is not found.\n", "cut.dmf", true},
+       "-X6 " + box + " pocket.nc -O cut.dmf", EXIT_CODE_FAULTY, "[VESKAL2000] The TTL-file is not found.\n",
+       "cut.dmf", true},
 
       {"missing NC program", Nothing, "-X6 " + box + " gone.nc -O cut.dmf", kFailed,
        " - The NC data does not exist.\n", "cut.dmf", false},
