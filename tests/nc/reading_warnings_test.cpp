@@ -143,6 +143,27 @@ TEST_F(ReadingWarnings, EachLineIsNamedOnce) {
   EXPECT_FALSE(HasReadingWarnings());
 }
 
+// A program that read no move names the reading rules only where it gave
+// them something to pass over: an upper-case program without moves has none.
+TEST_F(ReadingWarnings, TheNoMoveMessageNamesOnlyTheRulesTheProgramMet) {
+  const std::string noMove = "Warning: no move was read from the NC program";
+  const struct {
+    const char* program;
+    std::string message;
+  } cases[] = {
+      {"G90 G21\nM05\nM30\n", noMove + "."},
+      {"g90 g0 x5.\n", noMove + " (NC words are read in upper case only)."},
+      {"G90\rM05\rM30\r", noMove + " (lines end only at LF or CR LF)."},
+      {"g90\rm05\r", noMove + " (NC words are read in upper case only, and lines end only at LF or CR LF)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    MovesOf(c.program);
+    EXPECT_TRUE(ProgramReadNoMove());
+    EXPECT_EQ(FormatNoMoveMessage(), c.message);
+  }
+}
+
 // Beyond the lines named in full the rest are counted; the box names fewer.
 TEST_F(ReadingWarnings, ManyLinesAreCountedBeyondThoseNamed) {
   std::string program;
