@@ -15,7 +15,7 @@ int NotifyUser(HWND owner, const std::string& text, const std::string& caption, 
 }
 
 int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  if (gBatchMode || gRunLogMode) NoteUnattendedFailure();
+  NoteUnattendedFailure();
   return NotifyUser(owner, text, caption, type);
 }
 

@@ -14,11 +14,11 @@
 // MB_ flags are those of the window layer's MessageBox; the answer is the box's,
 // or in batch mode the one that changes nothing (IDNO, IDCANCEL, else IDOK).
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type);
-
-// A message that says work could not be done (a file not written): as
-// NotifyUser, and in unattended work the work is marked as failed, whatever
-// the text.
+// A message that says the work could not be done (a file not written or not
+// read, memory that ran out): the work is marked as failed where it is told
+// (nc/run_logs.h), and the message goes as NotifyUser sends it.
 int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type);
+
 // A notice for the batch log alone: a stamped line "[caption] text" in
 // unattended work, nothing on the desktop.
 void NotifyInLog(const std::string& caption, const std::string& text);

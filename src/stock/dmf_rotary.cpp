@@ -360,7 +360,7 @@ int RotatePluginStockThroughDmf() {
       if (written == 1) {
         if (OpenDmfFile(path)) turned = ReadOpenFileRotated();
       } else if (written == -9) {
-        ShowStockMessage("Please close some applications and try again!",
+        ShowStockFailure("Please close some applications and try again!",
                          "Please close some applications and try again!", "Resource Over!");
       } else {
         ReportWriteError(nullptr, path, error);

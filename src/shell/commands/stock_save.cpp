@@ -36,11 +36,13 @@ namespace {
 int SaveDmf(HWND hwnd, const std::string& path) {
   const int result = WriteDmfFile(path);
   const int error = errno;
-  if (result == -9)
+  if (result == -9) {
+    NoteUnattendedFailure();
     StockBox(hwnd, "Please close some applications and try again!", "Please close some applications and try again!",
              "Resource Over!", MB_OK | MB_ICONEXCLAMATION);
-  else if (result != 1)
+  } else if (result != 1) {
     ReportWriteError(hwnd, path, error);
+  }
   return result == 1 ? 1 : 0;
 }
 
