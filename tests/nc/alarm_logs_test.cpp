@@ -77,7 +77,7 @@ TEST_F(RunLogs, FailuresAreMarkedWhereTheyAreToldNotByTheirText) {
     const char* name;
     void (*tell)();
   } sources[] = {
-      {"an output not written", [] { ReportWriteError(nullptr); }},
+      {"an output not written", [] { ReportWriteError(nullptr, "/nc/OPTNC.NC", ENOSPC); }},
       {"a file that does not open for writing",
        [] { OpenFileForWrite(0, "no/such/folder/part_verify.txt", "", 1, nullptr, 1); }},
       {"a failure in other words", [] { NotifyFailure(nullptr, "The stock is not saved.", "Save", MB_OK); }},
