@@ -82,7 +82,7 @@ int AllocToolArrays() {
     const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
     if (SizeToolArrays(wanted)) return 1;
   }
-  NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  NotifyFailure(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   t.magazineRefused = 1;
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
