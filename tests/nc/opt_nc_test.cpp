@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The optimised program's own first line: absolute positions, no radius
+// compensation, no canned cycle of an earlier program in force.
+const std::string kHead = "G90G40G80\n";
+
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -82,6 +86,7 @@ class OptNcTest : public ::testing::Test {
   void Feed(const Step& s) {
     gNcBlock.motion = s.motion;
     gNcReader.lineNo = s.line;
+    gNcBlock.lineSerial = s.line;
     gNcReader.blockNo = s.line;
     for (int a = 0; a < 3; ++a) gNcBlock.arcCentre[a] = s.centre[a];
     gControlPoint = {s.x, s.y, s.z};
@@ -126,7 +131,8 @@ TEST_F(OptNcTest, WordFormatByUnitDecimalPointAndMachineType) {
     OpenOptNcOutputs();
     G92(c.x, c.y, c.z);
     CloseOptNcOutputs();
-    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), c.line) << c.unit << " " << c.decimalPoint;
+    // A lathe's controls read G90 as a turning cycle: no head there.
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), (c.machineType == 2 ? "" : kHead) + c.line) << c.unit << " " << c.decimalPoint;
   }
 }
 
@@ -195,6 +201,7 @@ TEST_F(OptNcTest, StepsMergeWithinAMoveAndSplitAtFeedChanges) {
       {MOTION_CW_ARC, 40, 10, -1, OPT_STEP_CUTTING, 2, 5, 2, {30, 10, -1}},
   };
   EXPECT_EQ(Run(steps),
+            kHead +
             "G01X20.0Z-1.0F500\n"
             "X30.0F300\n"
             "G02X37.071Y2.929J10.0F500\n"
@@ -211,7 +218,7 @@ TEST_F(OptNcTest, StepsMergeWithinAMoveAndSplitAtFeedChanges) {
 TEST_F(OptNcTest, NurbsStepsStayChordsOfTheirOwn) {
   EXPECT_EQ(Run({{MOTION_NURBS, 1, 1, 0, OPT_STEP_CUTTING, 1}, {MOTION_NURBS, 2, 1.5, 0, OPT_STEP_CUTTING, 2},
                  {MOTION_NURBS, 3, 1.75, 0, OPT_STEP_CUTTING, 3}}),
-            "G01X1.0Y1.0F500\nX2.0Y1.5\nX3.0Y1.75\n");
+            kHead + "G01X1.0Y1.0F500\nX2.0Y1.5\nX3.0Y1.75\n");
 }
 
 TEST_F(OptNcTest, ShortEscapeOnTheRunningLineIsNotWritten) {
@@ -220,7 +227,7 @@ TEST_F(OptNcTest, ShortEscapeOnTheRunningLineIsNotWritten) {
   EXPECT_EQ(Run({{MOTION_LINEAR, 1, 0, -1, OPT_STEP_CUTTING, 1, 20, 5},
                  {MOTION_LINEAR, 2, 0, -1, OPT_STEP_AIR, 2, 0, 5},
                  {MOTION_LINEAR, 3, 0, -1, OPT_STEP_CUTTING, 3, 20, 5}}),
-            "G01X1.0Z-1.0F500\nX3.0F50\n");
+            kHead + "G01X1.0Z-1.0F500\nX3.0F50\n");
 }
 
 TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
@@ -237,6 +244,7 @@ TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
   EXPECT_EQ(Run({{MOTION_LINEAR, 5, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
                  {MOTION_RAPID, 15, 5, 55, OPT_STEP_AIR, 1, 0, 2},
                  {MOTION_LINEAR, 15, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}}),
+            kHead +
             "G01X5.0Y5.0Z55.0F500\n"
             "G00Z63.0\n"
             "X15.0\n"
@@ -249,7 +257,7 @@ TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
   const std::string noStock = Run({{MOTION_LINEAR, -30, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
                                    {MOTION_RAPID, -20, 5, 55, OPT_STEP_AIR, 1, 0, 2},
                                    {MOTION_LINEAR, -20, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}});
-  EXPECT_EQ(noStock, "G01X-30.0Y5.0Z55.0F500\nG00X-20.0\nG01Z54.0F50\n");
+  EXPECT_EQ(noStock, kHead + "G01X-30.0Y5.0Z55.0F500\nG00X-20.0\nG01Z54.0F50\n");
 }
 
 TEST_F(OptNcTest, G92AndMachineWordsWriteThePendingBlockFirst) {
@@ -258,10 +266,16 @@ TEST_F(OptNcTest, G92AndMachineWordsWriteThePendingBlockFirst) {
   Feed({MOTION_LINEAR, 10, 0, 99, OPT_STEP_CUTTING, 1, 20, 2});
   G92(100, 0, 50);
   Feed({MOTION_LINEAR, 110, 0, 50, OPT_STEP_CUTTING, 1, 20, 4});
-  WriteOptNcMachineWords(3, 6, 0);
+  OptNcLineNote words;
+  words.serial = 5;
+  words.words = "T03M06";
+  gOptNcWriter.notes.push_back(words);
+  gNcBlock.lineSerial = 5;
+  WriteOptNcLineWords(5);
   Feed({MOTION_LINEAR, 120, 0, 50, OPT_STEP_CUTTING, 1, 20, 5});
   CloseOptNcOutputs();
   EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"),
+            kHead +
             "G92X0.0Y0.0Z100.0\n"
             "G01X10.0Z99.0F500\n"
             "G92X100.0Y0.0Z50.0\n"
@@ -424,7 +438,7 @@ TEST_F(OptNcTest, TheOldOutputsStayUntilTheRunClosesItsNewOnes) {
     EXPECT_EQ(ReadBytes(data), "old data\n");
     CloseOptNcOutputs();
     const std::string program = ReadBytes(dir_ + "/OPTNC.NC");
-    EXPECT_EQ(program.rfind("%\nG01X0.5", 0), 0u) << program.substr(0, 40);
+    EXPECT_EQ(program.rfind("%\n" + kHead + "G01X0.5", 0), 0u) << program.substr(0, 40);
     EXPECT_EQ(program.substr(program.size() - 2), "%\n");
     if (cutData > 0) {
       EXPECT_NE(ReadBytes(data), "old data\n");
@@ -441,9 +455,10 @@ TEST_F(OptNcTest, TheOldOutputsStayUntilTheRunClosesItsNewOnes) {
   }
 }
 
-// A full disk: what could not be written whole is said the way a stock save
-// says it (a box, or a line of veskal.log in unattended work), the old files
-// stay, no temporary file does, and nothing is opened in the editor.
+// A full disk: the first write it refuses is said the way a stock save says
+// it (a box, or a line of veskal.log in unattended work), once, both outputs
+// are dropped (the run is to end), the old files stay, no temporary file
+// does, and nothing is opened in the editor.
 TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
   gBatchMode = 0;  // a box outside unattended work
   gOutputDataSettings.logDir = dir_;
@@ -461,6 +476,7 @@ TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
       const FileSizeLimit disk(4096);
       OpenOptNcOutputs();
       for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+      EXPECT_EQ(OptNcOutputsFailed(), 1);
       CloseOptNcOutputs();
     }
     EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), "old program\n");
@@ -469,10 +485,10 @@ TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
     const std::string log = ReadBytes(dir_ + "/veskal.log");
     if (logMode) {
       EXPECT_TRUE(RecordedMessageBoxes().empty());
-      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
       EXPECT_NE(log.find("：[Disk Over?] Write Error\n"), std::string::npos) << log;
     } else {
-      ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
+      ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
       EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
       EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
     }

@@ -154,10 +154,11 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     const char* what;
     const char* settings;  // added to [Optimize]
     rlim_t fileSize;
-    size_t said;  // "Write Error" lines: one per output
+    size_t said;  // "Write Error" lines: one per output that cannot be opened, one for the
+                  // first write a full disk refuses (which ends the run)
   };
   const Case cases[] = {
-      {"a full disk", "", 4096, 2},
+      {"a full disk", "", 4096, 1},
       {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1},
       {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2},
   };
