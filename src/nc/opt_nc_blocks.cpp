@@ -71,7 +71,7 @@ std::string AxisWord(int axis, double position, bool force) {
   const int32_t v = OptNcIncrements(axis, position);
   if (!force && v == w.lastWords[axis] && (w.wordKnown[axis] || !w.axisCommanded[axis])) return "";
   w.lastWords[axis] = v;
-  w.wordKnown[axis] = 1;
+  w.wordKnown[axis] = w.axisCommanded[axis] = 1;
   return OptNcWordText(kLetters[axis], axis == 0 ? static_cast<int64_t>(v) * OptNcXFactor() : v);
 }
 
@@ -298,21 +298,17 @@ void EmitOptNcBlock(int mode) {
     for (int a = 0; a < 3; ++a) w.pendingStart[a] = w.pendingEnd[a];
     return;
   }
+  // A chain is written to its own end, in the frame its steps were cut in:
+  // the words before which it is written may already have moved the control
+  // point into another (a work offset, G92).
   if (w.pendingOpt == OPT_TREAT_ESCAPE) {
-    EmitEscape(mode, mode == OPT_EMIT_FLUSH ? gControlPoint.data() : w.pendingEnd);
+    const double end[3] = {w.pendingEnd[0], w.pendingEnd[1], w.pendingEnd[2]};
+    EmitEscape(mode, end);
     return;
   }
   EmitOwnFeed();
 }
 
-// Before a G92 the pending block is written in the frame its steps were cut in:
-// its own end, not the control point the G92 has already moved.
 void EmitOptNcBlockBeforeFrameChange() {
-  OptNcWriter& w = W();
-  if (w.pendingOpt == OPT_TREAT_ESCAPE) {
-    const double end[3] = {w.pendingEnd[0], w.pendingEnd[1], w.pendingEnd[2]};
-    EmitEscape(OPT_EMIT_FLUSH, end);
-  } else {
-    EmitOptNcBlock(OPT_EMIT_RUNNING);
-  }
+  EmitOptNcBlock(W().pendingOpt == OPT_TREAT_ESCAPE ? OPT_EMIT_FLUSH : OPT_EMIT_RUNNING);
 }

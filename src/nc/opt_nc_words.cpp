@@ -3,9 +3,9 @@
 // the writer (positions given, offsets changed, a canned cycle started).
 //
 // Carried, as written: M words but the sub-program calls and returns (the
-// output holds the moves of the sub-programs itself), S, T, H, the dwell
-// G04 with its time, G17-G19, G21, G43/G44/G49, G61/G63/G64/G94, comments and
-// the main program's O number. Written from the interpreter's state: the work
+// output holds the moves of the sub-programs itself), S, T, H, G17-G19, G21,
+// G43/G44/G49, G61/G63/G64/G94, comments and the main program's O number.
+// Written from the interpreter's state: the dwell G04 with its time, the work
 // offset (G54-G59, G54.1 P), G52 and G10 (in absolute values, as the output
 // never switches to G91). Not carried: what the moves re-express (motion,
 // G90/G91, G28-G30, G53, G68/G69, scaling and mirror, G92, the canned cycles,
@@ -77,7 +77,10 @@ void NoteGWord(const std::string& word) {
   OptNcLineNote& n = Note();
   const int32_t g = gNcBlock.gCode;
   switch (g) {
-    case 4: return Carry(word);  // the dwell's time was read with it
+    // The dwell's time as the interpreter read it (its letter, P or X, and a
+    // number with or without a point): P in milliseconds reads the same in
+    // every dialect.
+    case 4: return Carry(CFormatString("G04P%d", RoundToInt(gNcModal.cycleP * 1000.0)));
     case 17: case 18: case 19:
       n.plane = g;
       return Carry(CFormatString("G%d", g));
@@ -158,27 +161,15 @@ bool NoteG10Word(char c, int32_t offsetNumber) {
   return c == 'L' || c == 'P';
 }
 
-// The tool-offset memory a G10 R word wrote, by G10MODE and L.
-const std::array<float, TOOL_OFFSET_COUNT>& ToolOffsetWrittenByG10(int32_t l) {
-  const ToolOffsetMemory& t = gToolOffsets;
-  switch (gController.offsetMemoryType) {
-    case 1: return t.hLength;
-    case 2: return l == 10 ? t.hLength : t.hWear;
-    default:
-      if (l == 10) return t.hLength;
-      if (l == 11 || l == 1) return t.hWear;
-      if (l == 12) return t.dRadius;
-      return t.dWear;
-  }
-}
-
 // A G10 line as the values it left in the memories, so that under G91 it
 // sets what it added.
 void CarryG10() {
   const int unit = OptNcUnit();
   if (gG10.axes != 0 && IsWorkOffsetNumber(gG10.workIndex)) {
     static const char* const kLetters[3] = {"X", "Y", "Z"};
-    std::string text = CFormatString("G10L2P%d", gG10.workIndex);
+    // G54.1 P n (entry n + 6) is L20 P n on the machine, the others L2.
+    const int32_t index = gG10.workIndex;
+    std::string text = index > 6 ? CFormatString("G10L20P%d", index - 6) : CFormatString("G10L2P%d", index);
     for (int a = 0; a < 3; ++a)
       if (gG10.axes & (1 << a))
         text += OptNcWordText(kLetters[a], RoundToInt(unit * gWorkOffsets.entries[gG10.workIndex][a]));
@@ -188,7 +179,9 @@ void CarryG10() {
   if (IsToolOffsetNumber(gG10.toolIndex)) {
     std::string text = gG10.toolL != 0 ? CFormatString("G10L%dP%d", gG10.toolL, gG10.toolIndex)
                                        : CFormatString("G10P%d", gG10.toolIndex);
-    const double value = ToolOffsetWrittenByG10(gG10.toolL)[gG10.toolIndex];
+    ToolOffsetValues* memories[2] = {};
+    ToolOffsetMemoriesOfG10(gController.offsetMemoryType, gG10.toolL, memories);
+    const double value = (*memories[0])[gG10.toolIndex];
     Carry(text + OptNcWordText("R", RoundToInt(unit * value)));
     Note().lengthChanged = 1;
   }

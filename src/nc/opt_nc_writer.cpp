@@ -431,7 +431,8 @@ void FailOptNcOutputs() {
 
 int CheckOptNcStepCount(double steps) {
   if (gOptimizeSettings.cutData <= 0 || !gCutDataFile) return 1;
-  if (steps < static_cast<double>(INT_MAX)) return 1;
+  // (A count that is no number is one step to the stepping.)
+  if (!(steps >= static_cast<double>(INT_MAX))) return 1;
   FailOptNcOutputs();
   return 0;
 }
