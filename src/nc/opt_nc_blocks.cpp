@@ -156,6 +156,12 @@ void FedZLine(double z, int32_t feed) {
   w.lastMotionWritten = MOTION_LINEAR;
 }
 
+// After a tool change or a change of offset the machine stands where it will:
+// across first, as programs go on after one, then up or down to end, at rapid
+// to its clearance (or to where the original came down at rapid), the rest fed.
+struct RapidEnds;
+int WriteRapidFromUnknownHeight(const double* end, const RapidEnds& ends);
+
 // How a safe rapid leaves and reaches its ends: whether the original left the
 // start at rapid (else the feed it left at), the height it came down to at
 // rapid over the end, and the feed of the rest of the way down.
@@ -174,6 +180,7 @@ struct RapidEnds {
 // written.
 int WriteSafeRapid(const double* end, double top, const RapidEnds& ends) {
   OptNcWriter& w = W();
+  if (!w.wordKnown[2] && w.axisCommanded[2]) return WriteRapidFromUnknownHeight(end, ends);
   const double unit = OptNcUnit();
   const double here[3] = {w.lastWords[0] / unit, w.lastWords[1] / unit, w.lastWords[2] / unit + w.pendingOffset};
   const bool across = OptNcIncrements(0, end[0]) != w.lastWords[0] || OptNcIncrements(1, end[1]) != w.lastWords[1] ||
@@ -191,6 +198,15 @@ int WriteSafeRapid(const double* end, double top, const RapidEnds& ends) {
   if (OptNcIncrements(2, end[2]) >= w.lastWords[2]) return written;
   const double rapidEnd = std::max(end[2], std::min(ClearanceLevel(end, end), ends.floor));
   if (OptNcIncrements(2, rapidEnd) < w.lastWords[2]) RapidLine(AxisWord(2, rapidEnd, false));
+  if (OptNcIncrements(2, end[2]) < w.lastWords[2]) FedZLine(end[2], ends.approachFeed);
+  return 1;
+}
+
+int WriteRapidFromUnknownHeight(const double* end, const RapidEnds& ends) {
+  OptNcWriter& w = W();
+  RapidLine(PointWords(end, true, true, false));
+  const double rapidEnd = std::max(end[2], std::min(ClearanceLevel(end, end), ends.floor));
+  RapidLine(AxisWord(2, rapidEnd, false));
   if (OptNcIncrements(2, end[2]) < w.lastWords[2]) FedZLine(end[2], ends.approachFeed);
   return 1;
 }

@@ -120,11 +120,13 @@ void NoteMWord(const std::string& word) {
   const int32_t m = NumberAfterLetter(word);
   // The output holds the moves of the sub-programs: their calls and returns
   // (and an M99 of the main program, which would start it again) stay out.
-  if (m == 99 || (Normal() && (m == 98 || m == 198))) return;
+  if (m == 98 || m == 198 || m == 99) return;
+  if (m == 6) Note().toolChanged = 1;
   Carry(word);
 }
 
 void NoteTWord(const std::string& word) {
+  Note().toolChanged = 1;
   if (DigitsOnlyAfterLetter(word)) return Carry(word);
   // A dialect's own tool word: the pot it selected.
   if (gNcBlock.toolChange > 0) Carry(CFormatString("T%d", gNcBlock.toolChange));
@@ -244,7 +246,7 @@ void EndOptNcLineNote() {
   if (Normal() && gNcModal.g52Block) CarryLocalShift();
   const OptNcLineNote& n = w.lineNote;
   if (n.words.empty() && n.programNumber.empty() && n.axesGiven == 0 && !n.cycleWord && !n.lengthChanged &&
-      !n.originChanged)
+      !n.originChanged && !n.toolChanged)
     return;
   w.notes.push_back(n);
 }

@@ -374,7 +374,7 @@ void WriteOptNcLineWords(int64_t serial) {
       if (n.plane != 0) w.lastPlaneWritten = n.plane;
     }
     if (n.lengthChanged) w.wordKnown[2] = 0;
-    if (n.originChanged) w.wordKnown[0] = w.wordKnown[1] = w.wordKnown[2] = 0;
+    if (n.originChanged || n.toolChanged) w.wordKnown[0] = w.wordKnown[1] = w.wordKnown[2] = 0;
   }
 }
 

@@ -61,6 +61,7 @@ struct OptNcLineNote {
   int32_t plane = 0;           // the last plane word of the line (17, 18, 19), 0 none
   int32_t lengthChanged = 0;   // the tool length offset may differ after it
   int32_t originChanged = 0;   // so may the work origin
+  int32_t toolChanged = 0;     // a tool change, after which the machine stands where it will
   int32_t cycleWord = 0;       // a canned-cycle G word: its hole block is written in full
 };
 

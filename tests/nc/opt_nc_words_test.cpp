@@ -70,6 +70,7 @@ TEST_F(OptNcWordsTest, TheWordsEachDialectCarriesAndWhatTheyChange) {
       {DIALECT_OSP, "G56 H3", "G56H3", 0, 1, 0, 0},
       {DIALECT_OSP, "G53", "G53", 0, 1, 0, 0},
       {DIALECT_OSP, "M53", "M53", 0, 0, 0, 0},
+      {DIALECT_OSP, "M198 P10", "", 0, 0, 0, 0},
       {DIALECT_HEIDENHAIN, "M99", "", 0, 0, 0, 0},  // the cycle call
       {DIALECT_HEIDENHAIN, "M03", "M03", 0, 0, 0, 0},
   };

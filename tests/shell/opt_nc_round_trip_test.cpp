@@ -204,9 +204,10 @@ TEST_F(OptNcRoundTripTest, ProgramsOfEveryKind) {
        "G54.1 P2\nX10. Y10.\nZ2.\nG01 Z-2. F200\nY30.\nG00 Z10.\nG52 X20. Y20.\nX0 Y0\nG01 Z-1.5 F200\nX10.\n"
        "G00 Z10.\nG52 X0 Y0\nG54\nX5. Y5.\nG01 Z-1. F200\nY15.\nG00 Z10.\nM05\nM30\n%\n",
        "MEMORY G55= (10.0,5.0,0.0)\nMEMORY WK8= (30.0,20.0,0.0)\n",
-       // each new frame's first move gives every axis; the pending move is
-       // written in its own frame before the change
-       {"\nX30.0\nG00Z10.0\nG54.1P2\nG00Z10.0\nX10.0Y10.0\n", "\nG52X20.0Y20.0Z0.0\nG00Z10.0\nX0.0Y0.0\n"}},
+       // the pending move is written in its own frame before the change; each
+       // new frame's first move gives every axis, across first, as after a
+       // tool change
+       {"\nX30.0\nG00Z10.0\nG54.1P2\nG00X10.0Y10.0\nZ2.0\n", "\nG52X20.0Y20.0Z0.0\nG00X0.0Y0.0\nZ3.0\n"}},
       {"drilling, pecking, dwelling and tapping cycles",
        "%\nG90 G17 G21 G54\nT4 M06\nS1500 M03\nG00 X10. Y10. Z20.\nG99 G83 X10. Y10. Z-10. R2. Q3. F100\nX20.\n"
        "G98 G82 X30. Y10. Z-5. R2. P500 F100\nG80\nG00 Z20.\nX40. Y40.\nG91 G81 X5. Z-6. R-18. K3 F100\nG90 G80\n"
