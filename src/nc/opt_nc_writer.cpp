@@ -347,6 +347,7 @@ void BeginOptNcBlock() {
     PutOptNcText("G80\n");
     w.cycleOpen = 0;
   }
+  w.cycleWordSeen = 0;
   WriteOptNcLineWords(serial);
   if (cycleMove && w.cycleLine != serial) WriteOptNcCycleHoles();
 }
@@ -365,7 +366,7 @@ void WriteOptNcLineWords(int64_t serial) {
     w.notes.pop_front();
     for (int a = 0; a < 3; ++a)
       if (n.axesGiven & (1 << a)) w.axisCommanded[a] = 1;
-    if (gNcBlock.lineSerial == n.serial) w.cycleWordSeen = n.cycleWord;
+    if (gNcBlock.lineSerial == n.serial && n.cycleWord) w.cycleWordSeen = 1;
     // The program number heads the program, or is not written.
     if (!n.programNumber.empty() && !w.prologueWritten) PutRaw(n.programNumber + "\n");
     if (!n.words.empty()) {

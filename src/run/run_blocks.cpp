@@ -1,6 +1,7 @@
 // What one delivered block does in a run: the skips, the tool change, the
 // transforms, the optimiser's machine words, the moves that are not cut, and
 // the choice between stepping, sweeping and a NURBS curve.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -230,7 +231,9 @@ int ProcessNcBlock(HWND hwnd) {
   }
   if (length < MinMoveLength()) return BLOCK_NEXT;
   if (gFastEngine) return CutFastMove(hwnd, length);
-  if (gOptimisingRun && !CheckOptNcStepCount(length / MovePitch())) {
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI && gCurrentTool.tool.diameter > 0.0f;
+  const double steps = std::max(length / MovePitch(), kegaki ? 2.0 * length / gCurrentTool.tool.diameter : 0.0);
+  if (gOptimisingRun && !CheckOptNcStepCount(steps)) {
     gRunStopped = 1;
     return BLOCK_END_RUN;
   }
