@@ -73,7 +73,7 @@ std::string WorkOffsetWord(int32_t index) {
   return CFormatString("G54.1P%d", index - 6);
 }
 
-void NoteGWord(const std::string& word) {
+void NoteGWord() {
   OptNcLineNote& n = Note();
   const int32_t g = gNcBlock.gCode;
   switch (g) {
@@ -218,7 +218,7 @@ void NoteOptNcWord(const char* line, int32_t from, int32_t to, int32_t offsetNum
   const char c = line[from];
   if (to <= from || !((c >= 'A' && c <= 'Z') || c == '(')) return;
   const std::string word = WordText(line, from, to);
-  if (c == 'G') return NoteGWord(word);
+  if (c == 'G') return NoteGWord();
   if (gG10.seen && gNcBlock.gCode == 10 && NoteG10Word(c, offsetNumber)) return;
   const int axis = AxisOfLetter(c);
   if (axis >= 0) return NoteAxisWord(axis);
