@@ -438,7 +438,7 @@ int EndRunOnNcError() {
 }
 
 int CheckStepEnd(HWND hwnd) {
-  if (OptNcOutputsFailed()) {
+  if (gOptimisingRun && OptNcOutputsFailed()) {
     gRunStopped = 1;
     return STEP_END_MOVE;
   }
