@@ -3,14 +3,12 @@
 // absolute values, in place of the moves the simulation made of it, so that
 // the control makes its own pecks, dwells and spindle reversals. A hole of the
 // same cycle after it gives only what changed, as a program does.
-#include <cmath>
-
+#include "definitions/control_point.h"
 #include "definitions/controller_table.h"
 #include "definitions/machine_table.h"
 #include "definitions/reader_values.h"
 #include "definitions/settings.h"
 #include "kernel/vector_math.h"
-#include "definitions/control_point.h"
 #include "nc/block_transforms.h"
 #include "nc/canned_cycles.h"
 #include "nc/nc_state.h"
@@ -84,7 +82,8 @@ std::string CycleBlock(const OptNcCycle& c, bool modal) {
   if (!modal || c.rWord != last.rWord) text += OptNcWordText("R", c.rWord);
   if (c.qWord != 0 && (!modal || c.qWord != last.qWord)) text += OptNcWordText("Q", c.qWord);
   if (c.pWord != 0 && (!modal || c.pWord != last.pWord)) text += CFormatString("P%d", c.pWord);
-  if (!modal && gNcModal.cycleRepeat == 0) text += gController.cycleK0Ignore ? "L0" : "K0";
+  // A block that only positions (its K0 or L0 was not ignored).
+  if (gNcModal.cycleRepeat == 0) text += gController.cycleK0Ignore ? "L0" : "K0";
   if (!modal || c.feed != last.feed) text += "F" + c.feed;
   return text;
 }

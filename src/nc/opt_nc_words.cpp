@@ -110,8 +110,8 @@ void NoteGWord() {
     case 10:
       if (Normal()) gG10.seen = 1;
       return;
-    default:
-      if (g >= 73 && g <= 89 && g != 80 && !(Osp() && g == 71)) n.cycleWord = 1;
+    default:  // the cycles G73, G74, G76, G81-G89
+      if (g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89)) n.cycleWord = 1;
       return;
   }
 }
