@@ -342,8 +342,10 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
       {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      // The run ends before its program does: no optimised program (one cut
+      // short must not reach the machine).
       {"an NC error in an optimising run", Program("p.nc", "G20\n" + start), "-X7 " + box + " p.nc", kFaulty,
-       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "OPTNC.NC", true},
+       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "OPTNC.NC", false},
       // Pot 1 held in an arbor 40 mm wide, 45 mm out: plunged 50 mm deep.
       {"holder into the stock",
        [&](const fs::path& f) {
