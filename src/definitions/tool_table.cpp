@@ -224,7 +224,7 @@ void ReadToolTable() {
     }
     if (line[0] == '#') continue;
     if (pot < 0 && ReadDefaultArborLine(line)) continue;
-    if (MatchKeyword(line, "MAGAZINE")) {
+    if (MatchKeyword(line, kMagazineKeyword)) {
       const long n = std::strtol(line + 8, nullptr, 10);
       if (!IsMagazinePotNumber(n)) break;
       pot = static_cast<int>(n);
