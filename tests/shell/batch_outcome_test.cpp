@@ -340,6 +340,9 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
   std::vector<Case> cases = {
       {"clean run", Nothing, run + "pocket.nc -O cut.dmf", kClean, {"pocket.nc\n"}, "(", "cut.dmf", true},
       {"clean report", Nothing, report + "pocket.nc", kClean, {}, "(", "pocket_verify.txt", true},
+      // -I adds ".INI", which a Linux folder holds as "veskal.ini".
+      {"settings named without their suffix", Nothing, "-I veskal " + report + "pocket.nc", kClean, {}, "(",
+       "pocket_verify.txt", true},
       {"rapid into the stock", Program("p.nc", rapid), run + "p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
       {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
