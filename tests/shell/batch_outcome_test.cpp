@@ -347,6 +347,11 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
       {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      // The optimiser feeds the rapid, so its program is written, but the one
+      // as written still breaks the tool.
+      {"rapid into the stock, optimising run", Program("p.nc", rapid), "-X7 " + box + " p.nc", kFaulty,
+       {"p.nc\n(3) - The tool was dameged. (G00 interference): the optimised program feeds this move\n"}, "Warning",
+       "OPTNC.NC", true},
       // The run ends before its program does: no optimised program (one cut
       // short must not reach the machine).
       {"an NC error in an optimising run", Program("p.nc", "G20\n" + start), "-X7 " + box + " p.nc", kFaulty,
