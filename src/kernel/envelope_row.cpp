@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "kernel/cut_results.h"
+#include "kernel/kernel_variant.h"
 #include "kernel/stock_grid.h"
 
 #include <immintrin.h>
@@ -369,9 +370,265 @@ inline __mmask16 BlockLanes(int count, int k) {
     }
     return lower.Finish(from, to);
 }
+
+#define VESKAL_AVX2 [[gnu::target("avx2")]]
+
+// 16 bytes, 0xFF where the bit of m (lane k: bit k) is set.
+VESKAL_AVX2 inline __m128i BytesOfMask16(unsigned m) {
+    const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(m)),
+                                            _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+}
+
+// Eight 32-bit lanes, all ones where lane k < left.
+VESKAL_AVX2 inline __m256i LanesBelow(int left) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+// Four 64-bit lanes, all ones where lane k < left.
+VESKAL_AVX2 inline __m256i LanesBelow64(int left) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
+// MaskedLowering without masked byte stores: the nodes of a block of
+// sixteen that are cut are lowered by masked stores of their heights and cut
+// lines, and their paint bytes by a blend of the sixteen bytes (a block that
+// ends the run, which may end the row, by the bytes of its own nodes alone).
+struct Avx2Lowering {
+    __m256d toolX, along, crossY;
+    bool vertical, penOnly;
+    uint8_t penCode;
+    __m256i line;
+    int32_t* cutLines;
+    unsigned seen = 0;
+    int firstCut = -1, lastCut = -1;
+
+    VESKAL_AVX2 explicit Avx2Lowering(const PlainCutPaint& q)
+        : toolX(_mm256_set1_pd(q.toolX)), along(_mm256_set1_pd(q.crossX * q.dy)), crossY(_mm256_set1_pd(q.crossY)),
+          vertical(q.vertical), penOnly(q.penOnly), penCode(q.penCode), line(_mm256_set1_epi32(q.cutLineValue)),
+          cutLines(q.cutLines) {}
+
+    // Block k of the run (node first + k on; left nodes of it, at most 16
+    // read), its envelope z and heights h (eight lanes each half): the nodes
+    // cut lowered, codes[k..] written.
+    [[gnu::always_inline]] VESKAL_AVX2 inline void Block(const double* coords, float* heights, uint8_t* paint,
+                                                         int node, int k, int left, const __m256 z[2],
+                                                         const __m256 h[2], uint8_t* codes) {
+        const bool full = left >= 16;
+        __m256 cutLanes[2];
+        unsigned cut = 0;
+        for (int half = 0; half < 2; ++half) {
+            cutLanes[half] = _mm256_cmp_ps(z[half], h[half], _CMP_LT_OQ);
+            if (!full) cutLanes[half] = _mm256_and_ps(cutLanes[half], _mm256_castsi256_ps(LanesBelow(left - 8 * half)));
+            cut |= static_cast<unsigned>(_mm256_movemask_ps(cutLanes[half])) << (8 * half);
+        }
+        const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
+        __m128i code = notCut, bits = _mm_setzero_si128();
+        if (cut != 0) {
+            if (vertical) {
+                code = _mm_set1_epi8(CUT_DIR_VERTICAL);
+                bits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT));
+                seen |= 1u << CUT_DIR_VERTICAL;
+            } else {
+                unsigned up = 0, down = 0;
+                const __m256d zero = _mm256_setzero_pd();
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    const double* at = coords + node + 4 * quarter;
+                    const __m256d c = full ? _mm256_loadu_pd(at) : _mm256_maskload_pd(at, LanesBelow64(left - 4 * quarter));
+                    const __m256d x = _mm256_sub_pd(along, _mm256_mul_pd(crossY, _mm256_sub_pd(toolX, c)));
+                    up |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OQ))) << (4 * quarter);
+                    down |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, zero, _CMP_GT_OQ))) << (4 * quarter);
+                }
+                const __m128i upBytes = BytesOfMask16(up), downBytes = BytesOfMask16(down);
+                code = _mm_blendv_epi8(_mm_blendv_epi8(_mm_set1_epi8(CUT_DIR_NONE), _mm_set1_epi8(CUT_DIR_DOWN), downBytes),
+                                       _mm_set1_epi8(CUT_DIR_UP), upBytes);
+                bits = _mm_blendv_epi8(
+                    _mm_blendv_epi8(_mm_setzero_si128(), _mm_set1_epi8(static_cast<char>(PAINT_DOWN_CUT)), downBytes),
+                    _mm_set1_epi8(static_cast<char>(PAINT_UP_CUT)), upBytes);
+                if (cut & up) seen |= 1u << CUT_DIR_UP;
+                if (cut & down) seen |= 1u << CUT_DIR_DOWN;
+                if (cut & ~(up | down)) seen |= 1u << CUT_DIR_NONE;
+            }
+        }
+        const __m128i cutBytes = BytesOfMask16(cut);
+        const __m128i codeBytes = _mm_blendv_epi8(notCut, code, cutBytes);
+        if (full) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), codeBytes);
+        } else {
+            alignas(16) uint8_t lanes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), codeBytes);
+            std::memcpy(codes + k, lanes, static_cast<size_t>(left));
+        }
+        if (cut == 0) return;
+        const __m128i pen = _mm_set1_epi8(static_cast<char>(penCode));
+        if (full) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + node));
+            const __m128i byte = penOnly ? pen
+                                         : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, _mm_set1_epi8(static_cast<char>(0x80))), bits), pen);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(paint + node), _mm_blendv_epi8(old, byte, cutBytes));
+        } else {
+            alignas(16) uint8_t lanes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
+            for (unsigned m = cut; m != 0; m &= m - 1) {
+                const int l = __builtin_ctz(m);
+                paint[node + l] = penOnly ? penCode : static_cast<uint8_t>((paint[node + l] & 0x80) | lanes[l] | penCode);
+            }
+        }
+        for (int half = 0; half < 2; ++half) {
+            const __m256i m = _mm256_castps_si256(cutLanes[half]);
+            _mm256_maskstore_ps(heights + node + 8 * half, m, z[half]);
+            if (cutLines != nullptr) _mm256_maskstore_epi32(cutLines + node + 8 * half, m, line);
+        }
+        if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
+        lastCut = k + 31 - __builtin_clz(cut);
+    }
+
+    unsigned Finish(int& from, int& to) const {
+        if (seen == 0) return 0;
+        from = firstCut;
+        to = lastCut;
+        return seen;
+    }
+};
+
+// LowerBallMasked for AVX2: the same operations in each lane, the blocks
+// and the stores as Avx2Lowering takes them.
+[[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                     const double* coords, float* heights, uint8_t* paint, int first,
+                                                     int count, double dy2, bool columnOnly, uint8_t* codes,
+                                                     int& from, int& to) {
+    Avx2Lowering lower(q);
+    const __m256d toolX = _mm256_set1_pd(s.toolX), dy = _mm256_set1_pd(dy2), c = _mm256_set1_pd(s.cornerCentreZ),
+                  tip = _mm256_set1_pd(s.tip), radiusSq = _mm256_set1_pd(s.cornerRadiusSq),
+                  bottomSq = _mm256_set1_pd(s.bottomLimitSq), zero = _mm256_setzero_pd(),
+                  margin = _mm256_set1_pd(1e-12), absC = _mm256_set1_pd(std::fabs(s.cornerCentreZ)),
+                  signBit = _mm256_set1_pd(-0.0);
+    // The float tip and corner-centre heights, exactly, for comparisons with
+    // the heights widened to double.
+    const __m256d tipF = _mm256_set1_pd(static_cast<float>(s.tip)),
+                  cF = _mm256_set1_pd(static_cast<float>(s.cornerCentreZ));
+    for (int k = 0; k < count; k += 16) {
+        const int left = count - k;
+        const bool full = left >= 16;
+        const int node = first + k;
+        __m256 h[2];
+        for (int half = 0; half < 2; ++half)
+            h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
+                           : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
+        __m256d v[4], bottom[4], outer[4];
+        unsigned maybe = 0;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const double* at = coords + node + 4 * quarter;
+            const __m256d x = full ? _mm256_loadu_pd(at) : _mm256_maskload_pd(at, LanesBelow64(left - 4 * quarter));
+            const __m256d dx = _mm256_sub_pd(toolX, x);
+            const __m256d dx2 = _mm256_mul_pd(dx, dx);
+            const __m256d r2 = columnOnly ? dx2 : _mm256_add_pd(dx2, dy);
+            v[quarter] = _mm256_sub_pd(radiusSq, r2);
+            bottom[quarter] = _mm256_cmp_pd(r2, bottomSq, _CMP_LE_OQ);
+            outer[quarter] = _mm256_andnot_pd(bottom[quarter], _mm256_cmp_pd(r2, radiusSq, _CMP_GE_OQ));
+            const __m128 h4 = quarter % 2 == 0 ? _mm256_castps256_ps128(h[quarter / 2]) : _mm256_extractf128_ps(h[quarter / 2], 1);
+            const __m256d hd = _mm256_cvtps_pd(h4);
+            const __m256d absH = _mm256_andnot_pd(signBit, hd);
+            // Not cut for sure, as LowerBallMasked tells it.
+            const __m256d u = _mm256_sub_pd(_mm256_sub_pd(c, hd), _mm256_mul_pd(margin, _mm256_add_pd(absC, absH)));
+            const __m256d sure =
+                _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GT_OQ), _mm256_cmp_pd(v[quarter], _mm256_mul_pd(u, u), _CMP_LE_OQ));
+            const __m256d corner = _mm256_andnot_pd(_mm256_or_pd(sure, _mm256_or_pd(bottom[quarter], outer[quarter])),
+                                                    _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
+            const __m256d may = _mm256_or_pd(
+                _mm256_or_pd(_mm256_and_pd(bottom[quarter], _mm256_cmp_pd(hd, tipF, _CMP_GT_OQ)),
+                             _mm256_and_pd(outer[quarter], _mm256_cmp_pd(hd, cF, _CMP_GT_OQ))),
+                corner);
+            maybe |= static_cast<unsigned>(_mm256_movemask_pd(may)) << (4 * quarter);
+        }
+        if (!full) maybe &= (1u << left) - 1;
+        if (maybe == 0) {
+            if (full) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+            } else {
+                std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
+            }
+            continue;
+        }
+        __m128 zq[4];
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const __m256d root = _mm256_sqrt_pd(v[quarter]);
+            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer[quarter]);
+            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom[quarter]));
+        }
+        const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
+        lower.Block(coords, heights, paint, node, k, left, z, h, codes);
+    }
+    return lower.Finish(from, to);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// LowerBallMasked in plain code for machines without wide vectors: the test
+// of a block of sixteen, lane by lane in loops the compiler widens to what
+// the machine has, then the nodes cut one by one, each with the same
+// operations as a lane of the wide passes.
+[[gnu::noinline]] unsigned LowerBallPlain(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
+                                          float* heights, uint8_t* paint, int first, int count, double dy2,
+                                          bool columnOnly, uint8_t* codes, int& from, int& to) {
+    const double toolX = s.toolX, c = s.cornerCentreZ, tip = s.tip, radiusSq = s.cornerRadiusSq;
+    const double bottomSq = s.bottomLimitSq, absC = std::fabs(s.cornerCentreZ), margin = 1e-12;
+    const double tipF = static_cast<float>(s.tip), cF = static_cast<float>(s.cornerCentreZ);
+    const double along = q.crossX * q.dy, crossY = q.crossY, crossToolX = q.toolX;
+    const bool vertical = q.vertical, penOnly = q.penOnly;
+    const uint8_t penCode = q.penCode;
+    int32_t* const cutLines = q.cutLines;
+    const int32_t lineValue = q.cutLineValue;
+    unsigned seen = 0;
+    int firstCut = -1, lastCut = -1;
+    for (int k = 0; k < count; k += 16) {
+        const int n = std::min(16, count - k);
+        const int node = first + k;
+        double v[16], hd[16];
+        int bottom[16], outer[16];
+        int any = 0;
+        for (int l = 0; l < n; ++l) {
+            const double dx = toolX - coords[node + l];
+            const double dx2 = dx * dx;
+            const double r2 = columnOnly ? dx2 : dx2 + dy2;
+            v[l] = radiusSq - r2;
+            hd[l] = heights[node + l];
+            bottom[l] = r2 <= bottomSq;
+            outer[l] = !bottom[l] & (r2 >= radiusSq);
+            const double u = (c - hd[l]) - margin * (absC + std::fabs(hd[l]));
+            const int sure = (u > 0) & (v[l] <= u * u);
+            any |= (bottom[l] & (hd[l] > tipF)) | (outer[l] & (hd[l] > cF)) | (!sure & !bottom[l] & !outer[l]);
+        }
+        if (!any) {
+            std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
+            continue;
+        }
+        for (int l = 0; l < n; ++l) {
+            const double root = std::sqrt(v[l]);
+            const float z = static_cast<float>(bottom[l] ? tip : outer[l] ? c : c - root);
+            const int at = node + l;
+            if (!(z < heights[at])) {
+                codes[k + l] = CUT_DIR_NOT_CUT;
+                continue;
+            }
+            const double cross = along - crossY * (crossToolX - coords[at]);
+            const int code = CutCodeOf(vertical, cross);
+            codes[k + l] = static_cast<uint8_t>(code);
+            seen |= 1u << code;
+            paint[at] = penOnly ? penCode
+                                : static_cast<uint8_t>((paint[at] & 0x80) | CutBitsOf(vertical, cross) | penCode);
+            heights[at] = z;
+            if (cutLines != nullptr) cutLines[at] = lineValue;
+            if (firstCut < 0) firstCut = k + l;
+            lastCut = k + l;
+        }
+    }
+    if (seen == 0) return 0;
+    from = firstCut;
+    to = lastCut;
+    return seen;
+}
 
 // The lowering the plain cuts below take: LowerRowSpan compiled for their
 // instruction set, or LowerSpanMasked.
@@ -420,6 +677,95 @@ template <int Distance>
         if (!(EnvelopeAt<Distance, true>(s, coords[rightStart + k], dy2) >= tip)) return false;
         break;
     }
+    return true;
+}
+
+// Each half's first and last node cut (result's left and right), from the
+// run's (from, to: indices of codes), the first nLeft nodes the left half's.
+inline void SplitCutsByHalf(const uint8_t* codes, int nLeft, int from, int to, PlainWholeRowCut& result) {
+    if (from < nLeft) {
+        result.leftFrom = from;
+        int k = std::min(to, nLeft - 1);
+        while (codes[k] == CUT_DIR_NOT_CUT) --k;
+        result.leftTo = k;
+    }
+    if (to >= nLeft) {
+        int k = std::max(from, nLeft);
+        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
+        result.rightFrom = k - nLeft;
+        result.rightTo = to - nLeft;
+    }
+}
+
+// The nodes of rangeLo..rangeHi within the flute limit: first..last, as the
+// node's own test tells them (they lie about the tool point, the grid's
+// coordinates rising and every operation on them keeping the order), found
+// from where the limit falls on the row and then node by node at its ends;
+// false when there are none.
+template <int Distance>
+inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int rangeLo, int rangeHi, double dy2,
+                            int& first, int& last) {
+    auto in = [&](int i) { return NodeDistanceSq<Distance>(s.toolX - coords[i], dy2) <= s.fluteLimitSq; };
+    if (rangeHi < rangeLo) return false;
+    const double reach2 = Distance == ENVELOPE_FULL ? s.fluteLimitSq - dy2 : s.fluteLimitSq;
+    if (!(reach2 >= 0)) return false;
+    const double reach = std::sqrt(reach2);
+    // The grid's pitch from its coordinates, the estimate kept within the run.
+    const double pitch = rangeHi > rangeLo ? (coords[rangeHi] - coords[rangeLo]) / (rangeHi - rangeLo)
+                                           : (rangeLo > 0 ? coords[rangeLo] - coords[rangeLo - 1] : 1.0);
+    if (!(pitch > 0)) return false;
+    auto estimate = [&](double x) {
+        const double k = rangeLo + (x - coords[rangeLo]) / pitch;
+        return k <= rangeLo ? rangeLo : k >= rangeHi ? rangeHi : static_cast<int>(k);
+    };
+    int a = estimate(s.toolX - reach), b = estimate(s.toolX + reach);
+    if (in(a)) {
+        while (a > rangeLo && in(a - 1)) --a;
+    } else {
+        // Walk in toward the tool point; past it no node is nearer.
+        while (a < rangeHi && !in(a) && s.toolX - coords[a] > 0) ++a;
+        if (!in(a)) return false;
+    }
+    if (b < a) b = a;
+    if (in(b)) {
+        while (b < rangeHi && in(b + 1)) ++b;
+    } else {
+        while (b > a && !in(b)) --b;
+    }
+    first = a;
+    last = b;
+    return true;
+}
+
+// The plain cut of a ball's whole row where its envelope rises outward from
+// the tip over both halves (BallRunRises): every node within the flute limit
+// in one pass of lowerBall, the nodes no higher than the tip among them left
+// as they are (none is below an envelope that rises from the tip). False
+// where the envelope may not rise: the row is then cut as before.
+inline bool BallRowInOnePass(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rangeLo, int centre, int rangeHi, double dy2, int distance,
+                             uint8_t* codes, LowerBallFn lowerBall, PlainWholeRowCut& result) {
+    const bool full = distance == ENVELOPE_FULL;
+    int a, b;
+    if (!(full ? FluteNodesOfRow<ENVELOPE_FULL>(s, coords, rangeLo, rangeHi, dy2, a, b)
+               : FluteNodesOfRow<ENVELOPE_COLUMN_ONLY>(s, coords, rangeLo, rangeHi, dy2, a, b))) {
+        result.outcome = PLAIN_ROW_NONE_ABOVE;
+        return true;
+    }
+    const int leftEnd = std::min(centre, b), rightStart = std::max(centre + 1, a);
+    const int nLeft = std::max(0, leftEnd - a + 1), nRight = std::max(0, b - rightStart + 1);
+    if (!(full ? BallRunRises<ENVELOPE_FULL>(s, coords, a, b, leftEnd, rightStart, nLeft, nRight, dy2)
+               : BallRunRises<ENVELOPE_COLUMN_ONLY>(s, coords, a, b, leftEnd, rightStart, nLeft, nRight, dy2)))
+        return false;
+    result.outcome = PLAIN_ROW_CUT;
+    result.lo = a;
+    result.hi = b;
+    result.leftCount = nLeft;
+    result.rightCount = nRight;
+    result.first = a;
+    int from, to;
+    result.seen = lowerBall(s, q, coords, heights, paint, a, nLeft + nRight, dy2, !full, codes, from, to);
+    if (result.seen != 0) SplitCutsByHalf(codes, nLeft, from, to, result);
     return true;
 }
 
@@ -566,6 +912,12 @@ template <int Bytes>
                                                              uint8_t* codes, LowerSpanFn lowerSpan,
                                                              LowerBallFn lowerBall) {
     PlainWholeRowCut result;
+    // A ball's row in one pass over the nodes within its flute limit, found
+    // from the grid's order, where its envelope rises outward.
+    if (lowerBall != nullptr && IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+        BallRowInOnePass(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, lowerBall,
+                         result))
+        return result;
     if (!RowRunAboveTip<Bytes>(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
     const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
     // Nodes up to the centre column are the left half's, walked downward.
@@ -605,20 +957,7 @@ template <int Bytes>
                                       codes, from, to)
                           : lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n,
                                       WholeLanes(n, rowNodes - first), codes, from, to);
-    if (result.seen == 0) return result;
-    // Each half's first and last node cut, from the run's.
-    if (from < nLeft) {
-        result.leftFrom = from;
-        int k = std::min(to, nLeft - 1);
-        while (codes[k] == CUT_DIR_NOT_CUT) --k;
-        result.leftTo = k;
-    }
-    if (to >= nLeft) {
-        int k = std::max(from, nLeft);
-        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
-        result.rightFrom = k - nLeft;
-        result.rightTo = to - nLeft;
-    }
+    if (result.seen != 0) SplitCutsByHalf(codes, nLeft, from, to, result);
     return result;
 }
 
@@ -663,10 +1002,8 @@ template <int Bytes>
     return reduce();
 }
 
-// The three bodies compiled for each instruction set, and the widest the
-// machine has chosen once, at the first call (a plain check of the processor,
-// which also holds where the loader's own choice of a version is not
-// available, as under the thread checker).
+// The bodies compiled for each instruction set; the one in use is chosen at
+// every call (kernel_variant.h).
 // LowerRowSpan compiled for an instruction set without masked byte stores.
 #define VESKAL_LOWER_SPAN(suffix, target)                                                                          \
     [[gnu::noinline]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
@@ -711,8 +1048,8 @@ VESKAL_LOWER_SPAN(Plain, )
     }
 
 VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, nullptr)
-VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, nullptr)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, LowerBallAvx2)
+VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, LowerBallPlain)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {
@@ -724,17 +1061,17 @@ struct WideVariant {
     decltype(&PlainRowPlain) plainRow;
 };
 
-WideVariant ChooseVariant() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
-        return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
-    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
-    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain, PlainRowPlain};
-}
+constexpr WideVariant kAvx512 = {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512,
+                                 PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
+constexpr WideVariant kAvx2 = {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
+constexpr WideVariant kPlain = {LowerRowPlain,  EnvelopeRowPlain,   NodesAbovePlain,
+                                PlainCutPlain,  HighestInBoxPlain,  PlainRowPlain};
 
+// The variant in use (see kernel_variant.h), looked up at every call: a
+// test or benchmark may force another between cuts.
 const WideVariant& Variant() {
-    static const WideVariant chosen = ChooseVariant();
-    return chosen;
+    const int v = KernelVariantInUse();
+    return v == KERNEL_VARIANT_AVX512 ? kAvx512 : v == KERNEL_VARIANT_AVX2 ? kAvx2 : kPlain;
 }
 
 }  // namespace
