@@ -315,54 +315,78 @@ inline __mmask16 BlockLanes(int count, int k) {
 // cut either way). The envelope of the others is that of EnvelopeAt's ball,
 // lane by lane in the same operations. columnOnly: the distance across an X
 // sweep alone.
+//
+// The test of a node: with w = c - h (c the corner centre's height), u = w
+// less the margin, 2e-12 (|c| + w), and v = r^2 less the node's squared
+// distance, the node stands no higher than its envelope when it is outside
+// the bottom zone, u > 0 and v <= u^2 (so that c - sqrt(v) >= h, and so is
+// its float). The margin is at least 1e-12 (|c| + |h|) wherever u > 0 (h
+// is below c by w, so |h| <= |c| + w), a million times the rounding of the
+// envelope's operations. Beyond the corner (v <= 0) the envelope is c, which
+// a float below c does not exceed either.
+struct BallTest {
+    double c, tip, radiusSq, bottomSq, keep, less;
+    explicit BallTest(const EnvelopeRowShape& s)
+        : c(s.cornerCentreZ), tip(s.tip), radiusSq(s.cornerRadiusSq), bottomSq(s.bottomLimitSq), keep(1 - 2e-12),
+          less(2e-12 * std::fabs(s.cornerCentreZ)) {}
+};
+
+// The squared distances of the nodes node.. (lanes of valid) of a row: from
+// the per-position squares of the columns dx2 where the caller has them.
+[[gnu::always_inline]] VESKAL_MASKED inline __m512d BallDistanceSq512(const double* dx2, __m512d toolX,
+                                                                     const double* coords, int node, __mmask8 lanes,
+                                                                     __m512d dy, bool columnOnly) {
+    __m512d d2;
+    if (dx2 != nullptr) {
+        d2 = _mm512_maskz_loadu_pd(lanes, dx2 + node);
+    } else {
+        const __m512d dx = _mm512_sub_pd(toolX, _mm512_maskz_loadu_pd(lanes, coords + node));
+        d2 = _mm512_mul_pd(dx, dx);
+    }
+    return columnOnly ? d2 : _mm512_add_pd(d2, dy);
+}
+
 [[gnu::noinline]] VESKAL_MASKED unsigned LowerBallMasked(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                          const double* coords, float* heights, uint8_t* paint,
                                                          int first, int count, double dy2, bool columnOnly,
                                                          uint8_t* codes, int& from, int& to) {
     MaskedLowering lower(q);
-    const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(s.cornerCentreZ),
-                  tip = _mm512_set1_pd(s.tip), radiusSq = _mm512_set1_pd(s.cornerRadiusSq),
-                  bottomSq = _mm512_set1_pd(s.bottomLimitSq), zero = _mm512_setzero_pd(),
-                  margin = _mm512_set1_pd(1e-12), absC = _mm512_set1_pd(std::fabs(s.cornerCentreZ));
-    const __m512 tipF = _mm512_set1_ps(static_cast<float>(s.tip)), cF = _mm512_set1_ps(static_cast<float>(s.cornerCentreZ));
+    const BallTest t(s);
+    // Read once: the stores below may alias the shape.
+    const double* const dx2 = s.dx2;
+    const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(t.c),
+                  tip = _mm512_set1_pd(t.tip), radiusSq = _mm512_set1_pd(t.radiusSq),
+                  bottomSq = _mm512_set1_pd(t.bottomSq), zero = _mm512_setzero_pd(), keep = _mm512_set1_pd(t.keep),
+                  less = _mm512_set1_pd(t.less);
     for (int k = 0; k < count; k += 16) {
         const __mmask16 valid = BlockLanes(count, k);
         const int node = first + k;
         const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
         __m512d r2[2], v[2];
-        __mmask8 bottom[2], outer[2], corner[2];
+        __mmask16 maybe = 0;
         for (int half = 0; half < 2; ++half) {
             const __mmask8 lanes = static_cast<__mmask8>(valid >> (8 * half));
-            const __m512d dx = _mm512_sub_pd(toolX, _mm512_maskz_loadu_pd(lanes, coords + node + 8 * half));
-            const __m512d dx2 = _mm512_mul_pd(dx, dx);
-            r2[half] = columnOnly ? dx2 : _mm512_add_pd(dx2, dy);
+            r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half, lanes, dy, columnOnly);
             v[half] = _mm512_sub_pd(radiusSq, r2[half]);
-            bottom[half] = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
-            outer[half] = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
-            // Not cut for sure: u = c - h less the margin above zero, and the
-            // root's argument at most u squared, so c - root >= h.
             const __m512d hd = _mm512_cvtps_pd(half == 0 ? _mm512_castps512_ps256(h)
                                                          : _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(h), 1)));
-            const __m512d absH = _mm512_abs_pd(hd);
-            const __m512d u = _mm512_sub_pd(_mm512_sub_pd(c, hd), _mm512_mul_pd(margin, _mm512_add_pd(absC, absH)));
-            const __mmask8 sure = _mm512_cmp_pd_mask(u, zero, _CMP_GT_OQ) &
-                                  _mm512_cmp_pd_mask(v[half], _mm512_mul_pd(u, u), _CMP_LE_OQ);
-            corner[half] = static_cast<__mmask8>(~sure & ~bottom[half] & ~outer[half]);
+            const __m512d u = _mm512_sub_pd(_mm512_mul_pd(_mm512_sub_pd(c, hd), keep), less);
+            __mmask8 sure = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_GT_OQ);
+            sure = _mm512_mask_cmp_pd_mask(sure, u, zero, _CMP_GT_OQ);
+            sure = _mm512_mask_cmp_pd_mask(sure, v[half], _mm512_mul_pd(u, u), _CMP_LE_OQ);
+            maybe |= static_cast<__mmask16>(static_cast<__mmask8>(lanes & ~sure)) << (8 * half);
         }
-        const __mmask16 bottom16 = static_cast<__mmask16>(bottom[0] | (bottom[1] << 8));
-        const __mmask16 outer16 = static_cast<__mmask16>(outer[0] | (outer[1] << 8)) & ~bottom16;
-        const __mmask16 corner16 = static_cast<__mmask16>(corner[0] | (corner[1] << 8));
-        const __mmask16 maybe = valid & ((bottom16 & _mm512_cmp_ps_mask(tipF, h, _CMP_LT_OQ)) |
-                                         (outer16 & _mm512_cmp_ps_mask(cF, h, _CMP_LT_OQ)) | corner16);
         if (maybe == 0) {
             _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             continue;
         }
         __m256 zf[2];
         for (int half = 0; half < 2; ++half) {
+            const __mmask8 bottom = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
+            const __mmask8 outer = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
             const __m512d root = _mm512_sqrt_pd(v[half]);
-            const __m512d cornerZ = _mm512_mask_blend_pd(outer[half], _mm512_sub_pd(c, root), c);
-            zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom[half], cornerZ, tip));
+            const __m512d cornerZ = _mm512_mask_blend_pd(outer, _mm512_sub_pd(c, root), c);
+            zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom, cornerZ, tip));
         }
         const __m512 z = _mm512_castpd_ps(
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(zf[0])), _mm256_castps_pd(zf[1]), 1));
@@ -491,22 +515,19 @@ struct Avx2Lowering {
     }
 };
 
-// LowerBallMasked for AVX2: the same operations in each lane, the blocks
-// and the stores as Avx2Lowering takes them.
+// LowerBallMasked for AVX2: the same test and envelope in each lane, the
+// blocks and the stores as Avx2Lowering takes them.
 [[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                      const double* coords, float* heights, uint8_t* paint, int first,
                                                      int count, double dy2, bool columnOnly, uint8_t* codes,
                                                      int& from, int& to) {
     Avx2Lowering lower(q);
-    const __m256d toolX = _mm256_set1_pd(s.toolX), dy = _mm256_set1_pd(dy2), c = _mm256_set1_pd(s.cornerCentreZ),
-                  tip = _mm256_set1_pd(s.tip), radiusSq = _mm256_set1_pd(s.cornerRadiusSq),
-                  bottomSq = _mm256_set1_pd(s.bottomLimitSq), zero = _mm256_setzero_pd(),
-                  margin = _mm256_set1_pd(1e-12), absC = _mm256_set1_pd(std::fabs(s.cornerCentreZ)),
-                  signBit = _mm256_set1_pd(-0.0);
-    // The float tip and corner-centre heights, exactly, for comparisons with
-    // the heights widened to double.
-    const __m256d tipF = _mm256_set1_pd(static_cast<float>(s.tip)),
-                  cF = _mm256_set1_pd(static_cast<float>(s.cornerCentreZ));
+    const BallTest t(s);
+    const double* const dx2 = s.dx2;  // read once: the stores below may alias the shape
+    const __m256d toolX = _mm256_set1_pd(s.toolX), dy = _mm256_set1_pd(dy2), c = _mm256_set1_pd(t.c),
+                  tip = _mm256_set1_pd(t.tip), radiusSq = _mm256_set1_pd(t.radiusSq),
+                  bottomSq = _mm256_set1_pd(t.bottomSq), zero = _mm256_setzero_pd(), keep = _mm256_set1_pd(t.keep),
+                  less = _mm256_set1_pd(t.less);
     for (int k = 0; k < count; k += 16) {
         const int left = count - k;
         const bool full = left >= 16;
@@ -515,46 +536,43 @@ struct Avx2Lowering {
         for (int half = 0; half < 2; ++half)
             h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
                            : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
-        __m256d v[4], bottom[4], outer[4];
+        __m256d r2[4], v[4];
         unsigned maybe = 0;
         for (int quarter = 0; quarter < 4; ++quarter) {
-            const double* at = coords + node + 4 * quarter;
-            const __m256d x = full ? _mm256_loadu_pd(at) : _mm256_maskload_pd(at, LanesBelow64(left - 4 * quarter));
-            const __m256d dx = _mm256_sub_pd(toolX, x);
-            const __m256d dx2 = _mm256_mul_pd(dx, dx);
-            const __m256d r2 = columnOnly ? dx2 : _mm256_add_pd(dx2, dy);
-            v[quarter] = _mm256_sub_pd(radiusSq, r2);
-            bottom[quarter] = _mm256_cmp_pd(r2, bottomSq, _CMP_LE_OQ);
-            outer[quarter] = _mm256_andnot_pd(bottom[quarter], _mm256_cmp_pd(r2, radiusSq, _CMP_GE_OQ));
+            const int at = node + 4 * quarter;
+            __m256d d2;
+            if (dx2 != nullptr) {
+                d2 = full ? _mm256_loadu_pd(dx2 + at) : _mm256_maskload_pd(dx2 + at, LanesBelow64(left - 4 * quarter));
+            } else {
+                const __m256d x = full ? _mm256_loadu_pd(coords + at)
+                                       : _mm256_maskload_pd(coords + at, LanesBelow64(left - 4 * quarter));
+                const __m256d dx = _mm256_sub_pd(toolX, x);
+                d2 = _mm256_mul_pd(dx, dx);
+            }
+            r2[quarter] = columnOnly ? d2 : _mm256_add_pd(d2, dy);
+            v[quarter] = _mm256_sub_pd(radiusSq, r2[quarter]);
             const __m128 h4 = quarter % 2 == 0 ? _mm256_castps256_ps128(h[quarter / 2]) : _mm256_extractf128_ps(h[quarter / 2], 1);
-            const __m256d hd = _mm256_cvtps_pd(h4);
-            const __m256d absH = _mm256_andnot_pd(signBit, hd);
-            // Not cut for sure, as LowerBallMasked tells it.
-            const __m256d u = _mm256_sub_pd(_mm256_sub_pd(c, hd), _mm256_mul_pd(margin, _mm256_add_pd(absC, absH)));
-            const __m256d sure =
-                _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GT_OQ), _mm256_cmp_pd(v[quarter], _mm256_mul_pd(u, u), _CMP_LE_OQ));
-            const __m256d corner = _mm256_andnot_pd(_mm256_or_pd(sure, _mm256_or_pd(bottom[quarter], outer[quarter])),
-                                                    _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
-            const __m256d may = _mm256_or_pd(
-                _mm256_or_pd(_mm256_and_pd(bottom[quarter], _mm256_cmp_pd(hd, tipF, _CMP_GT_OQ)),
-                             _mm256_and_pd(outer[quarter], _mm256_cmp_pd(hd, cF, _CMP_GT_OQ))),
-                corner);
-            maybe |= static_cast<unsigned>(_mm256_movemask_pd(may)) << (4 * quarter);
+            const __m256d u = _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(c, _mm256_cvtps_pd(h4)), keep), less);
+            const __m256d sure = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(r2[quarter], bottomSq, _CMP_GT_OQ), _mm256_cmp_pd(u, zero, _CMP_GT_OQ)),
+                _mm256_cmp_pd(v[quarter], _mm256_mul_pd(u, u), _CMP_LE_OQ));
+            maybe |= static_cast<unsigned>(_mm256_movemask_pd(sure) ^ 0xF) << (4 * quarter);
         }
         if (!full) maybe &= (1u << left) - 1;
         if (maybe == 0) {
-            if (full) {
+            if (full)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
-            } else {
+            else
                 std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
-            }
             continue;
         }
         __m128 zq[4];
         for (int quarter = 0; quarter < 4; ++quarter) {
+            const __m256d bottom = _mm256_cmp_pd(r2[quarter], bottomSq, _CMP_LE_OQ);
+            const __m256d outer = _mm256_cmp_pd(r2[quarter], radiusSq, _CMP_GE_OQ);
             const __m256d root = _mm256_sqrt_pd(v[quarter]);
-            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer[quarter]);
-            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom[quarter]));
+            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer);
+            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom));
         }
         const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
         lower.Block(coords, heights, paint, node, k, left, z, h, codes);
@@ -566,15 +584,15 @@ struct Avx2Lowering {
 #endif
 
 // LowerBallMasked in plain code for machines without wide vectors: the test
-// of a block of sixteen, lane by lane in loops the compiler widens to what
+// of a block of sixteen, lane by lane in a loop the compiler widens to what
 // the machine has, then the nodes cut one by one, each with the same
 // operations as a lane of the wide passes.
 [[gnu::noinline]] unsigned LowerBallPlain(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
                                           float* heights, uint8_t* paint, int first, int count, double dy2,
                                           bool columnOnly, uint8_t* codes, int& from, int& to) {
-    const double toolX = s.toolX, c = s.cornerCentreZ, tip = s.tip, radiusSq = s.cornerRadiusSq;
-    const double bottomSq = s.bottomLimitSq, absC = std::fabs(s.cornerCentreZ), margin = 1e-12;
-    const double tipF = static_cast<float>(s.tip), cF = static_cast<float>(s.cornerCentreZ);
+    const BallTest t(s);
+    const double toolX = s.toolX;
+    const double* const dx2 = s.dx2;
     const double along = q.crossX * q.dy, crossY = q.crossY, crossToolX = q.toolX;
     const bool vertical = q.vertical, penOnly = q.penOnly;
     const uint8_t penCode = q.penCode;
@@ -585,28 +603,23 @@ struct Avx2Lowering {
     for (int k = 0; k < count; k += 16) {
         const int n = std::min(16, count - k);
         const int node = first + k;
-        double v[16], hd[16];
-        int bottom[16], outer[16];
-        int any = 0;
+        double r2[16], v[16];
+        int maybe = 0;
         for (int l = 0; l < n; ++l) {
             const double dx = toolX - coords[node + l];
-            const double dx2 = dx * dx;
-            const double r2 = columnOnly ? dx2 : dx2 + dy2;
-            v[l] = radiusSq - r2;
-            hd[l] = heights[node + l];
-            bottom[l] = r2 <= bottomSq;
-            outer[l] = !bottom[l] & (r2 >= radiusSq);
-            const double u = (c - hd[l]) - margin * (absC + std::fabs(hd[l]));
-            const int sure = (u > 0) & (v[l] <= u * u);
-            any |= (bottom[l] & (hd[l] > tipF)) | (outer[l] & (hd[l] > cF)) | (!sure & !bottom[l] & !outer[l]);
+            const double d2 = dx2 != nullptr ? dx2[node + l] : dx * dx;
+            r2[l] = columnOnly ? d2 : d2 + dy2;
+            v[l] = t.radiusSq - r2[l];
+            const double u = (t.c - static_cast<double>(heights[node + l])) * t.keep - t.less;
+            maybe |= !((r2[l] > t.bottomSq) & (u > 0) & (v[l] <= u * u));
         }
-        if (!any) {
+        if (!maybe) {
             std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
             continue;
         }
         for (int l = 0; l < n; ++l) {
             const double root = std::sqrt(v[l]);
-            const float z = static_cast<float>(bottom[l] ? tip : outer[l] ? c : c - root);
+            const float z = static_cast<float>(r2[l] <= t.bottomSq ? t.tip : r2[l] >= t.radiusSq ? t.c : t.c - root);
             const int at = node + l;
             if (!(z < heights[at])) {
                 codes[k + l] = CUT_DIR_NOT_CUT;
@@ -667,6 +680,9 @@ template <int Distance>
             !(d > 0 && (rightStart == hi || (dxAt(rightStart + 1) <= 0 && r2At(rightStart) <= r2At(rightStart + 1)))))
             return false;
     }
+    // The envelope of every corner node is at least that where the corner
+    // starts (it grows with the distance): told for the position at once.
+    if (s.cornerRisesFromTip) return true;
     for (int k = 0; k < nLeft; ++k) {
         if (r2At(leftEnd - k) <= s.bottomLimitSq) continue;
         if (!(EnvelopeAt<Distance, true>(s, coords[leftEnd - k], dy2) >= tip)) return false;
@@ -707,18 +723,30 @@ inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int
                             int& first, int& last) {
     auto in = [&](int i) { return NodeDistanceSq<Distance>(s.toolX - coords[i], dy2) <= s.fluteLimitSq; };
     if (rangeHi < rangeLo) return false;
-    const double reach2 = Distance == ENVELOPE_FULL ? s.fluteLimitSq - dy2 : s.fluteLimitSq;
-    if (!(reach2 >= 0)) return false;
-    const double reach = std::sqrt(reach2);
-    // The grid's pitch from its coordinates, the estimate kept within the run.
-    const double pitch = rangeHi > rangeLo ? (coords[rangeHi] - coords[rangeLo]) / (rangeHi - rangeLo)
-                                           : (rangeLo > 0 ? coords[rangeLo] - coords[rangeLo - 1] : 1.0);
-    if (!(pitch > 0)) return false;
-    auto estimate = [&](double x) {
-        const double k = rangeLo + (x - coords[rangeLo]) / pitch;
-        return k <= rangeLo ? rangeLo : k >= rangeHi ? rangeHi : static_cast<int>(k);
-    };
-    int a = estimate(s.toolX - reach), b = estimate(s.toolX + reach);
+    int a = -1, b = -1;
+    // The row before's nodes, where the caller has them: a few steps off.
+    if (s.fluteHintLo >= rangeLo && s.fluteHintLo <= s.fluteHintHi && s.fluteHintHi <= rangeHi) {
+        a = s.fluteHintLo;
+        b = s.fluteHintHi;
+        if (!in(a) && !(s.toolX - coords[a] > 0)) a = -1;  // not left of the tool point: searched afresh
+    }
+    if (a < 0) {
+        const double reach2 = Distance == ENVELOPE_FULL ? s.fluteLimitSq - dy2 : s.fluteLimitSq;
+        if (!(reach2 >= 0)) return false;
+        const double reach = std::sqrt(reach2);
+        // The grid's pitch from its coordinates, the estimate kept within the run.
+        const double perNode = s.invPitch > 0 ? s.invPitch
+                               : rangeHi > rangeLo ? (rangeHi - rangeLo) / (coords[rangeHi] - coords[rangeLo])
+                               : rangeLo > 0 ? 1 / (coords[rangeLo] - coords[rangeLo - 1])
+                                             : 1.0;
+        if (!(perNode > 0)) return false;
+        auto estimate = [&](double x) {
+            const double k = rangeLo + (x - coords[rangeLo]) * perNode;
+            return k <= rangeLo ? rangeLo : k >= rangeHi ? rangeHi : static_cast<int>(k);
+        };
+        a = estimate(s.toolX - reach);
+        b = estimate(s.toolX + reach);
+    }
     if (in(a)) {
         while (a > rangeLo && in(a - 1)) --a;
     } else {
@@ -1075,6 +1103,14 @@ const WideVariant& Variant() {
 }
 
 }  // namespace
+
+bool BallCornerRisesFromTip(const EnvelopeRowShape& s) {
+    // EnvelopeAt's ball where the corner starts, in its operations: each of
+    // them keeps the order, so no corner node further out is lower.
+    const double root = std::sqrt(s.cornerRadiusSq - s.bottomLimitSq);
+    const double corner = s.bottomLimitSq >= s.cornerRadiusSq ? s.cornerCentreZ : s.cornerCentreZ - root;
+    return IsBall(s) && static_cast<float>(corner) >= static_cast<float>(s.tip);
+}
 
 unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
                             uint8_t* paint, int first, int count, uint8_t* codes) {

@@ -210,6 +210,17 @@ TEST_P(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
                             << i << " " << heights[i] << " " << want[i];
                         EXPECT_EQ(paint[i] != 0, std::memcmp(&want[i], &before[i], sizeof(float)) != 0) << i;
                     }
+                    // The same with the columns' squared distances taken once
+                    // for the position, as the band cutter hands them in.
+                    std::vector<double> dx2(kNodes);
+                    for (int i = 0; i < kNodes; ++i) dx2[i] = (toolX - coords[i]) * (toolX - coords[i]);
+                    s.dx2 = dx2.data();
+                    std::vector<float> again = before;
+                    std::vector<uint8_t> paintAgain(kNodes + 16, 0);
+                    CutPlainRow(s, q, coords.data(), again.data(), paintAgain.data(), kNodes, 0, centre, kNodes - 1, 1,
+                                dy2, distance, work.data(), codes.data());
+                    EXPECT_EQ(std::memcmp(again.data(), heights.data(), kNodes * sizeof(float)), 0);
+                    EXPECT_EQ(paintAgain, paint);
                 }
             }
         }
