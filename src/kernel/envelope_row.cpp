@@ -537,7 +537,8 @@ struct Avx2Lowering {
             h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
                            : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
         __m256d r2[4], v[4];
-        unsigned maybe = 0;
+        // Every lane sure (those past the run too): the block is passed over.
+        __m256d allSure = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
         for (int quarter = 0; quarter < 4; ++quarter) {
             const int at = node + 4 * quarter;
             __m256d d2;
@@ -556,10 +557,11 @@ struct Avx2Lowering {
             const __m256d sure = _mm256_and_pd(
                 _mm256_and_pd(_mm256_cmp_pd(r2[quarter], bottomSq, _CMP_GT_OQ), _mm256_cmp_pd(u, zero, _CMP_GT_OQ)),
                 _mm256_cmp_pd(v[quarter], _mm256_mul_pd(u, u), _CMP_LE_OQ));
-            maybe |= static_cast<unsigned>(_mm256_movemask_pd(sure) ^ 0xF) << (4 * quarter);
+            allSure = _mm256_and_pd(allSure, full ? sure : _mm256_or_pd(sure, _mm256_castsi256_pd(_mm256_xor_si256(
+                                                                         LanesBelow64(left - 4 * quarter),
+                                                                         _mm256_set1_epi64x(-1)))));
         }
-        if (!full) maybe &= (1u << left) - 1;
-        if (maybe == 0) {
+        if (_mm256_movemask_pd(allSure) == 0xF) {
             if (full)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             else
@@ -940,12 +942,6 @@ template <int Bytes>
                                                              uint8_t* codes, LowerSpanFn lowerSpan,
                                                              LowerBallFn lowerBall) {
     PlainWholeRowCut result;
-    // A ball's row in one pass over the nodes within its flute limit, found
-    // from the grid's order, where its envelope rises outward.
-    if (lowerBall != nullptr && IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
-        BallRowInOnePass(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, lowerBall,
-                         result))
-        return result;
     if (!RowRunAboveTip<Bytes>(heights, rangeLo, rangeHi, static_cast<float>(s.tip), minNodes, result)) return result;
     const int lo = result.lo, hi = result.hi, count = hi - lo + 1;
     // Nodes up to the centre column are the left half's, walked downward.
@@ -1073,6 +1069,12 @@ VESKAL_LOWER_SPAN(Plain, )
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest, double stopAt) {                                             \
         return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest, stopAt);                         \
+    }                                                                                                               \
+    target bool BallRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,          \
+                                float* heights, uint8_t* paint, int rangeLo, int centre, int rangeHi, double dy2,   \
+                                int distance, uint8_t* codes, PlainWholeRowCut& result) {                           \
+        return BallRowInOnePass(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, ball, \
+                                result);                                                                            \
     }
 
 VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
@@ -1087,13 +1089,15 @@ struct WideVariant {
     decltype(&PlainCutPlain) plainCut;
     decltype(&HighestInBoxPlain) highestInBox;
     decltype(&PlainRowPlain) plainRow;
+    decltype(&BallRowPlain) ballRow;
 };
 
-constexpr WideVariant kAvx512 = {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512,
-                                 PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
-constexpr WideVariant kAvx2 = {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
-constexpr WideVariant kPlain = {LowerRowPlain,  EnvelopeRowPlain,   NodesAbovePlain,
-                                PlainCutPlain,  HighestInBoxPlain,  PlainRowPlain};
+constexpr WideVariant kAvx512 = {LowerRowAvx512,     EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512,
+                                 HighestInBoxAvx512, PlainRowAvx512,    BallRowAvx512};
+constexpr WideVariant kAvx2 = {LowerRowAvx2,     EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2,
+                               HighestInBoxAvx2, PlainRowAvx2,    BallRowAvx2};
+constexpr WideVariant kPlain = {LowerRowPlain,     EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain,
+                                HighestInBoxPlain, PlainRowPlain,    BallRowPlain};
 
 // The variant in use (see kernel_variant.h), looked up at every call: a
 // test or benchmark may force another between cuts.
@@ -1140,6 +1144,13 @@ double HighestInBox(const float* heights, long rowStride, int columns, int rows,
 PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
                              uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
                              double dy2, int distance, float* zf, uint8_t* codes) {
-    return Variant().plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,
-                              distance, zf, codes);
+    const WideVariant& v = Variant();
+    // A ball's row in one pass over the nodes within its flute limit, found
+    // from the grid's order, where its envelope rises outward.
+    PlainWholeRowCut result;
+    if (IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+        v.ballRow(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, result))
+        return result;
+    return v.plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2, distance, zf,
+                      codes);
 }
