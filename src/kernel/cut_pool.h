@@ -72,7 +72,7 @@ struct CutPool {
     std::atomic<int> piecesPosition{0};
     std::atomic<int> quit{0};
     alignas(64) std::atomic<int> sleepers{0};  // pool threads asleep on `position`
-    std::atomic<bool> chainWake{false};        // a thread woken wakes the next (pieces)
+    std::atomic<int> chainGeneration{0};       // counts the wakes each woken thread passes on
     std::atomic<int> pieceWaiter{0};           // the caller sleeps on a piece's `done`
     alignas(64) CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
     std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
