@@ -283,7 +283,12 @@ namespace {
 bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shortRunsStay) {
     CutAheadState& a = gAhead;
     const long long nodes = rows * columns;
-    const bool handed = a.allowed && rows > 0 && nodes >= minNodes && (minNodes <= 0 || !OneThreadPoolLeaves(nodes));
+    bool handed = a.allowed && rows > 0 && nodes >= minNodes && (minNodes <= 0 || !OneThreadPoolLeaves(nodes));
+    if (handed) {
+        // The pool's threads start with the first work handed out.
+        EnsureCutThreads();
+        handed = a.allowed;
+    }
     if (!handed) {
         DrainCutAhead();
         return false;
@@ -604,7 +609,7 @@ void ResetCutAhead() {
     CutAheadState& a = gAhead;
     // The pool's bands, before its threads start.
     a.bands = BandsOfPool(gCutPool.bandCount);
-    a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
+    a.bandStates.reset();  // made with the pool's threads (PrepareAheadBands)
     a.allowed = false;
     a.active.store(false, std::memory_order_relaxed);
     a.hook = nullptr;
@@ -620,6 +625,24 @@ void ResetCutAhead() {
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     a.lastRuleKnown = a.sweepShapeKnown = false;
+}
+
+void PrepareAheadBands() {
+    CutAheadState& a = gAhead;
+    if (a.bands > 0 && !a.bandStates) a.bandStates = std::make_unique<AheadBand[]>(a.bands);
+}
+
+void TakeAheadThreadCount(int threads) {
+    CutAheadState& a = gAhead;
+    if (!a.allowed) return;
+    if (threads < 1) {
+        // Nothing is handed out yet: the run cuts on, every position itself.
+        a.allowed = false;
+        a.active.store(false, std::memory_order_relaxed);
+        a.hook = nullptr;
+        return;
+    }
+    a.threads.store(threads, std::memory_order_relaxed);
 }
 
 void ResetCutAheadGlobals() {

@@ -221,14 +221,29 @@ void StartCutThreads() {
         pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
         pool.pieces[k].done.store(0, std::memory_order_relaxed);
     }
-    pool.threadCount = 0;
+    // The caller cuts too, so bandCount bands take bandCount - 1 threads,
+    // created when work is first handed out (EnsureCutThreads): a run that
+    // cuts everything itself starts none.
+    pool.threadCount = pool.bandCount - 1;
+    pool.threadsStarted = 0;
     ResetCutAhead();
-    // The caller cuts too, so bandCount bands take bandCount - 1 threads.
+    pool.running = 1;
+}
+
+void EnsureCutThreads() {
+    CutPool& pool = gCutPool;
+    if (!pool.running || pool.threadsStarted) return;
+    pool.threadsStarted = 1;
+    PrepareAheadBands();
+    int created = 0;
     for (int k = 0; k < pool.bandCount - 1; ++k)
         if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc,
                                reinterpret_cast<void*>(static_cast<intptr_t>(k))))
-            ++pool.threadCount;
-    pool.running = 1;
+            ++created;
+    // A thread that cannot be created leaves its share to the others and the
+    // caller (and cutting ahead, which needs one, to the caller).
+    pool.threadCount = created;
+    TakeAheadThreadCount(created);
 }
 
 void StopCutThreads() {
@@ -241,6 +256,7 @@ void StopCutThreads() {
     ResetCutAhead();
     pool.quit.store(0, std::memory_order_relaxed);
     pool.threadCount = 0;
+    pool.threadsStarted = 0;
     pool.running = 0;
 }
 
@@ -267,6 +283,7 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
 
 void CutPiecesOnPool(int n, CutPieceWork work) {
     CutPool& pool = gCutPool;
+    EnsureCutThreads();
     pool.pieceWork = work;  // seen by whoever reads the number below
     const int number = NextPositionNumber();
     for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);
