@@ -326,9 +326,25 @@ inline __mmask16 BlockLanes(int count, int k) {
 // a float below c does not exceed either.
 struct BallTest {
     double c, tip, radiusSq, bottomSq, keep, less;
+    // The same test first in float, twice as many lanes a vector, with
+    // margins four times the rounding of its float operations (which are far
+    // above those of the test in double): with uf = float(c) - h, u' = uf
+    // less 2^-22 (|float(c)| + |uf|), vf = float(r^2) - float(d2) and d2
+    // the node's float squared distance, a node outside the bottom zone (d2
+    // above the float limit) with u' > 0 and vf + ev <= u'^2 (1 - 2^-20) is
+    // one the test in double passes over too. ev, 2^-21 (r^2 + the flute
+    // limit), bounds twice the error of vf for the nodes within the limit.
+    float cF, absCF, radiusSqF, bottomLimitF, slackV, slackU, shrink;
     explicit BallTest(const EnvelopeRowShape& s)
         : c(s.cornerCentreZ), tip(s.tip), radiusSq(s.cornerRadiusSq), bottomSq(s.bottomLimitSq), keep(1 - 2e-12),
-          less(2e-12 * std::fabs(s.cornerCentreZ)) {}
+          less(2e-12 * std::fabs(s.cornerCentreZ)), cF(static_cast<float>(s.cornerCentreZ)), absCF(std::fabs(cF)),
+          radiusSqF(static_cast<float>(s.cornerRadiusSq)),
+          // Above bottomSq by more than a float squared distance's error.
+          bottomLimitF(std::nextafter(static_cast<float>(s.bottomLimitSq) * (1 + 0x1p-20f),
+                                      std::numeric_limits<float>::infinity())),
+          slackV(static_cast<float>(0x1p-21 * (std::fabs(s.cornerRadiusSq) + std::fabs(s.fluteLimitSq)) * (1 + 0x1p-20)) +
+                 std::numeric_limits<float>::min()),
+          slackU(0x1p-22f), shrink(1 - 0x1p-20f) {}
 };
 
 // The squared distances of the nodes node.. (lanes of valid) of a row: from
@@ -356,29 +372,45 @@ struct BallTest {
     const double* const dx2 = s.dx2;
     const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(t.c),
                   tip = _mm512_set1_pd(t.tip), radiusSq = _mm512_set1_pd(t.radiusSq),
-                  bottomSq = _mm512_set1_pd(t.bottomSq), zero = _mm512_setzero_pd(), keep = _mm512_set1_pd(t.keep),
-                  less = _mm512_set1_pd(t.less);
+                  bottomSq = _mm512_set1_pd(t.bottomSq);
+    const float* const dx2f = s.dx2f;
+    const __m512 dyF = _mm512_set1_ps(static_cast<float>(dy2)), cF = _mm512_set1_ps(t.cF),
+                 absCF = _mm512_set1_ps(t.absCF), radiusSqF = _mm512_set1_ps(t.radiusSqF),
+                 bottomF = _mm512_set1_ps(t.bottomLimitF), slackV = _mm512_set1_ps(t.slackV),
+                 slackU = _mm512_set1_ps(t.slackU), shrink = _mm512_set1_ps(t.shrink), zeroF = _mm512_setzero_ps();
     for (int k = 0; k < count; k += 16) {
         const __mmask16 valid = BlockLanes(count, k);
         const int node = first + k;
         const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
-        __m512d r2[2], v[2];
-        __mmask16 maybe = 0;
-        for (int half = 0; half < 2; ++half) {
-            const __mmask8 lanes = static_cast<__mmask8>(valid >> (8 * half));
-            r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half, lanes, dy, columnOnly);
-            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
-            const __m512d hd = _mm512_cvtps_pd(half == 0 ? _mm512_castps512_ps256(h)
-                                                         : _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(h), 1)));
-            const __m512d u = _mm512_sub_pd(_mm512_mul_pd(_mm512_sub_pd(c, hd), keep), less);
-            __mmask8 sure = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_GT_OQ);
-            sure = _mm512_mask_cmp_pd_mask(sure, u, zero, _CMP_GT_OQ);
-            sure = _mm512_mask_cmp_pd_mask(sure, v[half], _mm512_mul_pd(u, u), _CMP_LE_OQ);
-            maybe |= static_cast<__mmask16>(static_cast<__mmask8>(lanes & ~sure)) << (8 * half);
+        __m512d r2[2];
+        // The test in float (BallTest), of sixteen lanes at once.
+        __m512 r2f;
+        if (dx2f != nullptr) {
+            r2f = _mm512_maskz_loadu_ps(valid, dx2f + node);
+            if (!columnOnly) r2f = _mm512_add_ps(r2f, dyF);
+        } else {
+            for (int half = 0; half < 2; ++half)
+                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
+                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
+            r2f = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))),
+                                                      _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
         }
-        if (maybe == 0) {
+        const __m512 uf = _mm512_sub_ps(cF, h);
+        const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
+        const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
+        __mmask16 sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
+        sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
+        sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
+        if ((valid & ~sure) == 0) {
             _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             continue;
+        }
+        __m512d v[2];
+        for (int half = 0; half < 2; ++half) {
+            if (dx2f != nullptr)
+                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
+                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
+            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
         }
         __m256 zf[2];
         for (int half = 0; half < 2; ++half) {
@@ -515,6 +547,25 @@ struct Avx2Lowering {
     }
 };
 
+// The squared distances of the four nodes node + 4 quarter.. (of left from
+// node) of a row, from the per-position squares dx2 where the caller has them.
+[[gnu::always_inline]] VESKAL_AVX2 inline __m256d Avx2DistanceSq(const double* dx2, const double* coords,
+                                                                 __m256d toolX, __m256d dy, int node, int quarter,
+                                                                 int left, bool columnOnly) {
+    const int at = node + 4 * quarter;
+    const bool full = left >= 4 * quarter + 4;
+    __m256d d2;
+    if (dx2 != nullptr) {
+        d2 = full ? _mm256_loadu_pd(dx2 + at) : _mm256_maskload_pd(dx2 + at, LanesBelow64(left - 4 * quarter));
+    } else {
+        const __m256d x =
+            full ? _mm256_loadu_pd(coords + at) : _mm256_maskload_pd(coords + at, LanesBelow64(left - 4 * quarter));
+        const __m256d dx = _mm256_sub_pd(toolX, x);
+        d2 = _mm256_mul_pd(dx, dx);
+    }
+    return columnOnly ? d2 : _mm256_add_pd(d2, dy);
+}
+
 // LowerBallMasked for AVX2: the same test and envelope in each lane, the
 // blocks and the stores as Avx2Lowering takes them.
 [[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
@@ -523,11 +574,17 @@ struct Avx2Lowering {
                                                      int& from, int& to) {
     Avx2Lowering lower(q);
     const BallTest t(s);
-    const double* const dx2 = s.dx2;  // read once: the stores below may alias the shape
+    // Read once: the stores below may alias the shape.
+    const double* const dx2 = s.dx2;
+    const float* const dx2f = s.dx2f;
     const __m256d toolX = _mm256_set1_pd(s.toolX), dy = _mm256_set1_pd(dy2), c = _mm256_set1_pd(t.c),
                   tip = _mm256_set1_pd(t.tip), radiusSq = _mm256_set1_pd(t.radiusSq),
-                  bottomSq = _mm256_set1_pd(t.bottomSq), zero = _mm256_setzero_pd(), keep = _mm256_set1_pd(t.keep),
-                  less = _mm256_set1_pd(t.less);
+                  bottomSq = _mm256_set1_pd(t.bottomSq);
+    const __m256 dyF = _mm256_set1_ps(static_cast<float>(dy2)), cF = _mm256_set1_ps(t.cF),
+                 absCF = _mm256_set1_ps(t.absCF), radiusSqF = _mm256_set1_ps(t.radiusSqF),
+                 bottomF = _mm256_set1_ps(t.bottomLimitF), slackV = _mm256_set1_ps(t.slackV),
+                 slackU = _mm256_set1_ps(t.slackU), shrink = _mm256_set1_ps(t.shrink), zeroF = _mm256_setzero_ps(),
+                 signF = _mm256_set1_ps(-0.0f);
     for (int k = 0; k < count; k += 16) {
         const int left = count - k;
         const bool full = left >= 16;
@@ -537,36 +594,41 @@ struct Avx2Lowering {
             h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
                            : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
         __m256d r2[4], v[4];
-        // Every lane sure (those past the run too): the block is passed over.
-        __m256d allSure = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const int at = node + 4 * quarter;
-            __m256d d2;
-            if (dx2 != nullptr) {
-                d2 = full ? _mm256_loadu_pd(dx2 + at) : _mm256_maskload_pd(dx2 + at, LanesBelow64(left - 4 * quarter));
+        // The test in float (BallTest), eight lanes a vector; every lane sure
+        // (those past the run too): the block is passed over.
+        __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int half = 0; half < 2; ++half) {
+            __m256 r2f;
+            if (dx2f != nullptr) {
+                const float* at = dx2f + node + 8 * half;
+                r2f = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
+                if (!columnOnly) r2f = _mm256_add_ps(r2f, dyF);
             } else {
-                const __m256d x = full ? _mm256_loadu_pd(coords + at)
-                                       : _mm256_maskload_pd(coords + at, LanesBelow64(left - 4 * quarter));
-                const __m256d dx = _mm256_sub_pd(toolX, x);
-                d2 = _mm256_mul_pd(dx, dx);
+                r2[2 * half] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half, left, columnOnly);
+                r2[2 * half + 1] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half + 1, left, columnOnly);
+                r2f = _mm256_set_m128(_mm256_cvtpd_ps(r2[2 * half + 1]), _mm256_cvtpd_ps(r2[2 * half]));
             }
-            r2[quarter] = columnOnly ? d2 : _mm256_add_pd(d2, dy);
-            v[quarter] = _mm256_sub_pd(radiusSq, r2[quarter]);
-            const __m128 h4 = quarter % 2 == 0 ? _mm256_castps256_ps128(h[quarter / 2]) : _mm256_extractf128_ps(h[quarter / 2], 1);
-            const __m256d u = _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(c, _mm256_cvtps_pd(h4)), keep), less);
-            const __m256d sure = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(r2[quarter], bottomSq, _CMP_GT_OQ), _mm256_cmp_pd(u, zero, _CMP_GT_OQ)),
-                _mm256_cmp_pd(v[quarter], _mm256_mul_pd(u, u), _CMP_LE_OQ));
-            allSure = _mm256_and_pd(allSure, full ? sure : _mm256_or_pd(sure, _mm256_castsi256_pd(_mm256_xor_si256(
-                                                                         LanesBelow64(left - 4 * quarter),
-                                                                         _mm256_set1_epi64x(-1)))));
+            const __m256 uf = _mm256_sub_ps(cF, h[half]);
+            const __m256 up = _mm256_sub_ps(
+                uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, _mm256_andnot_ps(signF, uf))));
+            const __m256 vSlack = _mm256_add_ps(_mm256_sub_ps(radiusSqF, r2f), slackV);
+            __m256 sure = _mm256_and_ps(
+                _mm256_and_ps(_mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ), _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ)),
+                _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
+            if (!full) sure = _mm256_or_ps(sure, _mm256_castsi256_ps(_mm256_xor_si256(LanesBelow(left - 8 * half),
+                                                                                      _mm256_set1_epi32(-1))));
+            allSure = _mm256_and_ps(allSure, sure);
         }
-        if (_mm256_movemask_pd(allSure) == 0xF) {
+        if (_mm256_movemask_ps(allSure) == 0xFF) {
             if (full)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             else
                 std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
             continue;
+        }
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            if (dx2f != nullptr) r2[quarter] = Avx2DistanceSq(dx2, coords, toolX, dy, node, quarter, left, columnOnly);
+            v[quarter] = _mm256_sub_pd(radiusSq, r2[quarter]);
         }
         __m128 zq[4];
         for (int quarter = 0; quarter < 4; ++quarter) {
@@ -595,6 +657,8 @@ struct Avx2Lowering {
     const BallTest t(s);
     const double toolX = s.toolX;
     const double* const dx2 = s.dx2;
+    const float* const dx2f = s.dx2f;
+    const float dyF = static_cast<float>(dy2);
     const double along = q.crossX * q.dy, crossY = q.crossY, crossToolX = q.toolX;
     const bool vertical = q.vertical, penOnly = q.penOnly;
     const uint8_t penCode = q.penCode;
@@ -612,8 +676,12 @@ struct Avx2Lowering {
             const double d2 = dx2 != nullptr ? dx2[node + l] : dx * dx;
             r2[l] = columnOnly ? d2 : d2 + dy2;
             v[l] = t.radiusSq - r2[l];
-            const double u = (t.c - static_cast<double>(heights[node + l])) * t.keep - t.less;
-            maybe |= !((r2[l] > t.bottomSq) & (u > 0) & (v[l] <= u * u));
+            // The test in float (BallTest).
+            const float r2f = dx2f != nullptr ? (columnOnly ? dx2f[node + l] : dx2f[node + l] + dyF)
+                                              : static_cast<float>(r2[l]);
+            const float uf = t.cF - heights[node + l];
+            const float up = uf - t.slackU * (t.absCF + std::fabs(uf));
+            maybe |= !((r2f > t.bottomLimitF) & (up > 0) & (t.radiusSqF - r2f + t.slackV <= up * up * t.shrink));
         }
         if (!maybe) {
             std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
@@ -1147,10 +1215,13 @@ PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, 
     const WideVariant& v = Variant();
     // A ball's row in one pass over the nodes within its flute limit, found
     // from the grid's order, where its envelope rises outward.
+    // One object returned on every path, written where the caller reads it
+    // (a copy of the record the row call wrote field by field stalled the
+    // load of it).
     PlainWholeRowCut result;
-    if (IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
-        v.ballRow(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, result))
-        return result;
-    return v.plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2, distance, zf,
-                      codes);
+    if (!(IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+          v.ballRow(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, result)))
+        result = v.plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2, distance,
+                            zf, codes);
+    return result;
 }

@@ -19,6 +19,7 @@ struct EnvelopeRowShape {
     // the position's footprint, taken once for all its rows (null: from the
     // coordinates).
     const double* dx2 = nullptr;
+    const float* dx2f = nullptr;  // the same rounded to float, for a first test in float
     // Set by the caller once a position: 1 / the grid's pitch (0: from the
     // coordinates), and BallCornerRisesFromTip.
     double invPitch = 0;

@@ -508,12 +508,18 @@ struct BandCut {
             // The columns' squared distances, the same in every row: taken
             // once for the position (with the rule's own operations).
             std::vector<double>& dx2 = results.distanceScratch;
-            if (static_cast<int>(dx2.size()) < R.maxI + 1) dx2.resize(R.maxI + 1);
+            std::vector<float>& dx2f = results.distanceScratchF;
+            if (static_cast<int>(dx2.size()) < R.maxI + 1) {
+                dx2.resize(R.maxI + 1);
+                dx2f.resize(R.maxI + 1);
+            }
             for (int i = R.firstColumn; i <= R.lastColumn; ++i) {
                 const double dx = R.toolX - R.coords[i];
                 dx2[i] = dx * dx;
+                dx2f[i] = static_cast<float>(dx2[i]);
             }
             shape.dx2 = dx2.data();
+            shape.dx2f = dx2f.data();
             shape.invPitch = 1 / (R.coords[1] - R.coords[0]);
             shape.cornerRisesFromTip = BallCornerRisesFromTip(shape);
         }

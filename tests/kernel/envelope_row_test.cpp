@@ -213,8 +213,13 @@ TEST_P(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
                     // The same with the columns' squared distances taken once
                     // for the position, as the band cutter hands them in.
                     std::vector<double> dx2(kNodes);
-                    for (int i = 0; i < kNodes; ++i) dx2[i] = (toolX - coords[i]) * (toolX - coords[i]);
+                    std::vector<float> dx2f(kNodes);
+                    for (int i = 0; i < kNodes; ++i) {
+                        dx2[i] = (toolX - coords[i]) * (toolX - coords[i]);
+                        dx2f[i] = static_cast<float>(dx2[i]);
+                    }
                     s.dx2 = dx2.data();
+                    s.dx2f = dx2f.data();
                     std::vector<float> again = before;
                     std::vector<uint8_t> paintAgain(kNodes + 16, 0);
                     CutPlainRow(s, q, coords.data(), again.data(), paintAgain.data(), kNodes, 0, centre, kNodes - 1, 1,
