@@ -339,9 +339,10 @@ struct BallTest {
         : c(s.cornerCentreZ), tip(s.tip), radiusSq(s.cornerRadiusSq), bottomSq(s.bottomLimitSq), keep(1 - 2e-12),
           less(2e-12 * std::fabs(s.cornerCentreZ)), cF(static_cast<float>(s.cornerCentreZ)), absCF(std::fabs(cF)),
           radiusSqF(static_cast<float>(s.cornerRadiusSq)),
-          // Above bottomSq by more than a float squared distance's error.
-          bottomLimitF(std::nextafter(static_cast<float>(s.bottomLimitSq) * (1 + 0x1p-20f),
-                                      std::numeric_limits<float>::infinity())),
+          // Above bottomSq by more than a float squared distance's error,
+          // relative and (among the smallest floats) absolute.
+          bottomLimitF(static_cast<float>(s.bottomLimitSq) * (1 + 0x1p-19f) +
+                       2 * std::numeric_limits<float>::denorm_min()),
           slackV(static_cast<float>(0x1p-21 * (std::fabs(s.cornerRadiusSq) + std::fabs(s.fluteLimitSq)) * (1 + 0x1p-20)) +
                  std::numeric_limits<float>::min()),
           slackU(0x1p-22f), shrink(1 - 0x1p-20f) {}
