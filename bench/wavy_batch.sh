@@ -238,7 +238,7 @@ zmb() {
 variant_table() {
   use_setting "${settings[0]}"
   local vs p z1 z8 v engine none ncpu eight ecpu line
-  vs="$(machine_variants)"
+  vs="${VESKAL_BENCH_VARIANTS:-$(machine_variants)}"  # or those named, e.g. "avx512 avx2"
   echo "by grid pitch and kernel variant, $name, best of $runs wall clock (none and 8 bands in turn); load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "| pitch | zmb-mt 1 / 8 threads | variant | normal one thread / 8 bands (x zmb-mt) | fast one thread / 8 bands (x zmb-mt) |"
   echo "|---|---|---|---|---|"
