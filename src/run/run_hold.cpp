@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <limits>
 #include <string>
 
@@ -69,7 +70,7 @@ bool MarkerFileExists(const std::string& name) {
 void CloseRequirementFile(HWND hwnd) {
   if (!gRequirementFile) return;
   if (!gRequirementFile.Commit()) {
-    ReportWriteError(hwnd);
+    ReportWriteError(hwnd, RequirementFilePath(), errno);
     return;
   }
   const std::string& path = RequirementFilePath();
@@ -319,7 +320,8 @@ void RunEndSequence(HWND hwnd) {
     WriteToolRequirementLine(gRunStopped, gRunEndCode);
     CloseRequirementFile(hwnd);
     if (gOptimisingRun) {
-      CloseOptNcOutputs();
+      if (gRunStopped || r.errorCode > 0 || r.readState < NC_READ_END) DiscardOptNcOutputs();
+      else CloseOptNcOutputs();
       // An output that was not written whole is not opened, nor anything for a
       // user who closed the window.
       if (!gMainWindowClosing) OpenOptNcOutputsInEditors(hwnd);

@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,14 +51,16 @@ std::string ManyCuts(int moves, double depth) {
 
 // The program started unattended in the current folder, its output dropped;
 // fileSize > 0: no file of it may grow beyond that many bytes, as on a disk
-// that is full then.
-pid_t StartVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0) {
+// that is full then. asNobody: under root (whom no folder refuses), the
+// program runs as the user nobody.
+pid_t StartVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0, bool asNobody = false) {
   const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (fileSize > 0) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
@@ -154,12 +160,15 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     const char* what;
     const char* settings;  // added to [Optimize]
     rlim_t fileSize;
-    size_t said;  // "Write Error" lines: one per output
+    size_t said;  // "Write Error" lines: one per output that cannot be opened, one for the
+                  // first write a full disk refuses (which ends the run)
+    const char* cause;  // at the end of each, after the file
   };
   const Case cases[] = {
-      {"a full disk", "", 4096, 2},
-      {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1},
-      {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2},
+      {"a full disk", "", 4096, 1, "file too large"},  // the size limit stands in for the full disk
+      {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1, "a folder has that name"},
+      {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2,
+       "folder does not exist"},
   };
   std::filesystem::create_directories("blocked/OPTNC.NC");
   const std::string settings = ReadText("veskal.ini");
@@ -172,7 +181,9 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     EXPECT_EQ(RunVeskal(Optimise("cuts.nc"), c.fileSize), EXIT_CODE_FAILED);
     EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
     const std::string log = ReadText("veskal.log");
-    EXPECT_EQ(Count(log, "：[Disk Over?] Write Error\n"), c.said) << log;
+    EXPECT_EQ(Count(log, "：[Disk Over?] Write Error: "), c.said) << log;
+    EXPECT_EQ(Count(log, std::string(" (") + c.cause + ")\n"), c.said) << log;
+    if (c.fileSize == 0) EXPECT_EQ(Count(log, "Write Error: blocked/OPTNC.NC (") + Count(log, "Write Error: missing/deeper/"), c.said) << log;
     EXPECT_EQ(NamesStartingWith("OPTNC.NC.~").size() + NamesStartingWith("CUTDATA.TXT.~").size(), 0u);
     if (c.fileSize > 0) {
       EXPECT_EQ(ReadText("CUTDATA.TXT"), "old data\n");
@@ -180,6 +191,46 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
   }
   EXPECT_TRUE(std::filesystem::is_directory("blocked/OPTNC.NC"));
   EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+// A program and its cut data that the user may write, in a folder that takes
+// no new file (a shared folder where only the files are the user's), are
+// written in place, as outputs were before they were replaced whole, and the
+// log says so; the run ends as one that did its work.
+TEST_F(BatchOutputsTest, OutputsInAFolderThatTakesNoNewFileAreWrittenInPlaceAndSaid) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(RunVeskal(Optimise("pocket.nc")), 0);
+  const std::string program = ReadText("OPTNC.NC"), data = ReadText("CUTDATA.TXT");
+  ASSERT_FALSE(program.empty());
+  fs::create_directory("shut");
+  fs::create_directory("logs");
+  for (const char* name : {"shut/OPTNC.NC", "shut/CUTDATA.TXT"}) {
+    std::ofstream(name) << kOldProgram << kOldProgram << kOldProgram;
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  }
+  fs::permissions("logs", fs::perms::all);
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  std::ofstream("veskal.ini", std::ios::app) << "Target_OPT-NCdir=shut\nTarget_CUT-DATAdir=shut\n";
+  std::ofstream("veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=logs\n";
+  EXPECT_EQ(Finish(StartVeskal(Optimise("pocket.nc"), 0, true)), 0);
+  fs::permissions("shut", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(ReadText("shut/OPTNC.NC"), program);
+  EXPECT_EQ(ReadText("shut/CUTDATA.TXT"), data);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("shut")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUTDATA.TXT", "OPTNC.NC"}));
+  const std::string log = ReadText("logs/veskal.log");
+  for (const char* name : {"shut/OPTNC.NC", "shut/CUTDATA.TXT"})
+    EXPECT_NE(log.find(std::string("：[VESKAL2000] ") + name +
+                       " is written in place: its folder takes no new file, so the old file is not kept until the "
+                       "new one is whole.\n"),
+              std::string::npos)
+        << log;
 }
 
 // Two runs at once into the same outputs: each file is one run's, whole.
@@ -211,4 +262,86 @@ TEST_F(BatchOutputsTest, TheLongestNamesAreSaved) {
   EXPECT_GT(std::filesystem::file_size(name), 0u);
   EXPECT_EQ(ReadText("veskal.log").find("Write Error"), std::string::npos) << ReadText("veskal.log");
   EXPECT_EQ(NamesStartingWith("nnnn").size(), 1u);
+}
+
+// Cut data are one record per step: a move far beyond the stock asks for
+// more records than the disk takes, and the run ends at the first write the
+// disk refuses (said once, with the failed work's code; the old files stay,
+// no temporary does); a move of more steps than can be counted ends it at once.
+TEST_F(BatchOutputsTest, CutDataOfAFarMoveEndTheRunAtTheirFirstFailedWrite) {
+  const struct {
+    const char* what;
+    const char* move;
+    rlim_t fileSize;
+  } cases[] = {
+      {"two billion steps on a disk of a megabyte", "G1 X500000000. F500", 1 << 20},
+      {"steps beyond counting", "G1 X1000000000000. F500", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("far.nc") << "%\nG90 G0 X5. Y5. Z10.\nT1 M06\nS1000 M03\nG1 Z-1. F500\n" << c.move << "\nM30\n%\n";
+    std::ofstream("OPTNC.NC") << kOldProgram;
+    std::ofstream("CUTDATA.TXT") << "old data\n";
+    std::filesystem::remove("veskal.log");
+    EXPECT_EQ(RunVeskal(Optimise("far.nc"), c.fileSize), EXIT_CODE_FAILED);
+    EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
+    EXPECT_EQ(ReadText("CUTDATA.TXT"), "old data\n");
+    // Named as the file that could not take them, with the cause.
+    const std::string said = "：[Disk Over?] Write Error: " + std::filesystem::current_path().string() +
+                             "/CUTDATA.TXT (file too large)\n";
+    EXPECT_EQ(Count(ReadText("veskal.log"), said), 1u) << ReadText("veskal.log");
+    EXPECT_EQ(NamesStartingWith("OPTNC.NC.~").size() + NamesStartingWith("CUTDATA.TXT.~").size(), 0u);
+  }
+}
+
+namespace {
+
+// The figures of binary cut data (header and records), each as a double.
+std::vector<double> BinaryCutDataFigures(const std::string& data) {
+  std::vector<double> figures;
+  size_t at = 0;
+  auto take = [&](auto value) {
+    if (at + sizeof value > data.size()) return false;
+    std::memcpy(&value, data.data() + at, sizeof value);
+    at += sizeof value;
+    figures.push_back(static_cast<double>(value));
+    return true;
+  };
+  for (int k = 0; k < 3; ++k) take(0.0f);
+  while (at + 2 <= data.size()) {
+    const unsigned mask = static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8;
+    at += 2;
+    if (mask & 0x001) take(int16_t{});
+    if (mask & 0x002) take(int32_t{});
+    if (mask & 0x004) take(uint8_t{});
+    for (const unsigned bit : {0x008u, 0x010u, 0x020u})
+      if (mask & bit) take(0.0f);
+    if (mask & 0x040) take(int32_t{});
+    if (mask & 0x080) take(int8_t{});
+    if (mask & 0x100) take(0.0f);
+    if (mask & 0x200) take(int32_t{});
+  }
+  return figures;
+}
+
+}  // namespace
+
+// A NURBS whose first weight is 0 has a first point that is no number: the
+// removal of its step is 0 in the cut data, text and binary.
+TEST_F(BatchOutputsTest, CutDataHoldNoFigureThatIsNoNumber) {
+  std::ofstream("nurbs.nc") << "%\nG90 G0 X0 Y0 Z10.\nT1 M06\nS1000 M03\nG0 X10. Y10. Z-1.\n"
+                               "G06.2 P4 K0. X10. Y10. Z-1. R0. F300\nK0. X20. Y15. R1.\nK0. X30. Y5. R1.\n"
+                               "K0. X40. Y10. R1.\nK1.\nK1.\nK1.\nK1.\nG0 Z10.\nM30\n%\n";
+  ASSERT_EQ(RunVeskal(Optimise("nurbs.nc")), 0);
+  const std::string text = ReadText("CUTDATA.TXT");
+  EXPECT_NE(text.find("NURBS"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  std::string settings = ReadText("veskal.ini");
+  settings.replace(settings.find("CUT-DATA=YES"), 12, "CUT-DATA=BINARY");
+  std::ofstream("veskal.ini") << settings;
+  ASSERT_EQ(RunVeskal(Optimise("nurbs.nc")), 0);
+  const std::vector<double> figures = BinaryCutDataFigures(ReadText("CUTDATA.BIN"));
+  EXPECT_GT(figures.size(), 20u);
+  for (const double f : figures) EXPECT_TRUE(std::isfinite(f));
 }
