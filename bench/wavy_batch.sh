@@ -13,7 +13,14 @@
 # wavy_finish_bench (the plain vectorised envelope loop over the same path and
 # grid, one thread), measured in the same sitting.
 #
-#   bench/wavy_batch.sh [build dir, default build/bench] [--pitches | --table]
+#   bench/wavy_batch.sh [build dir, default build/bench] [--pitches | --table | --variant]
+#
+# Every table says which of the kernel's instruction-set variants ran (the
+# widest the processor has, or the one VESKAL_KERNEL_VARIANT forces: avx512,
+# avx2 or plain). --variant gives, by pitch from 0.1 to 0.025 mm, both
+# engines on one thread and on 8 bands with each variant the machine has,
+# side by side, against the shared zmb-mt.c loop on 1 and 8 threads (built
+# with gcc into the temporary folder), the runs of a pitch taken in turn.
 #
 # --pitches adds, under the default settings, a table by grid pitch from 0.5
 # to 0.025 mm: the reference loop on one thread and on 8 (the grid's rows in
@@ -28,20 +35,40 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
-pitches=0 table_only=0
+pitches=0 table_only=0 variants=0
 for a in "$@"; do
   case "$a" in
     --pitches) pitches=1 ;;
     --table) pitches=1 table_only=1 ;;
+    --variant) variants=1 ;;
     *) build="$(realpath "$a")" ;;
   esac
 done
 exe="$build/veskal"
 bench="$build/bench/wavy_finish_bench"
-for f in "$exe" "$bench"; do
+need=("$exe")
+[ "$variants" -eq 1 ] || need+=("$bench")
+for f in "${need[@]}"; do
   [ -x "$f" ] || { echo "missing $f: build with -DVESKAL_BENCH=ON" >&2; exit 1; }
 done
-runs=5
+runs=${VESKAL_BENCH_RUNS:-5}  # best of
+
+# The kernel's variants this processor can run, widest first, as the program
+# tells them (kernel/kernel_variant.cpp), and the one a run takes.
+machine_variants() {
+  local flags
+  flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
+  if [[ "$flags" == *" avx512f "* && "$flags" == *" avx512bw "* && "$flags" == *" avx512vl "* ]]; then echo -n "avx512 "; fi
+  if [[ "$flags" == *" avx2 "* ]]; then echo -n "avx2 "; fi
+  echo plain
+}
+variant_in_use() {
+  local all v
+  all=" $(machine_variants) "
+  v="${VESKAL_KERNEL_VARIANT:-}"
+  if [ -n "$v" ] && [[ "$all" == *" $v "* ]]; then echo "$v"; else echo "$all" | awk '{print $1}'; fi
+}
+echo "kernel variant: $(variant_in_use) (the machine has: $(machine_variants))"
 
 # The shared folder lies beside the main checkout, or two up from a worktree.
 program_file() {
@@ -193,6 +220,48 @@ pitch_table() {
     echo "$line |"
   done
 }
+
+# The shared plain height-map loop over the same path, built once: its best of
+# $runs seconds at pitch $1 on $2 threads, as milliseconds.
+zmb() {
+  local src=""
+  for g in "$root/../shared/bench/zmb-mt.c" "$root/../../shared/bench/zmb-mt.c"; do
+    [ -f "$g" ] && { src="$g"; break; }
+  done
+  [ -n "$src" ] || { echo "zmb-mt.c not found" >&2; echo 0; return; }
+  [ -x "$work/zmb-mt" ] || gcc -O3 -march=native -ffast-math -fopenmp -o "$work/zmb-mt" "$src" -lm
+  "$work/zmb-mt" "$1" "$2" "$runs" | awk '{ printf "%d", $1 * 1000 }'
+}
+
+# Both engines on one thread and on 8 bands, with each variant the machine
+# has, against zmb-mt on 1 and 8 threads.
+variant_table() {
+  use_setting "${settings[0]}"
+  local vs p z1 z8 v engine none ncpu eight ecpu line
+  vs="${VESKAL_BENCH_VARIANTS:-$(machine_variants)}"  # or those named, e.g. "avx512 avx2"
+  echo "by grid pitch and kernel variant, $name, best of $runs wall clock (none and 8 bands in turn); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "| pitch | zmb-mt 1 / 8 threads | variant | normal one thread / 8 bands (x zmb-mt) | fast one thread / 8 bands (x zmb-mt) |"
+  echo "|---|---|---|---|---|"
+  for p in 0.1 0.05 0.025; do
+    z1=$(zmb "$p" 1)
+    z8=$(zmb "$p" 8)
+    for v in $vs; do
+      line="| $p | $z1 / $z8 ms | $v"
+      for engine in -X6 -X6f; do
+        read -r none ncpu eight ecpu <<< "$(VESKAL_KERNEL_VARIANT=$v best_pair "$engine" "$p")"
+        line+=$(awk -v a="$none" -v b="$eight" -v r="$z1" -v q="$z8" \
+          'BEGIN { printf " | %d / %d ms (%.2fx / %.2fx)", a, b, a / r, b / q }')
+      done
+      echo "$line |"
+    done
+  done
+}
+
+if [ "$variants" -eq 1 ]; then
+  echo "wavy finishing job, batch mode"
+  variant_table
+  exit 0
+fi
 
 if [ "$table_only" -eq 1 ]; then
   echo "wavy finishing job, batch mode"

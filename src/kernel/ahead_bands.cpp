@@ -11,12 +11,6 @@
 #include "kernel/cut_pool.h"
 #include "platform/os/worker_thread.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define AHEAD_BANDS_RELAX() _mm_pause()
-#else
-#define AHEAD_BANDS_RELAX() ((void)0)
-#endif
 
 namespace {
 
@@ -95,7 +89,7 @@ void TellRunThread(uint64_t next, bool ownBand) {
     const uint64_t waitFor = a.runWaitFor.load(std::memory_order_relaxed);
     if (next <= waitFor ? ownBand : !AllBandsPassed(waitFor)) return;
     a.runWake.fetch_add(1, std::memory_order_release);
-    a.runWake.notify_one();
+    WakeWorkerWaiters(a.runWake, 1);
 }
 
 }  // namespace
@@ -195,7 +189,7 @@ bool FollowHanding(uint64_t seen, std::chrono::steady_clock::time_point until) {
     for (;;) {
         for (int k = 0; k < 256; ++k) {
             if (gAhead.handed.load(std::memory_order_acquire) != seen) return true;
-            AHEAD_BANDS_RELAX();
+            RelaxWorkerCpu();
         }
         if (std::chrono::steady_clock::now() >= until) return false;
     }

@@ -114,7 +114,7 @@ struct CutAheadState {
     // through runWake by the band that finds them passed.
     alignas(64) std::atomic<int> runSleeping{0};
     std::atomic<uint64_t> runWaitFor{0};
-    std::atomic<unsigned> runWake{0};
+    std::atomic<int> runWake{0};
 
     // The run thread's own from here.
     alignas(64) AheadNodeBox chunks[AHEAD_CHUNK_SLOTS];

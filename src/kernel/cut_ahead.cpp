@@ -20,13 +20,8 @@
 #include "kernel/per_position_cutter.h"
 #include "kernel/stock_grid.h"
 #include "kernel/zone_reach.h"
+#include "platform/os/worker_thread.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define CUT_AHEAD_RELAX() _mm_pause()
-#else
-#define CUT_AHEAD_RELAX() ((void)0)
-#endif
 
 CutAheadState gAhead;
 
@@ -154,37 +149,34 @@ bool UnheldBandBehind(uint64_t number) {
     return false;
 }
 
-// Sleeps until the bands have passed number, unless they have by now or a
-// band behind is free for this thread to cut.
-void SleepUntilPassed(uint64_t number) {
-    CutAheadState& a = gAhead;
-    const unsigned seen = a.runWake.load(std::memory_order_acquire);
-    a.runWaitFor.store(number, std::memory_order_relaxed);
-    // Either a band that passes it or is let go behind it sees this thread
-    // asleep, or this thread sees it passed or free.
-    a.runSleeping.store(1, std::memory_order_seq_cst);
-    if (!AllBandsPassed(number) && !UnheldBandBehind(number)) a.runWake.wait(seen, std::memory_order_acquire);
-    a.runSleeping.store(0, std::memory_order_relaxed);
-}
-
 // Waits until every band has passed position number, the positions up to it
 // handed over: a band behind that no thread holds this thread cuts itself,
 // and while those behind are held by others it spins a little and then
-// sleeps until they are through.
+// sleeps until they are through, or until a band behind is let go (the band
+// that passes it or lets it go wakes this thread).
 void WaitForBands(uint64_t number) {
+    CutAheadState& a = gAhead;
     if (BandsPassed(number)) return;
     HandOver();
-    auto spinUntil = std::chrono::steady_clock::now() + kRunSpin;
-    for (unsigned spins = 1; !BandsPassed(number); ++spins) {
-        if (CutLaggingBands(number)) {
-            spinUntil = std::chrono::steady_clock::now() + kRunSpin;
-            continue;
-        }
-        CUT_AHEAD_RELAX();
-        if (spins % 64 != 0 || std::chrono::steady_clock::now() < spinUntil) continue;
-        SleepUntilPassed(number);
-        WakeIfBehind();  // a thread may have gone to sleep meanwhile
-        spinUntil = std::chrono::steady_clock::now() + kRunSpin;
+    while (!BandsPassed(number)) {
+        bool asleep = false;
+        SpinThenWait(
+            a.runWake, kRunSpin,
+            // Asleep, both sides sequentially consistent: either a band that
+            // passes it or is let go behind it sees this thread asleep, or
+            // this thread sees it passed or free.
+            [&] { return asleep ? AllBandsPassed(number) || UnheldBandBehind(number) : BandsPassed(number); },
+            [&] { return CutLaggingBands(number); },
+            [&] {
+                a.runWaitFor.store(number, std::memory_order_relaxed);
+                a.runSleeping.store(1, std::memory_order_seq_cst);
+                asleep = true;
+            },
+            [] {},
+            [&] {
+                a.runSleeping.store(0, std::memory_order_relaxed);
+                WakeIfBehind();  // a thread may have gone to sleep meanwhile
+            });
     }
 }
 
@@ -291,7 +283,12 @@ namespace {
 bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shortRunsStay) {
     CutAheadState& a = gAhead;
     const long long nodes = rows * columns;
-    const bool handed = a.allowed && rows > 0 && nodes >= minNodes && (minNodes <= 0 || !OneThreadPoolLeaves(nodes));
+    bool handed = a.allowed && rows > 0 && nodes >= minNodes && (minNodes <= 0 || !OneThreadPoolLeaves(nodes));
+    if (handed) {
+        // The pool's threads start with the first work handed out.
+        EnsureCutThreads();
+        handed = a.allowed;
+    }
     if (!handed) {
         DrainCutAhead();
         return false;
@@ -411,7 +408,7 @@ void ChangeSplit(int split) {
     if (a.produced > 0) WaitForBands(a.produced - 1);
     for (int b = before; b < split; ++b) {
         AheadBand& band = a.bandStates[b];
-        while (band.held.exchange(1, std::memory_order_acquire) != 0) CUT_AHEAD_RELAX();
+        while (band.held.exchange(1, std::memory_order_acquire) != 0) RelaxWorkerCpu();
         band.next.store(a.produced, std::memory_order_relaxed);
         band.held.store(0, std::memory_order_release);
     }
@@ -612,7 +609,7 @@ void ResetCutAhead() {
     CutAheadState& a = gAhead;
     // The pool's bands, before its threads start.
     a.bands = BandsOfPool(gCutPool.bandCount);
-    a.bandStates = a.bands > 0 ? std::make_unique<AheadBand[]>(a.bands) : nullptr;
+    a.bandStates.reset();  // made with the pool's threads (PrepareAheadBands)
     a.allowed = false;
     a.active.store(false, std::memory_order_relaxed);
     a.hook = nullptr;
@@ -628,6 +625,24 @@ void ResetCutAhead() {
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     a.lastRuleKnown = a.sweepShapeKnown = false;
+}
+
+void PrepareAheadBands() {
+    CutAheadState& a = gAhead;
+    if (a.bands > 0 && !a.bandStates) a.bandStates = std::make_unique<AheadBand[]>(a.bands);
+}
+
+void TakeAheadThreadCount(int threads) {
+    CutAheadState& a = gAhead;
+    if (!a.allowed) return;
+    if (threads < 1) {
+        // Nothing is handed out yet: the run cuts on, every position itself.
+        a.allowed = false;
+        a.active.store(false, std::memory_order_relaxed);
+        a.hook = nullptr;
+        return;
+    }
+    a.threads.store(threads, std::memory_order_relaxed);
 }
 
 void ResetCutAheadGlobals() {

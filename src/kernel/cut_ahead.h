@@ -144,5 +144,9 @@ void StartAheadCursor(AheadCursor& cursor);
 // At the start of the pool's threads (before they are created) and after
 // they are joined: nothing handed out, the pool's bands.
 void ResetCutAhead();
+// When the pool's threads are created (EnsureCutThreads): the bands' states
+// first, then how many threads run (none: no cutting ahead in this run).
+void PrepareAheadBands();
+void TakeAheadThreadCount(int threads);
 
 void ResetCutAheadGlobals();

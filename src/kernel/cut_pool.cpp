@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 
@@ -10,12 +11,6 @@
 #include "kernel/cut_context.h"
 #include "kernel/cut_services.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define CUT_POOL_RELAX() _mm_pause()
-#else
-#define CUT_POOL_RELAX() ((void)0)
-#endif
 
 CutPool gCutPool;
 long long gCutOneThreadMinNodes = CUT_ONE_THREAD_MIN_NODES;
@@ -59,7 +54,7 @@ bool CutUntakenPieces(int band, int number) {
     auto cut = [&](CutPiece& piece) {
         pool.pieceWork(piece);
         piece.done.store(number, std::memory_order_seq_cst);
-        if (pool.pieceWaiter.load(std::memory_order_seq_cst)) piece.done.notify_all();
+        if (pool.pieceWaiter.load(std::memory_order_seq_cst)) WakeWorkerWaiters(piece.done, INT_MAX);
     };
     // The strip may already be a later position's: it only orders the tries.
     const int first = pool.firstStrip.load(std::memory_order_relaxed) % pool.bandCount;
@@ -79,21 +74,13 @@ constexpr auto kPieceSpinTime = std::chrono::microseconds(50);
 // the caller when it sees it waiting).
 void WaitForPieces(int count, int number) {
     CutPool& pool = gCutPool;
-    auto until = std::chrono::steady_clock::time_point::max();
     for (int k = 0; k < count; ++k) {
         std::atomic<int>& done = pool.pieces[k].done;
-        for (unsigned spins = 1; done.load(std::memory_order_acquire) != number; ++spins) {
-            CUT_POOL_RELAX();
-            if (spins % 64 != 0) continue;
-            const auto now = std::chrono::steady_clock::now();
-            if (until == std::chrono::steady_clock::time_point::max()) until = now + kPieceSpinTime;
-            if (now < until) continue;
-            // Either the cutter sees this thread waiting or this thread sees the piece in.
-            pool.pieceWaiter.store(1, std::memory_order_seq_cst);
-            const int seen = done.load(std::memory_order_seq_cst);
-            if (seen != number) done.wait(seen, std::memory_order_acquire);
-            pool.pieceWaiter.store(0, std::memory_order_relaxed);
-        }
+        // Either the cutter sees this thread waiting or this thread sees the piece in.
+        SpinThenWait(
+            done, kPieceSpinTime, [&] { return done.load(std::memory_order_acquire) == number; },
+            [] { return false; }, [&] { pool.pieceWaiter.store(1, std::memory_order_seq_cst); }, [] {},
+            [&] { pool.pieceWaiter.store(0, std::memory_order_relaxed); });
     }
 }
 
@@ -110,32 +97,48 @@ int NextPositionNumber() {
 // for 0.8 CPU s less. Work cut ahead has spun for its own follow-up already.
 constexpr auto kSpinTime = std::chrono::microseconds(50);
 
+// A thread back from a sleep on the position count passes on a chain wake
+// of the pool (see PublishPosition) once: to the next sleeper, whether or
+// not it found a position new to it itself (a thread that had already seen
+// the position and went to sleep on it may be the one woken, and it must not
+// end the chain). selfCounted: the thread still counts among the sleepers.
+void PassChainWakeOn(int& lastChain, bool selfCounted) {
+    CutPool& pool = gCutPool;
+    const int chain = pool.chainGeneration.load(std::memory_order_acquire);
+    if (chain == lastChain) return;
+    lastChain = chain;
+    if (pool.sleepers.load(std::memory_order_seq_cst) > (selfCounted ? 1 : 0)) WakeWorkerWaiters(pool.position, 1);
+}
+
 // Waits until the position count is no longer seen, spinning for spin
 // first; returns the new count. A thread that sleeps says so first, and the
 // caller wakes the threads only when one does: a wake-up is a system call on
 // the run thread's path.
-int WaitForNextPosition(int seen, std::chrono::microseconds spin) {
+int WaitForNextPosition(int seen, std::chrono::microseconds spin, int& lastChain) {
     CutPool& pool = gCutPool;
-    int now = pool.position.load(std::memory_order_acquire);
-    const auto until = std::chrono::steady_clock::now() + spin;
-    while (now == seen && spin.count() > 0) {
-        for (int k = 0; k < 64 && now == seen; ++k) {
-            CUT_POOL_RELAX();
+    int now = seen;
+    unsigned looks = 0;
+    SpinThenWait(
+        pool.position, spin,
+        // The quit counts too: a thread that starts after it has seen it.
+        [&] {
             now = pool.position.load(std::memory_order_acquire);
-        }
-        if (now != seen || std::chrono::steady_clock::now() >= until) break;
+            return now != seen || pool.quit.load(std::memory_order_acquire);
+        },
         // On a loaded machine the run thread and the threads cutting need
         // the processor more than an idle look does.
-        sched_yield();
-    }
-    if (now != seen) return now;
-    // Announced before the last look, so that either this thread sees the new
-    // count or the caller sees a sleeper (both sequentially consistent).
-    pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while ((now = pool.position.load(std::memory_order_seq_cst)) == seen) pool.position.wait(seen);
-    // Woken for pieces, each wakes the next, off the run thread's path.
-    if (pool.sleepers.fetch_sub(1, std::memory_order_seq_cst) > 1 && pool.chainWake.load(std::memory_order_relaxed))
-        pool.position.notify_one();
+        [&] {
+            if (++looks % 64 == 0) sched_yield();
+            return false;
+        },
+        // Announced before the last look, so that either this thread sees
+        // the new count or the caller sees a sleeper (both sequentially
+        // consistent).
+        [&] { pool.sleepers.fetch_add(1, std::memory_order_seq_cst); }, [&] { PassChainWakeOn(lastChain, true); },
+        [&] {
+            pool.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+            PassChainWakeOn(lastChain, false);
+        });
     return now;
 }
 
@@ -148,11 +151,11 @@ enum class Wake { CHAIN, ONE, ALL };
 // threads as wake says.
 void PublishPosition(int number, Wake wake) {
     CutPool& pool = gCutPool;
-    pool.chainWake.store(wake == Wake::CHAIN, std::memory_order_relaxed);
+    // A chain: each thread woken wakes the next, off the run thread's path.
+    if (wake == Wake::CHAIN) pool.chainGeneration.fetch_add(1, std::memory_order_relaxed);
     pool.position.store(number, std::memory_order_seq_cst);
     if (pool.sleepers.load(std::memory_order_seq_cst) <= 0) return;
-    if (wake == Wake::ALL) pool.position.notify_all();
-    else pool.position.notify_one();
+    WakeWorkerWaiters(pool.position, wake == Wake::ALL ? INT_MAX : 1);
 }
 
 void CutBandPiece(CutPiece& piece) { CutBandRows(piece.firstRow, piece.lastRow, piece.results); }
@@ -161,12 +164,15 @@ void CutBandPiece(CutPiece& piece) { CutBandRows(piece.firstRow, piece.lastRow, 
 int PoolThreadProc(void* arg) {
     CutPool& pool = gCutPool;
     const int band = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-    int seen = 0;
+    // The hand-overs before the thread's start are not its own.
+    int seen = pool.position.load(std::memory_order_acquire);
+    int lastChain = pool.chainGeneration.load(std::memory_order_relaxed);
     AheadCursor ahead;
     StartAheadCursor(ahead);
     bool pieces = false;  // the last position held pieces for this thread
     for (;;) {
-        seen = WaitForNextPosition(seen, pieces || !CutAheadActive() ? kSpinTime : std::chrono::microseconds(0));
+        seen = WaitForNextPosition(seen, pieces || !CutAheadActive() ? kSpinTime : std::chrono::microseconds(0),
+                                   lastChain);
         if (pool.quit.load(std::memory_order_acquire)) return 0;
         CutAheadRows(band, ahead);
         pieces = CutUntakenPieces(band, seen);
@@ -215,14 +221,29 @@ void StartCutThreads() {
         pool.pieces[k].claim.store(ClaimTag(0, true), std::memory_order_relaxed);
         pool.pieces[k].done.store(0, std::memory_order_relaxed);
     }
-    pool.threadCount = 0;
+    // The caller cuts too, so bandCount bands take bandCount - 1 threads,
+    // created when work is first handed out (EnsureCutThreads): a run that
+    // cuts everything itself starts none.
+    pool.threadCount = pool.bandCount - 1;
+    pool.threadsStarted = 0;
     ResetCutAhead();
-    // The caller cuts too, so bandCount bands take bandCount - 1 threads.
+    pool.running = 1;
+}
+
+void EnsureCutThreads() {
+    CutPool& pool = gCutPool;
+    if (!pool.running || pool.threadsStarted) return;
+    pool.threadsStarted = 1;
+    PrepareAheadBands();
+    int created = 0;
     for (int k = 0; k < pool.bandCount - 1; ++k)
         if (CreateWorkerThread(pool.threadHandles[k], WORKER_STACK_BYTES, PoolThreadProc,
                                reinterpret_cast<void*>(static_cast<intptr_t>(k))))
-            ++pool.threadCount;
-    pool.running = 1;
+            ++created;
+    // A thread that cannot be created leaves its share to the others and the
+    // caller (and cutting ahead, which needs one, to the caller).
+    pool.threadCount = created;
+    TakeAheadThreadCount(created);
 }
 
 void StopCutThreads() {
@@ -235,6 +256,7 @@ void StopCutThreads() {
     ResetCutAhead();
     pool.quit.store(0, std::memory_order_relaxed);
     pool.threadCount = 0;
+    pool.threadsStarted = 0;
     pool.running = 0;
 }
 
@@ -261,6 +283,7 @@ int PiecesForFootprint(int firstRow, int lastRow, long long columns) {
 
 void CutPiecesOnPool(int n, CutPieceWork work) {
     CutPool& pool = gCutPool;
+    EnsureCutThreads();
     pool.pieceWork = work;  // seen by whoever reads the number below
     const int number = NextPositionNumber();
     for (int k = 0; k < n; ++k) pool.pieces[k].claim.store(ClaimTag(number, false), std::memory_order_relaxed);

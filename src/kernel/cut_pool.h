@@ -57,7 +57,8 @@ using CutPieceWork = void (*)(CutPiece& piece);
 struct CutPool {
     int bandCount = 0;    // threadnc: 0 no pool
     int minNodesPerPiece = CUT_MIN_NODES_PER_PIECE;  // 0: every position takes all pieces its rows give
-    int threadCount = 0;  // pool threads that run: at most bandCount - 1
+    int threadCount = 0;  // pool threads that run (or will, once started): at most bandCount - 1
+    int threadsStarted = 0;  // 1 once they are created, at the first work handed out
     int arraySize = 0;    // entries of threadHandles: max(threadnc, threadno)
     std::unique_ptr<WorkerThread[]> threadHandles;
     int running = 0;  // 1 between StartCutThreads and StopCutThreads
@@ -72,7 +73,7 @@ struct CutPool {
     std::atomic<int> piecesPosition{0};
     std::atomic<int> quit{0};
     alignas(64) std::atomic<int> sleepers{0};  // pool threads asleep on `position`
-    std::atomic<bool> chainWake{false};        // a thread woken wakes the next (pieces)
+    std::atomic<int> chainGeneration{0};       // counts the wakes each woken thread passes on
     std::atomic<int> pieceWaiter{0};           // the caller sleeps on a piece's `done`
     alignas(64) CutPieceWork pieceWork = nullptr;  // what the pieces of the position handed out take
     std::unique_ptr<CutPiece[]> pieces;  // bandCount * CUT_PIECES_PER_BAND entries, or 1 without a pool
@@ -95,9 +96,14 @@ extern CutPool gCutPool;
 void AllocWorkerArrays();
 void FreeWorkerArrays();
 
-// Creates the pool threads of a run; each waits for the first position. A
-// thread that cannot be created leaves its share to the others and the caller.
+// Starts the pool for a run: its threads are created when work is first
+// handed out, so that a run that cuts everything on the calling thread pays
+// for none (threadCount tells how many it is to have until then).
 void StartCutThreads();
+// Creates the pool threads of the running pool unless they are (at the
+// first work handed out); each waits for the first position. A thread that
+// cannot be created leaves its share to the others and the caller.
+void EnsureCutThreads();
 // Tells every pool thread to quit and joins it.
 void StopCutThreads();
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "kernel/cut_results.h"
+#include "kernel/kernel_variant.h"
 #include "kernel/stock_grid.h"
 
 #include <immintrin.h>
@@ -314,54 +315,111 @@ inline __mmask16 BlockLanes(int count, int k) {
 // cut either way). The envelope of the others is that of EnvelopeAt's ball,
 // lane by lane in the same operations. columnOnly: the distance across an X
 // sweep alone.
+//
+// The test of a node: with w = c - h (c the corner centre's height), u = w
+// less the margin, 2e-12 (|c| + w), and v = r^2 less the node's squared
+// distance, the node stands no higher than its envelope when it is outside
+// the bottom zone, u > 0 and v <= u^2 (so that c - sqrt(v) >= h, and so is
+// its float). The margin is at least 1e-12 (|c| + |h|) wherever u > 0 (h
+// is below c by w, so |h| <= |c| + w), a million times the rounding of the
+// envelope's operations. Beyond the corner (v <= 0) the envelope is c, which
+// a float below c does not exceed either.
+struct BallTest {
+    double c, tip, radiusSq, bottomSq, keep, less;
+    // The same test first in float, twice as many lanes a vector, with
+    // margins four times the rounding of its float operations (which are far
+    // above those of the test in double): with uf = float(c) - h, u' = uf
+    // less 2^-22 (|float(c)| + |uf|), vf = float(r^2) - float(d2) and d2
+    // the node's float squared distance, a node outside the bottom zone (d2
+    // above the float limit) with u' > 0 and vf + ev <= u'^2 (1 - 2^-20) is
+    // one the test in double passes over too. ev, 2^-21 (r^2 + the flute
+    // limit), bounds twice the error of vf for the nodes within the limit.
+    float cF, absCF, radiusSqF, bottomLimitF, slackV, slackU, shrink;
+    explicit BallTest(const EnvelopeRowShape& s)
+        : c(s.cornerCentreZ), tip(s.tip), radiusSq(s.cornerRadiusSq), bottomSq(s.bottomLimitSq), keep(1 - 2e-12),
+          less(2e-12 * std::fabs(s.cornerCentreZ)), cF(static_cast<float>(s.cornerCentreZ)), absCF(std::fabs(cF)),
+          radiusSqF(static_cast<float>(s.cornerRadiusSq)),
+          // Above bottomSq by more than a float squared distance's error,
+          // relative and (among the smallest floats) absolute.
+          bottomLimitF(static_cast<float>(s.bottomLimitSq) * (1 + 0x1p-19f) +
+                       2 * std::numeric_limits<float>::denorm_min()),
+          slackV(static_cast<float>(0x1p-21 * (std::fabs(s.cornerRadiusSq) + std::fabs(s.fluteLimitSq)) * (1 + 0x1p-20)) +
+                 std::numeric_limits<float>::min()),
+          slackU(0x1p-22f), shrink(1 - 0x1p-20f) {}
+};
+
+// The squared distances of the nodes node.. (lanes of valid) of a row: from
+// the per-position squares of the columns dx2 where the caller has them.
+[[gnu::always_inline]] VESKAL_MASKED inline __m512d BallDistanceSq512(const double* dx2, __m512d toolX,
+                                                                     const double* coords, int node, __mmask8 lanes,
+                                                                     __m512d dy, bool columnOnly) {
+    __m512d d2;
+    if (dx2 != nullptr) {
+        d2 = _mm512_maskz_loadu_pd(lanes, dx2 + node);
+    } else {
+        const __m512d dx = _mm512_sub_pd(toolX, _mm512_maskz_loadu_pd(lanes, coords + node));
+        d2 = _mm512_mul_pd(dx, dx);
+    }
+    return columnOnly ? d2 : _mm512_add_pd(d2, dy);
+}
+
 [[gnu::noinline]] VESKAL_MASKED unsigned LowerBallMasked(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                          const double* coords, float* heights, uint8_t* paint,
                                                          int first, int count, double dy2, bool columnOnly,
                                                          uint8_t* codes, int& from, int& to) {
     MaskedLowering lower(q);
-    const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(s.cornerCentreZ),
-                  tip = _mm512_set1_pd(s.tip), radiusSq = _mm512_set1_pd(s.cornerRadiusSq),
-                  bottomSq = _mm512_set1_pd(s.bottomLimitSq), zero = _mm512_setzero_pd(),
-                  margin = _mm512_set1_pd(1e-12), absC = _mm512_set1_pd(std::fabs(s.cornerCentreZ));
-    const __m512 tipF = _mm512_set1_ps(static_cast<float>(s.tip)), cF = _mm512_set1_ps(static_cast<float>(s.cornerCentreZ));
+    const BallTest t(s);
+    // Read once: the stores below may alias the shape.
+    const double* const dx2 = s.dx2;
+    const __m512d toolX = _mm512_set1_pd(s.toolX), dy = _mm512_set1_pd(dy2), c = _mm512_set1_pd(t.c),
+                  tip = _mm512_set1_pd(t.tip), radiusSq = _mm512_set1_pd(t.radiusSq),
+                  bottomSq = _mm512_set1_pd(t.bottomSq);
+    const float* const dx2f = s.dx2f;
+    const __m512 dyF = _mm512_set1_ps(static_cast<float>(dy2)), cF = _mm512_set1_ps(t.cF),
+                 absCF = _mm512_set1_ps(t.absCF), radiusSqF = _mm512_set1_ps(t.radiusSqF),
+                 bottomF = _mm512_set1_ps(t.bottomLimitF), slackV = _mm512_set1_ps(t.slackV),
+                 slackU = _mm512_set1_ps(t.slackU), shrink = _mm512_set1_ps(t.shrink), zeroF = _mm512_setzero_ps();
     for (int k = 0; k < count; k += 16) {
         const __mmask16 valid = BlockLanes(count, k);
         const int node = first + k;
         const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
-        __m512d r2[2], v[2];
-        __mmask8 bottom[2], outer[2], corner[2];
-        for (int half = 0; half < 2; ++half) {
-            const __mmask8 lanes = static_cast<__mmask8>(valid >> (8 * half));
-            const __m512d dx = _mm512_sub_pd(toolX, _mm512_maskz_loadu_pd(lanes, coords + node + 8 * half));
-            const __m512d dx2 = _mm512_mul_pd(dx, dx);
-            r2[half] = columnOnly ? dx2 : _mm512_add_pd(dx2, dy);
-            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
-            bottom[half] = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
-            outer[half] = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
-            // Not cut for sure: u = c - h less the margin above zero, and the
-            // root's argument at most u squared, so c - root >= h.
-            const __m512d hd = _mm512_cvtps_pd(half == 0 ? _mm512_castps512_ps256(h)
-                                                         : _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(h), 1)));
-            const __m512d absH = _mm512_abs_pd(hd);
-            const __m512d u = _mm512_sub_pd(_mm512_sub_pd(c, hd), _mm512_mul_pd(margin, _mm512_add_pd(absC, absH)));
-            const __mmask8 sure = _mm512_cmp_pd_mask(u, zero, _CMP_GT_OQ) &
-                                  _mm512_cmp_pd_mask(v[half], _mm512_mul_pd(u, u), _CMP_LE_OQ);
-            corner[half] = static_cast<__mmask8>(~sure & ~bottom[half] & ~outer[half]);
+        __m512d r2[2];
+        // The test in float (BallTest), of sixteen lanes at once.
+        __m512 r2f;
+        if (dx2f != nullptr) {
+            r2f = _mm512_maskz_loadu_ps(valid, dx2f + node);
+            if (!columnOnly) r2f = _mm512_add_ps(r2f, dyF);
+        } else {
+            for (int half = 0; half < 2; ++half)
+                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
+                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
+            r2f = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))),
+                                                      _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
         }
-        const __mmask16 bottom16 = static_cast<__mmask16>(bottom[0] | (bottom[1] << 8));
-        const __mmask16 outer16 = static_cast<__mmask16>(outer[0] | (outer[1] << 8)) & ~bottom16;
-        const __mmask16 corner16 = static_cast<__mmask16>(corner[0] | (corner[1] << 8));
-        const __mmask16 maybe = valid & ((bottom16 & _mm512_cmp_ps_mask(tipF, h, _CMP_LT_OQ)) |
-                                         (outer16 & _mm512_cmp_ps_mask(cF, h, _CMP_LT_OQ)) | corner16);
-        if (maybe == 0) {
+        const __m512 uf = _mm512_sub_ps(cF, h);
+        const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
+        const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
+        __mmask16 sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
+        sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
+        sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
+        if ((valid & ~sure) == 0) {
             _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             continue;
         }
+        __m512d v[2];
+        for (int half = 0; half < 2; ++half) {
+            if (dx2f != nullptr)
+                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
+                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
+            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
+        }
         __m256 zf[2];
         for (int half = 0; half < 2; ++half) {
+            const __mmask8 bottom = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
+            const __mmask8 outer = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
             const __m512d root = _mm512_sqrt_pd(v[half]);
-            const __m512d cornerZ = _mm512_mask_blend_pd(outer[half], _mm512_sub_pd(c, root), c);
-            zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom[half], cornerZ, tip));
+            const __m512d cornerZ = _mm512_mask_blend_pd(outer, _mm512_sub_pd(c, root), c);
+            zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom, cornerZ, tip));
         }
         const __m512 z = _mm512_castpd_ps(
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(zf[0])), _mm256_castps_pd(zf[1]), 1));
@@ -369,9 +427,292 @@ inline __mmask16 BlockLanes(int count, int k) {
     }
     return lower.Finish(from, to);
 }
+
+#define VESKAL_AVX2 [[gnu::target("avx2")]]
+
+// 16 bytes, 0xFF where the bit of m (lane k: bit k) is set.
+VESKAL_AVX2 inline __m128i BytesOfMask16(unsigned m) {
+    const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(m)),
+                                            _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+}
+
+// Eight 32-bit lanes, all ones where lane k < left.
+VESKAL_AVX2 inline __m256i LanesBelow(int left) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+// Four 64-bit lanes, all ones where lane k < left.
+VESKAL_AVX2 inline __m256i LanesBelow64(int left) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
+// MaskedLowering without masked byte stores: the nodes of a block of
+// sixteen that are cut are lowered by masked stores of their heights and cut
+// lines, and their paint bytes by a blend of the sixteen bytes (a block that
+// ends the run, which may end the row, by the bytes of its own nodes alone).
+struct Avx2Lowering {
+    __m256d toolX, along, crossY;
+    bool vertical, penOnly;
+    uint8_t penCode;
+    __m256i line;
+    int32_t* cutLines;
+    unsigned seen = 0;
+    int firstCut = -1, lastCut = -1;
+
+    VESKAL_AVX2 explicit Avx2Lowering(const PlainCutPaint& q)
+        : toolX(_mm256_set1_pd(q.toolX)), along(_mm256_set1_pd(q.crossX * q.dy)), crossY(_mm256_set1_pd(q.crossY)),
+          vertical(q.vertical), penOnly(q.penOnly), penCode(q.penCode), line(_mm256_set1_epi32(q.cutLineValue)),
+          cutLines(q.cutLines) {}
+
+    // Block k of the run (node first + k on; left nodes of it, at most 16
+    // read), its envelope z and heights h (eight lanes each half): the nodes
+    // cut lowered, codes[k..] written.
+    [[gnu::always_inline]] VESKAL_AVX2 inline void Block(const double* coords, float* heights, uint8_t* paint,
+                                                         int node, int k, int left, const __m256 z[2],
+                                                         const __m256 h[2], uint8_t* codes) {
+        const bool full = left >= 16;
+        __m256 cutLanes[2];
+        unsigned cut = 0;
+        for (int half = 0; half < 2; ++half) {
+            cutLanes[half] = _mm256_cmp_ps(z[half], h[half], _CMP_LT_OQ);
+            if (!full) cutLanes[half] = _mm256_and_ps(cutLanes[half], _mm256_castsi256_ps(LanesBelow(left - 8 * half)));
+            cut |= static_cast<unsigned>(_mm256_movemask_ps(cutLanes[half])) << (8 * half);
+        }
+        const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
+        __m128i code = notCut, bits = _mm_setzero_si128();
+        if (cut != 0) {
+            if (vertical) {
+                code = _mm_set1_epi8(CUT_DIR_VERTICAL);
+                bits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT));
+                seen |= 1u << CUT_DIR_VERTICAL;
+            } else {
+                unsigned up = 0, down = 0;
+                const __m256d zero = _mm256_setzero_pd();
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    const double* at = coords + node + 4 * quarter;
+                    const __m256d c = full ? _mm256_loadu_pd(at) : _mm256_maskload_pd(at, LanesBelow64(left - 4 * quarter));
+                    const __m256d x = _mm256_sub_pd(along, _mm256_mul_pd(crossY, _mm256_sub_pd(toolX, c)));
+                    up |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OQ))) << (4 * quarter);
+                    down |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, zero, _CMP_GT_OQ))) << (4 * quarter);
+                }
+                const __m128i upBytes = BytesOfMask16(up), downBytes = BytesOfMask16(down);
+                code = _mm_blendv_epi8(_mm_blendv_epi8(_mm_set1_epi8(CUT_DIR_NONE), _mm_set1_epi8(CUT_DIR_DOWN), downBytes),
+                                       _mm_set1_epi8(CUT_DIR_UP), upBytes);
+                bits = _mm_blendv_epi8(
+                    _mm_blendv_epi8(_mm_setzero_si128(), _mm_set1_epi8(static_cast<char>(PAINT_DOWN_CUT)), downBytes),
+                    _mm_set1_epi8(static_cast<char>(PAINT_UP_CUT)), upBytes);
+                if (cut & up) seen |= 1u << CUT_DIR_UP;
+                if (cut & down) seen |= 1u << CUT_DIR_DOWN;
+                if (cut & ~(up | down)) seen |= 1u << CUT_DIR_NONE;
+            }
+        }
+        const __m128i cutBytes = BytesOfMask16(cut);
+        const __m128i codeBytes = _mm_blendv_epi8(notCut, code, cutBytes);
+        if (full) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), codeBytes);
+        } else {
+            alignas(16) uint8_t lanes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), codeBytes);
+            std::memcpy(codes + k, lanes, static_cast<size_t>(left));
+        }
+        if (cut == 0) return;
+        const __m128i pen = _mm_set1_epi8(static_cast<char>(penCode));
+        if (full) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + node));
+            const __m128i byte = penOnly ? pen
+                                         : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, _mm_set1_epi8(static_cast<char>(0x80))), bits), pen);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(paint + node), _mm_blendv_epi8(old, byte, cutBytes));
+        } else {
+            alignas(16) uint8_t lanes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
+            for (unsigned m = cut; m != 0; m &= m - 1) {
+                const int l = __builtin_ctz(m);
+                paint[node + l] = penOnly ? penCode : static_cast<uint8_t>((paint[node + l] & 0x80) | lanes[l] | penCode);
+            }
+        }
+        for (int half = 0; half < 2; ++half) {
+            const __m256i m = _mm256_castps_si256(cutLanes[half]);
+            _mm256_maskstore_ps(heights + node + 8 * half, m, z[half]);
+            if (cutLines != nullptr) _mm256_maskstore_epi32(cutLines + node + 8 * half, m, line);
+        }
+        if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
+        lastCut = k + 31 - __builtin_clz(cut);
+    }
+
+    unsigned Finish(int& from, int& to) const {
+        if (seen == 0) return 0;
+        from = firstCut;
+        to = lastCut;
+        return seen;
+    }
+};
+
+// The squared distances of the four nodes node + 4 quarter.. (of left from
+// node) of a row, from the per-position squares dx2 where the caller has them.
+[[gnu::always_inline]] VESKAL_AVX2 inline __m256d Avx2DistanceSq(const double* dx2, const double* coords,
+                                                                 __m256d toolX, __m256d dy, int node, int quarter,
+                                                                 int left, bool columnOnly) {
+    const int at = node + 4 * quarter;
+    const bool full = left >= 4 * quarter + 4;
+    __m256d d2;
+    if (dx2 != nullptr) {
+        d2 = full ? _mm256_loadu_pd(dx2 + at) : _mm256_maskload_pd(dx2 + at, LanesBelow64(left - 4 * quarter));
+    } else {
+        const __m256d x =
+            full ? _mm256_loadu_pd(coords + at) : _mm256_maskload_pd(coords + at, LanesBelow64(left - 4 * quarter));
+        const __m256d dx = _mm256_sub_pd(toolX, x);
+        d2 = _mm256_mul_pd(dx, dx);
+    }
+    return columnOnly ? d2 : _mm256_add_pd(d2, dy);
+}
+
+// LowerBallMasked for AVX2: the same test and envelope in each lane, the
+// blocks and the stores as Avx2Lowering takes them.
+[[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                     const double* coords, float* heights, uint8_t* paint, int first,
+                                                     int count, double dy2, bool columnOnly, uint8_t* codes,
+                                                     int& from, int& to) {
+    Avx2Lowering lower(q);
+    const BallTest t(s);
+    // Read once: the stores below may alias the shape.
+    const double* const dx2 = s.dx2;
+    const float* const dx2f = s.dx2f;
+    const __m256d toolX = _mm256_set1_pd(s.toolX), dy = _mm256_set1_pd(dy2), c = _mm256_set1_pd(t.c),
+                  tip = _mm256_set1_pd(t.tip), radiusSq = _mm256_set1_pd(t.radiusSq),
+                  bottomSq = _mm256_set1_pd(t.bottomSq);
+    const __m256 dyF = _mm256_set1_ps(static_cast<float>(dy2)), cF = _mm256_set1_ps(t.cF),
+                 absCF = _mm256_set1_ps(t.absCF), radiusSqF = _mm256_set1_ps(t.radiusSqF),
+                 bottomF = _mm256_set1_ps(t.bottomLimitF), slackV = _mm256_set1_ps(t.slackV),
+                 slackU = _mm256_set1_ps(t.slackU), shrink = _mm256_set1_ps(t.shrink), zeroF = _mm256_setzero_ps(),
+                 signF = _mm256_set1_ps(-0.0f);
+    for (int k = 0; k < count; k += 16) {
+        const int left = count - k;
+        const bool full = left >= 16;
+        const int node = first + k;
+        __m256 h[2];
+        for (int half = 0; half < 2; ++half)
+            h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
+                           : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
+        __m256d r2[4], v[4];
+        // The test in float (BallTest), eight lanes a vector; every lane sure
+        // (those past the run too): the block is passed over.
+        __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int half = 0; half < 2; ++half) {
+            __m256 r2f;
+            if (dx2f != nullptr) {
+                const float* at = dx2f + node + 8 * half;
+                r2f = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
+                if (!columnOnly) r2f = _mm256_add_ps(r2f, dyF);
+            } else {
+                r2[2 * half] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half, left, columnOnly);
+                r2[2 * half + 1] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half + 1, left, columnOnly);
+                r2f = _mm256_set_m128(_mm256_cvtpd_ps(r2[2 * half + 1]), _mm256_cvtpd_ps(r2[2 * half]));
+            }
+            const __m256 uf = _mm256_sub_ps(cF, h[half]);
+            const __m256 up = _mm256_sub_ps(
+                uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, _mm256_andnot_ps(signF, uf))));
+            const __m256 vSlack = _mm256_add_ps(_mm256_sub_ps(radiusSqF, r2f), slackV);
+            __m256 sure = _mm256_and_ps(
+                _mm256_and_ps(_mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ), _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ)),
+                _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
+            if (!full) sure = _mm256_or_ps(sure, _mm256_castsi256_ps(_mm256_xor_si256(LanesBelow(left - 8 * half),
+                                                                                      _mm256_set1_epi32(-1))));
+            allSure = _mm256_and_ps(allSure, sure);
+        }
+        if (_mm256_movemask_ps(allSure) == 0xFF) {
+            if (full)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+            else
+                std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
+            continue;
+        }
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            if (dx2f != nullptr) r2[quarter] = Avx2DistanceSq(dx2, coords, toolX, dy, node, quarter, left, columnOnly);
+            v[quarter] = _mm256_sub_pd(radiusSq, r2[quarter]);
+        }
+        __m128 zq[4];
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const __m256d bottom = _mm256_cmp_pd(r2[quarter], bottomSq, _CMP_LE_OQ);
+            const __m256d outer = _mm256_cmp_pd(r2[quarter], radiusSq, _CMP_GE_OQ);
+            const __m256d root = _mm256_sqrt_pd(v[quarter]);
+            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer);
+            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom));
+        }
+        const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
+        lower.Block(coords, heights, paint, node, k, left, z, h, codes);
+    }
+    return lower.Finish(from, to);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// LowerBallMasked in plain code for machines without wide vectors: the test
+// of a block of sixteen, lane by lane in a loop the compiler widens to what
+// the machine has, then the nodes cut one by one, each with the same
+// operations as a lane of the wide passes.
+[[gnu::noinline]] unsigned LowerBallPlain(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
+                                          float* heights, uint8_t* paint, int first, int count, double dy2,
+                                          bool columnOnly, uint8_t* codes, int& from, int& to) {
+    const BallTest t(s);
+    const double toolX = s.toolX;
+    const double* const dx2 = s.dx2;
+    const float* const dx2f = s.dx2f;
+    const float dyF = static_cast<float>(dy2);
+    const double along = q.crossX * q.dy, crossY = q.crossY, crossToolX = q.toolX;
+    const bool vertical = q.vertical, penOnly = q.penOnly;
+    const uint8_t penCode = q.penCode;
+    int32_t* const cutLines = q.cutLines;
+    const int32_t lineValue = q.cutLineValue;
+    unsigned seen = 0;
+    int firstCut = -1, lastCut = -1;
+    for (int k = 0; k < count; k += 16) {
+        const int n = std::min(16, count - k);
+        const int node = first + k;
+        double r2[16], v[16];
+        int maybe = 0;
+        for (int l = 0; l < n; ++l) {
+            const double dx = toolX - coords[node + l];
+            const double d2 = dx2 != nullptr ? dx2[node + l] : dx * dx;
+            r2[l] = columnOnly ? d2 : d2 + dy2;
+            v[l] = t.radiusSq - r2[l];
+            // The test in float (BallTest).
+            const float r2f = dx2f != nullptr ? (columnOnly ? dx2f[node + l] : dx2f[node + l] + dyF)
+                                              : static_cast<float>(r2[l]);
+            const float uf = t.cF - heights[node + l];
+            const float up = uf - t.slackU * (t.absCF + std::fabs(uf));
+            maybe |= !((r2f > t.bottomLimitF) & (up > 0) & (t.radiusSqF - r2f + t.slackV <= up * up * t.shrink));
+        }
+        if (!maybe) {
+            std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
+            continue;
+        }
+        for (int l = 0; l < n; ++l) {
+            const double root = std::sqrt(v[l]);
+            const float z = static_cast<float>(r2[l] <= t.bottomSq ? t.tip : r2[l] >= t.radiusSq ? t.c : t.c - root);
+            const int at = node + l;
+            if (!(z < heights[at])) {
+                codes[k + l] = CUT_DIR_NOT_CUT;
+                continue;
+            }
+            const double cross = along - crossY * (crossToolX - coords[at]);
+            const int code = CutCodeOf(vertical, cross);
+            codes[k + l] = static_cast<uint8_t>(code);
+            seen |= 1u << code;
+            paint[at] = penOnly ? penCode
+                                : static_cast<uint8_t>((paint[at] & 0x80) | CutBitsOf(vertical, cross) | penCode);
+            heights[at] = z;
+            if (cutLines != nullptr) cutLines[at] = lineValue;
+            if (firstCut < 0) firstCut = k + l;
+            lastCut = k + l;
+        }
+    }
+    if (seen == 0) return 0;
+    from = firstCut;
+    to = lastCut;
+    return seen;
+}
 
 // The lowering the plain cuts below take: LowerRowSpan compiled for their
 // instruction set, or LowerSpanMasked.
@@ -410,6 +751,9 @@ template <int Distance>
             !(d > 0 && (rightStart == hi || (dxAt(rightStart + 1) <= 0 && r2At(rightStart) <= r2At(rightStart + 1)))))
             return false;
     }
+    // The envelope of every corner node is at least that where the corner
+    // starts (it grows with the distance): told for the position at once.
+    if (s.cornerRisesFromTip) return true;
     for (int k = 0; k < nLeft; ++k) {
         if (r2At(leftEnd - k) <= s.bottomLimitSq) continue;
         if (!(EnvelopeAt<Distance, true>(s, coords[leftEnd - k], dy2) >= tip)) return false;
@@ -420,6 +764,107 @@ template <int Distance>
         if (!(EnvelopeAt<Distance, true>(s, coords[rightStart + k], dy2) >= tip)) return false;
         break;
     }
+    return true;
+}
+
+// Each half's first and last node cut (result's left and right), from the
+// run's (from, to: indices of codes), the first nLeft nodes the left half's.
+inline void SplitCutsByHalf(const uint8_t* codes, int nLeft, int from, int to, PlainWholeRowCut& result) {
+    if (from < nLeft) {
+        result.leftFrom = from;
+        int k = std::min(to, nLeft - 1);
+        while (codes[k] == CUT_DIR_NOT_CUT) --k;
+        result.leftTo = k;
+    }
+    if (to >= nLeft) {
+        int k = std::max(from, nLeft);
+        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
+        result.rightFrom = k - nLeft;
+        result.rightTo = to - nLeft;
+    }
+}
+
+// The nodes of rangeLo..rangeHi within the flute limit: first..last, as the
+// node's own test tells them (they lie about the tool point, the grid's
+// coordinates rising and every operation on them keeping the order), found
+// from where the limit falls on the row and then node by node at its ends;
+// false when there are none.
+template <int Distance>
+inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int rangeLo, int rangeHi, double dy2,
+                            int& first, int& last) {
+    auto in = [&](int i) { return NodeDistanceSq<Distance>(s.toolX - coords[i], dy2) <= s.fluteLimitSq; };
+    if (rangeHi < rangeLo) return false;
+    int a = -1, b = -1;
+    // The row before's nodes, where the caller has them: a few steps off.
+    if (s.fluteHintLo >= rangeLo && s.fluteHintLo <= s.fluteHintHi && s.fluteHintHi <= rangeHi) {
+        a = s.fluteHintLo;
+        b = s.fluteHintHi;
+        if (!in(a) && !(s.toolX - coords[a] > 0)) a = -1;  // not left of the tool point: searched afresh
+    }
+    if (a < 0) {
+        const double reach2 = Distance == ENVELOPE_FULL ? s.fluteLimitSq - dy2 : s.fluteLimitSq;
+        if (!(reach2 >= 0)) return false;
+        const double reach = std::sqrt(reach2);
+        // The grid's pitch from its coordinates, the estimate kept within the run.
+        const double perNode = s.invPitch > 0 ? s.invPitch
+                               : rangeHi > rangeLo ? (rangeHi - rangeLo) / (coords[rangeHi] - coords[rangeLo])
+                               : rangeLo > 0 ? 1 / (coords[rangeLo] - coords[rangeLo - 1])
+                                             : 1.0;
+        if (!(perNode > 0)) return false;
+        auto estimate = [&](double x) {
+            const double k = rangeLo + (x - coords[rangeLo]) * perNode;
+            return k <= rangeLo ? rangeLo : k >= rangeHi ? rangeHi : static_cast<int>(k);
+        };
+        a = estimate(s.toolX - reach);
+        b = estimate(s.toolX + reach);
+    }
+    if (in(a)) {
+        while (a > rangeLo && in(a - 1)) --a;
+    } else {
+        // Walk in toward the tool point; past it no node is nearer.
+        while (a < rangeHi && !in(a) && s.toolX - coords[a] > 0) ++a;
+        if (!in(a)) return false;
+    }
+    if (b < a) b = a;
+    if (in(b)) {
+        while (b < rangeHi && in(b + 1)) ++b;
+    } else {
+        while (b > a && !in(b)) --b;
+    }
+    first = a;
+    last = b;
+    return true;
+}
+
+// The plain cut of a ball's whole row where its envelope rises outward from
+// the tip over both halves (BallRunRises): every node within the flute limit
+// in one pass of lowerBall, the nodes no higher than the tip among them left
+// as they are (none is below an envelope that rises from the tip). False
+// where the envelope may not rise: the row is then cut as before.
+inline bool BallRowInOnePass(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
+                             uint8_t* paint, int rangeLo, int centre, int rangeHi, double dy2, int distance,
+                             uint8_t* codes, LowerBallFn lowerBall, PlainWholeRowCut& result) {
+    const bool full = distance == ENVELOPE_FULL;
+    int a, b;
+    if (!(full ? FluteNodesOfRow<ENVELOPE_FULL>(s, coords, rangeLo, rangeHi, dy2, a, b)
+               : FluteNodesOfRow<ENVELOPE_COLUMN_ONLY>(s, coords, rangeLo, rangeHi, dy2, a, b))) {
+        result.outcome = PLAIN_ROW_NONE_ABOVE;
+        return true;
+    }
+    const int leftEnd = std::min(centre, b), rightStart = std::max(centre + 1, a);
+    const int nLeft = std::max(0, leftEnd - a + 1), nRight = std::max(0, b - rightStart + 1);
+    if (!(full ? BallRunRises<ENVELOPE_FULL>(s, coords, a, b, leftEnd, rightStart, nLeft, nRight, dy2)
+               : BallRunRises<ENVELOPE_COLUMN_ONLY>(s, coords, a, b, leftEnd, rightStart, nLeft, nRight, dy2)))
+        return false;
+    result.outcome = PLAIN_ROW_CUT;
+    result.lo = a;
+    result.hi = b;
+    result.leftCount = nLeft;
+    result.rightCount = nRight;
+    result.first = a;
+    int from, to;
+    result.seen = lowerBall(s, q, coords, heights, paint, a, nLeft + nRight, dy2, !full, codes, from, to);
+    if (result.seen != 0) SplitCutsByHalf(codes, nLeft, from, to, result);
     return true;
 }
 
@@ -605,20 +1050,7 @@ template <int Bytes>
                                       codes, from, to)
                           : lowerSpan(q, coords, zf + (first - lo), heights, paint, first, n,
                                       WholeLanes(n, rowNodes - first), codes, from, to);
-    if (result.seen == 0) return result;
-    // Each half's first and last node cut, from the run's.
-    if (from < nLeft) {
-        result.leftFrom = from;
-        int k = std::min(to, nLeft - 1);
-        while (codes[k] == CUT_DIR_NOT_CUT) --k;
-        result.leftTo = k;
-    }
-    if (to >= nLeft) {
-        int k = std::max(from, nLeft);
-        while (codes[k] == CUT_DIR_NOT_CUT) ++k;
-        result.rightFrom = k - nLeft;
-        result.rightTo = to - nLeft;
-    }
+    if (result.seen != 0) SplitCutsByHalf(codes, nLeft, from, to, result);
     return result;
 }
 
@@ -663,10 +1095,8 @@ template <int Bytes>
     return reduce();
 }
 
-// The three bodies compiled for each instruction set, and the widest the
-// machine has chosen once, at the first call (a plain check of the processor,
-// which also holds where the loader's own choice of a version is not
-// available, as under the thread checker).
+// The bodies compiled for each instruction set; the one in use is chosen at
+// every call (kernel_variant.h).
 // LowerRowSpan compiled for an instruction set without masked byte stores.
 #define VESKAL_LOWER_SPAN(suffix, target)                                                                          \
     [[gnu::noinline]] target unsigned LowerSpan##suffix(const PlainCutPaint& q, const double* coords,               \
@@ -708,11 +1138,17 @@ VESKAL_LOWER_SPAN(Plain, )
     target double HighestInBox##suffix(const float* heights, long rowStride, int columns, int rows,               \
                                        double highest, double stopAt) {                                             \
         return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest, stopAt);                         \
+    }                                                                                                               \
+    target bool BallRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,          \
+                                float* heights, uint8_t* paint, int rangeLo, int centre, int rangeHi, double dy2,   \
+                                int distance, uint8_t* codes, PlainWholeRowCut& result) {                           \
+        return BallRowInOnePass(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, ball, \
+                                result);                                                                            \
     }
 
 VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, nullptr)
-VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, nullptr)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, LowerBallAvx2)
+VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, LowerBallPlain)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {
@@ -722,22 +1158,32 @@ struct WideVariant {
     decltype(&PlainCutPlain) plainCut;
     decltype(&HighestInBoxPlain) highestInBox;
     decltype(&PlainRowPlain) plainRow;
+    decltype(&BallRowPlain) ballRow;
 };
 
-WideVariant ChooseVariant() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
-        return {LowerRowAvx512, EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512, HighestInBoxAvx512, PlainRowAvx512};
-    if (__builtin_cpu_supports("avx2")) return {LowerRowAvx2, EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2, HighestInBoxAvx2, PlainRowAvx2};
-    return {LowerRowPlain, EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain, HighestInBoxPlain, PlainRowPlain};
-}
+constexpr WideVariant kAvx512 = {LowerRowAvx512,     EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512,
+                                 HighestInBoxAvx512, PlainRowAvx512,    BallRowAvx512};
+constexpr WideVariant kAvx2 = {LowerRowAvx2,     EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2,
+                               HighestInBoxAvx2, PlainRowAvx2,    BallRowAvx2};
+constexpr WideVariant kPlain = {LowerRowPlain,     EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain,
+                                HighestInBoxPlain, PlainRowPlain,    BallRowPlain};
 
+// The variant in use (see kernel_variant.h), looked up at every call: a
+// test or benchmark may force another between cuts.
 const WideVariant& Variant() {
-    static const WideVariant chosen = ChooseVariant();
-    return chosen;
+    const int v = KernelVariantInUse();
+    return v == KERNEL_VARIANT_AVX512 ? kAvx512 : v == KERNEL_VARIANT_AVX2 ? kAvx2 : kPlain;
 }
 
 }  // namespace
+
+bool BallCornerRisesFromTip(const EnvelopeRowShape& s) {
+    // EnvelopeAt's ball where the corner starts, in its operations: each of
+    // them keeps the order, so no corner node further out is lower.
+    const double root = std::sqrt(s.cornerRadiusSq - s.bottomLimitSq);
+    const double corner = s.bottomLimitSq >= s.cornerRadiusSq ? s.cornerCentreZ : s.cornerCentreZ - root;
+    return IsBall(s) && static_cast<float>(corner) >= static_cast<float>(s.tip);
+}
 
 unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
                             uint8_t* paint, int first, int count, uint8_t* codes) {
@@ -767,6 +1213,16 @@ double HighestInBox(const float* heights, long rowStride, int columns, int rows,
 PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
                              uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
                              double dy2, int distance, float* zf, uint8_t* codes) {
-    return Variant().plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2,
-                              distance, zf, codes);
+    const WideVariant& v = Variant();
+    // A ball's row in one pass over the nodes within its flute limit, found
+    // from the grid's order, where its envelope rises outward.
+    // One object returned on every path, written where the caller reads it
+    // (a copy of the record the row call wrote field by field stalled the
+    // load of it).
+    PlainWholeRowCut result;
+    if (!(IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+          v.ballRow(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, result)))
+        result = v.plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2, distance,
+                            zf, codes);
+    return result;
 }

@@ -15,7 +15,24 @@ struct EnvelopeRowShape {
     double bottomLimitSq = 0, cornerLimitSq = 0, fluteLimitSq = 0;
     double cornerRadius = 0, cornerRadiusSq = 0, cornerCentreOffset = 0;
     double sideSlope = 0, sideOffset = 0;
+    // Where the caller has them: (toolX - coords[i])^2 for the columns i of
+    // the position's footprint, taken once for all its rows (null: from the
+    // coordinates).
+    const double* dx2 = nullptr;
+    const float* dx2f = nullptr;  // the same rounded to float, for a first test in float
+    // Set by the caller once a position: 1 / the grid's pitch (0: from the
+    // coordinates), and BallCornerRisesFromTip.
+    double invPitch = 0;
+    bool cornerRisesFromTip = false;
+    // The first and last node within the flute limit of the row cut before
+    // (a start for this row's search; -1: none).
+    int fluteHintLo = -1, fluteHintHi = -1;
 };
+
+// Whether a ball's envelope is nowhere below the tip in its corner: where the
+// corner starts, its lowest point, it is not (the ball's rows then need not
+// tell it node by node).
+bool BallCornerRisesFromTip(const EnvelopeRowShape& s);
 
 // Which distance a node of the row is measured by: the full one, only the
 // one along the row (across a Y sweep) or only the row's (across an X sweep).

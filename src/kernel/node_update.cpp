@@ -504,6 +504,25 @@ struct BandCut {
             plainPaint.cutLineValue = R.cutLineValue;
         }
         wholeRows = plain && !R.shankRequirement && R.arborLevel == ARBOR_CHECK_NO && R.leftHalf && R.rightHalf;
+        if (wholeRows) {
+            // The columns' squared distances, the same in every row: taken
+            // once for the position (with the rule's own operations).
+            std::vector<double>& dx2 = results.distanceScratch;
+            std::vector<float>& dx2f = results.distanceScratchF;
+            if (static_cast<int>(dx2.size()) < R.maxI + 1) {
+                dx2.resize(R.maxI + 1);
+                dx2f.resize(R.maxI + 1);
+            }
+            for (int i = R.firstColumn; i <= R.lastColumn; ++i) {
+                const double dx = R.toolX - R.coords[i];
+                dx2[i] = dx * dx;
+                dx2f[i] = static_cast<float>(dx2[i]);
+            }
+            shape.dx2 = dx2.data();
+            shape.dx2f = dx2f.data();
+            shape.invPitch = 1 / (R.coords[1] - R.coords[0]);
+            shape.cornerRisesFromTip = BallCornerRisesFromTip(shape);
+        }
         if (gReachProofs && !wholeRows) zonesFloorZ = R.tip + R.zonesFloorAboveTip;
     }
 
@@ -778,6 +797,9 @@ struct BandCut {
             CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
                         R.firstColumn, R.centreColumn, R.lastColumn, wideMinNodes, dy2, distance, zfRow.data(),
                         codeRow.data());
+        // The next row's search for its flute nodes starts from this row's.
+        shape.fluteHintLo = cut.outcome == PLAIN_ROW_CUT ? cut.lo : -1;
+        shape.fluteHintHi = cut.hi;
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
             // The node rule from the nodes above the tip nearest the centre.

@@ -68,6 +68,8 @@ struct CutBandResults {
     std::vector<int> firstRowCuts;   // nodes of the band's first row that were cut
     std::vector<float> envelopeScratch;  // the band's envelope heights of one half-row
     std::vector<uint8_t> codeScratch;    // and the cut directions of its nodes
+    std::vector<double> distanceScratch;  // the squared column distances of a position's footprint
+    std::vector<float> distanceScratchF;  // and the same rounded to float
 };
 
 // Everything the node updates of one position read, taken from the parameter

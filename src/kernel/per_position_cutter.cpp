@@ -11,6 +11,7 @@
 #include "kernel/cut_results.h"
 #include "kernel/cutting_profile.h"
 #include "kernel/height_queries.h"
+#include "kernel/kernel_variant.h"
 #include "kernel/node_update.h"
 #include "kernel/radius_mill_cutter.h"
 #include "kernel/run_mode.h"
@@ -303,6 +304,7 @@ void ResetPerPositionCutterGlobals() {
     gCutStepParams = CutStepParams{};
     SetMoveReachTop(std::numeric_limits<double>::infinity());
     gReachProofs = 1;
+    ResetKernelVariant();
 }
 
 double ComputeCutFootprintRadius(double tip, int clearanceTest) {

@@ -17,11 +17,13 @@
 // how an operation rounds.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
 #include "kernel/cut_results.h"
+#include "kernel/kernel_variant.h"
 #include "kernel/sweep_cutter.h"
 
 bool gSweepWideLines = true;
@@ -74,7 +76,7 @@ struct Line {
 #endif
 #define VESKAL_WALK_STR(text) #text
 
-VESKAL_WALK_TARGET_BEGIN("avx512f")
+VESKAL_WALK_TARGET_BEGIN("avx512f,avx512bw,avx512vl")
 namespace avx512 {
 constexpr int kBytes = 64;
 #include "kernel/sweep_ball_line_walk.inc"
@@ -93,25 +95,15 @@ constexpr int kBytes = 16;
 #include "kernel/sweep_ball_line_walk.inc"
 }  // namespace sse2
 
-// What the processor has, found once by a plain check (which also holds where
-// the loader's own choice of a version is not available, as under the thread
-// checker).
-struct Widths {
-    bool avx512 = false, avx2 = false;
-};
-Widths MachineWidths() {
-    __builtin_cpu_init();
-    return {__builtin_cpu_supports("avx512f") != 0, __builtin_cpu_supports("avx2") != 0};
-}
-
 }  // namespace
 
 void SweepSlopedBallInAxisPlane(SweepMove& m, bool alongX) {
-    static const Widths machine = MachineWidths();
-    const int widest = gSweepWideLineBytes;
-    if (widest >= 64 && machine.avx512)
+    // The kernel's variant (the widest the machine has, or the one forced),
+    // no wider than the tests' limit.
+    const int widest = std::min(gSweepWideLineBytes, KernelVariantInUse());
+    if (widest >= KERNEL_VARIANT_AVX512)
         avx512::Sweep(m, alongX);
-    else if (widest >= 32 && machine.avx2)
+    else if (widest >= KERNEL_VARIANT_AVX2)
         avx2::Sweep(m, alongX);
     else
         sse2::Sweep(m, alongX);

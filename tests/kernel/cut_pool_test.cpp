@@ -280,6 +280,8 @@ TEST_F(CutPoolTest, ThreadsThatCannotBeCreatedLeaveTheirBandsToTheCaller) {
     gDefineSettings.threadncBands = 4;
     AllocWorkerArrays();
     StartCutThreads();
+    EXPECT_EQ(gCutPool.threadCount, 3);  // to be created with the first work handed out
+    EnsureCutThreads();
     EXPECT_EQ(gCutPool.threadCount, 1);
     StopCutThreads();
     FreeWorkerArrays();
@@ -328,6 +330,9 @@ TEST_F(CutPoolTest, StartsAndStopsAThousandTimes) {
         StartCutThreads();
         ASSERT_EQ(gCutPool.threadCount, 3);
         CutAt(5, 5, 10 - 0.001 * k, 0, 0, -0.001);
+        // A footprint this small stays on the caller: no thread was started.
+        ASSERT_EQ(gCutPool.threadsStarted, 0);
+        if (k % 2 == 1) EnsureCutThreads();  // and a pool whose threads run stops as well
         StopCutThreads();
         ASSERT_EQ(gCutPool.threadCount, 0);
     }

@@ -7,6 +7,7 @@
 
 #include "kernel/cut_results.h"
 #include "kernel/envelope_row.h"
+#include "kernel/kernel_variant.h"
 #include "kernel/stock_grid.h"
 
 namespace {
@@ -25,6 +26,14 @@ float Around(float z, int kind) {
         default: return z + 1.0f;
     }
 }
+
+// Each case on every instruction set the machine has: each gives the same
+// bytes as the rule.
+class EnvelopeRow : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetKernelVariant(GetParam())); }
+    void TearDown() override { ResetKernelVariant(); }
+};
 
 struct Row {
     std::vector<double> coords;
@@ -45,7 +54,7 @@ Row MakeRow(int nodes, int seed) {
     return r;
 }
 
-TEST(EnvelopeRow, LowersExactlyTheNodesAboveTheirEnvelope) {
+TEST_P(EnvelopeRow, LowersExactlyTheNodesAboveTheirEnvelope) {
     constexpr int kNodes = 100;
     struct Mode {
         bool vertical, penOnly, lines;
@@ -118,7 +127,7 @@ TEST(EnvelopeRow, LowersExactlyTheNodesAboveTheirEnvelope) {
     }
 }
 
-TEST(EnvelopeRow, FindsTheFirstAndLastNodeAboveFromEitherEnd) {
+TEST_P(EnvelopeRow, FindsTheFirstAndLastNodeAboveFromEitherEnd) {
     constexpr int kNodes = 120;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int count = 1; count <= 80; ++count) {
@@ -150,11 +159,11 @@ TEST(EnvelopeRow, FindsTheFirstAndLastNodeAboveFromEitherEnd) {
 // within the flute limit that stand above it are lowered to it, those on it
 // or a step of rounding below it are not, however the rows and the tool
 // point fall on the grid.
-TEST(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
+TEST_P(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
     constexpr int kNodes = 100;
     std::vector<double> coords(kNodes);
     for (int i = 0; i < kNodes; ++i) coords[i] = i * 0.1;
-    for (double toolX : {3.05, 3.0, 2.987654321}) {
+    for (double toolX : {3.05, 3.0, 2.987654321, 0.4, 9.7}) {
         for (double dy : {0.0, 0.1, 1.3, 2.95, 2.9999}) {
             for (int distance : {ENVELOPE_FULL, ENVELOPE_COLUMN_ONLY}) {
                 // Seeds 0-4 mix the kinds of height in every block; 5-7 give
@@ -194,16 +203,36 @@ TEST(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
                     const PlainWholeRowCut cut = CutPlainRow(s, q, coords.data(), heights.data(), paint.data(), kNodes,
                                                              0, centre, kNodes - 1, 1, dy2, distance, work.data(),
                                                              codes.data());
-                    ASSERT_EQ(cut.outcome, PLAIN_ROW_CUT);
+                    // Nothing to do is told as such where no node lies within the flute limit.
+                    ASSERT_TRUE(cut.outcome == PLAIN_ROW_CUT || cut.outcome == PLAIN_ROW_NONE_ABOVE) << cut.outcome;
                     for (int i = 0; i < kNodes; ++i) {
                         EXPECT_EQ(std::memcmp(&heights[i], &want[i], sizeof(float)), 0)
                             << i << " " << heights[i] << " " << want[i];
                         EXPECT_EQ(paint[i] != 0, std::memcmp(&want[i], &before[i], sizeof(float)) != 0) << i;
                     }
+                    // The same with the columns' squared distances taken once
+                    // for the position, as the band cutter hands them in.
+                    std::vector<double> dx2(kNodes);
+                    std::vector<float> dx2f(kNodes);
+                    for (int i = 0; i < kNodes; ++i) {
+                        dx2[i] = (toolX - coords[i]) * (toolX - coords[i]);
+                        dx2f[i] = static_cast<float>(dx2[i]);
+                    }
+                    s.dx2 = dx2.data();
+                    s.dx2f = dx2f.data();
+                    std::vector<float> again = before;
+                    std::vector<uint8_t> paintAgain(kNodes + 16, 0);
+                    CutPlainRow(s, q, coords.data(), again.data(), paintAgain.data(), kNodes, 0, centre, kNodes - 1, 1,
+                                dy2, distance, work.data(), codes.data());
+                    EXPECT_EQ(std::memcmp(again.data(), heights.data(), kNodes * sizeof(float)), 0);
+                    EXPECT_EQ(paintAgain, paint);
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, EnvelopeRow, ::testing::ValuesIn(MachineKernelVariants()),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(KernelVariantName(info.param)); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,6 +69,43 @@ TEST(WorkerThread, RefusedCreationLeavesNothingToJoin) {
     EXPECT_EQ(job.counter, 0);
     // A 4096-byte request still gets a usable stack.
     EXPECT_GE(job.stackSeen, 16384u);
+}
+
+// A waiter whose waker changed its state but neither the word nor woke it
+// (a lost wake) still comes back: each sleep is bounded; one that is woken
+// comes back at once, and work() restarts the spin.
+TEST(WorkerThread, AWaiterWhoseWakeIsLostStillReturns) {
+    std::atomic<int> word{0};
+    std::atomic<bool> ready{false};
+    int announced = 0, retired = 0, woken = 0;
+    std::thread quiet([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ready.store(true, std::memory_order_seq_cst);  // no change of the word, no wake
+    });
+    SpinThenWait(
+        word, std::chrono::microseconds(10), [&] { return ready.load(std::memory_order_seq_cst); },
+        [] { return false; }, [&] { ++announced; }, [&] { ++woken; }, [&] { ++retired; });
+    quiet.join();
+    EXPECT_TRUE(ready.load());
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(retired, 1);
+    EXPECT_GE(woken, 1);  // by the clock alone
+
+    // The same with a proper wake: the word changed, then its waiters woken.
+    ready.store(false);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ready.store(true, std::memory_order_seq_cst);
+        word.fetch_add(1, std::memory_order_seq_cst);
+        WakeWorkerWaiters(word, 1);
+    });
+    int works = 0;
+    SpinThenWait(
+        word, std::chrono::microseconds(10), [&] { return ready.load(std::memory_order_seq_cst); },
+        [&] { return ++works < 100; }, [] {}, [] {}, [] {});
+    waker.join();
+    EXPECT_TRUE(ready.load());
+    EXPECT_GE(works, 100);  // the spin went on while there was work
 }
 
 }  // namespace

@@ -8,23 +8,20 @@
 #include <cerrno>
 #include <climits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define WORKER_CPU_RELAX() _mm_pause()
-#elif defined(__aarch64__)
-#define WORKER_CPU_RELAX() __asm__ __volatile__("yield")
-#else
-#define WORKER_CPU_RELAX() ((void)0)
-#endif
+#include <linux/futex.h>
+#include <sys/syscall.h>
 
 namespace {
 
 // How long a waiter spins before it sleeps: long enough to catch the next
-// position's hand-over without a sleep and a wake-up on either side, short
-// enough that an idle pool soon costs nothing. Measured by the clock, since
-// a pause instruction lasts from a few to over a hundred cycles.
+// hand-over without a sleep and a wake-up on either side, short enough that
+// an idle pool soon costs nothing. Measured by the clock, since a pause
+// instruction lasts from a few to over a hundred cycles.
 constexpr auto kSpinTime = std::chrono::microseconds(100);
-constexpr int kPausesPerClockRead = 32;
+
+// The word as the system's futex sees it: the atomic int is the int itself.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+int* FutexWord(std::atomic<int>& word) { return reinterpret_cast<int*>(&word); }
 
 std::atomic<int> gCreationLimit{-1};
 
@@ -89,25 +86,27 @@ void JoinWorkerThread(WorkerThread& thread) {
 }
 
 void PublishWorkerState(std::atomic<int>& word, int value) {
-    word.store(value, std::memory_order_release);
-    word.notify_all();
+    word.store(value, std::memory_order_seq_cst);
+    WakeWorkerWaiters(word, INT_MAX);
+}
+
+void SleepOnWorkerWord(std::atomic<int>& word, int seen, std::chrono::microseconds timeout) {
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    // Returns at once when the word no longer holds seen; a signal, the
+    // timeout or a wake all end it alike.
+    syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_PRIVATE, seen, &t, nullptr, 0);
+}
+
+void WakeWorkerWaiters(std::atomic<int>& word, int count) {
+    syscall(SYS_futex, FutexWord(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
 }
 
 int WaitWhileWorkerState(std::atomic<int>& word, int value) {
-    int now = word.load(std::memory_order_acquire);
-    if (now != value) return now;
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    do {
-        for (int k = 0; k < kPausesPerClockRead && now == value; ++k) {
-            WORKER_CPU_RELAX();
-            now = word.load(std::memory_order_acquire);
-        }
-    } while (now == value && std::chrono::steady_clock::now() < until);
-    while (now == value) {
-        word.wait(value, std::memory_order_acquire);
-        now = word.load(std::memory_order_acquire);
-    }
-    return now;
+    SpinThenWait(
+        word, kSpinTime, [&] { return word.load(std::memory_order_acquire) != value; }, [] { return false; }, [] {},
+        [] {}, [] {});
+    return word.load(std::memory_order_acquire);
 }
 
 void NapWorkerThread(std::chrono::microseconds time) {
