@@ -2,6 +2,7 @@
 // driven by real Qt events through the script of desktop_script.h.
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -315,6 +316,48 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
+
+// The open dialog of a stock operation names the operation on its Open button,
+// from the first dialog of a session on: in Japanese Qt's own texts come in
+// with that first dialog and must not take the button back.
+class DesktopFileButtonTest : public DesktopTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopFileButtonTest, TheFirstFileDialogOfASessionShowsTheOperationsButtonText) {
+  const bool english = GetParam();
+  if (!english) std::filesystem::remove(dir_ + "/veskal.mes");
+  ThenWindowShownAndPainted();
+  struct Case {
+    UINT command;
+    const char* english;
+    const char* japanese;
+  };
+  for (const Case c : {Case{IDM_LOAD_STOCK_TILTED, "&GO", "これを振る"}, Case{IDM_MERGE_STOCK, "&Merge", "これをマージ"}}) {
+    auto shown = std::make_shared<QString>();
+    Then("open the operation's file dialog", [=, this] {
+      AnswerModal([=](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        if (!buttons || !dialog->isVisible()) return false;
+        for (QAbstractButton* b : buttons->buttons())
+          if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) *shown = b->text();
+        dialog->reject();
+        return true;
+      });
+      MenuAction(c.command)->trigger();
+      return true;
+    });
+    Then("its button", [=] {
+      if (QApplication::activeModalWidget()) return false;
+      EXPECT_EQ(shown->toStdString(), english ? c.english : c.japanese);
+      return true;
+    });
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DesktopFileButtonTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "English" : "Japanese"; });
 
 // A person saves the stock under a name typed without an extension: the file
 // gets the extension of the type chosen (DMF), and a grid file named without
