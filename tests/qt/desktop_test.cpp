@@ -275,20 +275,25 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   ThenWindowShownAndPainted();
   auto answer = std::make_shared<int>(0);
   auto shownText = std::make_shared<QString>();
+  auto titleUnder = std::make_shared<QString>();
   Then("ask", [=, this] {
     AnswerModal([=, this](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box) return false;
       *shownText = box->text();
+      *titleUnder = Top()->windowTitle();
       box->button(QMessageBox::Yes)->click();
       return true;
     });
+    // A command that changes the title and then asks: the title shows while the box waits.
+    SetWindowText(gMainWindow, "EXAMPLE VMC 3AX - pocket.nc(tools,iso,vmc)");
     *answer = MessageBox(gMainWindow, "切削を始めますか？ Start cutting?", "veskal", MB_YESNO | MB_ICONQUESTION);
     return true;
   });
   Then("the answer came back", [=, this] {
     EXPECT_EQ(*answer, IDYES);
     EXPECT_EQ(shownText->toStdString(), "切削を始めますか？ Start cutting?");
+    EXPECT_EQ(titleUnder->toStdString(), "EXAMPLE VMC 3AX - pocket.nc(tools,iso,vmc)");
     return true;
   });
   const std::string chosen = dir_ + "/pocket.nc";
