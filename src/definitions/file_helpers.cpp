@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
@@ -50,6 +52,27 @@ FileStream OpenFileStream(const std::string& path, const char* mode) {
     errno = EISDIR;
   }
   return file;
+}
+
+int OpenRegularFileStream(const std::string& path, FileStream& out) {
+  out.reset();
+  if (path.empty()) return 0;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return 0;
+  }
+  out.reset(file);
+  return 1;
 }
 
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,

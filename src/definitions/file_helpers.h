@@ -26,6 +26,13 @@ using FileStream = std::unique_ptr<std::FILE, FileStreamCloser>;
 // failure. The stream is closed on exec, so programs the system starts never inherit it.
 FileStream OpenFileStream(const std::string& path, const char* mode);
 
+// Opens a file for binary reading only when it is a regular file, without
+// waiting: a FIFO, a device or a folder is refused before anything is read
+// from it, and cannot be swapped in between the test and the open. 1 opened
+// (out holds the stream), 0 when it cannot be opened, -1 when it is no
+// regular file.
+int OpenRegularFileStream(const std::string& path, FileStream& out);
+
 // Opens for writing ("a" with append set, else "w"). When the folder of the file is
 // missing and folder is given, creates that one folder and tries once more. On
 // failure with report set, shows "Write protect" (english) or its Japanese text in a
@@ -63,6 +70,8 @@ int JoinPath(const std::string& folder, const std::string& name, std::string& ou
 // candidate longer than MAX_PATH_LENGTH counts as not found. Returns the step that
 // decided, or 0 with out empty when no candidate fits.
 int ResolveDefinitionPath(const std::string& folder, const std::string& name, std::string& out);
+constexpr int RESOLVED_AS_GIVEN = 1;           // step 1
+constexpr int RESOLVED_IN_PROGRAM_FOLDER = 4;  // step 4
 
 // The file name of a path without its folder; with withExtension 0 also without its
 // extension (from the last "." of the name, a leading dot excepted).

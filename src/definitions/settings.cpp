@@ -194,7 +194,13 @@ void ReadDmfData() {
   d.basicModel = basic;
   if (!basic.empty()) {
     d.basicModelGiven = 1;
-    ResolveDefinitionPath(d.dmfDir, basic, d.basicModelPath);
+    // The model the difference paint compares with. One that is neither in the
+    // DMF folder nor in the current one is looked for in the DMF folder, not
+    // taken from the program's folder where the user did not put it.
+    if (ResolveDefinitionPath(d.dmfDir, basic, d.basicModelPath) == RESOLVED_IN_PROGRAM_FOLDER &&
+        !JoinPath(d.dmfDir, basic, d.basicModelPath))
+      d.basicModelPath = basic;
+    gBasicModelPath = d.basicModelPath;
   }
   if (Word(IniText(S, "SHARE MODE", "NO"), "YES")) gGridLayerSwitches.shareMode = 1;
   gGridLayerSwitches.shareName = IniText(S, "SHARE NAME", SHARE_NAME_DEFAULT, SHARE_NAME_MAX + 1);

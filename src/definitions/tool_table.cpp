@@ -77,11 +77,13 @@ bool SizeToolArrays(int potCount) {
 int AllocToolArrays() {
   ToolTable& t = gToolTable;
   if (t.maxMagazine < 1) t.maxMagazine = kDefaultMaxMagazine;
+  t.magazineRefused = 0;
   if (t.maxMagazine <= LargestMagazine()) {
     const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
     if (SizeToolArrays(wanted)) return 1;
   }
   NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  t.magazineRefused = 1;
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
   if (SizeToolArrays(kMinToolPots + 1)) return 1;

@@ -42,6 +42,9 @@ struct ToolTable {
   std::vector<int> pens;
   ArborRecord defaultArbor;
   int highestPot = kMinToolPots;
+  // MAX MAGAZINE could not be had: the table holds the smallest magazine (or
+  // none), not the one the settings ask for.
+  int magazineRefused = 0;
 };
 
 extern ToolTable gToolTable;
@@ -51,8 +54,10 @@ extern int gNextToolNo;     // pot called by the last T word, waiting for the ch
 // Restores the start values (arrays freed, maxMagazine 200, tools 1).
 void ResetToolTableGlobals();
 
-// Sizes every per-pot array for max(maxMagazine, 11) + 1 pots. Returns 1, or 0
-// after "Memory over!" when even the smallest table cannot be had.
+// Sizes every per-pot array for max(maxMagazine, 11) + 1 pots. When that is
+// more than memory or the table's limit allows: "Memory over!", then the
+// smallest table, with magazineRefused set. Returns 1, or 0 when even the
+// smallest table cannot be had.
 int AllocToolArrays();
 void FreeToolArrays();
 // 1 when pot is a pot of the allocated table.

@@ -118,6 +118,10 @@ std::string FormatAlarmMessage(int code, int logForm) {
     case ALARM_SUBPROGRAM_NOT_FOUND:
       return english ? Printf("Sub Program(%s) is Not Found !", r.errorName)
                      : Printf("サブプログラム(%s)が見つかりません!", r.errorName);
+    case ALARM_SUBPROGRAM_REFUSED:
+      return english ? Printf("Sub Program(%s) is Refused - only a file in the NC program's folder is read !",
+                              r.errorName)
+                     : Printf("サブプログラム(%s)は読めません - NCプログラムのフォルダ内のファイルのみ読みます!", r.errorName);
     case ALARM_REVERSE_ARC:
       // The log line already starts with the line number.
       if (logForm) return english ? "Over Offset - Reverse Arc!" : "過剰オフセット - 円弧が反転!";

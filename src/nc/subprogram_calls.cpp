@@ -40,13 +40,37 @@ bool StartsWithNoCase(const char* text, const char* word) {
          std::strlen(text) >= std::strlen(word);
 }
 
-// The NC error of a call whose sub-program is neither in the program store
-// nor a file: it names the sub-program (the name last looked for).
-void ReportMissingSubprogram() {
+// The NC error of a call, naming the sub-program (the name last looked for);
+// the first error of the line stands.
+void ReportSubprogramError(int32_t code) {
   NcReaderState& r = gNcReader;
   if (r.errorCode != NC_ERROR_NONE || r.level < 0 || r.level >= NC_MAX_LEVEL) return;
-  r.errorCode = NC_ERROR_SUBPROGRAM_NOT_FOUND;
+  r.errorCode = code;
   std::snprintf(r.errorName, sizeof r.errorName, "%s", r.levelName[r.level]);
+}
+
+// A call whose sub-program is neither in the program store nor a file.
+void ReportMissingSubprogram() { ReportSubprogramError(NC_ERROR_SUBPROGRAM_NOT_FOUND); }
+
+// 1 when path lies below folder ("" the current one), each taken as given.
+bool LiesBelow(const std::string& path, std::string folder) {
+  if (path.empty() || folder.empty()) return false;
+  if (folder.back() != '/') folder += '/';
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+// A program may call the files of its own folder and of the folders below it,
+// never others: the text of a program from anywhere must not read the
+// machine's other files (<a/../../../etc/passwd>). The name as written must
+// stay in the folder, whether or not such a file exists, and so must the file
+// it finds once every link is followed.
+bool NameStaysInFolder(const std::string& folder, const std::string& path) {
+  const std::string base = folder.empty() ? "./" : folder;
+  return LiesBelow(GetFullPath(path), GetFullPath(base));
+}
+
+bool FileStaysInFolder(const std::string& folder, const std::string& found) {
+  return LiesBelow(GetRealPath(found), GetRealPath(folder.empty() ? "." : folder));
 }
 
 constexpr int32_t kMaxCallRepeats = 9999;
@@ -75,6 +99,7 @@ void SetCallRepeats(int32_t count) { gNcReader.levelRepeats[gNcReader.level] = c
 // The file O<o>, or O<oooo> for numbers below 1000, as the next file level.
 bool OpenNumberedFileLevel(int32_t o) {
   if (SetLevelNumberName("O%d", o) && OpenSubprogramFileLevel()) return true;
+  if (gNcReader.errorCode != NC_ERROR_NONE) return false;  // refused, not missing
   return o >= 0 && o < 1000 && SetLevelNumberName("O%04d", o) && OpenSubprogramFileLevel();
 }
 
@@ -105,10 +130,17 @@ int OpenSubprogramFileLevel() {
   const std::string path = std::string(r.ncFolder) + r.levelName[level];
   if (path.size() >= NC_SUBPROGRAM_PATH_CAPACITY) return 0;
   std::memcpy(r.subprogramPath, path.c_str(), path.size() + 1);
+  if (!NameStaysInFolder(r.ncFolder, path)) {
+    ReportSubprogramError(NC_ERROR_SUBPROGRAM_REFUSED);
+    return 0;
+  }
   std::string found;
   if (!FindFileCaseInsensitive(path, found)) return 0;
-  FileStream file = OpenFileStream(found, "rb");
-  if (!file) return 0;
+  // A FIFO or a device would hold the run for ever, or feed it what it will.
+  FileStream file;
+  const int opened = FileStaysInFolder(r.ncFolder, found) ? OpenRegularFileStream(found, file) : -1;
+  if (opened < 0) ReportSubprogramError(NC_ERROR_SUBPROGRAM_REFUSED);
+  if (opened <= 0) return 0;
   r.levelFile[level + 1].reset(file.release());
   r.levelInMemory[level + 1] = 0;
   r.levelRepeats[level + 1] = 0;

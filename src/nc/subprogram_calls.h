@@ -7,7 +7,10 @@
 // written, then by a name differing only in letter case. Names are at most
 // NC_SUBPROGRAM_NAME_CAPACITY - 1 characters; a longer name calls nothing. A
 // call whose sub-program is found neither in the program store nor as a file
-// is the NC error naming it. An L word on the call's line repeats it.
+// is the NC error naming it. So is a name that climbs above the NC folder
+// ("..", or a name from the root) and a file that is no regular file (a FIFO,
+// a device, a folder): a program reads only the files of its own folder and
+// the folders below it. An L word on the call's line repeats it.
 #pragma once
 #include <cstdint>
 

@@ -50,6 +50,10 @@ TEST_F(AlarmMessages, EveryCodeShowsItsTextInBoxAndLogForm) {
       {115, 0, 0, 0, 0, "G95 - 回転当たり送りには対応していません!", "G95 - 回転当たり送りには対応していません!"},
       {116, 1, 0, 0, 0, "7\",R\" - Corner rounding (,R) is not supported!",
        "7\",R\" - Corner rounding (,R) is not supported!"},
+      {117, 1, 0, 0, 0, "Sub Program(O1000) is Refused - only a file in the NC program's folder is read !",
+       "Sub Program(O1000) is Refused - only a file in the NC program's folder is read !"},
+      {117, 0, 0, 0, 0, "サブプログラム(O1000)は読めません - NCプログラムのフォルダ内のファイルのみ読みます!",
+       "サブプログラム(O1000)は読めません - NCプログラムのフォルダ内のファイルのみ読みます!"},
   };
   for (const AlarmCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " english " << c.english);

@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +238,67 @@ TEST_F(SubprogramCalls, ACallOfAMissingSubprogramIsAnNcErrorNamingIt) {
     EXPECT_STREQ(gNcReader.errorName, c.name) << c.line;
     EXPECT_EQ(gNcReader.level, 0) << c.line;
   }
+}
+
+// A program reads only the regular files of its own folder and the folders
+// below it: a name that climbs out (whether or not such a file exists), a link
+// that leads out, a FIFO, a device or a folder is the NC error that names the
+// call, never a wait or a read of the machine's other files.
+TEST_F(SubprogramCalls, OnlyRegularFilesOfTheProgramsFolderAreCalled) {
+  const std::string outside = Folder().substr(0, Folder().size() - 1) + "_outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((outside + "/deep").c_str(), 0700), 0);
+  std::ofstream(outside + "/deep/S3") << "X3\n";
+  std::ofstream(outside + "/S4") << "X4\n";
+  ASSERT_EQ(mkdir((Folder() + "in").c_str(), 0700), 0);
+  WriteFile("in/S2", "X2\n");
+  WriteFile("S1", "X1\n");
+  ASSERT_EQ(mkfifo((Folder() + "SUBF").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((Folder() + "DIR").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/null", (Folder() + "NULLDEV").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/deep").c_str(), (Folder() + "out").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/deep/S3").c_str(), (Folder() + "S3").c_str()), 0);
+  struct Case {
+    const char* line;
+    int32_t error;
+    int level;  // after the call
+  } cases[] = {
+      {"M98 <S1>", NC_ERROR_NONE, 1},
+      {"M98 <in/S2>", NC_ERROR_NONE, 1},
+      {"M98 <in/../S1>", NC_ERROR_NONE, 1},
+      {"M98 <SUBF>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <DIR>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <NULLDEV>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <a/../../../../../../etc/passwd>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <a/../../../../../../no/such>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <in/../../S1>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <out/S3>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <S3>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+      {"M98 <out/../S4>", NC_ERROR_SUBPROGRAM_REFUSED, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    OpenMain(WriteFile("main.nc", "M30\n"));
+    Interpret(c.line);
+    EXPECT_EQ(gNcReader.errorCode, c.error) << c.line;
+    EXPECT_EQ(gNcReader.level, c.level) << c.line;
+    if (c.error != NC_ERROR_NONE) {
+      const std::string line = c.line;
+      EXPECT_EQ(gNcReader.errorName, line.substr(5, line.size() - 6)) << c.line;
+    }
+  }
+  std::filesystem::remove_all(outside);
+}
+
+// M198 P of a FIFO stops at the refusal: the four-digit name is not tried.
+TEST_F(SubprogramCalls, ARefusedNumberedFileIsNotTriedAgain) {
+  ASSERT_EQ(mkfifo((Folder() + "O12").c_str(), 0600), 0);
+  WriteFile("O0012", "X12\n");
+  OpenMain(WriteFile("main.nc", "M30\n"));
+  Interpret("M198 P12");
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_SUBPROGRAM_REFUSED);
+  EXPECT_STREQ(gNcReader.errorName, "O12");
+  EXPECT_EQ(gNcReader.level, 0);
 }
 
 // A byte-order mark in front of the first line of the main program or of a

@@ -1,6 +1,7 @@
 // What a script that runs the program unattended sees: the exit code, the
 // line of veskal.log that says what happened, and the result file made or not.
 // Each case runs the built program in a fresh copy of the example job.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,8 +11,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run/program_modes.h"
+#include "shell/startup/command_line_requests.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -29,11 +32,15 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-// The program's exit code in folder, or 124 when it did not end in time; what
-// it says on standard error goes to said.txt there.
-int VeskalIn(const fs::path& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.string() + "' && timeout 120 " + std::string(VESKAL_BINARY_DIR) +
-                              "/veskal " + arguments + " >/dev/null 2>said.txt";
+const fs::path kVeskal = fs::path(VESKAL_BINARY_DIR) / "veskal";
+
+// The program's exit code in folder, or 124 when it did not end within
+// seconds (killed 5 s later if it will not go); what it says on standard
+// error goes to said.txt there. Standard input is empty.
+int VeskalIn(const fs::path& folder, const std::string& arguments, const fs::path& program = kVeskal,
+             int seconds = 120) {
+  const std::string command = "cd '" + folder.string() + "' && timeout -k 5 " + std::to_string(seconds) + " '" +
+                              program.string() + "' " + arguments + " </dev/null >/dev/null 2>said.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -58,6 +65,59 @@ void CopyFromCorpus(const fs::path& folder, const char* from, const char* as) {
   fs::copy_file(kCorpus / from, folder / as);
 }
 
+// A set-up that writes an NC program whose third line is lines, beside a
+// folder "a".
+std::function<void(const fs::path&)> WithProgram(const char* name, const std::string& lines) {
+  return [name, lines](const fs::path& f) {
+    std::ofstream(f / name) << "%\nG90 G00 X40. Y30. Z10.\n" << lines << "M30\n%\n";
+    fs::create_directory(f / "a");
+  };
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const fs::path&)> setUp;
+  std::string arguments;
+  int exitCode;
+  std::string logLine;  // a text the log holds; "{folder}" stands for the case's folder
+  const char* result;   // the file the command line asks for
+  bool made;            // and it is there as a file
+  std::string said = std::string();    // a text standard error holds
+  std::string absent = std::string();  // a text the log must not hold
+};
+
+std::string WithFolder(std::string text, const fs::path& folder) {
+  const std::string mark = "{folder}";
+  const std::size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), folder.string());
+  return text;
+}
+
+// Each case in a fresh copy of the example job, a folder of its own below the
+// test's. program runs in place of the built one (a copy in a folder of its
+// own), seconds bounds each run.
+void RunCases(const std::vector<Case>& cases, const fs::path& program = kVeskal, int seconds = 120) {
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = fs::current_path() / ("case" + std::to_string(n++));
+    fs::create_directory(folder);
+    for (const auto& entry : fs::directory_iterator(kExamples))
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+    c.setUp(folder);
+    EXPECT_EQ(VeskalIn(folder, c.arguments, program, seconds), c.exitCode) << c.arguments;
+    const std::string log = ReadText(folder / "veskal.log");
+    EXPECT_NE(log.find(WithFolder(c.logLine, folder)), std::string::npos) << log;
+    if (!c.absent.empty()) EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    EXPECT_TRUE(EveryRecordOnItsOwnLine(log)) << log;
+    if (*c.result) {
+      EXPECT_EQ(fs::is_regular_file(folder / c.result), c.made) << c.result;
+    }
+    const std::string said = ReadText(folder / "said.txt");
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 
 class BatchOutcomeTest : public ShellTest {};
@@ -65,17 +125,7 @@ class BatchOutcomeTest : public ShellTest {};
 TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
   constexpr int kFailed = EXIT_CODE_FAILED;
   const std::string box = "'-D(80,60,0,0,0,-20)'";
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> setUp;
-    std::string arguments;
-    int exitCode;
-    std::string logLine;  // a text the log holds
-    const char* result;   // the file the command line asks for
-    bool made;            // and it is there as a file
-    std::string said = std::string();  // a text standard error holds
-  };
-  const Case cases[] = {
+  RunCases({
       {"plain run", Nothing, "-X6 " + box + " pocket.nc -O cut.dmf", 0, "pocket.nc\n", "cut.dmf", true},
       {"fast engine", Nothing, "-X6f " + box + " pocket.nc -O cut.stl", 0, "pocket.nc\n", "cut.stl", true},
       {"an NC alarm is the verification's result",
@@ -135,23 +185,100 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
        },
        "-X6 " + box + " pocket.nc -O cut.dmf", kFailed, "", "cut.dmf", true,
        "veskal: veskal.log cannot be opened in the folder \"no/such\".\n"},
+  });
+}
+
+// A failure of unattended work that the command line, the settings or the NC
+// program bring about ends with its code and its line, and a save that is
+// refused saves nothing; the files a job names from inside are refused
+// unless they are regular files of its folder. The program runs from a folder
+// of its own, so that a file can lie beside it.
+TEST_F(BatchOutcomeTest, RefusedNamesFilesAndSubprogramsEndWithTheirCode) {
+  constexpr int kFailed = EXIT_CODE_FAILED;
+  const std::string box = "'-D(80,60,0,0,0,-20)'";
+  const std::string run = "-X6 " + box + " pocket.nc -O cut.dmf ";
+  const fs::path program = fs::current_path() / "program" / "veskal";
+  fs::create_directory(program.parent_path());
+  std::error_code linked;
+  fs::create_hard_link(kVeskal, program, linked);
+  if (linked) fs::copy_file(kVeskal, program);
+  const std::string longName(COMMAND_LINE_PATH_MAX + 1, 'n');
+  const std::string refusedName = "[VESKAL2000] A file name the command line gives cannot be used: nothing is run";
+  auto copyWork = [](const char* as) {
+    return [as](const fs::path& f) { CopyFromCorpus(f, "dmf/cut1.dmf", as); };
   };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path folder = fs::current_path() / ("case" + std::to_string(n++));
-    fs::create_directory(folder);
-    for (const auto& entry : fs::directory_iterator(kExamples))
-      fs::copy_file(entry.path(), folder / entry.path().filename());
-    c.setUp(folder);
-    EXPECT_EQ(VeskalIn(folder, c.arguments), c.exitCode) << c.arguments;
-    const std::string log = ReadText(folder / "veskal.log");
-    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
-    EXPECT_TRUE(EveryRecordOnItsOwnLine(log)) << log;
-    if (*c.result) {
-      EXPECT_EQ(fs::is_regular_file(folder / c.result), c.made) << c.result;
-    }
-    const std::string said = ReadText(folder / "said.txt");
-    EXPECT_NE(said.find(c.said), std::string::npos) << said;
-  }
+  // An NC error gives the code any NC error gives; the missing sub-program
+  // is the one that is known.
+  const fs::path measured = fs::current_path() / "measured";
+  fs::create_directory(measured);
+  for (const auto& entry : fs::directory_iterator(kExamples))
+    fs::copy_file(entry.path(), measured / entry.path().filename());
+  WithProgram("missing.nc", "M98 <NOSUCH>\n")(measured);
+  const int kNcError = VeskalIn(measured, "-X6 " + box + " missing.nc", program, 30);
+  ASSERT_NE(ReadText(measured / "veskal.log").find("Sub Program(NOSUCH) is Not Found"), std::string::npos);
+  ASSERT_NE(kNcError, kFailed);
+  ASSERT_NE(kNcError, 124);
+  RunCases(
+      {
+          {"-T over the name limit", Nothing, run + "-T" + longName, kFailed, refusedName, "cut.dmf", false},
+          {"-C over the name limit", Nothing, run + "-C " + longName, kFailed, refusedName, "cut.dmf", false},
+          {"-M over the name limit", Nothing, run + "-M" + longName, kFailed, refusedName, "cut.dmf", false},
+          {"-I over the name limit", Nothing, run + "-I" + longName, kFailed, refusedName, "cut.dmf", false},
+          {"-D over the name limit", Nothing, run + "-D " + longName, kFailed, refusedName, "cut.dmf", false},
+          {"-O over the name limit", Nothing, "-X6 " + box + " pocket.nc -O " + longName, kFailed,
+           refusedName, "", false, "", "pocket.nc\n"},
+          {"a bare name over the name limit", Nothing, run + longName + ".dmf", kFailed, refusedName, "cut.dmf",
+           false},
+          {"a stock only in the program's folder",
+           [&program](const fs::path&) { CopyFromCorpus(program.parent_path(), "dmf/cut1.dmf", "stock7.dmf"); },
+           "-X6 pocket.nc -D stock7.dmf -O cut.dmf", kFailed,
+           "{folder}/stock7.dmf - The Work data does not exist.\n", "../program/cut.dmf", false},
+          {"a missing stock is looked for in the job's folder", Nothing, "-X6 pocket.nc -D gone.dmf -O cut.dmf",
+           kFailed, "{folder}/gone.dmf - The Work data does not exist.\n", "cut.dmf", false},
+          {"-O and its name in one word", Nothing, "-X6 " + box + " pocket.nc '-Ocut 1.dmf'", 0, "pocket.nc\n",
+           "cut 1.dmf", true},
+          {"-T and its name in one word",
+           [](const fs::path& f) { fs::copy_file(f / "tools.ttl", f / "my tools.ttl"); },
+           run + "'-Tmy tools.ttl'", 0, "pocket.nc\n", "cut.dmf", true},
+          {"-D and its name in one word", copyWork("st 1.dmf"), "-X6 pocket.nc '-Dst 1.dmf' -O cut.dmf", 0,
+           "pocket.nc\n", "cut.dmf", true},
+          {"-XD without a basic model", copyWork("work.dmf"), "-XD+0.05H -D work.dmf -O painted.dmf", kFailed,
+           "[Basic Model] There is no basic model (-K): the difference is not painted.\n", "painted.dmf", false},
+          {"-XD with a missing basic model", copyWork("work.dmf"),
+           "-XD+0.05H -K nosuch.stl -D work.dmf -O painted.dmf", kFailed,
+           "{folder}/nosuch.stl - The Work data does not exist.\n", "painted.dmf", false},
+          {"-XD with the settings' basic model",
+           [](const fs::path& f) {
+             CopyFromCorpus(f, "dmf/cut1.dmf", "work.dmf");
+             CopyFromCorpus(f, "dmf/cut1.dmf", "model.dmf");
+             const std::string settings = ReadText(f / "veskal.ini");
+             std::ofstream(f / "veskal.ini")
+                 << std::regex_replace(settings, std::regex("\\[DMFdata\\]"), "[DMFdata]\nBASIC MODEL=model.dmf");
+           },
+           "-XD+0.05H -D work.dmf -O painted.dmf", 0, "", "painted.dmf", true},
+          {"a MAX MAGAZINE beyond memory",
+           [](const fs::path& f) {
+             const std::string settings = ReadText(f / "veskal.ini");
+             std::ofstream(f / "veskal.ini")
+                 << std::regex_replace(settings, std::regex("MAX MAGAZINE=20"), "MAX MAGAZINE=2000000000");
+           },
+           run, kFailed, "[MAX MAGAZINE] Memory over!\n", "cut.dmf", false, "", "pocket.nc\n"},
+          {"a FIFO sub-program", [](const fs::path& f) {
+             WithProgram("fifo.nc", "M98 <SUBF>\n")(f);
+             ASSERT_EQ(mkfifo((f / "SUBF").c_str(), 0600), 0);
+           },
+           "-X6 " + box + " fifo.nc", kNcError, "fifo.nc(3) - Sub Program(SUBF) is Refused", "", false},
+          {"a sub-program above the job's folder", WithProgram("above.nc", "M98 <a/../../../../../../etc/passwd>\n"),
+           "-X6 " + box + " above.nc", kNcError, "(3) - Sub Program(a/../../../../../../etc/passwd) is Refused", "", false,
+           "", "passwd:"},
+          {"standard input as a sub-program", WithProgram("stdin.nc", "M98 <a/../../../../../../dev/stdin>\n"),
+           "-X6 " + box + " stdin.nc", kNcError, "(3) - Sub Program(a/../../../../../../dev/stdin) is Refused", "", false},
+          {"a sub-program in a folder of the job's", [](const fs::path& f) {
+             WithProgram("below.nc", "M98 <a/../a/S1>\n")(f);
+             std::ofstream(f / "a" / "S1") << "G00 X20.\n";
+           },
+           "-X6 " + box + " below.nc -O cut.dmf", 0, "below.nc\n", "cut.dmf", true},
+      },
+      program, 30);
+  fs::remove(program.parent_path() / "stock7.dmf");
 }

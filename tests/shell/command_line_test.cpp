@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "definitions/definition_files.h"
 #include "definitions/settings.h"
@@ -253,4 +254,36 @@ TEST_F(CommandLineTest, ArgumentsJoinIntoOneTextWithBlankNamesQuoted) {
   EXPECT_EQ(text, "-X2 \"Cut Data/part.nc\" -O \"my result.stl\"");
   EXPECT_EQ(Parse(text), "save=my result.stl:2 nc=Cut Data/part.nc run=2 pending");
   EXPECT_EQ(JoinCommandLine({}), "");
+}
+
+// A script passes an option and its name as one word ("-Ocut 1.dmf",
+// -O"$OUT"): it reads as the option and the name as two words do, and a
+// value list with blanks in one word stays a value list.
+TEST_F(CommandLineTest, AnOptionWithItsNameInOneWordReadsAsTwoWords) {
+  struct Case {
+    std::vector<std::string> oneWord;
+    std::vector<std::string> twoWords;
+    const char* read;
+  } cases[] = {
+      {{"-X2", "job.nc", "-Ocut 1.dmf"}, {"-X2", "job.nc", "-O", "cut 1.dmf"}, "save=cut 1.dmf:1"},
+      {{"-X2", "job.nc", "-O my cut.stl,b"}, {"-X2", "job.nc", "-O", "my cut.stl,b"}, "save=my cut.stl:3"},
+      {{"-Tmy tools.ttl"}, {"-T", "my tools.ttl"}, "ttl=my tools.ttl"},
+      {{"-Cmy iso"}, {"-C", "my iso"}, "ctl=my iso.CTL"},
+      {{"-Mmy vmc"}, {"-M", "my vmc"}, "mtl=my vmc.MTL"},
+      {{"-Imy job"}, {"-I", "my job"}, "ini=my job.INI"},
+      {{"-IC my colours"}, {"-IC", "my colours"}, "pal=my colours.PAL"},
+      {{"-Dst 1.dmf"}, {"-D", "st 1.dmf"}, "stock=st 1.dmf"},
+      {{"-DZ(1, 2, 90) st 1"}, {"-DZ(1,", "2,", "90)", "st 1"}, "stock=st 1.DMF rotary=2:1,2,0@90"},
+      {{"-DPY 011 st 1.stl"}, {"-DPY", "011", "st 1.stl"}, "stock=st 1.stl reverse=2:011"},
+      {{"-Kbasic 1.stl"}, {"-K", "basic 1.stl"}, "basic=basic 1.stl"},
+      {{"-XAL model 1.stl"}, {"-XAL", "model 1.stl"}, "merge=model 1.stl batch"},
+      {{"-D(80, 60, 0, 0, 0, -20)"}, {"-D(80,", "60,", "0,", "0,", "0,", "-20)"}, "stock= box=0,0,-20,80,60,0"},
+      {{"-S(1, 2, 3)"}, {"-S(1,", "2,", "3)"}, "cp=1,2,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oneWord.back());
+    const std::string oneWord = Parse(JoinCommandLine(c.oneWord));
+    EXPECT_EQ(oneWord, Parse(JoinCommandLine(c.twoWords)));
+    EXPECT_NE(oneWord.find(c.read), std::string::npos) << oneWord;
+  }
 }

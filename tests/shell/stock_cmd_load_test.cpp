@@ -128,7 +128,9 @@ TEST_F(StockLoadTest, AMissingFileIsShownOrLogged) {
   EXPECT_NE(log.find(path + " - The Work data does not exist.\n"), std::string::npos) << log;
 }
 
-TEST_F(StockLoadTest, TheProgramFolderQuestionIsAnsweredNoInBatchMode) {
+// Unattended work has nobody to ask: a stock only in the program's folder is
+// not where the user looked, and is said to be missing there.
+TEST_F(StockLoadTest, TheProgramFolderStockIsAskedForOnTheDesktopAndNotTakenUnattended) {
   std::filesystem::create_directory(dir_ + "/prog");
   std::filesystem::create_directory(dir_ + "/data");
   WriteStockFile("prog/w.dmf");
@@ -137,8 +139,11 @@ TEST_F(StockLoadTest, TheProgramFolderQuestionIsAnsweredNoInBatchMode) {
   gBatchMode = 1;
   EXPECT_EQ(LoadStockFile("w.dmf"), 0);
   EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_NE(ReadLog().find("プログラム側ディレクトリのものでもよいですか？"), std::string::npos);
+  const std::string log = ReadLog();
+  EXPECT_EQ(log.find("プログラム側ディレクトリのものでもよいですか？"), std::string::npos) << log;
+  EXPECT_NE(log.find(dir_ + "/data/w.dmf - 被切削材データが存在しません\n"), std::string::npos) << log;
   EXPECT_EQ(gStockGrid.state, STOCK_STATE_NONE);
+  EXPECT_EQ(UnattendedWorkFailed(), 1);
 
   gBatchMode = 0;
   ScriptMessageBoxAnswers({IDYES});

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 int GetFileInfo(const std::string& path, FileInfo& info) {
@@ -85,6 +86,15 @@ std::string GetFullPath(const std::string& path) {
   if (out.empty()) out = "/";
   // A trailing separator names a folder; keep it so callers can tell.
   if (whole.size() > 1 && whole.back() == '/' && out != "/") out += '/';
+  return out;
+}
+
+std::string GetRealPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string out(real);
+  std::free(real);
   return out;
 }
 

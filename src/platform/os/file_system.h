@@ -29,6 +29,9 @@ std::string GetCurrentFolder();
 // The absolute form of a path: relative paths are taken from the current folder,
 // "." and ".." and doubled separators are removed; symbolic links are left alone.
 std::string GetFullPath(const std::string& path);
+// The absolute path the system opens for path, every link followed; "" when
+// it does not exist.
+std::string GetRealPath(const std::string& path);
 
 // Names the system builds with capital suffixes (".TTL") may be stored in another
 // case on a Linux file system: the path as written first, then a name in the same

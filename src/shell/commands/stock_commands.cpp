@@ -152,6 +152,14 @@ int DispatchStockCommand(HWND hwnd, UINT id, int value) {
   return 1;
 }
 
+// A model the command line's edit needs did not load: the edit is not made.
+// One that is not there is said as a missing stock is (a refused one its
+// reader has named).
+void ReportModelNotLoaded(HWND hwnd, const std::string& path) {
+  NoteUnattendedFailure();
+  if (!OpenFileStream(path, "rb")) ReportMissingStock(hwnd, path);
+}
+
 // The basic model from its remembered path; 1 when one is held afterwards.
 int LoadRememberedBasicModel(HWND hwnd) {
   if (!gBasicModelPath.empty() && LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) {
@@ -185,10 +193,7 @@ void MergeStockCommand(HWND hwnd, int commandLineMode) {
       MergeModelIntoStock(commandLineMode);
       FreeMergeModel();
     } else {
-      // The batch merge was not made; a model that is not there is said as a
-      // missing stock is (a refused one its reader has named).
-      NoteUnattendedFailure();
-      if (!OpenFileStream(gMergeFilePath, "rb")) ReportMissingStock(hwnd, gMergeFilePath);
+      ReportModelNotLoaded(hwnd, gMergeFilePath);
     }
   } else if (!gBatchMode) {
     // The dialog hands the chosen file's folder back as the new DMF folder.
@@ -434,8 +439,20 @@ void DifferencePaintCommand(HWND hwnd) {
   // command with lParam 0, as the menu does, and leaves the request set.
   if (!gBatchEdit.difference && AskStockDialog(hwnd, IDD_DIFFERENCE_PAINT) != 1) return;
   if (!gBasicModel.heights) {
-    if (gBasicModelPath.empty()) return;
-    if (!LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) return;
+    if (gBasicModelPath.empty()) {
+      // The command line's paint has nothing to compare with: the stock it
+      // would save is the one it loaded.
+      if (gBatchEdit.difference) {
+        NoteUnattendedFailure();
+        StockBox(hwnd, "There is no basic model (-K): the difference is not painted.",
+                 "基本モデル(-K)がありません。差分は塗りません。", "Basic Model", MB_OK | MB_ICONEXCLAMATION);
+      }
+      return;
+    }
+    if (!LoadReferenceModel(hwnd, gBasicModelPath, gBasicModel.heights)) {
+      if (gBatchEdit.difference) ReportModelNotLoaded(hwnd, gBasicModelPath);
+      return;
+    }
   }
   ShowWaitCursor();
   SaveStockBackup();

@@ -56,19 +56,27 @@ void EndLoadCommand() {
 }
 
 // The command line's name resolved into gStockFilePath; 0 ends the command.
+// A file found only in the program's folder is not where the user looked:
+// the desktop asks before it takes it; unattended work has nobody to ask and
+// says that the stock does not exist where it was looked for, as it does for
+// one that is nowhere (a result saved beside it would go to the program's
+// folder too).
 int ResolveCommandLineStock(HWND hwnd) {
   const std::string name = gStockFilePath;
   std::string resolved;
-  ResolveDefinitionPath(gDmfDataSettings.dmfDir, name, resolved);
-  if (FileOpens(resolved)) {
+  const int step = ResolveDefinitionPath(gDmfDataSettings.dmfDir, name, resolved);
+  if (step != RESOLVED_IN_PROGRAM_FOLDER && FileOpens(resolved)) {
     gStockFilePath = resolved;
     gStockFileOpened = 1;
     return 1;
   }
+  // A name with a folder was looked for there, a bare one in the DMF folder.
+  std::string looked = resolved;
+  if (step != RESOLVED_AS_GIVEN && !JoinPath(gDmfDataSettings.dmfDir, name, looked)) looked = name;
   std::string base, beside;
   GetFileNamePart(name, 1, base);
   JoinPath(gProgramDirectory, base, beside);
-  if (FileOpens(beside)) {
+  if (!UnattendedWork() && FileOpens(beside)) {
     if (StockBox(hwnd, "Is the one of the program side folder acceptable?", "プログラム側ディレクトリのものでもよいですか？",
                  beside, MB_YESNO | MB_ICONQUESTION) == IDYES) {
       gStockFilePath = beside;
@@ -79,7 +87,7 @@ int ResolveCommandLineStock(HWND hwnd) {
     return 0;
   }
   gDroppedFilePending = 0;
-  ReportMissingStock(hwnd, resolved.empty() ? name : resolved);
+  ReportMissingStock(hwnd, looked);
   return 0;
 }
 

@@ -64,13 +64,14 @@ bool StartsWithNoCase(const std::string& text, std::size_t pos, const char* word
   return true;
 }
 
-void Refuse(const std::string& english, const std::string& japanese) {
-  gCommandLineRefusals.push_back({english, japanese});
+void Refuse(const std::string& english, const std::string& japanese, bool fails = false) {
+  gCommandLineRefusals.push_back({english, japanese, fails});
 }
 
 void RefuseLongName(const std::string& name) {
-  Refuse("The file name is longer than 255 characters and is not used: " + name.substr(0, 64) + "...",
-         "ファイル名が255文字を超えるため使用しません: " + name.substr(0, 64) + "...");
+  const std::string limit = std::to_string(COMMAND_LINE_PATH_MAX);
+  Refuse("The file name is longer than " + limit + " characters and is not used: " + name.substr(0, 64) + "...",
+         "ファイル名が" + limit + "文字を超えるため使用しません: " + name.substr(0, 64) + "...", true);
 }
 
 bool LoaderSuffix(const std::string& name) {
@@ -722,6 +723,51 @@ void FinalValidation() {
   if (gBatchMode) SetMessageBoxesNeverBlock(true);
 }
 
+// Where the file name begins in one word that holds an option and its name
+// together ("-Ocut 1.dmf", -O"$OUT" as a shell passes it), as the scan above
+// reads them; npos for an option that names no file (a value list may hold
+// blanks: -D(80, 60, 0, 0, 0, -20)).
+std::size_t OptionNameStart(const std::string& word) {
+  auto at = [&word](std::size_t p) { return p < word.size() ? Upper(word[p]) : '\0'; };
+  auto blanks = [&word](std::size_t p) {
+    while (p < word.size() && IsBlank(word[p])) ++p;
+    return p;
+  };
+  std::size_t p = 2;
+  switch (at(1)) {
+    case 'O': case 'K': case 'T': case 'C': case 'M': break;
+    case 'I':
+      if (at(2) == 'C' && IsBlank(at(3))) p = 3;
+      break;
+    case 'X':
+      p = blanks(2);
+      if (at(p) != 'A') return std::string::npos;
+      ++p;
+      if (at(p) == 'H' || at(p) == 'L') ++p;
+      break;
+    case 'D':
+      if (at(2) == 'X' || at(2) == 'Y' || at(2) == 'Z') {
+        p = blanks(3);
+        if (at(p) == '(') {
+          p = word.find(')', p);
+          if (p == std::string::npos) return p;
+          ++p;
+        }
+      } else if (at(2) == 'P') {
+        if (at(3) != 'X' && at(3) != 'Y') return std::string::npos;
+        p = blanks(4);
+        auto flag = [&word](std::size_t q) { return q < word.size() && (word[q] == '0' || word[q] == '1'); };
+        if (flag(p) && flag(p + 1) && flag(p + 2) && (p + 3 == word.size() || IsBlank(word[p + 3]))) p += 3;
+      } else if (at(blanks(2)) == '(') {
+        return std::string::npos;  // a box by its corners
+      }
+      break;
+    default: return std::string::npos;
+  }
+  p = blanks(p);
+  return p < word.size() ? p : std::string::npos;
+}
+
 }  // namespace
 
 std::string JoinCommandLine(const std::vector<std::string>& arguments) {
@@ -729,8 +775,18 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& word : arguments) {
     if (!text.empty()) text += ' ';
     const bool blank = word.find_first_of(" \t") != std::string::npos;
-    if (blank && word.find('"') == std::string::npos) text += '"' + word + '"';
-    else text += word;
+    if (!blank || word.find('"') != std::string::npos) {
+      text += word;
+      continue;
+    }
+    // An option with its name in one word reads as the option and the quoted
+    // name, as two words would.
+    if (word[0] != '-') {
+      text += '"' + word + '"';
+      continue;
+    }
+    const std::size_t name = OptionNameStart(word);
+    text += name == std::string::npos ? word : word.substr(0, name) + '"' + word.substr(name) + '"';
   }
   return text;
 }

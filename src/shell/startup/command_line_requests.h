@@ -30,10 +30,13 @@ extern int gCommandLineSimulatorSlot;   // slot + 1, 0 none
 extern int gStartupActionsPending;
 // What the parser refused (a value out of range, a name too long), one message
 // each, English and Japanese; the replay tells them (a box, or the log in batch
-// mode) once the settings say where the log lies.
+// mode) once the settings say where the log lies. A refused file name fails
+// unattended work: what it named cannot be read or written, so nothing is run
+// or saved in its stead.
 struct CommandLineRefusal {
   std::string english;
   std::string japanese;
+  bool fails = false;
 };
 extern std::vector<CommandLineRefusal> gCommandLineRefusals;
 

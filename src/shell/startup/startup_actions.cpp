@@ -61,8 +61,15 @@ void TellFailure(const std::string& english, const std::string& japanese) {
   Tell(english, japanese);
 }
 
-void TellRefusals() {
-  for (const CommandLineRefusal& r : gCommandLineRefusals) Tell(r.english, r.japanese);
+// Tells what the parser and the settings refused; true when a refusal fails
+// the work (a file name that cannot be used).
+bool TellRefusals() {
+  bool fails = false;
+  for (const CommandLineRefusal& r : gCommandLineRefusals) {
+    if (r.fails) TellFailure(r.english, r.japanese);
+    else Tell(r.english, r.japanese);
+    fails = fails || r.fails;
+  }
   gCommandLineRefusals.clear();
   for (const SettingsRefusal& r : gSettingsRefusals) Tell(r.english, r.japanese);
   gSettingsRefusals.clear();
@@ -72,6 +79,7 @@ void TellRefusals() {
          "-T: ポット" + std::to_string(gInitialTool) + "はMAX MAGAZINEを超えています。ポットは選択しません。");
     gInitialTool = 0;
   }
+  return fails;
 }
 
 bool HaveStock() { return gStockGrid.state != STOCK_STATE_NONE; }
@@ -94,6 +102,28 @@ bool NamedFilesFound() {
   for (const auto& n : named)
     if (n.given && gDefinitionFiles[n.entry].status != DEF_FILE_STATUS_LOADED) found = false;
   return found;
+}
+
+// Unattended work is made from the names the command line gives and the
+// settings as they stand, or not at all: the first reason it cannot be is
+// said, and nothing is run or saved in its stead.
+bool WorkCanStart(bool refusedName) {
+  if (refusedName) {
+    TellFailure("A file name the command line gives cannot be used: nothing is run or saved.",
+                "コマンドラインのファイル名が使用できません。実行も保存もしません。");
+    return false;
+  }
+  if (gToolTable.magazineRefused) {
+    TellFailure("MAX MAGAZINE asks for more pots than memory holds: nothing is run or saved.",
+                "MAX MAGAZINEのポット数がメモリに収まりません。実行も保存もしません。");
+    return false;
+  }
+  if (!NamedFilesFound()) {
+    TellFailure("A file the command line names is not found: nothing is run or saved.",
+                "コマンドラインで指定したファイルが見つかりません。実行も保存もしません。");
+    return false;
+  }
+  return true;
 }
 
 // The stock the command line names did not load: missing (the load has said
@@ -304,10 +334,8 @@ void RunStartupActions(HWND mainWindow) {
   EditCommand edit{};
   const bool batchEdit = FirstBatchEdit(&edit);
   gReplayLogs = gBatchMode || batchEdit || gCommandLineRun > 4 || gCommandLineReport > 4;
-  TellRefusals();
-  if (gBatchMode && !NamedFilesFound()) {
-    TellFailure("A file the command line names is not found: nothing is run or saved.",
-                "コマンドラインで指定したファイルが見つかりません。実行も保存もしません。");
+  const bool refusedName = TellRefusals();
+  if (gBatchMode && !WorkCanStart(refusedName)) {
     EndProgram();
   } else if (batchEdit) {
     ReplayBatchEdit(edit);
