@@ -455,6 +455,62 @@ TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
+// Without a browser the desktop's opener ends at once with its code 3, saying
+// why on standard error only: F1 and Help > Go to Home Page tell it in a box.
+// An opener that opened the help gives none.
+TEST_F(DesktopTest, WithNoBrowserF1AndTheHomePageSayItInABox) {
+  std::filesystem::create_directory(dir_ + "/HELP");
+  std::ofstream(dir_ + "/HELP/index.htm") << "<html><body>veskal</body></html>\n";
+  std::filesystem::create_directory(dir_ + "/bin");
+  const std::string opener = dir_ + "/bin/xdg-open";
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (dir_ + "/bin:" + path).c_str(), 1);
+  ThenWindowShownAndPainted();
+  struct Case {
+    int exitCode;
+    bool homePage;  // else F1
+    const char* box;
+  };
+  for (const Case c : {Case{3, false, "No program to open it is set up"}, Case{3, true, "No program to open it is set up"},
+                       Case{4, false, "It could not be opened (xdg-open ended with 4)."}, Case{0, true, nullptr}}) {
+    auto boxes = std::make_shared<QStringList>();
+    Then("ask for the help", [=, this] {
+      std::ofstream(opener) << "#!/bin/sh\nexit " << c.exitCode << "\n";
+      std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+      gShellOpenLaunches = 1;
+      AnswerModal([boxes](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        *boxes << box->text();
+        box->accept();
+        return true;
+      });
+      if (c.homePage) MenuAction(IDM_HOME_PAGE)->trigger();
+      else QTest::keyClick(Top()->canvas, Qt::Key_F1);
+      return true;
+    });
+    Settle(500);
+    Then("told", [=]() -> bool {
+      if (!c.box) {
+        EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+      } else {
+        EXPECT_EQ(boxes->size(), 1) << c.exitCode << (c.homePage ? " home page" : " F1");
+        if (boxes->isEmpty()) return true;
+        EXPECT_TRUE(boxes->front().startsWith("HELP/index.htm\n")) << boxes->front().toStdString();
+        EXPECT_TRUE(boxes->front().contains(c.box)) << boxes->front().toStdString();
+      }
+      return true;
+    });
+  }
+  Then("restore", [=] {
+    gShellOpenLaunches = 0;
+    setenv("PATH", path.c_str(), 1);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(DesktopTest, AMovingPitchTooSmallToStepIsToldInABoxAndTheDefaultIsUsed) {
   // The example's settings with a denormal moving pitch; the message file
   // makes the box English.
