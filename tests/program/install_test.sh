@@ -59,8 +59,11 @@ if command -v gio > /dev/null && command -v update-mime-database > /dev/null; th
   [ "$type" = text/x-nc-program ] || failed "a .tap file is typed \"$type\", not text/x-nc-program"
   rm -f "$work/part.tap"
   if command -v update-desktop-database > /dev/null; then
-    XDG_DATA_DIRS="$prefix/share:/usr/share" gio mime text/x-nc-program 2> /dev/null | grep -q 'veskal.desktop' ||
-      failed "no program is offered for text/x-nc-program: $(XDG_DATA_DIRS="$prefix/share:/usr/share" gio mime text/x-nc-program 2>&1)"
+    offered="$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio mime text/x-nc-program 2>&1)"
+    case "$offered" in
+      *veskal.desktop*) ;;
+      *) failed "no program is offered for text/x-nc-program: $offered" ;;
+    esac
   fi
 fi
 
@@ -196,8 +199,8 @@ if command -v xdotool > /dev/null; then
   # that program, on its files, in Cut Color.
   shop="$work/shop"
   mkdir -p "$shop"
-  printf 'O2000 (CAM PART)\r\nG21 G17 G90 G54\r\nG00 Z50.\r\nT1 M06\r\nS3000 M03\r\nG00 X10. Y10.\r\nZ2.\r\n%s' \
-         'G01 Z-2. F200\r\nX70. F800\r\nY50.\r\nX10.\r\nY10.\r\nG00 Z50.\r\nM30\r\n' > "$shop/part.nc"
+  printf '%s\r\n' 'O2000 (CAM PART)' 'G21 G17 G90 G54' 'G00 Z50.' 'T1 M06' 'S3000 M03' 'G00 X10. Y10.' 'Z2.' \
+         'G01 Z-2. F200' 'X70. F800' 'Y50.' 'X10.' 'Y10.' 'G00 Z50.' 'M30' > "$shop/part.nc"
   sed 's/X70/X60/' "$shop/part.nc" > "$shop/other.nc"
   grep -v '^EOR' "$examples/iso.ctl" > "$shop/shop.ctl"
   printf 'MAGAZINE 1 FLAT 10, 25 "FLAT D10"\nLENGTH 45\n' > "$shop/mytools.ttl"
@@ -250,7 +253,8 @@ if command -v xdotool > /dev/null; then
   [ "$(wc -l < "$fresh/shop-asked.txt")" -eq 2 ] || failed "the user's program showed more than its question: $asked"
   grep -q ' - part.nc(mytools,shop,vmc) Pen Color' "$fresh/shop-fitted.txt" && [ "$(wc -l < "$fresh/shop-fitted.txt")" -eq 1 ] ||
     failed "no fitted stock without a box: $(cat "$fresh/shop-fitted.txt")"
-  grep -q ' - other.nc(mytools,shop,vmc) Cut Color' "$fresh/shop-again.txt" ||
+  grep -q ' - other.nc(mytools,shop,vmc) Cut Color' "$fresh/shop-again.txt" &&
+    grep -qx -- '-D(70,50,-2,10,10,-12)' "$fresh/.config/veskal/last-job" ||
     failed "the start after the session opened: $(cat "$fresh/shop-again.txt" "$fresh/shop-start.txt") on $(tr '\n' ' ' < "$fresh/.config/veskal/last-job")"
   grep -q '^COLOR MODE=CUT-DIRECTION' "$fresh/veskal/veskal.ini" || failed "the example's settings do not keep the colour mode"
   [ ! -e "$shop/veskal.ini" ] || failed "the session wrote settings into the user's folder"
