@@ -5,6 +5,7 @@
 #include "definitions/file_helpers.h"
 #include "definitions/line_grammar.h"
 #include "definitions/settings.h"
+#include "definitions/settings_reader.h"
 #include "platform/os/profile_file.h"
 #include "platform/os/text_file.h"
 
@@ -98,6 +99,7 @@ void ParseColorValue(const char* value, int& color) {
 }
 
 void ReadColorKey(const char* key, const char* defaultText, int& color) {
+  NoteSettingsKey("Define", key);
   char value[256];
   GetPrivateProfileString("Define", key, defaultText, value, sizeof value, gIniPath);
   ParseColorValue(value, color);

@@ -72,138 +72,164 @@ void ResetControllerReadFields() {
 }
 
 // A switch that one word turns on; any other value leaves it alone.
-void SetOnWord(const char* line, int n, const char* word, int* field, int value) {
+bool SetOnWord(const char* line, int n, const char* word, int* field, int value) {
   if (MatchWordAt(line, ValueCursor(line, n), word)) *field = value;
+  return true;
 }
 
-void ReadControllerLine(const char* line) {
-  ControllerSettings& c = gController;
-  auto is = [line](const char* keyword) { return MatchKeyword(line, keyword) != 0; };
+// A word value of the controller record: the first word of the list that the
+// text n characters on (past blanks and "=") begins with gives the field its code.
+template <size_t N>
+bool ReadWordField(const char* line, int n, const WordCode (&words)[N], int* field) {
+  ReadWordValue(line, ValueCursor(line, n), words, field);
+  return true;
+}
 
-  if (is("NAME(MAX20)")) return ReadControllerName(line);
-  if (is("REPLACE") && static_cast<int>(gReplaceTable.size()) < REPLACE_PAIR_MAX) {
-    ReadReplaceLine(line, AdvanceCursor(line, 0, 7));
-    return;
-  }
-  if (is("NAME COLOR")) return ReadNameColor(line);
-  if (is("UNIT(SCALE)")) return ReadScaleUnit(line, AdvanceCursor(line, 0, 12), &c.scaleUnit);
-  if (is("UNIT(DEG)")) return ReadScaleUnit(line, AdvanceCursor(line, 0, 10), &c.angleUnit);
-  if (is("UNIT") && line[4] != '(') return ReadInputUnit(line, AdvanceCursor(line, 0, 5));
-  if (is("DECIMAL POINT")) {
-    // NORMAL before NO: a shorter word must not take a longer one's line.
-    c.decimalPoint = DECIMAL_POINT_OTHER;
-    static const WordCode kWords[] = {
-        {"NORMAL", DECIMAL_POINT_NORMAL}, {"NO", DECIMAL_POINT_NO}, {"YES", DECIMAL_POINT_YES}};
-    return ReadWordValue(line, ValueCursor(line, 14), kWords, &c.decimalPoint);
-  }
-  if (is("PRODUCT")) return ReadProduct(line);
-  if (is("PRE READ")) return ReadPreRead(line);
-  if (is("ONLY G40")) {
-    static const WordCode kWords[] = {{"OFFSET", 1}, {"RESET", 2}};
-    return ReadWordValue(line, ValueCursor(line, 8), kWords, &c.onlyG40);
-  }
-  if (is("INITIAL PLANE")) return ReadInitialPlane(line);
-  if (is("RETURN LEVEL")) {
-    static const WordCode kWords[] = {{"R", 0}, {"G99", 0}, {"INITIAL", 1}, {"G98", 1}};
-    return ReadWordValue(line, ValueCursor(line, 12), kWords, &c.returnLevel);
-  }
-  if (is("CHECK F0")) return SetOnWord(line, 8, "YES", &c.checkF0, 1);
-  if (is("R-TOLERANCE")) {
-    c.radiusTolerance = ReadFloatAt(line, 11);
-    return;
-  }
-  if (is("CODE CHECK")) return SetOnWord(line, 10, "YES", &c.codeCheck, 1);
-  if (is("CHECK CHAR")) {
-    int cursor = AdvanceCursor(line, 0, 10);
-    std::string text;
-    if (ReadQuotedString(cursor, line, text)) {
-      c.allowedChars = text;
-      c.allowedCharCount = static_cast<int>(text.size());
-    }
-    return;
-  }
-  if (is("CHECK RADIUS OFFSET")) return ReadCheckRadiusOffsetLine(line, ValueCursor(line, 19));
-  if (is("CHECK REVERSE ARC")) return SetOnWord(line, 17, "YES", &c.checkReverseArc, 1);
-  if (is("SMOOTH ANGLE")) {
-    c.smoothAngle = ReadFloatAt(line, 12);
-    return;
-  }
-  if (is("FEEDRATE")) {
-    static const WordCode kWords[] = {{"DIRECT", 0}, {"INDIRECT", 1}, {"AUTO1", 2}, {"AUTO2", 3}};
-    return ReadWordValue(line, ValueCursor(line, 8), kWords, &c.feedrateMode);
-  }
-  if (is("TOOL OFFSET MEMORY")) {
-    const char type = line[ValueCursor(line, 18)];
-    if (type == 'A') c.offsetMemoryType = 1;
-    if (type == 'B') c.offsetMemoryType = 2;
-    if (type == 'C') c.offsetMemoryType = 3;
-    return;
-  }
-  if (is("G10MODE")) {
-    static const WordCode kWords[] = {{"FANUC-A", 1}, {"FANUC-B", 2}, {"FANUC-C", 3}};
-    return ReadWordValue(line, ValueCursor(line, 7), kWords, &c.offsetMemoryType);
-  }
-  if (is("G92MODE")) {
-    static const WordCode kWords[] = {{"NORMAL", 0}, {"MOVE", 1}};
-    return ReadWordValue(line, ValueCursor(line, 7), kWords, &c.g92Mode);
-  }
-  if (is("G49MODE")) {
-    static const WordCode kWords[] = {{"NORMAL", 0}, {"KEEP", 1}};
-    return ReadWordValue(line, ValueCursor(line, 7), kWords, &c.g49Mode);
-  }
-  if (is("G00MODE")) {
-    // ASYNC1 and ASYNC2 before ASYNC, which would take both.
-    static const WordCode kWords[] = {
-        {"LINE", 0}, {"ASYNC1", 1}, {"ASYNC2", 2}, {"ASYNC", 1}, {"UNKNOWN", 9}};
-    return ReadWordValue(line, ValueCursor(line, 7), kWords, &c.g00Mode);
-  }
-  if (is("G00PATH")) return SetOnWord(line, 7, "LINE", &c.g00PathLine, 1);
-  if (is("OPTIONAL BLOCK SKIP")) return ReadBlockSkip(line);
-  if (is("STOP CHARACTER")) return ReadStopCharacterLine(line, AdvanceCursor(line, 0, 14));
-  if (is("CONCAVE-ARC FEED")) return SetOnWord(line, 16, "KEEP", &c.concaveArcFeed, 0);
-  if (is("STOP OPTION")) {
-    static const WordCode kWords[] = {{"NONE", STOP_MODE_NONSTOP}, {"NORMAL", STOP_MODE_M00},
-                                      {"M01", STOP_MODE_M01}, {"SINGLE", STOP_MODE_SINGLE_BLOCK},
-                                      {"DEFINE", STOP_MODE_DEFINED}};
-    return ReadWordValue(line, ValueCursor(line, 11), kWords, &gStopMode);
-  }
-  if (is("WAIT M-CODE")) return ReadWaitMCodeLine(line, AdvanceCursor(line, 0, 11));
-  if (is("CYCLE(D)")) {
-    c.g83Depth = c.g73Depth = ReadFloatAt(line, 8);
-    return;
-  }
-  if (is("G73_D")) {
-    c.g73Depth = ReadFloatAt(line, 5);
-    return;
-  }
-  if (is("G83_D")) {
-    c.g83Depth = ReadFloatAt(line, 5);
-    return;
-  }
-  if (IsCycleClearanceLine(line)) return ReadCycleClearance(line);
-  if (is("CYCLE(L0)")) return SetOnWord(line, 9, "IGNORE", &c.cycleL0Ignore, 1);
-  if (is("CYCLE(K0)")) return SetOnWord(line, 9, "IGNORE", &c.cycleK0Ignore, 1);
-  if (is("SCALE EFFECT(")) return ReadScaleEffect(line);
-  if (is("SCALE(X)")) return ControllerSetsAxisScale(AXIS_X, ReadDoubleAt(line, 8));
-  if (is("SCALE(Y)")) return ControllerSetsAxisScale(AXIS_Y, ReadDoubleAt(line, 8));
-  if (is("SCALE(Z)")) return ControllerSetsAxisScale(AXIS_Z, ReadDoubleAt(line, 8));
-  if (is("ROTATION ANGLE")) {
-    c.defaultRotationAngle = ReadDoubleAt(line, 8);
-    return;
-  }
-  if (is("CHAR(X)")) return ReadCharLetter(line, AXIS_X);
-  if (is("CHAR(Y)")) return ReadCharLetter(line, AXIS_Y);
-  if (is("CHAR(Z)")) return ReadCharLetter(line, AXIS_Z);
-  if (is("X-CODE")) return ReadAxisCode(line, AXIS_X);
-  if (is("Y-CODE")) return ReadAxisCode(line, AXIS_Y);
-  if (is("Z-CODE")) return ReadAxisCode(line, AXIS_Z);
-  if (is("MEMORY")) return ReadOffsetMemoryLine(line, AdvanceCursor(line, 0, 6), false);
-  if (is("EOR")) return ReadEor(line);
-  if (is("D-CODE VALUE")) return SetOnWord(line, 12, "AUTO", &c.dCodeAuto, 1);
-  if (is("H-CODE VALUE")) return SetOnWord(line, 12, "AUTO", &c.hCodeAuto, 1);
-  if (is("RUN TYPE")) return SetOnWord(line, 8, "MEMORY", &c.runTypeMemory, 1);
-  // Bare offset lines come last, after every keyword that begins with D, H or F.
-  if (is("D") || is("H") || is("F")) ReadOffsetMemoryLine(line, 0, true);
+// The keywords in their test order: a longer keyword before a shorter one it
+// begins with, the bare offset letters last. Every reader takes its line but
+// REPLACE once the table is full and UNIT followed by "(", whose lines go on
+// to the later keywords.
+constexpr ControllerKeyword kControllerKeywords[] = {
+    {"NAME(MAX20)", [](const char* line) { return ReadControllerName(line), true; }},
+    {"REPLACE",
+     [](const char* line) {
+       if (static_cast<int>(gReplaceTable.size()) >= REPLACE_PAIR_MAX) return false;
+       ReadReplaceLine(line, AdvanceCursor(line, 0, 7));
+       return true;
+     }},
+    {"NAME COLOR", [](const char* line) { return ReadNameColor(line), true; }},
+    {"UNIT(SCALE)",
+     [](const char* line) { return ReadScaleUnit(line, AdvanceCursor(line, 0, 12), &gController.scaleUnit), true; }},
+    {"UNIT(DEG)",
+     [](const char* line) { return ReadScaleUnit(line, AdvanceCursor(line, 0, 10), &gController.angleUnit), true; }},
+    {"UNIT",
+     [](const char* line) {
+       if (line[4] == '(') return false;
+       ReadInputUnit(line, AdvanceCursor(line, 0, 5));
+       return true;
+     }},
+    {"DECIMAL POINT",
+     [](const char* line) {
+       // NORMAL before NO: a shorter word must not take a longer one's line.
+       gController.decimalPoint = DECIMAL_POINT_OTHER;
+       static const WordCode kWords[] = {
+           {"NORMAL", DECIMAL_POINT_NORMAL}, {"NO", DECIMAL_POINT_NO}, {"YES", DECIMAL_POINT_YES}};
+       return ReadWordField(line, 14, kWords, &gController.decimalPoint);
+     }},
+    {"PRODUCT", [](const char* line) { return ReadProduct(line), true; }},
+    {"PRE READ", [](const char* line) { return ReadPreRead(line), true; }},
+    {"ONLY G40",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"OFFSET", 1}, {"RESET", 2}};
+       return ReadWordField(line, 8, kWords, &gController.onlyG40);
+     }},
+    {"INITIAL PLANE", [](const char* line) { return ReadInitialPlane(line), true; }},
+    {"RETURN LEVEL",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"R", 0}, {"G99", 0}, {"INITIAL", 1}, {"G98", 1}};
+       return ReadWordField(line, 12, kWords, &gController.returnLevel);
+     }},
+    {"CHECK F0", [](const char* line) { return SetOnWord(line, 8, "YES", &gController.checkF0, 1); }},
+    {"R-TOLERANCE", [](const char* line) { return gController.radiusTolerance = ReadFloatAt(line, 11), true; }},
+    {"CODE CHECK", [](const char* line) { return SetOnWord(line, 10, "YES", &gController.codeCheck, 1); }},
+    {"CHECK CHAR",
+     [](const char* line) {
+       int cursor = AdvanceCursor(line, 0, 10);
+       std::string text;
+       if (ReadQuotedString(cursor, line, text)) {
+         gController.allowedChars = text;
+         gController.allowedCharCount = static_cast<int>(text.size());
+       }
+       return true;
+     }},
+    {"CHECK RADIUS OFFSET",
+     [](const char* line) { return ReadCheckRadiusOffsetLine(line, ValueCursor(line, 19)), true; }},
+    {"CHECK REVERSE ARC",
+     [](const char* line) { return SetOnWord(line, 17, "YES", &gController.checkReverseArc, 1); }},
+    {"SMOOTH ANGLE", [](const char* line) { return gController.smoothAngle = ReadFloatAt(line, 12), true; }},
+    {"FEEDRATE",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"DIRECT", 0}, {"INDIRECT", 1}, {"AUTO1", 2}, {"AUTO2", 3}};
+       return ReadWordField(line, 8, kWords, &gController.feedrateMode);
+     }},
+    {"TOOL OFFSET MEMORY",
+     [](const char* line) {
+       const char type = line[ValueCursor(line, 18)];
+       if (type == 'A') gController.offsetMemoryType = 1;
+       if (type == 'B') gController.offsetMemoryType = 2;
+       if (type == 'C') gController.offsetMemoryType = 3;
+       return true;
+     }},
+    {"G10MODE",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"FANUC-A", 1}, {"FANUC-B", 2}, {"FANUC-C", 3}};
+       return ReadWordField(line, 7, kWords, &gController.offsetMemoryType);
+     }},
+    {"G92MODE",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"NORMAL", 0}, {"MOVE", 1}};
+       return ReadWordField(line, 7, kWords, &gController.g92Mode);
+     }},
+    {"G49MODE",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"NORMAL", 0}, {"KEEP", 1}};
+       return ReadWordField(line, 7, kWords, &gController.g49Mode);
+     }},
+    {"G00MODE",
+     [](const char* line) {
+       // ASYNC1 and ASYNC2 before ASYNC, which would take both.
+       static const WordCode kWords[] = {
+           {"LINE", 0}, {"ASYNC1", 1}, {"ASYNC2", 2}, {"ASYNC", 1}, {"UNKNOWN", 9}};
+       return ReadWordField(line, 7, kWords, &gController.g00Mode);
+     }},
+    {"G00PATH", [](const char* line) { return SetOnWord(line, 7, "LINE", &gController.g00PathLine, 1); }},
+    {"OPTIONAL BLOCK SKIP", [](const char* line) { return ReadBlockSkip(line), true; }},
+    {"STOP CHARACTER",
+     [](const char* line) { return ReadStopCharacterLine(line, AdvanceCursor(line, 0, 14)), true; }},
+    {"CONCAVE-ARC FEED",
+     [](const char* line) { return SetOnWord(line, 16, "KEEP", &gController.concaveArcFeed, 0); }},
+    {"STOP OPTION",
+     [](const char* line) {
+       static const WordCode kWords[] = {{"NONE", STOP_MODE_NONSTOP}, {"NORMAL", STOP_MODE_M00},
+                                         {"M01", STOP_MODE_M01}, {"SINGLE", STOP_MODE_SINGLE_BLOCK},
+                                         {"DEFINE", STOP_MODE_DEFINED}};
+       return ReadWordField(line, 11, kWords, &gStopMode);
+     }},
+    {"WAIT M-CODE", [](const char* line) { return ReadWaitMCodeLine(line, AdvanceCursor(line, 0, 11)), true; }},
+    {"CYCLE(D)",
+     [](const char* line) { return gController.g83Depth = gController.g73Depth = ReadFloatAt(line, 8), true; }},
+    {"G73_D", [](const char* line) { return gController.g73Depth = ReadFloatAt(line, 5), true; }},
+    {"G83_D", [](const char* line) { return gController.g83Depth = ReadFloatAt(line, 5), true; }},
+    // "G7n CLEARANCE" and "G8n CLEARANCE"; other G7 and G8 lines go on.
+    {"G7", [](const char* line) { return IsCycleClearanceLine(line) && (ReadCycleClearance(line), true); }},
+    {"G8", [](const char* line) { return IsCycleClearanceLine(line) && (ReadCycleClearance(line), true); }},
+    {"CYCLE(L0)", [](const char* line) { return SetOnWord(line, 9, "IGNORE", &gController.cycleL0Ignore, 1); }},
+    {"CYCLE(K0)", [](const char* line) { return SetOnWord(line, 9, "IGNORE", &gController.cycleK0Ignore, 1); }},
+    {"SCALE EFFECT(", [](const char* line) { return ReadScaleEffect(line), true; }},
+    {"SCALE(X)", [](const char* line) { return ControllerSetsAxisScale(AXIS_X, ReadDoubleAt(line, 8)), true; }},
+    {"SCALE(Y)", [](const char* line) { return ControllerSetsAxisScale(AXIS_Y, ReadDoubleAt(line, 8)), true; }},
+    {"SCALE(Z)", [](const char* line) { return ControllerSetsAxisScale(AXIS_Z, ReadDoubleAt(line, 8)), true; }},
+    {"ROTATION ANGLE", [](const char* line) { return gController.defaultRotationAngle = ReadDoubleAt(line, 8), true; }},
+    {"CHAR(X)", [](const char* line) { return ReadCharLetter(line, AXIS_X), true; }},
+    {"CHAR(Y)", [](const char* line) { return ReadCharLetter(line, AXIS_Y), true; }},
+    {"CHAR(Z)", [](const char* line) { return ReadCharLetter(line, AXIS_Z), true; }},
+    {"X-CODE", [](const char* line) { return ReadAxisCode(line, AXIS_X), true; }},
+    {"Y-CODE", [](const char* line) { return ReadAxisCode(line, AXIS_Y), true; }},
+    {"Z-CODE", [](const char* line) { return ReadAxisCode(line, AXIS_Z), true; }},
+    {"MEMORY", [](const char* line) { return ReadOffsetMemoryLine(line, AdvanceCursor(line, 0, 6), false), true; }},
+    {"EOR", [](const char* line) { return ReadEor(line), true; }},
+    {"D-CODE VALUE", [](const char* line) { return SetOnWord(line, 12, "AUTO", &gController.dCodeAuto, 1); }},
+    {"H-CODE VALUE", [](const char* line) { return SetOnWord(line, 12, "AUTO", &gController.hCodeAuto, 1); }},
+    {"RUN TYPE", [](const char* line) { return SetOnWord(line, 8, "MEMORY", &gController.runTypeMemory, 1); }},
+    // Bare offset lines come last, after every keyword that begins with D, H or F.
+    {"D", [](const char* line) { return ReadOffsetMemoryLine(line, 0, true), true; }},
+    {"H", [](const char* line) { return ReadOffsetMemoryLine(line, 0, true), true; }},
+    {"F", [](const char* line) { return ReadOffsetMemoryLine(line, 0, true), true; }},
+};
+
+void ReadControllerLine(const char* line) {
+  for (const ControllerKeyword& k : kControllerKeywords)
+    if (MatchKeyword(line, k.keyword) && k.read(line)) return;
 }
 
 // Marker files left from an earlier run would hold the next run at once.
@@ -215,6 +241,8 @@ void DeleteWaitMarkerFiles() {
 
 
 }  // namespace
+
+std::span<const ControllerKeyword> ControllerKeywords() { return kControllerKeywords; }
 
 void ReadControllerTable() {
   ResetControllerReadFields();

@@ -5,6 +5,7 @@
 // of gDefinitionFiles.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,17 @@ extern std::vector<WaitMCode> gWaitMCodes;       // at most WAIT_MCODE_MAX entri
 // Resets and reads the controller definition named by gDefinitionFiles[DEF_FILE_CTL].
 // Also sets gStopMode, the plane and scale defaults of the interpreter and gWorkOrigin.
 void ReadControllerTable();
+
+// One keyword of the file. A line is decided by the first keyword, in this
+// test order, that it begins with (letter case ignored) and whose reader takes
+// it; a reader that answers false leaves the line to the later keywords.
+struct ControllerKeyword {
+  const char* keyword;
+  bool (*read)(const char* line);
+};
+// Every keyword the reader knows, in its test order (the user's reference
+// lists each).
+std::span<const ControllerKeyword> ControllerKeywords();
 
 // Frees every replace pair.
 void FreeReplaceTable();

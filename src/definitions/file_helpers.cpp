@@ -83,13 +83,13 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
     file = OpenFileStream(path, mode);
   }
   if (!file && report) {
-    NotifyUser(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyFailure(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
   }
   return file;
 }
 
 void ReportWriteError(HWND owner) {
-  NotifyUser(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  NotifyFailure(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
 int RefuseProtectedFile(HWND owner, const std::string& path) {

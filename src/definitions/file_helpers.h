@@ -36,13 +36,15 @@ int OpenRegularFileStream(const std::string& path, FileStream& out);
 // Opens for writing ("a" with append set, else "w"). When the folder of the file is
 // missing and folder is given, creates that one folder and tries once more. On
 // failure with report set, shows "Write protect" (english) or its Japanese text in a
-// top-most box owned by owner and captioned with the path.
+// top-most box owned by owner and captioned with the path, and marks the work
+// as failed (NotifyFailure).
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
                             int report, HWND owner, int english);
 
 // The message of an output that could not be written, the stock save's:
 // "Write Error" in a top-most box captioned "Disk Over?", owned by owner
-// (nullptr: the main window); in unattended work a line of the batch log.
+// (nullptr: the main window); in unattended work a line of the batch log. The
+// work is marked as failed (NotifyFailure).
 void ReportWriteError(HWND owner);
 
 // A file the user may not write is not replaced by a write-back: 1 after

@@ -113,35 +113,43 @@ LineResult ReadAttachment(const char* line) {
 
 void SetAxes(float* values, float v) { values[0] = values[1] = values[2] = v; }
 
-LineResult ReadMachineLine(const char* line) {
-  MachineSettings& m = gMachine;
-  auto is = [line](const char* keyword) { return MatchKeyword(line, keyword) != 0; };
+// The keywords in their test order: a longer keyword before a shorter one it
+// begins with ("MAXIMUM FEEDRATE(X)" before "MAXIMUM FEEDRATE"). Only the
+// three letters INI are compared for the initial attachment.
+constexpr MachineKeyword kMachineKeywords[] = {
+    {"NAME", [](const char* line) { return ReadName(line), true; }},
+    {"ATC TYPE", [](const char* line) { return ReadAtcType(line), true; }},
+    {"TOOL CHANGE TIME", [](const char* line) { return gMachine.toolChangeTime = ReadFloatAt(line, 17), true; }},
+    {"RAPID(X)", [](const char* line) { return gMachine.rapid[0] = ReadFloatAt(line, 9), true; }},
+    {"RAPID(Y)", [](const char* line) { return gMachine.rapid[1] = ReadFloatAt(line, 9), true; }},
+    {"RAPID(Z)", [](const char* line) { return gMachine.rapid[2] = ReadFloatAt(line, 9), true; }},
+    {"RAPID ACCELERATION(X)", [](const char* line) { return gMachine.rapidAcceleration[0] = ReadFloatAt(line, 22), true; }},
+    {"RAPID ACCELERATION(Y)", [](const char* line) { return gMachine.rapidAcceleration[1] = ReadFloatAt(line, 22), true; }},
+    {"RAPID ACCELERATION(Z)", [](const char* line) { return gMachine.rapidAcceleration[2] = ReadFloatAt(line, 22), true; }},
+    {"MAXIMUM FEEDRATE(X)", [](const char* line) { return gMachine.maxFeedrate[0] = ReadFloatAt(line, 20), true; }},
+    {"MAXIMUM FEEDRATE(Y)", [](const char* line) { return gMachine.maxFeedrate[1] = ReadFloatAt(line, 20), true; }},
+    {"MAXIMUM FEEDRATE(Z)", [](const char* line) { return gMachine.maxFeedrate[2] = ReadFloatAt(line, 20), true; }},
+    {"MAXIMUM FEEDRATE", [](const char* line) { return SetAxes(gMachine.maxFeedrate, ReadFloatAt(line, 17)), true; }},
+    {"ACCELERATION(X)", [](const char* line) { return gMachine.acceleration[0] = ReadFloatAt(line, 16), true; }},
+    {"ACCELERATION(Y)", [](const char* line) { return gMachine.acceleration[1] = ReadFloatAt(line, 16), true; }},
+    {"ACCELERATION(Z)", [](const char* line) { return gMachine.acceleration[2] = ReadFloatAt(line, 16), true; }},
+    {"MAXIMUM ACCELERATION(X)", [](const char* line) { return gMachine.acceleration[0] = ReadFloatAt(line, 24), true; }},
+    {"MAXIMUM ACCELERATION(Y)", [](const char* line) { return gMachine.acceleration[1] = ReadFloatAt(line, 24), true; }},
+    {"MAXIMUM ACCELERATION(Z)", [](const char* line) { return gMachine.acceleration[2] = ReadFloatAt(line, 24), true; }},
+    {"INI", [](const char* line) { return ReadInitialAttachment(line), true; }},
+    // An eleventh ATTACHMENT line ends the reading of the file.
+    {"ATTACHMENT", [](const char* line) { return ReadAttachment(line) == LINE_READ; }},
+};
 
-  if (is("NAME")) ReadName(line);
-  else if (is("ATC TYPE")) ReadAtcType(line);
-  else if (is("TOOL CHANGE TIME")) m.toolChangeTime = ReadFloatAt(line, 17);
-  else if (is("RAPID(X)")) m.rapid[0] = ReadFloatAt(line, 9);
-  else if (is("RAPID(Y)")) m.rapid[1] = ReadFloatAt(line, 9);
-  else if (is("RAPID(Z)")) m.rapid[2] = ReadFloatAt(line, 9);
-  else if (is("RAPID ACCELERATION(X)")) m.rapidAcceleration[0] = ReadFloatAt(line, 22);
-  else if (is("RAPID ACCELERATION(Y)")) m.rapidAcceleration[1] = ReadFloatAt(line, 22);
-  else if (is("RAPID ACCELERATION(Z)")) m.rapidAcceleration[2] = ReadFloatAt(line, 22);
-  else if (is("MAXIMUM FEEDRATE(X)")) m.maxFeedrate[0] = ReadFloatAt(line, 20);
-  else if (is("MAXIMUM FEEDRATE(Y)")) m.maxFeedrate[1] = ReadFloatAt(line, 20);
-  else if (is("MAXIMUM FEEDRATE(Z)")) m.maxFeedrate[2] = ReadFloatAt(line, 20);
-  else if (is("MAXIMUM FEEDRATE")) SetAxes(m.maxFeedrate, ReadFloatAt(line, 17));
-  else if (is("ACCELERATION(X)")) m.acceleration[0] = ReadFloatAt(line, 16);
-  else if (is("ACCELERATION(Y)")) m.acceleration[1] = ReadFloatAt(line, 16);
-  else if (is("ACCELERATION(Z)")) m.acceleration[2] = ReadFloatAt(line, 16);
-  else if (is("MAXIMUM ACCELERATION(X)")) m.acceleration[0] = ReadFloatAt(line, 24);
-  else if (is("MAXIMUM ACCELERATION(Y)")) m.acceleration[1] = ReadFloatAt(line, 24);
-  else if (is("MAXIMUM ACCELERATION(Z)")) m.acceleration[2] = ReadFloatAt(line, 24);
-  else if (is("INI")) ReadInitialAttachment(line);
-  else if (is("ATTACHMENT")) return ReadAttachment(line);
+LineResult ReadMachineLine(const char* line) {
+  for (const MachineKeyword& k : kMachineKeywords)
+    if (MatchKeyword(line, k.keyword)) return k.read(line) ? LINE_READ : STOP_READING;
   return LINE_READ;
 }
 
 }  // namespace
+
+std::span<const MachineKeyword> MachineKeywords() { return kMachineKeywords; }
 
 int ReadMachineTable() {
   gMachine.atcType = ATC_TYPE_DIRECT;

@@ -3,6 +3,7 @@
 // the square attachments of the machine head with the one fitted at start.
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 
 #include "kernel/tool_records.h"
@@ -38,6 +39,17 @@ extern std::array<AttachmentRecord, ATTACHMENT_COUNT> gAttachments;
 // Reads the file named by gDefinitionFiles[DEF_FILE_MTL]. Returns 0 when it
 // cannot be opened, else 1.
 int ReadMachineTable();
+
+// One keyword of the file. A line is read by the first keyword, in this test
+// order, that it begins with (letter case ignored); its reader answers false
+// when the reading of the file ends at that line.
+struct MachineKeyword {
+  const char* keyword;
+  bool (*read)(const char* line);
+};
+// Every keyword the reader knows, in its test order (the user's reference
+// lists each).
+std::span<const MachineKeyword> MachineKeywords();
 
 // Program start: every field at its start value, no attachment defined.
 void ResetMachineGlobals();

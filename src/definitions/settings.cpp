@@ -39,6 +39,7 @@ MouseSettings gMouseSettings;
 SaveSettings gSaveSettings;
 SyncSettings gSyncSettings;
 std::vector<SettingsRefusal> gSettingsRefusals;
+std::vector<SettingsKeyName> gSettingsKeysRead;
 
 void ResetSettingsGlobals() {
   gStartDirectory.clear();
@@ -59,6 +60,7 @@ void ResetSettingsGlobals() {
   gSyncSettings = SyncSettings{};
   ResetColorTableGlobals();
   gSettingsRefusals.clear();
+  gSettingsKeysRead.clear();
 }
 
 int MovingPitchSteps(double pitch) { return pitch >= kMinimumMovingPitch ? 1 : 0; }
@@ -84,7 +86,14 @@ std::string CutToChars(const std::string& text, int maxChars) {
   return text;
 }
 
+void NoteSettingsKey(const char* section, const char* key) {
+  for (const SettingsKeyName& k : gSettingsKeysRead)
+    if (k.section == section && k.key == key) return;
+  gSettingsKeysRead.push_back({section, key});
+}
+
 std::string IniText(const char* section, const char* key, const char* defaultText, int size) {
+  NoteSettingsKey(section, key);
   std::string value;
   GetPrivateProfileString(section, key, defaultText, value, gIniPath);
   return CutToChars(value, size - 1);
@@ -307,23 +316,28 @@ void ReadMouse() {
   if (Word(IniText("Mouse", "WHEEL ZOOM", "NO"), "REVERSE")) m.wheelZoom = 1;
 }
 
+// A [Save] value, read as the profile functions read integers.
+int SaveInt(const char* key, int defaultValue) {
+  NoteSettingsKey("Save", key);
+  return GetPrivateProfileInt("Save", key, defaultValue, gIniPath);
+}
+
 void ReadSave() {
   SaveSettings& s = gSaveSettings;
-  const char* S = "Save";
-  s.display = GetPrivateProfileInt(S, "DISPLAY", 0, gIniPath);
-  s.workColor = GetPrivateProfileInt(S, "WORK COLOR", 0, gIniPath);
-  s.toolColor = GetPrivateProfileInt(S, "TOOL COLOR", 0, gIniPath);
-  s.lineColor = GetPrivateProfileInt(S, "LINE COLOR", 0, gIniPath);
-  s.background = GetPrivateProfileInt(S, "BACKGROUND", 0, gIniPath);
+  s.display = SaveInt("DISPLAY", 0);
+  s.workColor = SaveInt("WORK COLOR", 0);
+  s.toolColor = SaveInt("TOOL COLOR", 0);
+  s.lineColor = SaveInt("LINE COLOR", 0);
+  s.background = SaveInt("BACKGROUND", 0);
   if (!gWindowRectGiven) {
-    s.x = GetPrivateProfileInt(S, "X", -1, gIniPath);
-    s.y = GetPrivateProfileInt(S, "Y", -1, gIniPath);
-    s.height = GetPrivateProfileInt(S, "HEIGHT", -1, gIniPath);
-    s.wide = GetPrivateProfileInt(S, "WIDE", -1, gIniPath);
+    s.x = SaveInt("X", -1);
+    s.y = SaveInt("Y", -1);
+    s.height = SaveInt("HEIGHT", -1);
+    s.wide = SaveInt("WIDE", -1);
   }
-  s.show = GetPrivateProfileInt(S, "SHOW", 1, gIniPath);
-  s.viewP = GetPrivateProfileInt(S, "VIEW_P", 0, gIniPath);
-  s.viewT = GetPrivateProfileInt(S, "VIEW_T", 0, gIniPath);
+  s.show = SaveInt("SHOW", 1);
+  s.viewP = SaveInt("VIEW_P", 0);
+  s.viewT = SaveInt("VIEW_T", 0);
 }
 
 void ReadSync() {

@@ -265,7 +265,18 @@ struct SettingsRefusal {
 };
 extern std::vector<SettingsRefusal> gSettingsRefusals;
 
-// Restores every record above to its start value (and forgets the refusals).
+// A key of the settings file with its section.
+struct SettingsKeyName {
+  std::string section;
+  std::string key;
+};
+// Every key the settings file was asked for since the settings were reset, in
+// the order first asked: after ReadSettings, every key the file can hold for
+// the start it had (the user's reference lists each).
+extern std::vector<SettingsKeyName> gSettingsKeysRead;
+
+// Restores every record above to its start value (and forgets the refusals and
+// the keys read).
 void ResetSettingsGlobals();
 
 // Locates and reads the settings file; fills the colour table, the definition

@@ -110,17 +110,25 @@ void ReadPitches() {
   }
   if (d.movingPitch == 0) {
     const std::string v = IniText(S, "PITCH(MOVE)", "1.0");
+    // Every value refused keeps the default with the same message: a pitch of
+    // 0 or below, or no number, as one too small to step at.
+    bool refused = false;
     if (Word(v, "AUTO")) {
-      const double factor = NumberAfterAuto(v);
+      const char* after = v.c_str() + 4;
+      const char* end = after;
+      const double factor = CStrToDouble(after, &end);
       d.autoMovingPitch = 1;
+      // AUTO without a factor, or with 0, is AUTO1; text that is no number is refused.
+      refused = factor < 0 || (end == after && after[std::strspn(after, " \t")] != '\0');
       d.movingPitchFactor = factor > 0 ? factor : 1.0;
       d.movingPitch = d.movingPitchFactor * gStockGrid.pitch;
     } else {
       const double pitch = CAtof(v.c_str());
       d.autoMovingPitch = 0;
+      refused = !v.empty() && !(pitch > 0);
       d.movingPitch = pitch > 0 ? pitch : 1.0;
     }
-    if (!MovingPitchSteps(d.movingPitch)) RefuseMovingPitch(v);
+    if (refused || !MovingPitchSteps(d.movingPitch)) RefuseMovingPitch(v);
   }
 }
 

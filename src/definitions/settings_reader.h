@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+// Adds [section] key to gSettingsKeysRead unless it is there; every reader of
+// the settings file calls it for each key it looks up.
+void NoteSettingsKey(const char* section, const char* key);
+
 // The value of [section] key in the settings file gIniPath (defaultText when the
 // key is missing), cut to size - 1 characters as the fixed settings fields are.
 std::string IniText(const char* section, const char* key, const char* defaultText, int size = 256);

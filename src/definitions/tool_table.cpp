@@ -82,7 +82,7 @@ int AllocToolArrays() {
     const int wanted = (t.maxMagazine > kMinToolPots ? t.maxMagazine : kMinToolPots) + 1;
     if (SizeToolArrays(wanted)) return 1;
   }
-  NotifyUser(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
+  NotifyFailure(nullptr, "Memory over!", "MAX MAGAZINE", MB_OK | MB_ICONSTOP);
   t.magazineRefused = 1;
   // The magazine shrinks to what the tool strip shows rather than leaving no table.
   t.maxMagazine = kMinToolPots;
@@ -224,7 +224,7 @@ void ReadToolTable() {
     }
     if (line[0] == '#') continue;
     if (pot < 0 && ReadDefaultArborLine(line)) continue;
-    if (MatchKeyword(line, "MAGAZINE")) {
+    if (MatchKeyword(line, kMagazineKeyword)) {
       const long n = std::strtol(line + 8, nullptr, 10);
       if (!IsMagazinePotNumber(n)) break;
       pot = static_cast<int>(n);

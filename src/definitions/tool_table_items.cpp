@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "definitions/line_grammar.h"
@@ -78,12 +79,8 @@ enum Item {
   ITEM_LIMIT, ITEM_OPT_F, ITEM_NAME, ITEM_COUNT
 };
 
-// Test order: a longer keyword before the shorter one it begins with.
-constexpr const char* kItemKeywords[ITEM_COUNT] = {
-    "CUTTER",  "BALL",    "FLAT",     "BULL",    "KEGAKI", "TAPERBALL", "VERTICAL", "OVALR", "OVAL",
-    "T-THROW", "RADIUS",  "LENGTH2A", "LENGTH2", "LENGTH3A", "LENGTH3", "LENGTH",   "ARBOR3", "ARBOR2",
-    "ARBOR",   "ATL",     "SHIFT",    "PEN",     "LIMITS", "LIMIT",     "OPT-F",    "NAME=",
-};
+static_assert(std::size(kToolItemKeywords) == ITEM_COUNT, "one keyword for each item, in the order of Item");
+constexpr const char* const* kItemKeywords = kToolItemKeywords;
 
 int MatchItem(const char* line, int cursor) {
   for (int i = 0; i < ITEM_COUNT; ++i)
@@ -366,26 +363,21 @@ std::string TakeArborFileName(int c, const char* line) {
 }
 
 bool ReadArborLine(const char* line, ArborRecord& arbor) {
-  int kind;
-  const char* keyword;
-  if (MatchKeyword(line, "ARBOR3")) {
-    kind = ARBOR_KIND_ARBOR3, keyword = "ARBOR3";
-  } else if (MatchKeyword(line, "ARBOR2")) {
-    kind = ARBOR_KIND_ARBOR2, keyword = "ARBOR2";
-  } else if (MatchKeyword(line, "ARBOR")) {
-    kind = ARBOR_KIND_ARBOR, keyword = "ARBOR";
-  } else {
-    return false;
+  static_assert(ARBOR_KIND_ARBOR3 == 2 && ARBOR_KIND_ARBOR2 == 1 && ARBOR_KIND_ARBOR == 0,
+                "kArborKeywords lists the kinds from the highest down");
+  for (int i = 0; i < static_cast<int>(std::size(kArborKeywords)); ++i) {
+    if (!MatchKeyword(line, kArborKeywords[i])) continue;
+    int c = CursorAfterKeyword(line, kArborKeywords[i]);
+    ReadArborList(ARBOR_KIND_ARBOR3 - i, c, line, arbor);
+    arbor.defined = 1;
+    return true;
   }
-  int c = CursorAfterKeyword(line, keyword);
-  ReadArborList(kind, c, line, arbor);
-  arbor.defined = 1;
-  return true;
+  return false;
 }
 
 bool ReadDefaultArborLine(const char* line) {
   ArborRecord& arbor = gToolTable.defaultArbor;
-  if (MatchKeyword(line, "ATL")) {
+  if (MatchKeyword(line, kToolItemKeywords[ITEM_ATL])) {
     std::string name = TakeArborFileName(3, line);
     ReadArborFile(name, arbor);
     return true;

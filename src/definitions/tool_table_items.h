@@ -7,6 +7,20 @@
 
 #include "definitions/file_helpers.h"
 
+// The line that opens a pot: "MAGAZINE n" and the pot's first items.
+constexpr const char* kMagazineKeyword = "MAGAZINE";
+// The items of a pot, in the test order at each item's place (a longer keyword
+// before a shorter one it begins with): shapes, lengths, arbors, the arbor
+// file, shift, pen, load limits, feed tables, and NAME=, which ends the line.
+constexpr const char* kToolItemKeywords[] = {
+    "CUTTER",  "BALL",    "FLAT",     "BULL",    "KEGAKI", "TAPERBALL", "VERTICAL", "OVALR", "OVAL",
+    "T-THROW", "RADIUS",  "LENGTH2A", "LENGTH2", "LENGTH3A", "LENGTH3", "LENGTH",   "ARBOR3", "ARBOR2",
+    "ARBOR",   "ATL",     "SHIFT",    "PEN",     "LIMITS", "LIMIT",     "OPT-F",    "NAME=",
+};
+// The arbor lines of an arbor file and of a tool table before its first
+// MAGAZINE line (there with ATL too), in their test order.
+constexpr const char* kArborKeywords[] = {"ARBOR3", "ARBOR2", "ARBOR"};
+
 // Opens a definition file for reading; a name written in another letter case
 // than the file's is found too (files written on Windows name them so).
 FileStream OpenDefinitionFile(const std::string& path);

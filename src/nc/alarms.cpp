@@ -6,6 +6,7 @@
 #include "definitions/controller_table.h"
 #include "kernel/cut_results.h"
 #include "kernel/program_flags.h"
+#include "nc/dialect_g_codes.h"
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
@@ -115,6 +116,7 @@ std::string FormatAlarmMessage(int code, int logForm) {
                        : Printf("%d文字目\",C\" - 面取り(,C)には対応していません!", r.errorColumn);
       return english ? Printf("%d\",R\" - Corner rounding (,R) is not supported!", r.errorColumn)
                      : Printf("%d文字目\",R\" - コーナR(,R)には対応していません!", r.errorColumn);
+    case ALARM_UNSUPPORTED_G_CODE: return RefusedGCodeMessage(r.errorName);
     case ALARM_SUBPROGRAM_NOT_FOUND:
       return english ? Printf("Sub Program(%s) is Not Found !", r.errorName)
                      : Printf("サブプログラム(%s)が見つかりません!", r.errorName);

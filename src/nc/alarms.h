@@ -41,6 +41,7 @@ enum AlarmCode : int {
   ALARM_FEED_PER_REVOLUTION = 115,
   ALARM_CORNER_WORD = 116,
   ALARM_SUBPROGRAM_REFUSED = 117,
+  ALARM_UNSUPPORTED_G_CODE = 118,
 };
 
 // Shows (logMode 0) or logs (logMode 1) the message of code; boxText is the NC

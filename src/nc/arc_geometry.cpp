@@ -47,6 +47,15 @@ void CentreFromRadius(NcBlock& b, int f, int s, int n) {
   if (r == 0.0) gNcReader.errorCode = NC_ERROR_IJK;
 }
 
+// Radii below this are a point on the centre: far below any least input
+// increment, far above what rounding leaves of two equal coordinates.
+constexpr double kOnCentre = 1e-9;
+
+// One end of the arc lies on its centre and the other does not: a typo in one
+// word (I5. for I-5.), which describes no circle at all. The arc would sweep
+// nothing and leave the tool at its end unseen, whatever R-TOLERANCE allows.
+bool OneEndOnCentre(double r1, double r2) { return (r1 < kOnCentre) != (r2 < kOnCentre); }
+
 }  // namespace
 
 void TakeHeidenhainCircleCentre() {
@@ -107,7 +116,7 @@ void MeasureArcFromCentre(int32_t direction) {
   b.endDirection[n] = 0.0;
   const double r1 = std::hypot(b.startDirection[f], b.startDirection[s]);
   const double r2 = std::hypot(b.endDirection[f], b.endDirection[s]);
-  if (static_cast<float>(std::fabs(r1 - r2)) >= gController.radiusTolerance)
+  if (static_cast<float>(std::fabs(r1 - r2)) >= gController.radiusTolerance || OneEndOnCentre(r1, r2))
     gNcReader.errorCode = NC_ERROR_IJK;
 
   b.startRadius = r1;

@@ -2,6 +2,7 @@
 // tested, the G and M codes, and the plain words (F, S, N, O, T, comments).
 #include "nc/block_interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "definitions/plugin_tables.h"
 #include "nc/arc_geometry.h"
 #include "nc/block_words.h"
+#include "nc/dialect_g_codes.h"
 #include "nc/interpreter_services.h"
 #include "nc/look_ahead_state.h"
 #include "nc/nc_line_source.h"
@@ -115,18 +117,57 @@ void RaiseFeedPerRevolutionError(NcLineWords& w) {
   w.ended = 1;
 }
 
+// The G numbers the dialect's table reads (G06 only as G06.2, which comes
+// here as a known decimal code; G20 and G95 are refused by their own errors).
+bool TableReadsGCode(int32_t g) {
+  const bool normal = IsNormalDialect();
+  switch (g) {
+    case 0: case 1: case 2: case 3: case 4: case 6: case 17: case 18: case 19: case 20: case 27: case 28: case 29:
+    case 30: case 39: case 40: case 41: case 42: case 50: case 51: case 53: case 56: case 65: case 66:
+    case 67: case 80: case 90: case 91: case 92: case 95: case 98: case 99: case 132:
+      return true;
+    case 10: case 43: case 44: case 49: case 52: case 54: case 55: case 57: case 58: case 59: case 68:
+    case 69:
+      return normal;
+    case 15: case 16: return IsOspDialect();
+    default: return (g >= 70 && g <= 79) || (g >= 81 && g <= 89);
+  }
+}
+
+// A G code the interpreter does not read would change what the machine does
+// with the words around it.
+void RaiseUnsupportedGCodeError(NcLineWords& w, const std::string& name) {
+  NcReaderState& r = gNcReader;
+  if (r.errorCode == NC_ERROR_NONE) {
+    r.errorCode = NC_ERROR_UNSUPPORTED_G_CODE;
+    std::snprintf(r.errorName, sizeof r.errorName, "%s", name.c_str());
+  }
+  w.ended = 1;
+}
+
+// A G code the tables do not read: refused, taken, or passed over and named.
+void ReviewPassedOverGCode(NcLineWords& w, int32_t g, const std::string& fraction) {
+  const std::string name = GCodeName(g, fraction);
+  switch (JudgePassedOverGCode(g, fraction, TableReadsGCode(g))) {
+    case G_CODE_REFUSED: return RaiseUnsupportedGCodeError(w, name);
+    case G_CODE_PASSED_OVER: return NotePassedOverGCode(name);
+    default: return;
+  }
+}
+
 void ReadGWord(NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
   ++w.cursor;
   const int32_t start = w.cursor;
   ParseIntWord(w.cursor, w.line, b.gCode);
-  // Any other decimal G code (G90.1, G91.1 ...) is an unknown code, passed
-  // over, never the code of its integer part.
+  // Any other decimal G code (G90.1, G28.1 ...) is a code of its own, never the
+  // code of its integer part.
   const std::string fraction = GCodeFraction(w.line, start, w.cursor);
   if (!fraction.empty() && !IsKnownDecimalGCode(b.gCode, fraction)) {
+    const int32_t g = b.gCode;
     b.gCode = NC_UNKNOWN_G_CODE;
-    return;
+    return ReviewPassedOverGCode(w, g, fraction);
   }
   if (IsOspDialect()) {
     if (b.gCode == 274) b.gCode = 224;
@@ -135,6 +176,8 @@ void ReadGWord(NcLineWords& w) {
   }
   const int32_t g = b.gCode;
   if (gNcReader.checkMode != CHECK_MODE_NONE && g >= 0 && g < 200) MarkUsedNcCode('G', g);
+  // Kept in gCode as every G number is; what the tables do not read is judged.
+  if (!TableReadsGCode(g) || (g == 6 && !WrittenWithFraction(w, '2'))) return ReviewPassedOverGCode(w, g, fraction);
   const bool normal = IsNormalDialect();
   switch (g) {
     case 0: case 1: case 2: case 3: {
@@ -433,12 +476,8 @@ int AxisOfLetter(const char* letters, char c) {
   return -1;
 }
 
-void ReadWord(NcLineWords& w) {
+void DispatchWord(NcLineWords& w) {
   const char c = w.line[w.cursor];
-  if (c >= 'A' && c <= 'Z') {
-    if (IsCornerWord(w)) return RaiseWordError(w, NC_ERROR_CORNER_WORD);
-    if (w.semicolonEnd > 0 && w.cursor >= w.semicolonEnd) NoteReadingWarning(NC_WARNING_WORDS_AFTER_SEMICOLON);
-  }
   if (c == 'G') return ReadGWord(w);
   if (c == 'T') return ReadTWord(w);
   if (c == 'M') return ReadMWord(w);
@@ -470,9 +509,87 @@ void ReadWord(NcLineWords& w) {
       }
       break;
     default:
+      // Lower-case text is no word: said where a program reads no move.
+      if (c >= 'a' && c <= 'z') gNcReadingWarnings.lowerCaseLetters = 1;
       break;
   }
   ++w.cursor;
+}
+
+// What a word of the line can change of what the block does: the block (but
+// for its N and O labels), the modal state, the reader's error, read state
+// and level (a sub-program call or return), and the work origin. Taken before
+// the word as bytes, so that any field the word writes shows.
+class WordEffect {
+ public:
+  WordEffect() : motion_(gNcBlock.motion), nWord_(gNcBlock.nWord), oWord_(gNcBlock.oWord) {
+    std::memcpy(block_, &gNcBlock, sizeof block_);
+    std::memcpy(modal_, &gNcModal, sizeof modal_);
+    reader_[0] = gNcReader.errorCode;
+    reader_[1] = gNcReader.readState;
+    reader_[2] = gNcReader.level;
+    std::memcpy(origin_, gWorkOrigin, sizeof origin_);
+  }
+
+  bool Changed() const {
+    NcBlock& b = gNcBlock;
+    const int32_t n = b.nWord, o = b.oWord;
+    b.nWord = nWord_;
+    b.oWord = oWord_;
+    const bool blockChanged = std::memcmp(block_, &b, sizeof block_) != 0;
+    b.nWord = n;
+    b.oWord = o;
+    const NcReaderState& r = gNcReader;
+    return blockChanged || std::memcmp(modal_, &gNcModal, sizeof modal_) != 0 || reader_[0] != r.errorCode ||
+           reader_[1] != r.readState || reader_[2] != r.level || std::memcmp(origin_, gWorkOrigin, sizeof origin_) != 0;
+  }
+
+  bool MadeRapid() const { return motion_ != MOTION_RAPID && gNcBlock.motion == MOTION_RAPID; }
+
+ private:
+  unsigned char block_[sizeof(NcBlock)];
+  unsigned char modal_[sizeof(NcModalState)];
+  int32_t reader_[3];
+  double origin_[3];
+  int32_t motion_, nWord_, oWord_;
+};
+
+// The word as it stands in the line, for a warning: from its letter to where
+// its reader left the cursor, blanks at the end dropped.
+std::string WrittenWord(const NcLineWords& w, int32_t start) {
+  int32_t end = std::min(w.cursor, w.length);
+  while (end > start && (w.line[end - 1] == ' ' || w.line[end - 1] == '\t' || w.line[end - 1] == '\n')) --end;
+  constexpr int32_t kShown = 24;
+  return std::string(w.line + start, static_cast<std::size_t>(std::min(end - start, kShown)));
+}
+
+// A word after ";" or a letter without a number is read by the rules, and
+// named where it changed what the block does: that is text the program most
+// likely meant as a comment, or a number it left out.
+void ReadWatchedWord(NcLineWords& w, bool afterSemicolon, bool numberFollows) {
+  const int32_t start = w.cursor;
+  const int64_t bareBefore = gNcReadingWarnings.bareLetters;
+  const WordEffect effect;
+  DispatchWord(w);
+  // The letter itself went without its number (not one read further on, as the
+  // P of G04 or the tool number of TOOL CALL).
+  const bool bare = !numberFollows && gNcReadingWarnings.bareLetters != bareBefore;
+  if (!(afterSemicolon || bare) || !effect.Changed()) return;
+  if (bare)
+    NoteReadWord(NC_WARNING_LETTER_WITHOUT_NUMBER, std::string(1, w.line[start]), effect.MadeRapid());
+  else
+    NoteReadWord(NC_WARNING_WORDS_AFTER_SEMICOLON, WrittenWord(w, start), effect.MadeRapid());
+}
+
+void ReadWord(NcLineWords& w) {
+  const char c = w.line[w.cursor];
+  if (c >= 'A' && c <= 'Z') {
+    if (IsCornerWord(w)) return RaiseWordError(w, NC_ERROR_CORNER_WORD);
+    const bool afterSemicolon = w.semicolonEnd > 0 && w.cursor >= w.semicolonEnd;
+    const bool numberFollows = NumberFollows(w.cursor + 1, w.line);
+    if (afterSemicolon || !numberFollows) return ReadWatchedWord(w, afterSemicolon, numberFollows);
+  }
+  DispatchWord(w);
 }
 
 // Where the line's first ";" outside comments stands.
@@ -535,7 +652,9 @@ void FinishLine(const NcLineWords& w) {
 
 // Words that cannot be read end the line unfinished: what follows them, and
 // what the line would make of them, is unknown.
-bool StopsTheLine(int32_t error) { return error == NC_ERROR_INVALID_WORD || error == NC_ERROR_CORNER_WORD; }
+bool StopsTheLine(int32_t error) {
+  return error == NC_ERROR_INVALID_WORD || error == NC_ERROR_CORNER_WORD || error == NC_ERROR_UNSUPPORTED_G_CODE;
+}
 
 }  // namespace
 

@@ -29,6 +29,8 @@
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
 #include "nc/plugin_tool_exchange.h"
+#include "nc/reading_warnings.h"
+#include "nc/run_logs.h"
 
 NcRunStatistics gNcStats;
 int gCheckPassActive = 0;
@@ -118,6 +120,10 @@ void TakeToolChange() {
   NcBlock& b = gNcBlock;
   const int requested = b.toolChange;
   const bool defined = IsDefinedPot(requested);
+  const bool taken = (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) ||
+                     gMachine.atcType == ATC_TYPE_DIRECT || b.mCode == 6 || gReaderPluginIndex >= 0;
+  // The section goes on with the tool in the spindle, which the alarm names.
+  if (taken && !defined) NoteMissingTool(requested);
   if (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) {
     if (defined) {
       ChangeToPot(gNextToolNo);
@@ -346,6 +352,8 @@ void CheckNcData(HWND window) {
     }
     if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;
   }
+  // The pass stopped at an NC error of the program.
+  if (r.errorCode > 0) NoteProgramFault();
   EndSource();
   if (!gCurrentTool.temporary) {
     ChangeToPot(savedPot);

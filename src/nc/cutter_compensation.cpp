@@ -15,6 +15,7 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/pending_moves.h"
+#include "nc/run_logs.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ void RaiseRadiusInterferenceAlarm() {
     }
   }
   c.radiusOffsetAlarmSeen = 1;
+  NoteProgramFault();
 }
 
 void DirectionFromCentre(const double centre[3], const double point[3], double direction[3],

@@ -89,6 +89,9 @@ int CheckInterferenceStop() {
     if (RapidEvent()) set(EVENT_RAPID);
     else if (TooFastEvent()) set(EVENT_TOO_FAST);
   }
+  // A stop-level event goes to the interference log and the run goes on, but
+  // the program did what the check is there to find.
+  if (flagged) NoteProgramFault();
   return flagged && !IsInterferenceReportable() ? 0 : 1;
 }
 

@@ -40,9 +40,10 @@ enum : int32_t {
   NC_ERROR_FEED_PER_REVOLUTION = 15,  // G95: feeds per revolution cannot be run
   NC_ERROR_CORNER_WORD = 16,          // ",R" or ",C": corner rounding and chamfers are not made
   NC_ERROR_SUBPROGRAM_REFUSED = 17,   // a called sub-program lies above the NC folder or is no regular file
+  NC_ERROR_UNSUPPORTED_G_CODE = 18,   // a G code the interpreter does not read and must not pass over
 };
 
-// gCode of a decimal G code the interpreter does not know (G91.1): no code.
+// gCode of a decimal G code the interpreter does not know (G90.1): no code.
 constexpr int32_t NC_UNKNOWN_G_CODE = -1;
 
 // Check modes of gNcReader.checkMode.
@@ -204,7 +205,7 @@ struct NcReaderState {
   int32_t errorCode;       // NC_ERROR_*
   int32_t errorColumn;     // 1-based column of the bad character, second point or word
   char errorChar;          // the bad character, or the letter of an invalid word
-  char errorName[NC_SUBPROGRAM_NAME_CAPACITY];  // the sub-program a call did not find or refused
+  char errorName[NC_SUBPROGRAM_NAME_CAPACITY];  // the sub-program a call did not find or refused, the G code refused
   int32_t startLineNo;     // the main-program line that began the record
   int32_t linesAfterStart; // a line that is not blank followed the record's start
   int32_t lineNo;          // lines read from the main program

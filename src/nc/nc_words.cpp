@@ -106,7 +106,7 @@ bool StartsWithNumber(const NumberText& t) {
 }
 
 // The NC error of a word the readers cannot take, at the column of its letter;
-// a letter without a number is read as 0 and its line named.
+// a letter without a number is read as 0 and counted.
 void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
   NcReaderState& r = gNcReader;
   if (!IsReadableNumberText(t)) {
@@ -117,7 +117,9 @@ void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
     }
     return;
   }
-  if (!StartsWithNumber(t)) NoteReadingWarning(NC_WARNING_LETTER_WITHOUT_NUMBER);
+  // Counted for the interpreter, which names the line where the 0 changed
+  // what the block does.
+  if (!StartsWithNumber(t) && gNcReadingWarnings.quiet == 0) ++gNcReadingWarnings.bareLetters;
 }
 
 NumberText ReadNumberText(int32_t cursor, const char* line) {
@@ -139,6 +141,10 @@ bool EqualIgnoringCase(const char* a, const char* b, int32_t length) {
 }
 
 }  // namespace
+
+bool NumberFollows(int32_t cursor, const char* line) {
+  return StartsWithNumber(FindNumberText(ClampCursor(cursor, line), line));
+}
 
 void ParseIntWord(int32_t& cursor, const char* line, int32_t& value) {
   cursor = ClampCursor(cursor, line);

@@ -5,8 +5,8 @@
 // The number ends at the first letter, "(" or line feed at or after the cursor
 // (or at the end of the line); of that text at most NC_NUMBER_TEXT_MAX characters
 // are read, a longer text is cut there. Texts with a decimal point anywhere in
-// them are taken as written; a text that holds no number reads as 0, and names
-// the line with the warning of a letter without a number. A text that is no
+// them are taken as written; a text that holds no number reads as 0, and is
+// counted (NcReadingWarnings.bareLetters) for the interpreter to judge. A text that is no
 // number at all (a variable, an expression, a name) sets the NC error of an
 // invalid word with the column of its letter.
 #pragma once
@@ -28,6 +28,9 @@ class QuietWordErrors {
   int32_t code_, column_;
   char character_;
 };
+
+// The text after the letter (the cursor stands after it) begins with a number.
+bool NumberFollows(int32_t cursor, const char* line);
 
 // Integer word (G, M, T, D, H, N, O, S, L, K, P numbers): blanks, sign, digits;
 // "01.1" reads 1. Values beyond 32 bits are held at the int32 limits. The cursor

@@ -13,6 +13,11 @@ int NotifyUser(HWND owner, const std::string& text, const std::string& caption, 
   return ShowBoxOrLog(owner, text, caption, type);
 }
 
+int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  NoteUnattendedFailure();
+  return NotifyUser(owner, text, caption, type);
+}
+
 void OpenFileForUser(HWND owner, const std::string& path) {
   if (gNotifyHandlers.openFile) gNotifyHandlers.openFile(owner, path);
 }

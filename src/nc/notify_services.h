@@ -14,6 +14,10 @@
 // MB_ flags are those of the window layer's MessageBox; the answer is the box's,
 // or in batch mode the one that changes nothing (IDNO, IDCANCEL, else IDOK).
 int NotifyUser(HWND owner, const std::string& text, const std::string& caption, UINT type);
+// A message that says the work could not be done (a file not written or not
+// read, memory that ran out): the work is marked as failed where it is told
+// (nc/run_logs.h), and the message goes as NotifyUser sends it.
+int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
 // A finished file (a log, a report) opened with its associated program;
 // owner nullptr: the main window. Callers decide whether it is wanted.

@@ -76,7 +76,14 @@ std::string StampNow(const std::string& text) {
 bool gLogRecordOpen = false;
 // Once standard error has said the log is not written, it need not say so again.
 bool gLogFailureTold = false;
-bool gUnattendedWorkFailed = false;
+
+// The verdicts marked: of the whole process, and of the piece of work under way.
+struct WorkMarks {
+  bool failed = false;
+  bool faulty = false;
+};
+WorkMarks gProcessMarks;
+WorkMarks gCurrentWorkMarks;
 
 // Text onto the open log; false when the log did not take it.
 bool PutLogText(const std::string& text) {
@@ -121,20 +128,21 @@ void LogStampedFailure(const std::string& text) {
   if (opened) CloseLogFile();
 }
 
-void NoteUnattendedFailure() { gUnattendedWorkFailed = true; }
+void NoteUnattendedFailure() { gProcessMarks.failed = gCurrentWorkMarks.failed = true; }
 
-int UnattendedWorkFailed() { return gUnattendedWorkFailed ? 1 : 0; }
+void NoteProgramFault() { gProcessMarks.faulty = gCurrentWorkMarks.faulty = true; }
 
-bool IsFailureMessage(const std::string& text) {
-  static const char* const kFailures[] = {"Write Error", "Write protect", "書き込み保護されています", "Data Destroyed!",
-                                          "Please close some applications and try again!"};
-  for (const char* failure : kFailures)
-    if (text == failure) return true;
-  return text.rfind("Memory over!", 0) == 0;
-}
+void StartUnattendedWork() { gCurrentWorkMarks = WorkMarks(); }
+
+int UnattendedWorkFailed() { return gProcessMarks.failed ? 1 : 0; }
+
+int ProgramFaultFound() { return gProcessMarks.faulty ? 1 : 0; }
+
+int CurrentWorkFailed() { return gCurrentWorkMarks.failed ? 1 : 0; }
+
+int CurrentWorkFaulty() { return gCurrentWorkMarks.faulty ? 1 : 0; }
 
 void WriteLogMessage(const std::string& caption, const std::string& text) {
-  if (IsFailureMessage(text)) NoteUnattendedFailure();
   const std::string line = StampNow("[" + caption + "] " + text) + "\n";
   if (gLogFile) {
     EndOpenRecord();
@@ -172,5 +180,6 @@ void ResetRunLogGlobals() {
   gLogFile.reset();
   gLogRecordOpen = false;
   gLogFailureTold = false;
-  gUnattendedWorkFailed = false;
+  gProcessMarks = WorkMarks();
+  gCurrentWorkMarks = WorkMarks();
 }

@@ -56,25 +56,36 @@ void CloseLogFile();
 // the work is marked as failed.
 void LogStampedFailure(const std::string& text);
 
-// Unattended work that could not do what it was asked: an NC program, stock or
-// definition file that is missing or refused, a result, report or log line
-// that could not be written. Every message that says so passes through here:
-// WriteLogMessage marks the failure messages of the readers and writers
-// (IsFailureMessage), the rest call NoteUnattendedFailure. Batch mode then
-// ends with EXIT_CODE_FAILED (run/program_modes.h).
+// What unattended work came to, marked where it happens: by the code that
+// finds it, never read back from the texts of its messages. Two verdicts:
+// - a failure: the work could not do what it was asked (an NC program, stock
+//   or definition file missing or refused, a result, report or log line not
+//   written, memory that ran out). Batch mode then ends with EXIT_CODE_FAILED
+//   (run/program_modes.h);
+// - a fault: the verification ran and found the program faulty (an alarm, an
+//   NC error, a tool the table lacks, an interference it logged). Batch mode
+//   then ends with EXIT_CODE_FAULTY, unless a failure outranks it.
+// The process keeps every mark for its exit code; each piece of work (a stock
+// edit, a report, a run) also has its own, cleared as it starts, by which the
+// replay judges that piece alone.
 void NoteUnattendedFailure();
+void NoteProgramFault();
+// A piece of work starts: its own marks are cleared (the process's stay).
+void StartUnattendedWork();
+// Marks of the process.
 int UnattendedWorkFailed();
-// "Write Error", "Write protect", "Data Destroyed!", "Memory over!...", and
-// "Please close some applications and try again!": the texts with which a file
-// that could not be written or read, or memory that ran out, is reported.
-bool IsFailureMessage(const std::string& text);
+int ProgramFaultFound();
+// Marks of the piece of work since StartUnattendedWork.
+int CurrentWorkFailed();
+int CurrentWorkFaulty();
 
 // The stamp form of WriteLogStamp for a given local time.
 std::string FormatLogStamp(const std::tm& local, const std::string& text);
 
 // A message of unattended work as one stamped line "stamp：[caption] text":
-// into the open batch log, or appended to veskal.log when none is open; a
-// failure message (IsFailureMessage) marks the work as failed.
+// into the open batch log, or appended to veskal.log when none is open. What
+// the message says marks nothing (its caller marks a failure it tells); a
+// line the log cannot take marks the work as failed.
 void WriteLogMessage(const std::string& caption, const std::string& text);
 
 // A box outside unattended work; in batch mode (gBatchMode or gRunLogMode)

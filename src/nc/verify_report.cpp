@@ -306,7 +306,7 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
   const int append = gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND;
   if (!BuildVerifyReportPath(path) || !OpenOutputFile(append, path, gOutputDataSettings.verifyDir, report)) {
     // Unattended work never waits on this box: it goes to the batch log.
-    NotifyUser(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+    NotifyFailure(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
     return;
   }
   if (FileStream form = OpenTemplate()) {

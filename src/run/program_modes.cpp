@@ -13,6 +13,11 @@ void RequestMainWindowClose() {
   gSuppressLogOpen = 1;
 }
 
+int UnattendedExitCode() {
+  if (UnattendedWorkFailed()) return EXIT_CODE_FAILED;
+  return ProgramFaultFound() ? EXIT_CODE_FAULTY : 0;
+}
+
 void ResetProgramModes() {
   ResetProgramFlags();
   gRunLogMode = 0;

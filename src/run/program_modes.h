@@ -26,10 +26,16 @@ extern int gSuppressResultOpen;  // result files are not opened with the shell
 extern int gExitCodeOnStop;      // -X5..-X7: the escape key sets the exit code
 // -1 when a command-line run that saves and exits was ended by the escape key.
 extern int gExitCode;
-// The exit code of batch mode when the work could not be done as asked (a file
-// it needs missing or refused, a result, report or log line not written: the
-// mark of nc/run_logs.h). NC alarms are the verification's result and end with 0.
+// The exit codes of batch mode by the marks of nc/run_logs.h: the work could
+// not be done as asked (a file it needs missing or refused, a result, report or
+// log line not written), or the verification found the program faulty (an
+// alarm, an NC error, a tool the table lacks). A failure outranks a fault; a
+// program verified with nothing found, warnings or not, ends with 0.
+constexpr int EXIT_CODE_FAULTY = 1;
 constexpr int EXIT_CODE_FAILED = 2;
+// The exit code batch mode ends with by the marks: EXIT_CODE_FAILED,
+// EXIT_CODE_FAULTY, or 0.
+int UnattendedExitCode();
 // 1 once the main window was asked to close while a run's command was under
 // way: the run ends at its next step, and the window closes when the command
 // has returned (the shell's run commands).

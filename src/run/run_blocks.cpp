@@ -25,6 +25,7 @@
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
 #include "nc/plugin_tool_exchange.h"
+#include "nc/reading_warnings.h"
 #include "nc/run_logs.h"
 #include "platform/window/window.h"
 #include "run/move_stepper.h"
@@ -61,7 +62,10 @@ int TakeToolChangeRequest(HWND hwnd) {
   NcBlock& b = gNcBlock;
   const int p = b.toolChange;
   if (gMachine.atcType == ATC_TYPE_WAIT2 && b.mCode == 6 && b.tWord != 0) {
-    if (!PotDefined(p)) return 0;
+    if (!PotDefined(p)) {
+      NoteMissingTool(p);
+      return 0;
+    }
     // The prepared tool goes in; without one prepared there is nothing to change to.
     const int pot = gNextToolNo;
     gNextToolNo = p;
@@ -71,7 +75,11 @@ int TakeToolChangeRequest(HWND hwnd) {
     // Taken or dropped, the request is done with: the next blocks must not
     // change the tool again.
     b.toolChange = 0;
-    if (!PotDefined(p)) return 0;
+    if (!PotDefined(p)) {
+      // The section goes on with the tool in the spindle, which the alarm names.
+      NoteMissingTool(p);
+      return 0;
+    }
     gNextToolNo = p;
     return p;
   }

@@ -295,6 +295,8 @@ void RunEndSequence(HWND hwnd) {
     gCutHighlight = CUT_HIGHLIGHT_NONE;
     if (gDefineSettings.sound) PlaySystemSoundAndWait("SystemHand");
     gRunEndCode = AlarmEndCode();
+    // The run ended on what the verification found in the program.
+    NoteProgramFault();
     if (CutModes() || (pathMode && r.errorCode > 0)) ShowAlarm(hwnd, gRunLogMode, gNcFilePath, gRunEndCode);
   } else if (!gRunStopped && gDefineSettings.sound && CutModes()) {
     PurgeSound();

@@ -255,6 +255,8 @@ void EndSimulatorRun(HWND hwnd) {
   // Checked after the tool went back: a program without its start character
   // cut nothing, so the control point stays where it is.
   if (!r.programStarted && r.errorCode == 0) r.errorCode = NC_ERROR_NO_START_CODE;
+  // The simulator's alarm and an NC error are what the verification found.
+  if (alarm || r.errorCode > 0) NoteProgramFault();
   if (alarm) ShowAlarm(hwnd, gRunLogMode, gNcFilePath, -gPluginResult);
   if (r.errorCode > 0) {
     gCutHighlight = CUT_HIGHLIGHT_NONE;

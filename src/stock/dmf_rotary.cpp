@@ -349,7 +349,7 @@ int RotatePluginStockThroughDmf() {
     name.push_back('\0');
     const int fd = mkstemps(name.data(), 4);
     if (fd < 0) {
-      ShowStockMessage("Write Error", "Write Error", "Disk Over?");
+      ShowStockFailure("Write Error", "Write Error", "Disk Over?");
     } else {
       ::close(fd);
       const std::string path = name.data();
@@ -357,10 +357,10 @@ int RotatePluginStockThroughDmf() {
       if (written == 1) {
         if (OpenDmfFile(path)) turned = ReadOpenFileRotated();
       } else if (written == -9) {
-        ShowStockMessage("Please close some applications and try again!",
+        ShowStockFailure("Please close some applications and try again!",
                          "Please close some applications and try again!", "Resource Over!");
       } else {
-        ShowStockMessage("Write Error", "Write Error", "Disk Over?");
+        ShowStockFailure("Write Error", "Write Error", "Disk Over?");
       }
       DeleteFile(path);
     }

@@ -49,7 +49,7 @@ int gDifferencePen = 0;
 
 namespace {
 
-void ReportModelMemory(const char* caption) { ShowStockMessage("Memory over!", "Memory over!", caption); }
+void ReportModelMemory(const char* caption) { ShowStockFailure("Memory over!", "Memory over!", caption); }
 
 // A name without an extension is told by what the file holds.
 int UnnamedModelKind(const std::string& path) {

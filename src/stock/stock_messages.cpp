@@ -11,9 +11,14 @@ void ShowStockMessage(const std::string& english, const std::string& japanese, c
   NotifyUser(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
-void ReportDmfDataError() { ShowStockMessage("Data Destroyed!", "Data Destroyed!", "Data error"); }
+void ShowStockFailure(const std::string& english, const std::string& japanese, const std::string& caption) {
+  const std::string& text = gLanguageEnglish ? english : japanese;
+  NotifyFailure(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
 
-void ReportStockMemoryShortage() { ShowStockMessage("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
+void ReportDmfDataError() { ShowStockFailure("Data Destroyed!", "Data Destroyed!", "Data error"); }
+
+void ReportStockMemoryShortage() { ShowStockFailure("Memory over! Try again!", "Memory over! Try again!", "Work Size"); }
 
 void PlayStockSound(int slot) {
   if (gBatchMode || !gDefineSettings.sound) return;

@@ -6,8 +6,11 @@
 // english and japanese are the two texts of the message; caption is shown as
 // it is. In batch mode (gBatchMode or gRunLogMode) no box is shown.
 void ShowStockMessage(const std::string& english, const std::string& japanese, const std::string& caption);
+// A message that says the work could not be done: it marks the work as
+// failed (nc/run_logs.h) and is shown as ShowStockMessage shows it.
+void ShowStockFailure(const std::string& english, const std::string& japanese, const std::string& caption);
 
-// The messages several loaders share (English only): "Data Destroyed!"
+// The failures several loaders share (English only): "Data Destroyed!"
 // ("Data error") for a file that is no stock, "Memory over! Try again!"
 // ("Work Size") for a grid that cannot be had.
 void ReportDmfDataError();

@@ -309,7 +309,8 @@ TEST_F(SettingsTest, ValuesByTheirRules) {
 TEST_F(SettingsTest, AMovingPitchTooSmallToStepKeepsTheDefaultAndIsTold) {
   // Below 0.0001 mm a move's steps cannot be counted in an int, or take
   // hours: denormals, tiny numbers and AUTO rates giving them are refused for
-  // the key's default 1.0, each with a refusal for the shell to tell.
+  // the key's default 1.0, each with a refusal for the shell to tell; so is
+  // every other value that gives no pitch, with the same words.
   struct Row {
     const char* value;
     double pitch;  // the moving pitch afterwards
@@ -320,8 +321,12 @@ TEST_F(SettingsTest, AMovingPitchTooSmallToStepKeepsTheDefaultAndIsTold) {
       {"1e-320", 1.0, 0, true},      {"4.9e-324", 1.0, 0, true},   {"1e-10", 1.0, 0, true},
       {"0.00009999", 1.0, 0, true},  {"AUTO1e-9", 1.0, 0, true},   {"AUTO0.00005", 1.0, 0, true},
       {"0.0001", 0.0001, 0, false},  {"AUTO0.0001", 0.0001, 1, false}, {"0.25", 0.25, 0, false},
-      // Zero, negatives and words keep the default as they always did.
-      {"0", 1.0, 0, false},          {"-1e-320", 1.0, 0, false},   {"abc", 1.0, 0, false},
+      // Zero, negatives, NaN and words keep the default and are told the same way.
+      {"0", 1.0, 0, true},           {"-1e-320", 1.0, 0, true},    {"-1", 1.0, 0, true},
+      {"nan", 1.0, 0, true},         {"abc", 1.0, 0, true},        {"AUTO-1", 1.0, 0, true},
+      {"AUTOnan", 1.0, 0, true},
+      // AUTO without a factor, or with 0, is AUTO1; an empty value gives nothing to refuse.
+      {"AUTO", 1.0, 1, false},       {"AUTO0", 1.0, 1, false},     {"", 1.0, 0, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.value);

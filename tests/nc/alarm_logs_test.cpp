@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "alarm_test_support.h"
+#include "nc/notify_services.h"
 
 namespace {
 
@@ -60,33 +61,45 @@ TEST_F(RunLogs, EveryRecordIsOnALineOfItsOwn) {
   EXPECT_TRUE(std::regex_match(log, lines)) << log;
 }
 
-// The messages with which a reader or writer says it failed mark unattended
-// work as failed as they reach the log; any other message does not.
-TEST_F(RunLogs, AFailureMessageMarksTheWorkAsFailed) {
+// A failure is marked where it is told, never read back from the text of a
+// message: the texts alone mark nothing (a reworded or new message cannot
+// turn a failure into success), the places that tell one mark it, and each
+// piece of work has marks of its own besides the process's.
+TEST_F(RunLogs, FailuresAreMarkedWhereTheyAreToldNotByTheirText) {
   gOutputDataSettings.logDir = File("out");
-  const struct {
-    const char* caption;
-    const char* text;
-    int failed;
-  } cases[] = {
-      {"Disk Over?", "Write Error", 1},
-      {"/out/OPTNC.NC", "Write Error", 1},
-      {"/out/part_verify.txt", "Write protect", 1},
-      {"/out/part_verify.txt", "書き込み保護されています", 1},
-      {"Data error", "Data Destroyed!", 1},
-      {"Work Size", "Memory over! Try again!", 1},
-      {"Resource Over!", "Please close some applications and try again!", 1},
-      {"VESKAL2000", "The TTL-file is not found.", 0},
-      {"VESKAL2000", "-P: the stock pitch must be above 0; the settings' pitch is used.", 0},
-  };
-  for (const auto& c : cases) {
+  for (const char* text : {"Write Error", "Write protect", "Data Destroyed!", "Memory over! Try again!",
+                           "Please close some applications and try again!", "The TTL-file is not found."}) {
     ResetRunLogGlobals();
-    WriteLogMessage(c.caption, c.text);
-    EXPECT_EQ(UnattendedWorkFailed(), c.failed) << c.text;
+    WriteLogMessage("Disk Over?", text);
+    EXPECT_EQ(UnattendedWorkFailed(), 0) << text;
   }
-  ResetRunLogGlobals();
-  LogStampedFailure("/nc/gone.nc - The NC data does not exist.\n");
+  const struct {
+    const char* name;
+    void (*tell)();
+  } sources[] = {
+      {"an output not written", [] { ReportWriteError(nullptr); }},
+      {"a file that does not open for writing",
+       [] { OpenFileForWrite(0, "no/such/folder/part_verify.txt", "", 1, nullptr, 1); }},
+      {"a failure in other words", [] { NotifyFailure(nullptr, "The stock is not saved.", "Save", MB_OK); }},
+      {"a stamped line", [] { LogStampedFailure("/nc/gone.nc - The NC data does not exist.\n"); }},
+  };
+  for (const auto& source : sources) {
+    ResetRunLogGlobals();
+    StartUnattendedWork();
+    source.tell();
+    EXPECT_EQ(UnattendedWorkFailed(), 1) << source.name;
+    EXPECT_EQ(CurrentWorkFailed(), 1) << source.name;
+    EXPECT_EQ(ProgramFaultFound(), 0) << source.name;
+  }
+  // The next piece of work starts clean; the process keeps what it had.
+  StartUnattendedWork();
+  EXPECT_EQ(CurrentWorkFailed(), 0);
   EXPECT_EQ(UnattendedWorkFailed(), 1);
+  NoteProgramFault();
+  EXPECT_EQ(CurrentWorkFaulty(), 1);
+  EXPECT_EQ(ProgramFaultFound(), 1);
+  ResetRunLogGlobals();
+  EXPECT_EQ(UnattendedWorkFailed() + ProgramFaultFound() + CurrentWorkFailed() + CurrentWorkFaulty(), 0);
 }
 
 TEST_F(RunLogs, TheLimitLogOpensOnceAndKeepsItsLinesAcrossToolChanges) {

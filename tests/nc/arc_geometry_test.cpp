@@ -77,7 +77,9 @@ TEST_F(ArcGeometry, CentreAngleAndLength) {
       {"R6 G03 above the chord", 17, 3, 2, {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, 6, {5, s11, 0}, shortR6, 6 * shortR6, 0},
       {"R below half the chord", 17, 2, 2, {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, 3, {5, 0, 0}, kPi, 5 * kPi, 0},
       {"R0 is an invalid arc", 17, 2, 2, {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, 0, {5, 0, 0}, kPi, 5 * kPi, NC_ERROR_IJK},
-      {"start on the centre", 17, 2, 1, {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, 0, {0, 0, 0}, 0, 0, 0},
+      // One end on the centre is no circle, whatever the tolerance allows.
+      {"start on the centre", 17, 2, 1, {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, 0, {0, 0, 0}, 0, 0, NC_ERROR_IJK},
+      {"end on the centre", 17, 2, 1, {40, 30, 0}, {45, 30, 0}, {5, 0, 0}, 0, {45, 30, 0}, 0, 0, NC_ERROR_IJK},
       {"start and end on the centre", 17, 2, 1, {1, 1, 0}, {1, 1, 0}, {0, 0, 0}, 0, {1, 1, 0}, 2 * kPi, 0, 0},
   };
   for (const ArcCase& c : cases) {

@@ -259,37 +259,40 @@ TEST_F(BlockInterpreter, HeidenhainSemicolonAfterANumberStaysReadable) {
   EXPECT_DOUBLE_EQ(gNcBlock.words[0], 10.0);
 }
 
-// A decimal G code the interpreter does not define is passed over as an
-// unknown code; the ones it defines keep their meaning.
+// A decimal G code the interpreter does not define is a code of its own,
+// never its integer part: taken, refused or passed over as it is judged; the
+// ones the interpreter defines keep their meaning.
 TEST_F(BlockInterpreter, UnknownDecimalGCodesAreNotTheirIntegerPart) {
   struct Case {
     const char* lines[2];
     int incremental;
     int gCode;
+    int error;
   } cases[] = {
-      {{"G90", "G91.1"}, 0, NC_UNKNOWN_G_CODE},
-      {{"G91", "G90.1"}, 1, NC_UNKNOWN_G_CODE},
-      {{"G90", "G91.0"}, 1, 91},
-      {{"G90", "G91.1 G91"}, 1, 91},
-      {{"G90", "G50.1 X0"}, 0, 501},
-      {{"G90", "G51.1 X0"}, 0, 511},
+      {{"G90", "G91.1"}, 0, NC_UNKNOWN_G_CODE, NC_ERROR_NONE},
+      {{"G91", "G90.1"}, 1, NC_UNKNOWN_G_CODE, NC_ERROR_UNSUPPORTED_G_CODE},
+      {{"G90", "G91.0"}, 1, 91, NC_ERROR_NONE},
+      {{"G90", "G91.1 G91"}, 1, 91, NC_ERROR_NONE},
+      {{"G90", "G50.1 X0"}, 0, 501, NC_ERROR_NONE},
+      {{"G90", "G51.1 X0"}, 0, 511, NC_ERROR_NONE},
   };
   for (const Case& c : cases) {
     ResetInterpreterState();
     Run({c.lines[0], c.lines[1]});
     EXPECT_EQ(gNcModal.incremental, c.incremental) << c.lines[1];
     EXPECT_EQ(gNcBlock.gCode, c.gCode) << c.lines[1];
-    EXPECT_EQ(gNcReader.errorCode, NC_ERROR_NONE) << c.lines[1];
+    EXPECT_EQ(gNcReader.errorCode, c.error) << c.lines[1];
   }
   // G54.1 P2 still selects the additional work offset 2.
   ResetInterpreterState();
   Interpret("G54.1 P2");
   EXPECT_EQ(gNcModal.workOffsetIndex, 8);
-  // G17.1 is no plane selection.
+  // G17.1 is no plane selection, and no form of one the interpreter reads.
   ResetInterpreterState();
   Interpret("G18");
   Interpret("G17.1");
   EXPECT_EQ(gNcModal.plane, 18);
+  EXPECT_EQ(gNcReader.errorCode, NC_ERROR_UNSUPPORTED_G_CODE);
 }
 
 TEST_F(BlockInterpreter, InchUnitsAreAnNcError) {

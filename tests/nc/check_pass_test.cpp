@@ -7,6 +7,7 @@
 #include "kernel/stock_grid.h"
 #include "nc/block_interpreter.h"
 #include "nc/nurbs.h"
+#include "nc/reading_warnings.h"
 #include "view/progress.h"
 
 namespace {
@@ -289,6 +290,43 @@ TEST_F(CheckPass, ToolUsesTakeTheirOwnTimeAndAnUnusedUseIsTakenOver) {
   EXPECT_EQ(gNcStats.g00Time, before);
   EXPECT_EQ(gToolTable.usedFlags[9], 1);  // named by a T word all the same
   EXPECT_EQ(gNcStats.useCount, 2);
+}
+
+// A change to a pot the table lacks goes on with the tool in the spindle, so
+// the section is timed and reported with it: the first change to each such
+// pot is an alarm that says so, and the program is faulty. A T word that only
+// prepares the pot is no change.
+TEST_F(CheckPass, AChangeToAPotTheTableLacksIsAnAlarmOncePerPot) {
+  const int english = gLanguageEnglish;
+  gLanguageEnglish = 1;
+  ClearReadingWarnings();
+  ResetRunLogGlobals();
+  gMachine.atcType = ATC_TYPE_WAIT;
+  ToolChange(5, -1);
+  EXPECT_FALSE(HasReadingWarnings());
+  EXPECT_EQ(ProgramFaultFound(), 0);
+  gNcReader.lineNo = 4;
+  ToolChange(9);
+  gNcReader.lineNo = 6;
+  ToolChange(9);
+  ToolChange(2);
+  gNcReader.lineNo = 9;
+  ToolChange(12);
+  gCurrentToolNo = 0;
+  gNcReader.lineNo = 11;
+  ToolChange(13);
+  EXPECT_EQ(gCurrentToolNo, 0);
+  EXPECT_EQ(ProgramFaultFound(), 1);
+  const std::vector<std::string> expected = {
+      "(4) - T09 is not in the tool table: the section is verified with T01",
+      "(9) - T12 is not in the tool table: the section is verified with T02",
+      "(11) - T13 is not in the tool table: the section is verified without a tool"};
+  EXPECT_EQ(FormatReadingWarnings(NC_WARNED_LINES_KEPT), expected);
+  gLanguageEnglish = 0;
+  EXPECT_EQ(FormatReadingWarnings(NC_WARNED_LINES_KEPT)[0],
+            "(4) - T09は工具テーブルにありません: この区間はT01で検証します");
+  gLanguageEnglish = english;
+  ResetRunLogGlobals();
 }
 
 TEST_F(CheckPass, TheUseCountStopsAtTheLastUseTheSumsHold) {

@@ -1,7 +1,9 @@
-// Words the dialect does not read are said, not misread: feed per revolution
-// and the corner words are NC errors; text after ";", a letter without a
-// number and a CR without LF are read as the reading rules say, and their
-// lines named once as warnings; a program that supplied no position says so.
+// Words the dialect does not read are said, not misread: feed per revolution,
+// the corner words and the G codes that would move the tool elsewhere are NC
+// errors; text after ";", a letter without a number and a CR without LF are
+// read as the reading rules say, and their lines named once as warnings with
+// what was read where that changed what the block does; other G codes passed
+// over are named once per program; a program that supplied no position says so.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,11 +70,24 @@ TEST_F(ReadingWarnings, SnippetsGiveTheirErrorOrWarningsAndTheMovesTheyRead) {
       {"comment after a semicolon",
        "G90 G0 X5. Y5. Z5.\nG1 X20. ; to the XY corner\nF50. ; used to be F159.2\nG1 Z-1.\n",
        "G0 5.000 5.000 5.000|G1 0.000 0.000 5.000|G1 0.000 0.000 -1.000|", "",
-       "(2) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0|"
-       "(3) - Warning: the text after \";\" is read as NC words|",
-       false, 159.2},
+       "(2) - Warning: X read as X0; Y read as Y0|(3) - Warning: F159.2 read after ;|", false, 159.2},
       {"a bare letter", "G90 G0 X5. Y5. Z5.\nG1 X Y10. F100.\n", "G0 5.000 5.000 5.000|G1 0.000 10.000 5.000|", "",
-       "(2) - Warning: a letter without a number is read as 0|", false, 100.0},
+       "(2) - Warning: X read as X0|", false, 100.0},
+      // "Go" is G without a number: the feed move becomes a rapid.
+      {"a comment that makes a rapid", "G90 G0 X0 Y0 Z5.\nG1 X10. F100. ; Go\n",
+       "G0 0.000 0.000 5.000|G0 10.000 0.000 5.000|", "", "(2) - Warning: G read as G0: the move is a rapid|",
+       false, 100.0},
+      // Letters the interpreter passes over (B, lower case), or words that
+      // leave the block as it was, are no warning.
+      {"a comment that reads nothing", "G90 G0 X0 Y0 Z5. ; Back to origin\nG1 X10. F100. ; X10. again\nM30\n",
+       "G0 0.000 0.000 5.000|G1 10.000 0.000 5.000|", "", "", false, 100.0},
+      {"a bare letter that changes nothing", "G90 G0 X0 Y0 Z5.\nG0 Y10. S\n",
+       "G0 0.000 0.000 5.000|G0 0.000 10.000 5.000|", "", "", false, 0.0},
+      // Each G code passed over is named on its first line only; the
+      // defaults the interpreter reads anyway are no warning.
+      {"G codes passed over", "G21 G94 G91.1 G97 G90 G0 X0 Y0 Z5.\nG61 G05.1 Q1\nG64\nG61 X10.\n",
+       "G0 0.000 0.000 5.000|G0 10.000 0.000 5.000|", "",
+       "(2) - Warning: G61 is passed over; G05.1 is passed over|(3) - Warning: G64 is passed over|", false, 0.0},
       // Lower-case letters are no words: nothing moves.
       {"lower case", "g90 g0 x5. y5. z5.\ng1 z-1. f100.\n", "", "", "", true, 0.0},
       // One piece of three blocks: the words act left to right, the last G wins.
@@ -105,18 +120,20 @@ TEST_F(ReadingWarnings, TheAlarmTextsInJapanese) {
   EXPECT_EQ(Alarm(), "8文字目\",R\" - コーナR(,R)には対応していません!");
   MovesOf("G1 X1. , C1.\n");
   EXPECT_EQ(Alarm(), "10文字目\",C\" - 面取り(,C)には対応していません!");
-  MovesOf("G1 X F100.\n");
-  EXPECT_EQ(Joined(FormatReadingWarnings(NC_WARNED_LINES_KEPT)), "(1) - 警告: 数値のないアドレスは0として読まれます|");
+  MovesOf("G0 X1. F100.\nG1 X F100. ; G\nG61\n");
+  EXPECT_EQ(Joined(FormatReadingWarnings(NC_WARNED_LINES_KEPT)),
+            "(2) - 警告: XをX0として読みました、GをG0として読みました(早送りになります)|(3) - 警告: G61は読み飛ばします|");
+  MovesOf("G90.1\n");
+  EXPECT_EQ(Alarm(), "G90.1 - 円弧中心のアブソリュート指令には対応していません!");
 }
 
 // A sub-program called twice names its line once, by its name; the main
 // program's line once, whatever number of warnings it holds.
 TEST_F(ReadingWarnings, EachLineIsNamedOnce) {
-  WriteFile("SUB1", "G1 X1. ; STEP\nM99\n");
+  WriteFile("SUB1", "G1 X1. ; Y2.\nM99\n");
   MovesOf("G90 G1 X0 Y0 F100.\nM98 <SUB1>\nM98 <SUB1>\nG1 X Y ; Z\nM30\n");
   EXPECT_EQ(Joined(FormatReadingWarnings(NC_WARNED_LINES_KEPT)),
-            "(SUB1:1) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0|"
-            "(4) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0|");
+            "(SUB1:1) - Warning: Y2. read after ;|(4) - Warning: X read as X0; Y read as Y0|");
   // The stop check reads the M words of a line without naming it.
   ResetInterpreterState();
   std::snprintf(gNcReader.lineText, sizeof gNcReader.lineText, "M S\n");
@@ -126,14 +143,38 @@ TEST_F(ReadingWarnings, EachLineIsNamedOnce) {
   EXPECT_FALSE(HasReadingWarnings());
 }
 
+// A program that read no move names the reading rules only where it gave
+// them something to pass over: an upper-case program without moves has none.
+TEST_F(ReadingWarnings, TheNoMoveMessageNamesOnlyTheRulesTheProgramMet) {
+  const std::string noMove = "Warning: no move was read from the NC program";
+  const struct {
+    const char* program;
+    std::string message;
+  } cases[] = {
+      {"G90 G21\nM05\nM30\n", noMove + "."},
+      {"g90 g0 x5.\n", noMove + " (NC words are read in upper case only)."},
+      {"G90\rM05\rM30\r", noMove + " (lines end only at LF or CR LF)."},
+      {"g90\rm05\r", noMove + " (NC words are read in upper case only, and lines end only at LF or CR LF)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    MovesOf(c.program);
+    EXPECT_TRUE(ProgramReadNoMove());
+    EXPECT_EQ(FormatNoMoveMessage(), c.message);
+  }
+}
+
 // Beyond the lines named in full the rest are counted; the box names fewer.
 TEST_F(ReadingWarnings, ManyLinesAreCountedBeyondThoseNamed) {
   std::string program;
-  for (int i = 0; i < NC_WARNED_LINES_KEPT + 3; ++i) program += "G1 X F100.\n";
-  MovesOf(program);
+  for (int i = 0; i < NC_WARNED_LINES_KEPT + 3; ++i) program += "G1 X1. F100.\nX\n";
+  gControlPoint = {0.0, 0.0, 0.0};
+  ResetInterpreterState();
+  Run(program);
+  Moves(1000);
   const std::vector<std::string> log = FormatReadingWarnings(NC_WARNED_LINES_KEPT);
   ASSERT_EQ(log.size(), static_cast<std::size_t>(NC_WARNED_LINES_KEPT + 1));
-  EXPECT_EQ(log[0], "(1) - Warning: a letter without a number is read as 0");
+  EXPECT_EQ(log[0], "(2) - Warning: X read as X0");
   EXPECT_EQ(log.back(), "... and 3 more lines like these");
   const std::vector<std::string> box = FormatReadingWarnings(NC_WARNED_LINES_IN_BOX);
   ASSERT_EQ(box.size(), static_cast<std::size_t>(NC_WARNED_LINES_IN_BOX + 1));

@@ -27,7 +27,8 @@ if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/install.txt" 2>&1; 
   failed "cmake --install"
 fi
 home="$prefix/lib/veskal"
-for f in veskal veskal_desktop.so veskal.mes HELP/index.htm samples/sample_simulator.so veskal-start \
+for f in veskal veskal_desktop.so veskal.mes HELP/index.htm HELP/reference.htm HELP/first-job.htm HELP/help.css \
+         samples/sample_simulator.so veskal-start example/cam_post.ctl example/bracket.nc \
          example/veskal.ini example/tools.ttl example/iso.ctl example/vmc.mtl example/pocket.nc \
          aircut1.wav cutting1.wav grinder1.wav grinder2.wav grindoff.wav hake.wav hera1.wav hera2.wav \
          heraoku.wav kanoku.wav paper.wav paperoku.wav pi.wav pokin.wav toolchg.wav press.wav touch.wav \

@@ -110,3 +110,20 @@ TEST(ProgramModes, FileProgressTakesTheFileSize) {
   UpdateProgress();
   EXPECT_EQ(gProgress.perMille, 250);
 }
+
+// The exit code of unattended work by its marks: a failure outranks a fault,
+// and nothing found is 0.
+TEST(ProgramModes, TheUnattendedExitCodeTakesTheWorstMark) {
+  const struct {
+    bool failed, faulty;
+    int code;
+  } cases[] = {{false, false, 0}, {false, true, EXIT_CODE_FAULTY}, {true, false, EXIT_CODE_FAILED},
+               {true, true, EXIT_CODE_FAILED}};
+  for (const auto& c : cases) {
+    ResetRunLogGlobals();
+    if (c.failed) NoteUnattendedFailure();
+    if (c.faulty) NoteProgramFault();
+    EXPECT_EQ(UnattendedExitCode(), c.code) << c.failed << c.faulty;
+  }
+  ResetRunLogGlobals();
+}

@@ -264,6 +264,37 @@ TEST_F(RunTest, AHoldShowsTheHeldLineInTheNcCellInEveryMode) {
   }
 }
 
+// A pot the table lacks is an alarm once per pot and the run goes on with
+// the tool in the spindle, in every engine: on the desktop the run's alarms
+// are listed in one box at its end, in the log they follow the run's record;
+// the verification has found the program faulty.
+TEST_F(RunTest, APotTheTableLacksIsAnAlarmOfTheRun) {
+  const int english = gLanguageEnglish;
+  gLanguageEnglish = 1;
+  const std::string alarms =
+      "(2) - T05 is not in the tool table: the section is verified with T01\n"
+      "(4) - T09 is not in the tool table: the section is verified with T01";
+  const std::string program = "G90 G0 X5. Y5.\nT5 M06\nG1 Z-1. F100.\nT9 M06\nT5 M06\nX8.\n";
+  gBatchMode = 0;
+  for (const UINT id : {CMD_RUN_REAL_CUT, CMD_FAST_CUT_AND_SHOW}) {
+    SCOPED_TRACE(id);
+    ResetMessageBoxes();
+    ResetRunLogGlobals();
+    Program(program);
+    Run(id);
+    EXPECT_EQ(gCurrentToolNo, 1);
+    EXPECT_DOUBLE_EQ(gControlPoint[0], 8.0);  // the run went on to its end
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Alarm");
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, gNcFilePath + "\n\n" + alarms);
+    EXPECT_EQ(ProgramFaultFound(), 1);
+  }
+  const std::string log = RunInTheLog(program);
+  EXPECT_NE(log.find(gNcFilePath + "\n" + alarms + "\n"), std::string::npos) << log;
+  gRunLogMode = 0;
+  gLanguageEnglish = english;
+}
+
 // A run that read no move says so: in a box on the desktop, in the run's
 // record in the batch log; the lines it read otherwise than written go to the
 // record as well. A plain run says nothing.
@@ -271,8 +302,7 @@ TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
   const int english = gLanguageEnglish;
   gLanguageEnglish = 1;
   const std::string noMove =
-      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
-      "LF or CR LF).";
+      "Warning: no move was read from the NC program (NC words are read in upper case only).";
   gBatchMode = 0;
   for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_TOOL_TIP_PATH, CMD_FAST_CUT_AND_SHOW}) {
     SCOPED_TRACE(id);
@@ -288,20 +318,10 @@ TEST_F(RunTest, ARunThatReadNoMoveSaysSo) {
     EXPECT_TRUE(RecordedMessageBoxes().empty());
   }
   // The log form: each after the record's path, on a line of its own.
-  gBatchMode = 1;
-  gOutputDataSettings.logDir = dir_;
   for (const char* program : {"g90 g0 x5. y5.\ng1 z-1. f100.\n", "G90 G0 X5. Y5.\nG1 X ; back\n"}) {
-    std::filesystem::remove(dir_ + "/veskal.log");
-    Program(program);
-    gCommandLineRun = 6;
-    Run(CMD_RUN_REAL_CUT);
-    CloseLogFile();
-    std::ifstream in(dir_ + "/veskal.log");
-    std::stringstream log;
-    log << in.rdbuf();
     const std::string tail =
-        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: a letter without a number is read as 0\n";
-    const std::string text = log.str();
+        program[0] == 'g' ? "\n" + noMove + "\n" : "\n(2) - Warning: X read as X0\n";
+    const std::string text = RunInTheLog(program);
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find("：" + gNcFilePath + "\n"), std::string::npos) << text;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "program_state_reset.h"
@@ -130,6 +131,20 @@ class RunTest : public ::testing::Test {
   static void Run(UINT id) {
     if (id >= CMD_FAST_SKIP_CUT - 2 && id <= CMD_FAST_CUT_AND_SHOW) RunFastCommand(nullptr, id);
     else RunNcCommand(nullptr, id);
+  }
+
+  // Runs the program as the command line's -X6 does (batch mode, log mode)
+  // and returns the batch log of the run.
+  std::string RunInTheLog(const std::string& program) {
+    gBatchMode = 1;
+    gOutputDataSettings.logDir = dir_;
+    std::filesystem::remove(dir_ + "/veskal.log");
+    Program(program);
+    gCommandLineRun = 6;
+    Run(CMD_RUN_REAL_CUT);
+    CloseLogFile();
+    std::ifstream in(dir_ + "/veskal.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   // Takes the posted commands (continues) and hands them to the engines; the

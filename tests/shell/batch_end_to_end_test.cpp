@@ -220,7 +220,8 @@ TEST_F(BatchEndToEndTest, BatchEditOfASavedStockSavesTheResult) {
 
 TEST_F(BatchEndToEndTest, RapidIntoTheStockGivesItsAlarmLine) {
   std::ofstream("rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n";
-  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), 0);
+  // The verification found the program faulty.
+  ASSERT_EQ(Veskal(std::string("-X6 ") + kBox + " rapid.nc"), EXIT_CODE_FAULTY);
   const std::string log = ReadText("veskal.log");
   // The example's message file makes the log English.
   EXPECT_NE(log.find("rapid.nc(3) - "), std::string::npos) << log;
@@ -414,15 +415,10 @@ TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
     std::vector<std::string> lines;  // each once in the log, after the record's path
   };
   const std::string noMove =
-      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
-      "LF or CR LF).";
+      "Warning: no move was read from the NC program (NC words are read in upper case only).";
   const Case cases[] = {
-      {"-V6", "semicolon.nc",
-       {"(4) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0",
-        "(5) - Warning: the text after \";\" is read as NC words"}},
-      {"-X6", "semicolon.nc",
-       {"(4) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0",
-        "(5) - Warning: the text after \";\" is read as NC words"}},
+      {"-V6", "semicolon.nc", {"(4) - Warning: X read as X0; Y read as Y0", "(5) - Warning: F159.2 read after ;"}},
+      {"-X6", "semicolon.nc", {"(4) - Warning: X read as X0; Y read as Y0", "(5) - Warning: F159.2 read after ;"}},
       {"-V6", "lower.nc", {noMove}},
       {"-X6", "lower.nc", {noMove}},
       {"-X6", "cr.nc", {"(1) - Warning: a CR without LF: lines end only at LF or CR LF"}},
@@ -436,10 +432,8 @@ TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
     std::filesystem::remove("veskal.log");
     const int code = Veskal(std::string(c.form) + " " + kBox + " " + c.program + " -O cut.dmf");
     const std::string log = ReadText("veskal.log");
-    // Warnings leave the work done; an NC error's exit code is not looked at here.
-    if (log.find(" is not supported!") == std::string::npos) {
-      EXPECT_EQ(code, 0);
-    }
+    // Warnings leave the work done with nothing found; an NC error is a fault.
+    EXPECT_EQ(code, log.find(" is not supported!") == std::string::npos ? 0 : EXIT_CODE_FAULTY);
     for (const std::string& line : c.lines) {
       const std::size_t at = log.find(line);
       ASSERT_NE(at, std::string::npos) << log;

@@ -45,16 +45,21 @@ int VeskalIn(const fs::path& folder, const std::string& arguments, const fs::pat
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Each line of the log is one record: it begins with its time stamp and holds
-// no other; none is empty, and the last one ends.
+// Each record of the log begins a line with its time stamp and holds no
+// other; the lines a run's record names ("(12) - ..."), which follow it, hold
+// none either; none is empty, and the last one ends.
 bool EveryRecordOnItsOwnLine(const std::string& log) {
   static const std::regex stamp("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\xEF\xBC\x9A");
   std::istringstream lines(log);
   std::string line;
+  bool inRecord = false;
   while (std::getline(lines, line)) {
     std::smatch first;
-    if (!std::regex_search(line, first, stamp) || first.position(0) != 0) return false;
-    if (std::regex_search(line.cbegin() + first.length(0), line.cend(), stamp)) return false;
+    const bool stamped = std::regex_search(line, first, stamp) && first.position(0) == 0;
+    if (!stamped && !(inRecord && !line.empty() && line[0] == '(')) return false;
+    const auto rest = line.cbegin() + (stamped ? first.length(0) : 0);
+    if (std::regex_search(rest, line.cend(), stamp)) return false;
+    inRecord = true;
   }
   return log.empty() || log.back() == '\n';
 }
@@ -72,6 +77,14 @@ std::function<void(const fs::path&)> WithProgram(const char* name, const std::st
     std::ofstream(f / name) << "%\nG90 G00 X40. Y30. Z10.\n" << lines << "M30\n%\n";
     fs::create_directory(f / "a");
   };
+}
+
+// A fresh copy of the example job in the current folder, named name.
+fs::path CopyOfTheExampleJob(const std::string& name) {
+  const fs::path folder = fs::current_path() / name;
+  fs::create_directory(folder);
+  for (const auto& entry : fs::directory_iterator(kExamples)) fs::copy_file(entry.path(), folder / entry.path().filename());
+  return folder;
 }
 
 struct Case {
@@ -100,10 +113,7 @@ void RunCases(const std::vector<Case>& cases, const fs::path& program = kVeskal,
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = fs::current_path() / ("case" + std::to_string(n++));
-    fs::create_directory(folder);
-    for (const auto& entry : fs::directory_iterator(kExamples))
-      fs::copy_file(entry.path(), folder / entry.path().filename());
+    const fs::path folder = CopyOfTheExampleJob("case" + std::to_string(n++));
     c.setUp(folder);
     EXPECT_EQ(VeskalIn(folder, c.arguments, program, seconds), c.exitCode) << c.arguments;
     const std::string log = ReadText(folder / "veskal.log");
@@ -130,7 +140,7 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
       {"fast engine", Nothing, "-X6f " + box + " pocket.nc -O cut.stl", 0, "pocket.nc\n", "cut.stl", true},
       {"an NC alarm is the verification's result",
        [](const fs::path& f) { std::ofstream(f / "rapid.nc") << "%\nG90 G00 X40. Y30. Z10.\nG00 Z-5.\nM30\n%\n"; },
-       "-X6 " + box + " rapid.nc -O cut.dmf", 0, "rapid.nc(3) - ", "cut.dmf", true},
+       "-X6 " + box + " rapid.nc -O cut.dmf", EXIT_CODE_FAULTY, "rapid.nc(3) - ", "cut.dmf", true},
       {"report", Nothing, "-V6 " + box + " pocket.nc", 0, "", "pocket_verify.txt", true},
       {"batch edit", [](const fs::path& f) { CopyFromCorpus(f, "dmf/cut1.dmf", "work.dmf"); },
        "-XR1 -D work.dmf -O turned.dmf", 0, "", "turned.dmf", true},
@@ -139,7 +149,8 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
          const std::string settings = ReadText(f / "veskal.ini");
          std::ofstream(f / "veskal.ini") << std::regex_replace(settings, std::regex("tools\\.ttl"), "gone.ttl");
        },
-       "-X6 " + box + " pocket.nc -O cut.dmf", 0, "[VESKAL2000] The TTL-file is not found.\n", "cut.dmf", true},
+       "-X6 " + box + " pocket.nc -O cut.dmf", EXIT_CODE_FAULTY, "[VESKAL2000] The TTL-file is not found.\n",
+       "cut.dmf", true},
 
       {"missing NC program", Nothing, "-X6 " + box + " gone.nc -O cut.dmf", kFailed,
        " - The NC data does not exist.\n", "cut.dmf", false},
@@ -209,10 +220,7 @@ TEST_F(BatchOutcomeTest, RefusedNamesFilesAndSubprogramsEndWithTheirCode) {
   };
   // An NC error gives the code any NC error gives; the missing sub-program
   // is the one that is known.
-  const fs::path measured = fs::current_path() / "measured";
-  fs::create_directory(measured);
-  for (const auto& entry : fs::directory_iterator(kExamples))
-    fs::copy_file(entry.path(), measured / entry.path().filename());
+  const fs::path measured = CopyOfTheExampleJob("measured");
   WithProgram("missing.nc", "M98 <NOSUCH>\n")(measured);
   const int kNcError = VeskalIn(measured, "-X6 " + box + " missing.nc", program, 30);
   ASSERT_NE(ReadText(measured / "veskal.log").find("Sub Program(NOSUCH) is Not Found"), std::string::npos);
@@ -281,4 +289,175 @@ TEST_F(BatchOutcomeTest, RefusedNamesFilesAndSubprogramsEndWithTheirCode) {
       },
       program, 30);
   fs::remove(program.parent_path() / "stock7.dmf");
+}
+
+namespace {
+
+// A program of the example job: the lines between the start and end marks.
+std::function<void(const fs::path&)> Program(const std::string& name, const std::string& lines,
+                                             const std::string& iniLines = "") {
+  return [=](const fs::path& folder) {
+    std::ofstream(folder / name) << "%\n" << lines << "M30\n%\n";
+    // The example's settings end in [Define]: what is added lands there.
+    if (!iniLines.empty()) std::ofstream(folder / "veskal.ini", std::ios::app) << iniLines;
+  };
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// What a script that gates programs on the verifier sees: every faulty program
+// ends with 1 and a log line that names what was found and where, a clean one
+// (warnings or not) with 0, and work that could not be done with 2 whatever
+// the program holds. Each case runs the built program in a fresh copy of the
+// example job, as a script would.
+TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
+  constexpr int kClean = 0, kFaulty = EXIT_CODE_FAULTY, kFailed = EXIT_CODE_FAILED;
+  const std::string box = "'-D(80,60,0,0,0,-20)'";
+  const std::string run = "-X6 " + box + " ", report = "-V6 " + box + " ";
+  const std::string rapid = "G90 G00 X40. Y30. Z10.\nG00 Z-5.\n";
+  const std::string start = "G90 G00 X40. Y30. Z10.\nS3000 M03\n";
+  const std::string down = "G01 Z-1. F100.\n";
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> setUp;
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;   // each once in veskal.log
+    std::string absent;               // no line of veskal.log holds it
+    std::string result;               // the file the command line asks for
+    bool made;
+    std::string otherFile = std::string(), otherText = std::string();  // a log of its own and what it holds
+  };
+  std::vector<Case> cases = {
+      {"clean run", Nothing, run + "pocket.nc -O cut.dmf", kClean, {"pocket.nc\n"}, "(", "cut.dmf", true},
+      {"clean report", Nothing, report + "pocket.nc", kClean, {}, "(", "pocket_verify.txt", true},
+      {"rapid into the stock", Program("p.nc", rapid), run + "p.nc -O cut.dmf", kFaulty,
+       {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
+       {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      {"an NC error in an optimising run", Program("p.nc", "G20\n" + start), "-X7 " + box + " p.nc", kFaulty,
+       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "OPTNC.NC", true},
+      // Pot 1 held in an arbor 40 mm wide, 45 mm out: plunged 50 mm deep.
+      {"holder into the stock",
+       [&](const fs::path& f) {
+         Program("p.nc", "T1 M06\n" + start + "G01 Z-50. F100.\n")(f);
+         const std::string tools = ReadText(f / "tools.ttl");
+         std::ofstream(f / "tools.ttl") << std::regex_replace(tools, std::regex("LENGTH 45\n"), "LENGTH 45 ARBOR 40, 50\n");
+       },
+       "-X6 '-D(80,60,0,0,0,-60)' p.nc -O cut.dmf", kFaulty, {"p.nc(5) - Arbor interfered.\n"}, "Warning",
+       "cut.dmf", true},
+      // Pot 2 with a shank 10 mm wide 18 mm above its tip, 19 mm deep.
+      {"shank into the stock",
+       [&](const fs::path& f) {
+         Program("p.nc", "T2 M06\n" + start + "G01 Z-19. F100.\n")(f);
+         const std::string tools = ReadText(f / "tools.ttl");
+         std::ofstream(f / "tools.ttl") << std::regex_replace(tools, std::regex("LENGTH 40\n"), "LENGTH2 40, 18, 0, 10\n");
+       },
+       run + "p.nc -O cut.dmf", kFaulty, {"p.nc(5) - Tool side (*tapa*) interfered.\n"}, "Warning", "cut.dmf",
+       true},
+      // At the stop level the event is logged and the run goes on to its end.
+      {"rapid into the stock at the stop level", Program("p.nc", rapid, "INTERFERENCE=STOP\n"),
+       run + "p.nc -O cut.dmf", kFaulty, {"p.nc(4) - The tool was dameged. (G00 interference)\n"}, "Warning",
+       "cut.dmf", true, "interference.txt", "RAPID(G00)\n3:G00 Z-5."},
+      {"feed per revolution", Program("p.nc", start + "G95 F0.1\n" + down), run + "p.nc -O cut.dmf", kFaulty,
+       {"p.nc(4) - G95 - Feed per revolution is not supported!\n"}, "Warning", "cut.dmf", true},
+      {"feed per revolution in a report", Program("p.nc", start + "G95 F0.1\n" + down), report + "p.nc", kFaulty,
+       {"p.nc(4) - G95 - Feed per revolution is not supported!\n"}, "Warning", "p_verify.txt", false},
+      {"feed per revolution, fitted stock", Program("p.nc", start + "G95 F0.1\n" + down), "-X6 p.nc -O cut.dmf",
+       kFaulty, {"p.nc(4) - G95 - Feed per revolution is not supported!\n"}, "Warning", "cut.dmf", false},
+      {"inch program", Program("p.nc", "G20\n" + start), run + "p.nc -O cut.dmf", kFaulty,
+       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "cut.dmf", true},
+      {"corner rounding", Program("p.nc", start + down + "G01 X50. ,R5.\nY40.\n"), run + "p.nc -O cut.dmf",
+       kFaulty, {"p.nc(5) - 11\",R\" - Corner rounding (,R) is not supported!\n"}, "Warning", "cut.dmf", true},
+      {"missing sub-program", Program("p.nc", start + "M98 <NOSUB>\n"), run + "p.nc -O cut.dmf", kFaulty,
+       {"p.nc(4) - Sub Program(NOSUB) is Not Found !\n"}, "Warning", "cut.dmf", true},
+      {"tool missing from the table", Program("p.nc", "T5 M06\n" + start + down),
+       run + "p.nc -O cut.dmf", kFaulty, {"p.nc\n(2) - T05 is not in the tool table: the section is verified with T01\n"},
+       "Warning", "cut.dmf", true},
+      {"tool missing from the table in a report", Program("p.nc", "T5 M06\n" + start + down), report + "p.nc",
+       kFaulty, {"p.nc\n(2) - T05 is not in the tool table: the section is verified with T01\n"}, "Warning",
+       "p_verify.txt", true},
+      // One end of the arc on its centre, with the example's tolerance and without any.
+      {"arc on its centre", Program("p.nc", start + down + "G02 X45. Y30. I5. J0\n"), run + "p.nc -O cut.dmf",
+       kFaulty, {"p.nc(5) - G02/G03 IJK Error - Invalid IJK Value.\n"}, "Warning", "cut.dmf", true},
+      {"arc on its centre, default tolerance",
+       [&](const fs::path& f) {
+         Program("p.nc", start + down + "G02 X45. Y30. I5. J0\n")(f);
+         const std::string controller = ReadText(f / "iso.ctl");
+         ASSERT_NE(controller.find("R-TOLERANCE"), std::string::npos);
+         std::ofstream(f / "iso.ctl") << std::regex_replace(controller, std::regex("R-TOLERANCE"), "#");
+       },
+       run + "p.nc -O cut.dmf", kFaulty, {"p.nc(5) - G02/G03 IJK Error - Invalid IJK Value.\n"}, "Warning",
+       "cut.dmf", true},
+      {"a comment that reads nothing", Program("p.nc", start + "G00 X0 Y0 Z5. ; Back to origin\n"),
+       run + "p.nc -O cut.dmf", kClean, {"p.nc\n"}, "Warning", "cut.dmf", true},
+      {"a comment that makes a rapid", Program("p.nc", start + "G01 X10. Z5. F100. ; Go\n"), run + "p.nc -O cut.dmf",
+       kClean, {"p.nc\n(4) - Warning: G read as G0: the move is a rapid\n"}, "is not", "cut.dmf", true},
+      {"a feed after the comment mark", Program("p.nc", start + down + "G01 X20. ; F159.2\n"),
+       run + "p.nc -O cut.dmf", kClean, {"p.nc\n(5) - Warning: F159.2 read after ;\n"}, "is not", "cut.dmf", true},
+      {"the defaults the interpreter reads", Program("p.nc", "G21 G94 G91.1 G97\n" + start + down),
+       run + "p.nc -O cut.dmf", kClean, {"p.nc\n"}, "(", "cut.dmf", true},
+      {"a failure outranks the fault", Program("p.nc", rapid), run + "p.nc -O no/such/cut.dmf", kFailed,
+       {"p.nc(3) - The tool was dameged. (G00 interference)\n", "[Disk Over?] Write Error\n"}, "Warning",
+       "no/such/cut.dmf", false},
+      // A line the log could not take before the edit: the edit is still made
+      // and saved, and the work ends as failed.
+      {"a batch edit after an earlier failure",
+       [](const fs::path& f) {
+         CopyFromCorpus(f, "dmf/cut1.dmf", "work.dmf");
+         const std::string settings = ReadText(f / "veskal.ini");
+         std::ofstream(f / "veskal.ini") << std::regex_replace(settings, std::regex("PITCH\\(MOVE\\)=0.25"),
+                                                               "PITCH(MOVE)=-1")
+                                         << "[OUTPUTdata]\nTarget_LOGdir=no/such\n";
+       },
+       "-XR1 -D work.dmf -O turned.dmf", kFailed, {}, "", "turned.dmf", true, "said.txt", "PITCH(MOVE)=-1: "},
+  };
+  const struct {
+    const char* code;
+    const char* message;
+  } refused[] = {
+      {"G90.1", "G90.1 - Absolute arc centres are not supported!"},
+      {"G93", "G93 - Inverse time feed is not supported!"},
+      {"G16", "G16 - Polar coordinates are not supported!"},
+      {"G12 I10. D1", "G12 - This machining cycle is not supported!"},
+      {"G13 I10. D1", "G13 - This machining cycle is not supported!"},
+      {"G154 P1", "G154 - This work coordinate system is not supported!"},
+      {"G68.2 X0 Y0 Z0 I0 J30. K0", "G68.2 - Tilted working planes are not supported!"},
+      {"G43.4 H1", "G43.4 - Tool centre point and tool axis control are not supported!"},
+      {"G31 X50. F100.", "G31 - Skip and measuring moves are not supported!"},
+  };
+  for (const auto& r : refused)
+    cases.push_back({std::string("refused ") + r.code, Program("p.nc", start + r.code + "\n" + down),
+                     run + "p.nc -O cut.dmf", kFaulty, {std::string("p.nc(4) - ") + r.message + "\n"}, "Warning",
+                     "cut.dmf", true});
+  for (const char* code : {"G61", "G64", "G05.1 Q1", "G08 P1"}) {
+    const std::string name = std::string(code).substr(0, std::string(code).find(' '));
+    // Named on the first line that holds it, once.
+    cases.push_back({std::string("passed over ") + code,
+                     Program("p.nc", start + code + "\n" + down + code + "\n"), run + "p.nc -O cut.dmf", kClean,
+                     {"p.nc\n(4) - Warning: " + name + " is passed over\n"}, "is not", "cut.dmf", true});
+  }
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = CopyOfTheExampleJob("verdict" + std::to_string(n++));
+    c.setUp(folder);
+    EXPECT_EQ(VeskalIn(folder, c.arguments), c.exitCode) << c.arguments;
+    const std::string log = ReadText(folder / "veskal.log");
+    for (const std::string& line : c.lines) EXPECT_EQ(Count(log, line), 1u) << line << "\nin\n" << log;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    }
+    EXPECT_TRUE(EveryRecordOnItsOwnLine(log)) << log;
+    EXPECT_EQ(fs::is_regular_file(folder / c.result), c.made) << c.result;
+    if (!c.otherFile.empty()) {
+      EXPECT_NE(ReadText(folder / c.otherFile).find(c.otherText), std::string::npos) << c.otherFile;
+    }
+  }
 }

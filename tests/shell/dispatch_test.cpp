@@ -263,15 +263,14 @@ TEST_F(DispatchTest, TheCheckPassNamesLinesReadOtherwiseThanWrittenInOneBox) {
     bool stock;                      // a stock stands afterwards
   };
   const std::string noMove =
-      "Warning: no move was read from the NC program (NC words are read in upper case only, and lines end only at "
-      "LF or CR LF).";
+      "Warning: no move was read from the NC program (NC words are read in upper case only).";
   const Case cases[] = {
       {"semicolon", "G90 G00 X0 Y0 Z5.\nG01 X20. ; to the XY corner F300.\nX30. Y50.\nX40.\nM30\n",
        IDM_VERIFY_REPORT,
-       {"(2) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0"}, false},
+       {"(2) - Warning: X read as X0; F300. read after ;"}, false},
       {"fitted stock", "G90 G00 X0 Y0 Z5.\nG01 Z-1. F300.\nX F50. ; F100.\nX30. Y50.\nM30\n",
        IDM_SELECT_NC_FIT_STOCK,
-       {"(3) - Warning: the text after \";\" is read as NC words; a letter without a number is read as 0"}, true},
+       {"(3) - Warning: X read as X0; F100. read after ;"}, true},
       {"lower case", "g90 g00 x0 y0 z5.\ng01 x30. y50. f300.\nm30\n", IDM_VERIFY_REPORT, {noMove}, false},
       // Nothing to fit a stock to: no stock far off, only the message.
       {"fitted stock of no move", "g90 g00 x0 y0 z5.\ng01 x30. y50. f300.\nm30\n", IDM_SELECT_NC_FIT_STOCK,

@@ -329,6 +329,7 @@ int DefineFittedStock(HWND window) {
 
   if (!AllocStockGrid(1)) {
     SetStockMenusEnabled(gMainMenu, 0);
+    NoteUnattendedFailure();
     ShowBoxOrLog(window, "Memory over! Try again!", "Work Size", MB_OK | MB_TOPMOST);
     FillViewWithBackground(window);
     return 0;

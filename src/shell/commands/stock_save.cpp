@@ -32,15 +32,20 @@
 
 namespace {
 
-void TellSaveFailed(HWND hwnd) { StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION); }
+void TellSaveFailed(HWND hwnd) {
+  NoteUnattendedFailure();
+  StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION);
+}
 
 int SaveDmf(HWND hwnd, const std::string& path) {
   const int result = WriteDmfFile(path);
-  if (result == -9)
+  if (result == -9) {
+    NoteUnattendedFailure();
     StockBox(hwnd, "Please close some applications and try again!", "Please close some applications and try again!",
              "Resource Over!", MB_OK | MB_ICONEXCLAMATION);
-  else if (result != 1)
+  } else if (result != 1) {
     TellSaveFailed(hwnd);
+  }
   return result == 1 ? 1 : 0;
 }
 

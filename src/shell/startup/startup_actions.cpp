@@ -180,10 +180,12 @@ void ReplayBatchEdit(const EditCommand& edit) {
                                 "編集するワークがありません。変更も保存もしません。");
   if (IsWindow(gMainWindow)) SendMessage(gMainWindow, WM_PAINT, 0, 0);
   gCommandLineStock = 0;
+  // The edit is judged by what fails in it, not by what went wrong before.
+  StartUnattendedWork();
   Send(edit.command, edit.lParam);
   *edit.request = 0;
   // An edit that failed has said why: the stock it left is not the result asked for.
-  if (UnattendedWorkFailed()) {
+  if (CurrentWorkFailed()) {
     Tell("The edit was not made: " + gStockSaveName + " is not saved.",
          "編集できませんでした: " + gStockSaveName + "は保存しません。");
     gCommandLineSaveKind = 0;
@@ -253,6 +255,7 @@ bool Run(int run) {
     gStopMode = STOP_MODE_NONSTOP;
     gStopRequest = 0;
   }
+  StartUnattendedWork();
   Send(command, 0);
   if (gBatchMode || run > 4) DeliverMessagesWhileHeldForOthers();
   if (gRunPaused) {
@@ -290,6 +293,7 @@ void ReplayFiles() {
   gCommandLineNcFile = 0;
   if (gCommandLineReport > 0 && gReportAfterRun == 0) {
     if (gNcReader.errorCode == 0) {
+      StartUnattendedWork();
       Send(CMD_REPORT, run >= 5 || gCommandLineReport >= 5 || gSuppressResultOpen ? 1 : 0);
       didSomething = true;
     }
@@ -324,7 +328,10 @@ void ReplayFiles() {
 }  // namespace
 
 void SendReportCommand(int level) {
-  if (gNcReader.errorCode == 0) Send(CMD_REPORT, level >= 5 || gSuppressResultOpen ? 1 : 0);
+  if (gNcReader.errorCode == 0) {
+    StartUnattendedWork();
+    Send(CMD_REPORT, level >= 5 || gSuppressResultOpen ? 1 : 0);
+  }
   gReportAfterRun = 0;
   gCommandLineReport = 0;
 }

@@ -225,7 +225,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   const int quitCode = RunMessageLoop();
   ShutDown();
   if (gExitCode == -1) return -1;
-  return gBatchMode && UnattendedWorkFailed() ? EXIT_CODE_FAILED : quitCode;
+  if (gBatchMode && UnattendedExitCode() != 0) return UnattendedExitCode();
+  return quitCode;
 }
 
 void ResetWinMainGlobals() {

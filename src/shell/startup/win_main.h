@@ -23,7 +23,8 @@ extern UINT gLegacyWheelMessage;       // registered message of the legacy wheel
 // The process entry: the command line without the program name, as one text
 // (JoinCommandLine of shell/startup/command_line.h makes it from the arguments).
 // Returns the exit code: -1 by gExitCode; in batch mode EXIT_CODE_FAILED when
-// the work failed (run/program_modes.h); else the quit message's code.
+// the work failed, EXIT_CODE_FAULTY when it found the program faulty
+// (UnattendedExitCode, run/program_modes.h); else the quit message's code.
 // Set by the program's entry: starts the desktop once the command line has shown
 // that this start is not unattended. It answers false when no desktop can be
 // opened (it has said why); WinMain then ends with code 1. Null: headless only.
