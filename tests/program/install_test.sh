@@ -111,6 +111,13 @@ shop="$shop -M $stand/home/veskal/vmc.mtl $stand/shop/part.nc "
 [ "$(started "$stand/shop/part.nc")" = "$shop" ] || failed "a file in a folder without settings opened as: $(started "$stand/shop/part.nc")"
 [ "$(cd "$stand/shop" && started part.nc)" = "$shop" ] ||
   failed "a file named in its folder opened as: $(cd "$stand/shop" && started part.nc)"
+# A folder with none of its own: the files the example's settings name (not
+# the example's other controller, first by name).
+mkdir -p "$stand/bare"
+touch "$stand/bare/y.nc"
+ex="$stand/home/veskal"
+bare="$stand/bare -I $ex/veskal.ini -T $ex/tools.ttl -C $ex/iso.ctl -M $ex/vmc.mtl $stand/bare/y.nc "
+[ "$(started "$stand/bare/y.nc")" = "$bare" ] || failed "a file in a folder of its own opened as: $(started "$stand/bare/y.nc")"
 own="$stand/own $stand/own/x.nc "
 [ "$(started "$stand/own/x.nc")" = "$own" ] || failed "a file in a folder with settings opened as: $(started "$stand/own/x.nc")"
 [ "$(started)" = "$own" ] || failed "the later start opened: $(started)"
