@@ -54,6 +54,7 @@ int SaveStockBackup() {
   b.ny = g.ny;
   b.markState = g.markState;
   b.state = g.state;
+  std::copy(WorkBox(), WorkBox() + 6, b.workBox);
   const size_t n = static_cast<size_t>(std::max(g.nodeCount, 0));
   CopyBytesInParallel(OtherHeightLayer(), g.heights, n * sizeof(float), LayerThreads());
   CopyBytesInParallel(OtherPaintLayer(), g.paint, n, LayerThreads());
@@ -81,6 +82,7 @@ int SwapStockWithBackup() {
   std::swap(b.topZ, g.topZ);
   std::swap(b.nx, g.nx);
   std::swap(b.ny, g.ny);
+  std::swap_ranges(b.workBox, b.workBox + 6, WorkBox());
   g.baseZ = g.bottomZ;
   g.nodeCount = g.nx * g.ny;
   g.maxI = g.nx - 1;

@@ -21,6 +21,9 @@ struct StockBackupState {
   int nx = 0, ny = 0;
   int markState = 0;
   int state = 0;
+  // The stock box (WorkBox) as it stood: an edit rewrites it with the stock, so
+  // the restore brings it back with the stock it belongs to.
+  double workBox[6] = {};
 };
 
 extern StockBackupState gStockBackup;
@@ -29,8 +32,8 @@ extern StockBackupState gStockBackup;
 // and copies the current heights and paint into the other pair; returns the
 // stock state.
 int SaveStockBackup();
-// Without backup layers: nothing, 0. Else exchanges the kept state with the live
-// one, makes the other pair current and clears the cut line numbers (they belong
+// Without backup layers: nothing, 0. Else exchanges the kept state (the stock box
+// too) with the live one, makes the other pair current and clears the cut line numbers (they belong
 // to no pair); 1. When the grid size changed the display lattice is recomputed
 // and the view centre follows the origin, so the view stays on the same place.
 // The caller re-derives the coordinate table and the tool for the new pitch.

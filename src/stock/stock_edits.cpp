@@ -241,12 +241,14 @@ int RotateMirrorStock() {
     }
   }
   double* box = WorkBox();
+  // A mirror keeps the other axis where the stock lies, whatever the box holds
+  // (a stock fitted to the NC program's extents leaves the box as it was).
   switch (mode) {
     case ROTATE_90: box[0] = -g.maxY; box[1] = g.originX; break;
     case ROTATE_180: box[0] = -g.maxX; box[1] = -g.maxY; break;
     case ROTATE_MINUS_90: box[0] = g.originY; box[1] = -g.maxX; break;
-    case MIRROR_X: box[0] = -g.maxX; break;
-    case MIRROR_Y: box[1] = -g.maxY; break;
+    case MIRROR_X: box[0] = -g.maxX; box[1] = g.originY; break;
+    case MIRROR_Y: box[0] = g.originX; box[1] = -g.maxY; break;
     default: break;
   }
   g.originX = box[0];

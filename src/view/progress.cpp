@@ -213,6 +213,10 @@ void StartProgress(HWND window, int kind, std::uint32_t count, const std::string
   // The template is narrower than a window manager's buttons and a title beside them.
   FitDialogToTitle(gProgress.window);
   ShowWindow(gProgress.window, SW_SHOW);
+  // Painted now: the run that follows lets the message loop take a message only
+  // every few seconds, and until then the desktop would show an unpainted
+  // (black) surface behind the percentage.
+  UpdateWindow(gProgress.window);
 }
 
 intptr_t ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

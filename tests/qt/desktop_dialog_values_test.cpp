@@ -1,7 +1,8 @@
 // What a person types into the dialogs: a value that would take the stock
 // beyond the range of its floats is refused with a box and the stock stays; a
 // typed limit of the XYZ cut snaps to a node when the mouse moves over the
-// dialog; letters in the optimisation's escape height are warned of.
+// dialog; letters in the optimisation's escape height, and text that is no
+// number in a stock dialog's field, are warned of.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -88,6 +89,79 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"MoveDown", IDM_MOVE_STOCK, "dialog224", "control1043", "control1047", "-1e300",
                                 "The shift reaches beyond the range of the stock (3.4e38 millimetres)."}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  UINT command;
+  const char* dialog;
+  const char* field;
+  const char* typed;
+  const char* warning;
+};
+
+class DesktopRefusedValueTest : public DesktopTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Typed as a person types, confirmed with the dialog's button: the warning comes
+// over the dialog, which stays with the focus in the field; Cancel then leaves
+// the stock as it was (Z-Min "abc" read as 0 had flattened the whole block).
+TEST_P(DesktopRefusedValueTest, TextThatIsNoCountOrNumberIsWarnedOfAndTheStockStays) {
+  const RefusedCase& c = GetParam();
+  ThenWindowShownAndPainted();
+  auto before = std::make_shared<std::vector<float>>();
+  auto boxText = std::make_shared<QString>();
+  auto overTheDialog = std::make_shared<bool>(false);
+  auto stillOpenInTheField = std::make_shared<bool>(false);
+  Then("type and confirm", [=, this] {
+    const StockGrid& g = gStockGrid;
+    before->assign(g.heights, g.heights + g.nodeCount);
+    AnswerModal([=, this](QWidget* w) {
+      if (w->objectName() != c.dialog) return false;
+      auto* edit = w->findChild<QLineEdit*>(c.field);
+      if (!edit) return false;
+      edit->setFocus();
+      edit->selectAll();
+      if (*c.typed) QTest::keyClicks(edit, c.typed);
+      else QTest::keyClick(edit, Qt::Key_Delete);
+      AnswerModal([=](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (!message) return false;
+        *overTheDialog = message->parentWidget() == w;
+        *boxText = message->text();
+        message->buttons().front()->click();
+        return true;
+      });
+      w->findChild<QAbstractButton*>("control1")->click();  // returns once the box is answered
+      // The keyboard comes back to the dialog once the box has gone.
+      QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 3000);
+      *stillOpenInTheField = w->isVisible() && QApplication::focusWidget() == edit;
+      w->findChild<QAbstractButton*>("control2")->click();
+      return true;
+    });
+    MenuAction(c.command)->trigger();
+    return true;
+  });
+  Then("the dialog closed", [=] { return !boxText->isEmpty() && QApplication::activeModalWidget() == nullptr; });
+  Settle();
+  Then("it warned and the stock stays", [=] {
+    EXPECT_EQ(boxText->toStdString(), c.warning);
+    EXPECT_TRUE(*overTheDialog);
+    EXPECT_TRUE(*stillOpenInTheField);
+    const StockGrid& g = gStockGrid;
+    EXPECT_EQ(std::vector<float>(g.heights, g.heights + g.nodeCount), *before);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StockDialogs, DesktopRefusedValueTest,
+    ::testing::Values(
+        RefusedCase{"ZMinLetters", IDM_XYZ_CUT, "dialog216", "control1019", "abc", "Z-Min VALUE must be a number."},
+        RefusedCase{"ZCutEmpty", IDM_XYZ_CUT, "dialog216", "control1014", "", "Z-Cut VALUE must be a number."},
+        RefusedCase{"MoveLetters", IDM_MOVE_STOCK, "dialog224", "control1045", "2mm", "X-Move must be a number."},
+        RefusedCase{"ThinCountOne", IDM_THIN_STOCK, "dialog274", "control1000", "1", "Please set a value of 2 or more."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 // Part of the dialog that no control covers, where the mouse is the dialog's own.
 QPoint BareSpot(QWidget* dialog) {

@@ -57,6 +57,36 @@ class DesktopPersonTest : public DesktopTest {
   static void Type(Qt::Key key) {
     if (QWindow* window = QGuiApplication::focusWindow()) QTest::keyClick(window, key);
   }
+  // A run with the progress bar on, until its progress window has come up.
+  void ThenARunsProgressWindowIsUp() {
+    ThenWindowShownAndPainted();
+    Then("start a run with the progress bar on", [this] {
+      gDefineSettings.progressBar = 1;
+      PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the run listens to the foreground window's keys
+      MenuAction(IDM_RUN_REAL_CUT)->trigger();
+      return true;
+    });
+    Then("the progress window is up", [] {
+      QtTopLevel* progress = QtWindowOf(gProgress.window);
+      if (gRunMode == RUN_MODE_IDLE && !progress) {
+        ADD_FAILURE() << "the run ended before its progress window was seen";
+        return true;
+      }
+      return progress && progress->isVisible();
+    });
+  }
+  // Ends the run with the escape key, as a person does.
+  void ThenEscapeEndsTheRun() {
+    Then("escape", [] {
+      QTest::keyPress(Top()->canvas, Qt::Key_Escape);
+      return true;
+    });
+    Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE; });
+    Then("release escape", [] {
+      QTest::keyRelease(Top()->canvas, Qt::Key_Escape);
+      return true;
+    });
+  }
   static bool MainHasTheKeyboard() { return Top()->isActiveWindow() && QApplication::focusWidget() == Top()->canvas; }
   static QPoint ViewCentre() {
     const RECT& v = gCanvas.viewRect;
@@ -297,21 +327,7 @@ TEST_F(DesktopPersonTest, TheMouseOverTheViewTakesTheKeyboardBackFromTheToolDisp
 // beside the bar; the bar draws none. Its title, set after the window was made,
 // has room beside a window manager's buttons.
 TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
-  ThenWindowShownAndPainted();
-  Then("start a run with the progress bar on", [this] {
-    gDefineSettings.progressBar = 1;
-    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);  // the run listens to the foreground window's keys
-    MenuAction(IDM_RUN_REAL_CUT)->trigger();
-    return true;
-  });
-  Then("the progress window is up", [] {
-    QtTopLevel* progress = QtWindowOf(gProgress.window);
-    if (gRunMode == RUN_MODE_IDLE && !progress) {
-      ADD_FAILURE() << "the run ended before its progress window was seen";
-      return true;
-    }
-    return progress && progress->isVisible();
-  });
+  ThenARunsProgressWindowIsUp();
   Settle(200);
   Then("one percentage", [] {
     QtTopLevel* progress = QtWindowOf(gProgress.window);
@@ -322,14 +338,37 @@ TEST_F(DesktopPersonTest, TheProgressWindowShowsOnePercentage) {
     EXPECT_TRUE(text && text->text().endsWith('%')) << (text ? text->text().toStdString() : "no text");
     EXPECT_FALSE(progress->windowTitle().isEmpty());
     EXPECT_GE(progress->width(), TitleRoom(progress->windowTitle())) << progress->windowTitle().toStdString();
-    QTest::keyPress(Top()->canvas, Qt::Key_Escape);
     return true;
   });
-  Then("the run ended", [] { return gRunMode == RUN_MODE_IDLE; });
-  Then("release escape", [] {
-    QTest::keyRelease(Top()->canvas, Qt::Key_Escape);
+  ThenEscapeEndsTheRun();
+  Settle();
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// The progress window's first picture, taken while the run goes on (it lets the
+// message loop take a message only every few seconds): the face of the window
+// stands behind its percentage, not the black of a surface nothing painted yet.
+TEST_F(DesktopPersonTest, TheProgressWindowsFirstPictureHasNoBlackBehindThePercentage) {
+  ThenARunsProgressWindowIsUp();
+  Then("its first picture", [] {
+    QtTopLevel* progress = QtWindowOf(gProgress.window);
+    if (!progress) return true;
+    auto* text = progress->findChild<QLabel*>("control1053");
+    if (!text) {
+      ADD_FAILURE() << "no percentage";
+      return true;
+    }
+    const QImage shown = progress->grab().toImage();
+    const QRect at(text->mapTo(progress, QPoint(0, 0)) * shown.devicePixelRatio(), text->size() * shown.devicePixelRatio());
+    // The text stands in the middle: the corners of its room show what is behind it.
+    for (const QPoint corner : {at.topLeft(), at.topRight(), at.bottomLeft(), at.bottomRight()}) {
+      const QPoint inside = corner + QPoint(corner.x() == at.left() ? 1 : -1, corner.y() == at.top() ? 1 : -1);
+      EXPECT_NE(shown.pixel(inside) & 0xFFFFFF, 0u) << inside.x() << "," << inside.y();
+    }
     return true;
   });
+  ThenEscapeEndsTheRun();
   Settle();
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);

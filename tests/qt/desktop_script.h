@@ -11,10 +11,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "definitions/color_table.h"
 #include "definitions/info_panel_layout.h"
 #include "desktop_start.h"
 #include "platform/canvas/gdi_objects.h"
@@ -32,6 +35,13 @@ class PaintCounter : public QObject {
     return false;
   }
 };
+
+// How far a pixel is from the background colour, summed over the channels.
+inline int DistanceFromBackground(QRgb p) {
+  const int bg = gColors[COLOR_BACKGROUND];  // 0x00BBGGRR
+  return std::abs(qRed(p) - (bg & 0xFF)) + std::abs(qGreen(p) - ((bg >> 8) & 0xFF)) +
+         std::abs(qBlue(p) - ((bg >> 16) & 0xFF));
+}
 
 class DesktopTest : public ShellTest {
  protected:
@@ -51,8 +61,9 @@ class DesktopTest : public ShellTest {
   using Step = std::function<bool()>;  // true when the step is done
   void Then(const char* name, Step step) { steps_.push_back({name, std::move(step)}); }
 
-  // Runs the program with the script; answers WinMain's code.
-  int RunProgram() {
+  // Runs the program with the script on the example job (and the command line's
+  // further options); answers WinMain's code.
+  int RunProgram(const std::string& options = "") {
     QTimer timer;
     size_t next = 0;
     bool busy = false;
@@ -74,7 +85,8 @@ class DesktopTest : public ShellTest {
       busy = false;
     });
     timer.start(20);
-    const int code = WinMain(nullptr, nullptr, "-I veskal.ini -D(80,60,0,0,0,-20) pocket.nc", SW_SHOWNORMAL);
+    const std::string commandLine = "-I veskal.ini -D(80,60,0,0,0,-20) " + options + (options.empty() ? "" : " ") + "pocket.nc";
+    const int code = WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL);
     EXPECT_EQ(next, steps_.size()) << "the program ended before its script";
     return code;
   }

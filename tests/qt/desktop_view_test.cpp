@@ -44,13 +44,6 @@ QImage CellPart(const QImage& client, const PanelRect& r) {
   return client.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// How far a pixel is from the background colour, summed over the channels.
-int DistanceFromBackground(QRgb p) {
-  const int bg = gColors[COLOR_BACKGROUND];  // 0x00BBGGRR
-  return std::abs(qRed(p) - (bg & 0xFF)) + std::abs(qGreen(p) - ((bg >> 8) & 0xFF)) +
-         std::abs(qBlue(p) - ((bg >> 16) & 0xFF));
-}
-
 // The whole client painted anew, the stock rendered from a fresh projection.
 void RepaintEverything() {
   ProjectStockGridToScreen();

@@ -214,7 +214,7 @@ TEST_F(StockRangeTest, TheThinningDialogRefusesAnExponentAsACountBelowTwo) {
     const StockPicture before = Picture();
     ScriptDialog(IDD_THIN_STOCK, {DialogType(IDC_THIN_COUNT, value), DialogOk(), DialogCancel()});
     HandleStockCommand(nullptr, IDM_THIN_STOCK, 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"2以上の値を設定して下さい。"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please set a value of 2 or more."});
     EXPECT_TRUE(Picture() == before);
   }
 }

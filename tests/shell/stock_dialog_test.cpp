@@ -1,6 +1,7 @@
 // The stock dialogs driven by scripts: what they fill on OK or GO, what they
 // leave on Cancel, and the messages for values they refuse.
 #include <string>
+#include <vector>
 
 #include "resources/stock_dialogs.h"
 #include "run/program_modes.h"
@@ -345,6 +346,75 @@ TEST_F(StockDialogTest, ThinningShowsTheSizesAndRefusesACountBelowTwo) {
                                 DialogSpin(IDC_THIN_SPIN, -1), DialogOk()});
   RunStockDialog(nullptr, IDD_THIN_STOCK);
   EXPECT_EQ(gDefineSettings.thinCount, 2);
+}
+
+// A field that holds no number (letters, nothing, a number with letters behind
+// it) is refused with a warning naming it; the dialog stays, nothing is stored,
+// and the field mended, OK takes it.
+TEST_F(StockDialogTest, NumberFieldsRefuseTextThatIsNoNumber) {
+  struct Case {
+    int dialog;
+    std::vector<DialogStep> before;  // what the person does first
+    int field;
+    const char* typed;
+    const char* label;
+    double (*stored)();
+  };
+  const Case cases[] = {
+      {IDD_XYZ_CUT, {}, IDC_ZCUT_MIN, "abc", "Z-Min VALUE", [] { return double{gZCut.minZ}; }},
+      {IDD_XYZ_CUT, {}, IDC_ZCUT_VALUE, "", "Z-Cut VALUE", [] { return double{gZCut.cutZ}; }},
+      {IDD_XYZ_CUT, {DialogClick(IDC_XY_LIMIT_SWITCH[2])}, IDC_XY_LIMIT_FIELD[2], "12abc", "XMAX",
+       [] { return gXyCutLimits[2]; }},
+      {IDD_DEFINE_TWO_POINTS, {}, IDC_BOX_Y1, "   ", "YMIN", [] { return WorkBox()[1]; }},
+      {IDD_DEFINE_TWO_POINTS, {}, IDC_WORK_PITCH, "fine", "Pitch", [] { return gDefineSettings.newStockPitch; }},
+      {IDD_DEFINE_ORIGIN_POINT, {}, IDC_ORIGIN_MARGIN_MAX[1], "--2", "Back Margin", [] { return gOriginBox.marginMax[1]; }},
+      {IDD_MOVE_STOCK, {}, IDC_MOVE_SHIFT_XYZ[2], "-", "Z-Move", [] { return gMove.shift[2]; }},
+      {IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[0], "x7", "MIN-X",
+       [] { return gMove.position[0]; }},
+      {IDD_ROTARY_AXIS, {}, IDC_ROTARY_ANGLE, "inf", "Angle", [] { return gRotaryLoad.angle; }},
+      {IDD_ROTARY_AXIS, {}, IDC_ROTARY_CENTRE[2], "1,5", "Z", [] { return gRotaryLoad.centre[2]; }},
+      {IDD_OFFSET_STOCK, {}, IDC_OFFSET_VALUE, "five", "Offset Value", [] { return double{gDefineSettings.offsetValue}; }},
+  };
+  gLanguageEnglish = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetStockEditGlobals();
+    ResetDialogs();
+    ResetMessageBoxes();
+    StockRecord(11, 6, 2.0, 10.0, 20.0);
+    std::vector<DialogStep> steps = c.before;
+    steps.push_back(DialogType(c.field, c.typed));
+    steps.push_back(DialogOk());
+    steps.push_back(DialogType(c.field, " 14 "));
+    steps.push_back(DialogOk());
+    ScriptDialog(c.dialog, steps);
+    EXPECT_EQ(RunStockDialog(nullptr, c.dialog), 1);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, std::string(c.label) + " must be a number.");
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Warning");
+    EXPECT_DOUBLE_EQ(c.stored(), 14.0);
+  }
+
+  // In Japanese, with the field's Japanese label; Cancel then stores nothing.
+  gLanguageEnglish = 0;
+  ResetMessageBoxes();
+  gZCut.minZ = 7.0f;
+  StockRecord(11, 6, 2.0, 10.0, 20.0);
+  ScriptDialog(IDD_XYZ_CUT, {DialogType(IDC_ZCUT_MIN, "abc"), DialogOk(), DialogCancel()});
+  EXPECT_EQ(RunStockDialog(nullptr, IDD_XYZ_CUT), 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Ｚ最小値には数値を入力して下さい。");
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "警告");
+}
+
+TEST_F(StockDialogTest, TheThinningCountErrorSpeaksTheInterfacesLanguage) {
+  StockRecord(101, 51, 1.0, 0.0, 0.0);
+  gLanguageEnglish = 1;
+  ScriptDialog(IDD_THIN_STOCK, {DialogType(IDC_THIN_COUNT, "1"), DialogOk(), DialogCancel()});
+  EXPECT_EQ(RunStockDialog(nullptr, IDD_THIN_STOCK), 0);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Please set a value of 2 or more.");
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Thin Count Error");
 }
 
 TEST_F(StockDialogTest, RemovedVolumeShowsTheTotalInItsUnit) {

@@ -289,6 +289,30 @@ TEST_F(WinMainTest, SyncMemoryThatCannotBeHadIsReportedAndTheModeTurnedOff) {
   }
 }
 
+// A run request and -V6 are one choice, whatever their order, and the run wins:
+// standard error says so before the window the run needs is opened (here it
+// cannot be: no display). -V6 alone reports without one.
+TEST_F(WinMainTest, ARunRequestTakesTheReportOfV6AndStandardErrorSaysSo) {
+  const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  WriteIni("[Save]\nDISPLAY=0\n");
+  std::ofstream("job.nc") << kJob;
+  for (const std::string options : {"-X1 -V6", "-V6 -X1"}) {
+    SCOPED_TRACE(options);
+    EXPECT_NE(std::system((noDisplay + program + " " + options + " job.nc >/dev/null 2>said.txt").c_str()), 0);
+    std::ifstream said("said.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "veskal: -X1 and -V6 are one choice and the run request is taken: the report is made as -V "
+                        "makes it, in the window, and nothing runs; without -X1, -V6 makes the report without a window");
+    EXPECT_NE(lines[1].find("no display"), std::string::npos);
+  }
+  EXPECT_EQ(std::system((noDisplay + program + " -V6 job.nc >/dev/null 2>said.txt").c_str()), 0);
+  std::ifstream said("said.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>()), "");
+}
+
 // Without a display the desktop cannot open: one line on standard error says so
 // and names the unattended forms, and the program ends with a non-zero code at
 // once. The unattended forms run as before and need no display.

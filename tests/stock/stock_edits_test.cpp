@@ -173,6 +173,36 @@ TEST_F(StockEditsTest, AllRotateAndMirrorModesOnAThreeByTwoGrid) {
   }
 }
 
+TEST_F(StockEditsTest, AMirrorKeepsTheOtherAxisWhereTheStockLies) {
+  // A 80 x 60 block at the origin, turned half round and restored, then mirrored
+  // in X: it stays on Y 0..60 (the restore brings the box back with the stock).
+  MakeBlock(5, 4, 20.0, 0.0, 0.0, 0.0, 10.0);
+  gRotateMirrorMode = ROTATE_180;
+  RotateMirrorStock();
+  ASSERT_DOUBLE_EQ(gStockGrid.originY, -60.0);
+  ASSERT_EQ(SwapStockWithBackup(), 1);
+  EXPECT_DOUBLE_EQ(WorkBox()[1], 0.0);
+  EXPECT_DOUBLE_EQ(WorkBox()[4], 60.0);
+  SaveStockBackup();
+  gRotateMirrorMode = MIRROR_X;
+  RotateMirrorStock();
+  EXPECT_DOUBLE_EQ(gStockGrid.originX, -80.0);
+  EXPECT_DOUBLE_EQ(gStockGrid.originY, 0.0);
+  EXPECT_DOUBLE_EQ(gStockGrid.maxY, 60.0);
+
+  // A box that is not the stock's (a stock fitted to a program's extents): the
+  // mirror in Y keeps X where the stock lies.
+  double* box = WorkBox();
+  box[0] = 500.0;
+  box[1] = 500.0;
+  SaveStockBackup();
+  gRotateMirrorMode = MIRROR_Y;
+  RotateMirrorStock();
+  EXPECT_DOUBLE_EQ(gStockGrid.originX, -80.0);
+  EXPECT_DOUBLE_EQ(gStockGrid.originY, -60.0);
+  EXPECT_DOUBLE_EQ(WorkBox()[0], -80.0);
+}
+
 TEST_F(StockEditsTest, MoveByShiftAndToAPosition) {
   MakeBlock(3, 2, 0.5, 1.0, 2.0, -4.0, 50.0);
   gMove.mode = MOVE_SHIFT;

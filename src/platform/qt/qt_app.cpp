@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +20,7 @@
 #include "platform/qt/qt_title_bar.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/window/dialog.h"
+#include "platform/window/window.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -63,6 +67,20 @@ void InstallHooks() {
   SetSoundPlayer(player);
 }
 
+// The model's screen is the desktop the windows can take, all screens together,
+// in pixels: the view's back buffer is made as large, once, when the main window is.
+void TakeScreenSize() {
+  QRect desktop;
+  qreal ratio = 1;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    desktop |= screen->geometry();
+    ratio = std::max(ratio, screen->devicePixelRatio());
+  }
+  if (desktop.isEmpty()) return;
+  auto pixels = [ratio](int side) { return std::min(WINDOW_SIDE_MAX, static_cast<int>(std::ceil(side * ratio))); };
+  SetScreenSize(pixels(desktop.width()), pixels(desktop.height()));
+}
+
 void UseJapaneseCapableFont() {
   QFont font = QApplication::font();
   QStringList families{font.family(), "IPAGothic", "IPAPGothic"};
@@ -101,6 +119,7 @@ void QtUseInterfaceLanguage() {
 bool StartQtBackend(const std::string& noDisplayLine) {
   if (gApp) {
     InstallHooks();  // a reset of the window layer dropped the wait handler
+    TakeScreenSize();  // and the screen's size
     return true;
   }
   gNoDisplayLine = noDisplayLine;
@@ -120,6 +139,7 @@ bool StartQtBackend(const std::string& noDisplayLine) {
   QApplication::setQuitOnLastWindowClosed(false);
   UseJapaneseCapableFont();
   InstallHooks();
+  TakeScreenSize();
   return true;
 }
 

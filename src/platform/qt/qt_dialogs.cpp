@@ -30,6 +30,7 @@
 
 #include "platform/canvas/gdi_objects.h"
 #include "platform/qt/qt_dialog_layout.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_full_width_text.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_services.h"
@@ -477,6 +478,7 @@ void QtRunModalDialog(HWND dialog) {
     if (delivered > 0 || !IsWindow(dialog) || dialog->dialogEnded) shown.Refresh();
   });
   pump.start(20);
+  QtDialogLoopScope inside;
   shown.exec();
   QtModalEnded(dialog->parent);
 }

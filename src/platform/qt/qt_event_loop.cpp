@@ -15,6 +15,16 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 constexpr auto kRefreshInterval = std::chrono::milliseconds(30);
 Clock::time_point gLastPump, gLastRefresh;
 bool gInside = false;
+int gDialogLoops = 0;  // modal dialog loops Qt runs now
+
+void SyncShownWindows() {
+  const auto now = Clock::now();
+  if (now - gLastRefresh >= kRefreshInterval) {
+    gLastRefresh = now;
+    RefreshQtWindowsWithOpenDcs();
+  }
+  SyncQtWindows();
+}
 
 void ProcessAndSync(QEventLoop::ProcessEventsFlags flags) {
   const bool outer = !gInside;
@@ -22,12 +32,7 @@ void ProcessAndSync(QEventLoop::ProcessEventsFlags flags) {
   QCoreApplication::processEvents(flags);
   if (outer) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   gInside = !outer;
-  const auto now = Clock::now();
-  if (now - gLastRefresh >= kRefreshInterval) {
-    gLastRefresh = now;
-    RefreshQtWindowsWithOpenDcs();
-  }
-  SyncQtWindows();
+  SyncShownWindows();
 }
 }  // namespace
 
@@ -51,7 +56,16 @@ void QtPumpEvents() {
   const auto now = Clock::now();
   if (now - gLastPump < kPumpInterval) return;
   gLastPump = now;
-  ProcessAndSync(QEventLoop::AllEvents);
+  if (gDialogLoops > 0) SyncShownWindows();  // the dialog's loop takes Qt's events
+  else ProcessAndSync(QEventLoop::AllEvents);
 }
 
-void StopQtEventLoop() { gInside = false; }
+void StopQtEventLoop() {
+  gInside = false;
+  gDialogLoops = 0;
+}
+
+QtDialogLoopScope::QtDialogLoopScope() { ++gDialogLoops; }
+QtDialogLoopScope::~QtDialogLoopScope() {
+  if (gDialogLoops > 0) --gDialogLoops;
+}

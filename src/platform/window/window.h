@@ -195,7 +195,8 @@ std::string GetWindowText(HWND hwnd);
 void SetWindowUserData(HWND hwnd, LPARAM data);
 LPARAM GetWindowUserData(HWND hwnd);
 
-// The screen, as the program sees it.
+// The screen, as the program sees it: 1920 x 1080 headless; a desktop backend
+// sets the size of its own (the back buffer of the view is made that large).
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);

@@ -8,6 +8,7 @@
 #include "platform/window/message_box.h"
 #include "resources/stock_dialogs.h"
 #include "shell/commands/stock_commands.h"
+#include "shell/dialogs/number_fields.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/dialogs/stock_dialogs_internal.h"
 #include "shell/startup/command_line_requests.h"
@@ -84,15 +85,16 @@ intptr_t MoveStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       gMove.mode = LOWORD(wParam) == IDC_MOVE_SHIFT ? MOVE_SHIFT : MOVE_POSITION;
       EnableMoveFields(dialog);
       break;
-    case IDOK:
-      for (int k = 0; k < 3; ++k) {
-        if (gMove.mode == MOVE_POSITION)
-          gMove.position[k] = GetDlgItemDouble(dialog, IDC_MOVE_POSITION_XYZ[k]);
-        else
-          gMove.shift[k] = GetDlgItemDouble(dialog, IDC_MOVE_SHIFT_XYZ[k]);
-      }
+    case IDOK: {
+      const int* fields = gMove.mode == MOVE_POSITION ? IDC_MOVE_POSITION_XYZ : IDC_MOVE_SHIFT_XYZ;
+      double values[3];
+      for (int k = 0; k < 3; ++k)
+        if (!ReadDlgItemNumber(dialog, fields[k], &values[k])) return 1;
+      double* stored = gMove.mode == MOVE_POSITION ? gMove.position : gMove.shift;
+      for (int k = 0; k < 3; ++k) stored[k] = values[k];
       EndDialog(dialog, 1);
       break;
+    }
     case IDCANCEL: EndDialog(dialog, 0); break;
     default: break;
   }
@@ -128,9 +130,16 @@ intptr_t RotaryAxisDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       EnableRotaryCentres(dialog);
     }
   if (id == IDOK) {
+    // The axis's own centre is greyed: nobody can mend it, so it is read as it stands.
+    double centre[3], angle = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      centre[k] = GetDlgItemDouble(dialog, IDC_ROTARY_CENTRE[k]);
+      if (k != gRotaryAxisWorking && !ReadDlgItemNumber(dialog, IDC_ROTARY_CENTRE[k], &centre[k])) return 1;
+    }
+    if (!ReadDlgItemNumber(dialog, IDC_ROTARY_ANGLE, &angle)) return 1;
     gRotaryLoad.axis = gRotaryAxisWorking;
-    for (int k = 0; k < 3; ++k) gRotaryLoad.centre[k] = AsFloat(GetDlgItemDouble(dialog, IDC_ROTARY_CENTRE[k]));
-    gRotaryLoad.angle = AsFloat(GetDlgItemDouble(dialog, IDC_ROTARY_ANGLE));
+    for (int k = 0; k < 3; ++k) gRotaryLoad.centre[k] = AsFloat(centre[k]);
+    gRotaryLoad.angle = AsFloat(angle);
   }
   if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id == IDOK ? 1 : 0);
   return 1;
@@ -204,11 +213,14 @@ intptr_t OffsetStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case IDC_OFFSET_OBSCURE:
       gOffsetMode.obscureOnBoundary = IsDlgButtonChecked(dialog, IDC_OFFSET_OBSCURE) == BST_CHECKED;
       break;
-    case IDOK:
+    case IDOK: {
+      double value = 0.0;
+      if (!ReadDlgItemNumber(dialog, IDC_OFFSET_VALUE, &value)) return 1;
       gOffsetMode.direction = gOffsetDirectionWorking;
-      gDefineSettings.offsetValue = static_cast<float>(GetDlgItemDouble(dialog, IDC_OFFSET_VALUE));
+      gDefineSettings.offsetValue = static_cast<float>(value);
       EndDialog(dialog, 1);
       return 1;
+    }
     case IDCANCEL: EndDialog(dialog, 0); return 1;
     default: return 1;
   }

@@ -10,6 +10,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/timers.h"
 #include "resources/stock_dialogs.h"
+#include "shell/dialogs/number_fields.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/dialogs/stock_dialogs_internal.h"
@@ -58,8 +59,9 @@ double SnapToNode(double value, double origin) {
 // Typed limits kept on the stock, one pitch apart and on its nodes.
 void CheckTypedLimits(HWND dialog) {
   const double p = gStockGrid.pitch;
+  // A field that holds no number is left as typed, for OK to refuse.
   for (int k = 0; k < 4; ++k)
-    if (gLimitOnWorking[k]) gLimitWorking[k] = GetDlgItemDouble(dialog, IDC_XY_LIMIT_FIELD[k]);
+    if (gLimitOnWorking[k]) DlgItemHoldsNumber(dialog, IDC_XY_LIMIT_FIELD[k], &gLimitWorking[k]);
   for (int axis = 0; axis < 2; ++axis) {
     const double lo = StockExtent(axis), hi = StockExtent(axis + 2);
     double& mn = gLimitWorking[axis];
@@ -152,13 +154,18 @@ intptr_t XyzCutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         EnableDlgItem(dialog, IDC_XY_LIMIT_SPIN[k], gLimitOnWorking[k] != 0);
       }
       if (id == IDOK) {
+        double cutZ = 0.0, minZ = 0.0, limit = 0.0;
+        if (!ReadDlgItemNumber(dialog, IDC_ZCUT_VALUE, &cutZ) || !ReadDlgItemNumber(dialog, IDC_ZCUT_MIN, &minZ))
+          return 1;
+        for (int n = 0; n < 4; ++n)
+          if (gLimitOnWorking[n] && !ReadDlgItemNumber(dialog, IDC_XY_LIMIT_FIELD[n], &limit)) return 1;
         CheckTypedLimits(dialog);
         for (int n = 0; n < 4; ++n) {
           gXyCutLimits[n] = gLimitWorking[n];
           gXyCutLimitOn[n] = gLimitOnWorking[n];
         }
-        gZCut.cutZ = static_cast<float>(GetDlgItemDouble(dialog, IDC_ZCUT_VALUE));
-        gZCut.minZ = static_cast<float>(GetDlgItemDouble(dialog, IDC_ZCUT_MIN));
+        gZCut.cutZ = static_cast<float>(cutZ);
+        gZCut.minZ = static_cast<float>(minZ);
         EndDialog(dialog, 1);
       } else if (id == IDCANCEL) {
         EndDialog(dialog, 0);
@@ -234,7 +241,10 @@ intptr_t ThinStockDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       if (LOWORD(wParam) == IDOK) {
         const int count = ThinCountField(dialog);
         if (count < 2) {
-          MessageBox(dialog, "2以上の値を設定して下さい。", "間引き数エラー", MB_OK | MB_TOPMOST);
+          if (gLanguageEnglish)
+            MessageBox(dialog, "Please set a value of 2 or more.", "Thin Count Error", MB_OK | MB_TOPMOST);
+          else
+            MessageBox(dialog, "2以上の値を設定して下さい。", "間引き数エラー", MB_OK | MB_TOPMOST);
           SetDlgItemInt(dialog, IDC_THIN_COUNT, 2, 1);
           return 1;
         }

@@ -1,5 +1,6 @@
 // Dialogs 148 and 275: a new stock by two points or about the work origin,
 // with the pitch and the control point the new stock gets.
+#include <cstddef>
 #include <cstdio>
 
 #include "definitions/info_panel_layout.h"
@@ -14,6 +15,7 @@
 #include "resources/stock_dialogs.h"
 #include "run/program_modes.h"
 #include "shell/commands/stock_command_support.h"
+#include "shell/dialogs/number_fields.h"
 #include "shell/dialogs/settings_dialogs.h"
 #include "shell/dialogs/stock_dialogs.h"
 #include "shell/dialogs/stock_dialogs_internal.h"
@@ -89,6 +91,16 @@ int HandlePitchAndControlPoint(HWND dialog, int id) {
 }
 
 void StorePitch(HWND dialog) { AdoptStockPitch(GetDlgItemDouble(dialog, IDC_WORK_PITCH)); }
+
+// Every field as a number, else the warning and false; the pitch only while it
+// can be typed (under AUTO it is greyed and shows the settings' own).
+template <size_t N>
+bool ReadFields(HWND dialog, const int (&ids)[N], double (&values)[N]) {
+  for (size_t k = 0; k < N; ++k)
+    if (!ReadDlgItemNumber(dialog, ids[k], &values[k])) return false;
+  double pitch = 0.0;
+  return gDefineSettings.autoPitch != 0 || ReadDlgItemNumber(dialog, IDC_WORK_PITCH, &pitch);
+}
 }  // namespace
 
 intptr_t DefineStockTwoPointsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -104,8 +116,10 @@ intptr_t DefineStockTwoPointsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
   const int id = LOWORD(wParam);
   if (HandlePitchAndControlPoint(dialog, id)) return 1;
   if (id == IDOK) {
+    double values[6];
+    if (!ReadFields(dialog, kFields, values)) return 1;
     double* box = WorkBox();
-    for (int k = 0; k < 6; ++k) box[k] = GetDlgItemDouble(dialog, kFields[k]);
+    for (int k = 0; k < 6; ++k) box[k] = values[k];
     StorePitch(dialog);
     EndDialog(dialog, 1);
   } else if (id == IDCANCEL) {
@@ -140,11 +154,16 @@ intptr_t DefineStockOriginPointDlgProc(HWND dialog, UINT message, WPARAM wParam,
     for (int k = 0; k < 3; ++k)
       if (id == IDC_ORIGIN_ANCHOR[a][k]) gOriginWorking.anchor[a] = k - 1;
   if (id == IDOK) {
+    const int fields[9] = {IDC_ORIGIN_SIZE[0],       IDC_ORIGIN_MARGIN_MIN[0], IDC_ORIGIN_MARGIN_MAX[0],
+                           IDC_ORIGIN_SIZE[1],       IDC_ORIGIN_MARGIN_MIN[1], IDC_ORIGIN_MARGIN_MAX[1],
+                           IDC_ORIGIN_SIZE[2],       IDC_ORIGIN_MARGIN_MIN[2], IDC_ORIGIN_MARGIN_MAX[2]};
+    double values[9];
+    if (!ReadFields(dialog, fields, values)) return 1;
     for (int a = 0; a < 3; ++a) {
       gOriginBox.anchor[a] = gOriginWorking.anchor[a];
-      gOriginBox.size[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_SIZE[a]);
-      gOriginBox.marginMin[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MIN[a]);
-      gOriginBox.marginMax[a] = GetDlgItemDouble(dialog, IDC_ORIGIN_MARGIN_MAX[a]);
+      gOriginBox.size[a] = values[3 * a];
+      gOriginBox.marginMin[a] = values[3 * a + 1];
+      gOriginBox.marginMax[a] = values[3 * a + 2];
     }
     StorePitch(dialog);
     EndDialog(dialog, 1);

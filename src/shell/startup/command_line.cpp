@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <type_traits>
@@ -700,6 +701,18 @@ void BareName(Scan& s) {
   }
 }
 
+// A run request and -V5 or -V6 are one choice, and the run wins: said on
+// standard error at once, before a window that the run needs may fail to open.
+void SayTheRunTakesTheReport(int run, int report) {
+  const char* how = run == 1 ? "in the window, and nothing runs" : run < 6 ? "before the run, in the window" : "before the run";
+  std::string line = "veskal: -X" + std::to_string(run) + " and -V" + std::to_string(report) +
+                     " are one choice and the run request is taken: the report is made as -V makes it, " + how;
+  if (run < 6)
+    line += "; without -X" + std::to_string(run) + ", -V" + std::to_string(report) +
+            (report == 6 ? " makes the report without a window" : " makes the report and ends the program");
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 void FinalValidation() {
   if (!gCommandLineNcFile) gCommandLineRun = 0;
   int* requests[] = {&gBatchEdit.offsetCode, &gBatchEdit.mergeMode, &gBatchEdit.moveMode, &gBatchEdit.rotateMode,
@@ -713,7 +726,10 @@ void FinalValidation() {
     gCommandLineNcFile = 0;
   }
   if (gCommandLineRun < 2 && !editLeft) gCommandLineSaveKind = 0;
-  if (gCommandLineRun > 0 && gCommandLineReport > 1) gCommandLineReport = 1;
+  if (gCommandLineRun > 0 && gCommandLineReport > 1) {
+    SayTheRunTakesTheReport(gCommandLineRun, gCommandLineReport);
+    gCommandLineReport = 1;
+  }
   if (gCommandLineReport == 6) gBatchMode = 1;
   gStartupActionsPending = gCommandLineStock || gCommandLineNcFile || editLeft ? 1 : 0;
   // Unattended work with nothing left to do must still end, and refused values
