@@ -19,7 +19,7 @@ constexpr int DEF_FILE_STATUS_LOADED = 1;     // read and watched
 constexpr int DEF_FILE_STATUS_NOT_FOUND = -1; // could not be opened at the last read
 
 struct DefinitionFile {
-  std::string path;       // full path, at most 255 characters
+  std::string path;       // full path, at most MAX_PATH_LENGTH bytes
   int status = DEF_FILE_STATUS_NONE;
   uint64_t lastWrite = 0; // last-write time as stamped; 0 when it could not be read
 };

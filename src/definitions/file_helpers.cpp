@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel/program_flags.h"
 #include "nc/notify_services.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/file_system.h"
@@ -38,6 +39,13 @@ int FindReadable(const std::string& path, std::string& out) {
   return 1;
 }
 
+}  // namespace
+
+namespace {
+std::string WriteProtectText(int english, const std::string& path, int error) {
+  return std::string(english ? "Write protect" : "書き込み保護されています") + " (" +
+         WriteFailureCause(path, error, english) + ")";
+}
 }  // namespace
 
 FileStream OpenFileStream(const std::string& path, const char* mode) {
@@ -82,20 +90,63 @@ FileStream OpenFileForWrite(int append, const std::string& path, const std::stri
   if (!file && errno == ENOENT && !folder.empty() && CreateFolder(folder)) {
     file = OpenFileStream(path, mode);
   }
-  if (!file && report) {
-    NotifyFailure(owner, english ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
-  }
+  if (!file && report) NotifyFailure(owner, WriteProtectText(english, path, errno), path, MB_OK | MB_TOPMOST);
   return file;
 }
 
-void ReportWriteError(HWND owner) {
-  NotifyFailure(owner, "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+std::string WriteFailureCause(const std::string& path, int error) {
+  return WriteFailureCause(path, error, gLanguageEnglish);
+}
+
+std::string WriteFailureCause(const std::string& path, int error, int english) {
+  auto say = [english](const char* e, const char* j) { return std::string(english ? e : j); };
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return say("disk full", "ディスクがいっぱいです");
+    case EFBIG: return say("file too large", "ファイルが大きすぎます");
+    case ENAMETOOLONG: return say("name too long", "名前が長すぎます");
+    case EACCES:
+    case EPERM:
+      if (IsProtectedFile(path)) return say("file not writable", "ファイルに書き込めません");
+      return say("folder not writable", "フォルダに書き込めません");
+    case EROFS: return say("read-only file system", "読み取り専用のファイルシステムです");
+    case ENOENT:
+    case ENOTDIR: return say("folder does not exist", "フォルダが存在しません");
+    case EISDIR: return say("a folder has that name", "同じ名前のフォルダがあります");
+    case ERANGE: return say("a value is not a finite number", "有限でない値があります");
+    case ENOMEM:
+    case ENOBUFS: return say("out of memory", "メモリが足りません");
+    case EIO: return say("input/output error", "入出力エラーです");
+    case 0: return say("write failed", "書き込めませんでした");
+    default: return std::strerror(error);
+  }
+}
+
+void ReportWriteError(HWND owner, const std::string& path, int error) {
+  ReportWriteFailure(owner, path, WriteFailureCause(path, error));
+}
+
+void ReportWriteFailure(HWND owner, const std::string& path, const std::string& cause) {
+  const std::string named = path.empty() ? std::string() : ": " + path;
+  NotifyFailure(owner, "Write Error" + named + " (" + cause + ")", "Disk Over?", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+}
+
+void ReportWriteProtect(HWND owner, const std::string& path, int error) {
+  NotifyFailure(owner, WriteProtectText(gLanguageEnglish, path, error), path, MB_OK | MB_TOPMOST);
 }
 
 int RefuseProtectedFile(HWND owner, const std::string& path) {
   if (!IsProtectedFile(path)) return 0;
-  ReportWriteError(owner);
+  ReportWriteError(owner, path, EACCES);
   return 1;
+}
+
+void SayWrittenInPlace(const std::string& target) {
+  NotifyInLog("VESKAL2000", gLanguageEnglish
+                                ? target + " is written in place: its folder takes no new file, so the old file is not "
+                                           "kept until the new one is whole."
+                                : target + "はその場で書き込みます: フォルダに新しいファイルを作れないため、"
+                                           "新しいファイルが揃うまで古いファイルを残せません。");
 }
 
 int OpenOutputFile(int append, const std::string& path, const std::string& folder, ReplacementFile& file) {

@@ -2,8 +2,10 @@
 // command line, dropped files and the log and report writers. Paths are byte strings;
 // "/" separates folders, and "\" in names read from files (written on Windows) is
 // taken as a separator too. A path the system stores or hands to plug-ins holds at
-// most MAX_PATH_LENGTH bytes: a path that would be longer counts as not found.
+// most MAX_PATH_LENGTH bytes, the system's own limit: a path that would be longer
+// counts as not found.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -12,7 +14,7 @@
 #include "platform/os/replacement_file.h"
 #include "platform/window/window_types.h"
 
-constexpr int MAX_PATH_LENGTH = 255;  // bytes, without the terminator
+constexpr int MAX_PATH_LENGTH = PATH_MAX - 1;  // bytes, without the terminator
 
 struct FileStreamCloser {
   void operator()(std::FILE* file) const {
@@ -35,21 +37,42 @@ int OpenRegularFileStream(const std::string& path, FileStream& out);
 
 // Opens for writing ("a" with append set, else "w"). When the folder of the file is
 // missing and folder is given, creates that one folder and tries once more. On
-// failure with report set, shows "Write protect" (english) or its Japanese text in a
-// top-most box owned by owner and captioned with the path, and marks the work
-// as failed (NotifyFailure).
+// failure with report set, shows "Write protect" (english) or its Japanese text,
+// with the cause ("Write protect (folder does not exist)"), in a top-most box
+// owned by owner and captioned with the path, and marks the work as failed
+// (NotifyFailure).
 FileStream OpenFileForWrite(int append, const std::string& path, const std::string& folder,
                             int report, HWND owner, int english);
 
+// Why a write of path failed, as the messages say it, in the language of the
+// messages: "disk full", "name too long", "folder not writable", "file not
+// writable", "folder does not exist" ... error is the failure's errno (0 when
+// none is known); a refusal (EACCES, EPERM) is told apart by looking at path.
+std::string WriteFailureCause(const std::string& path, int error);
+std::string WriteFailureCause(const std::string& path, int error, int english);
+
 // The message of an output that could not be written, the stock save's:
-// "Write Error" in a top-most box captioned "Disk Over?", owned by owner
-// (nullptr: the main window); in unattended work a line of the batch log. The
-// work is marked as failed (NotifyFailure).
-void ReportWriteError(HWND owner);
+// "Write Error: <path> (<cause>)" in a top-most box captioned "Disk Over?",
+// owned by owner (nullptr: the main window); in unattended work a line of the
+// batch log ("[Disk Over?] Write Error: ..."), and the work is marked failed.
+void ReportWriteError(HWND owner, const std::string& path, int error);
+// The same with the cause given as text, for a failure that is no system
+// call's (a library that refused the data).
+void ReportWriteFailure(HWND owner, const std::string& path, const std::string& cause);
+
+// The message of an output that could not be opened where the settings or the
+// report ask for the "Write protect" box: "Write protect (<cause>)" (or its
+// Japanese text) captioned with the path; in unattended work a line of the
+// batch log, and the work is marked failed.
+void ReportWriteProtect(HWND owner, const std::string& path, int error);
 
 // A file the user may not write is not replaced by a write-back: 1 after
 // ReportWriteError; 0 when path may be written or does not exist.
 int RefuseProtectedFile(HWND owner, const std::string& path);
+
+// What a target written in place says (SetInPlaceWriteNotice,
+// platform/os/replacement_file.h): a line of the batch log in unattended work.
+void SayWrittenInPlace(const std::string& target);
 
 // Opens a new version of the output at path (platform/os/replacement_file.h):
 // it replaces the file when file.Commit() succeeds and leaves it as it was in

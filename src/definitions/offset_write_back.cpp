@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,7 +83,11 @@ int MemoryValueCursor(const char* line) {
 // the new file in place with one rename, so the definition never goes missing.
 bool ReplaceWithBackup(const std::string& path, const std::string& text) {
   ReplacementFile file;
-  if (!FileExists(path) || !file.Open(path)) return false;
+  if (!FileExists(path)) {
+    errno = ENOENT;
+    return false;
+  }
+  if (!file.Open(path)) return false;
   if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return false;
   const std::string& target = file.Target();
   const std::string backup = target + ".bak";
@@ -127,7 +132,10 @@ int RewriteControllerFile(Rewrite rewrite, Append append) {
   // A last line without its line end must not run into the first appended entry.
   if (!tail.empty() && !text.empty() && text.back() != '\n') text += '\n';
   text += tail;
-  if (!ReplaceWithBackup(entry.path, text)) return 0;
+  if (!ReplaceWithBackup(entry.path, text)) {
+    ReportWriteError(nullptr, entry.path, errno);
+    return 0;
+  }
   StampDefinitionFile(entry);
   return 1;
 }

@@ -145,8 +145,13 @@ void LocateFiles() {
   gHelpPath = CanRead(help) ? help : gProgramDirectory + help;
 }
 
+// A path read from the settings is never cut: a cut name names another file.
+// One byte more than a path may hold is read, so that one too long stays too
+// long and every join with it counts as not found.
+constexpr int kPathRead = MAX_PATH_LENGTH + 2;
+
 std::string IniFolder(const char* section, const char* key, const char* defaultText) {
-  return CutToChars(IniText(section, key, defaultText), MAX_PATH_LENGTH);
+  return IniText(section, key, defaultText, kPathRead);
 }
 
 void ReadTableFolders() {
@@ -181,7 +186,7 @@ void ResolveTableFile(int entry, int given, std::string& name) {
   if (given) {
     name = path;
   } else {
-    name = IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, 258);
+    name = IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, kPathRead);
   }
   std::string resolved;
   ResolveDefinitionPath(TableFolderOf(entry), name, resolved);
@@ -214,8 +219,8 @@ void ReadDmfData() {
     ParseInitialSize2(IniText(S, "INITIAL SIZE2", "(LEFT,100,0,0,FRONT,200,0,0,BOTTOM,50,0,0)").c_str());
   }
   std::string basic = gBasicModelPath;
-  if (basic.empty()) basic = IniText(S, "BASIC MODEL", "", 258);
-  if (basic.empty()) basic = IniText(S, "BASIC DMF", "", 258);
+  if (basic.empty()) basic = IniText(S, "BASIC MODEL", "", kPathRead);
+  if (basic.empty()) basic = IniText(S, "BASIC DMF", "", kPathRead);
   d.basicModel = basic;
   if (!basic.empty()) {
     d.basicModelGiven = 1;
@@ -362,7 +367,7 @@ void ApplyCommandLineColorFile() {
 std::string SettingsDefinitionPath(int entry) {
   std::string resolved;
   ResolveDefinitionPath(TableFolderOf(entry),
-                        IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, 258), resolved);
+                        IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, kPathRead), resolved);
   return resolved;
 }
 

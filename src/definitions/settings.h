@@ -2,6 +2,7 @@
 // once at start-up by ReadSettings. Every field holds its start value until a
 // key's value matches one of the words of its rule.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ extern int gIniFileFound;         // 1 when gIniPath opened as the settings were
 extern std::string gProgramDirectory;
 extern std::string gHelpPath;
 
-constexpr int kPathMax = 256;  // path buffers: at most 255 characters
+constexpr int kPathMax = PATH_MAX;  // path buffers: at most PATH_MAX - 1 bytes
 
 // [Table]
 struct TableSettings {

@@ -5,6 +5,7 @@
 // Coordinates are doubles in millimetres in program coordinates, relative to
 // gWorkOrigin. Per-axis arrays are indexed 0 X, 1 Y, 2 Z.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -70,8 +71,8 @@ constexpr int NC_LINE_CAPACITY = 1024;
 constexpr int NC_MAX_LEVEL = 4;               // sub-program nesting 0 (main) .. 4
 constexpr int NC_LEVEL_COUNT = NC_MAX_LEVEL + 1;
 constexpr int NC_SUBPROGRAM_NAME_CAPACITY = 32;  // 31 characters and the zero
-constexpr int NC_FOLDER_CAPACITY = 256;
-constexpr int NC_SUBPROGRAM_PATH_CAPACITY = 272;
+constexpr int NC_FOLDER_CAPACITY = PATH_MAX;  // a folder of the system's longest path
+constexpr int NC_SUBPROGRAM_PATH_CAPACITY = NC_FOLDER_CAPACITY + NC_SUBPROGRAM_NAME_CAPACITY;
 constexpr int NC_WORK_INDEX_COUNT = WORK_OFFSET_COUNT;  // work-offset indices 0..200
 constexpr int NC_ROTATION_LEVELS = 2;
 

@@ -2,6 +2,7 @@
 // messages go through ShowBoxOrLog of the batch log.
 #include "nc/notify_services.h"
 
+#include "kernel/program_flags.h"
 #include "nc/run_logs.h"
 
 namespace {
@@ -16,6 +17,10 @@ int NotifyUser(HWND owner, const std::string& text, const std::string& caption, 
 int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   NoteUnattendedFailure();
   return NotifyUser(owner, text, caption, type);
+}
+
+void NotifyInLog(const std::string& caption, const std::string& text) {
+  if (gBatchMode || gRunLogMode) WriteLogMessage(caption, text);
 }
 
 void OpenFileForUser(HWND owner, const std::string& path) {

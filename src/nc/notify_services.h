@@ -19,6 +19,10 @@ int NotifyUser(HWND owner, const std::string& text, const std::string& caption, 
 // (nc/run_logs.h), and the message goes as NotifyUser sends it.
 int NotifyFailure(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
+// A notice for the batch log alone: a stamped line "[caption] text" in
+// unattended work, nothing on the desktop.
+void NotifyInLog(const std::string& caption, const std::string& text);
+
 // A finished file (a log, a report) opened with its associated program;
 // owner nullptr: the main window. Callers decide whether it is wanted.
 void OpenFileForUser(HWND owner, const std::string& path);

@@ -3,6 +3,7 @@
 #include "nc/opt_nc_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "definitions/control_point.h"
 #include "definitions/controller_table.h"
@@ -59,7 +60,7 @@ void OpenOutput(ReplacementFile& file, const std::string& path, int ok, std::str
     openedPath = path;
     return;
   }
-  ReportWriteError(nullptr);
+  ReportWriteError(nullptr, path, ok ? errno : ENAMETOOLONG);
 }
 
 // The finished output in place of the old file. One that the disk did not
@@ -67,7 +68,7 @@ void OpenOutput(ReplacementFile& file, const std::string& path, int ok, std::str
 // editor: a program cut short must never reach the machine.
 void CloseOutput(ReplacementFile& file, std::string& path) {
   if (file.Commit()) return;
-  ReportWriteError(nullptr);
+  ReportWriteError(nullptr, path, errno);
   path.clear();
 }
 

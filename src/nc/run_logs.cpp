@@ -1,5 +1,6 @@
 #include "nc/run_logs.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "definitions/settings.h"
@@ -50,10 +51,11 @@ void OpenLogFile() {
   if (gLogFile) return;
   gLogFile = OpenBatchLog();
   if (gLogFile) return;
+  const int error = errno;
   // The records of the work are lost: a report not written.
   NoteUnattendedFailure();
-  std::fprintf(stderr, "veskal: %s cannot be opened in the folder \"%s\".\n", kBatchLogName,
-               gOutputDataSettings.logDir.c_str());
+  std::fprintf(stderr, "veskal: %s cannot be opened in the folder \"%s\" (%s).\n", kBatchLogName,
+               gOutputDataSettings.logDir.c_str(), WriteFailureCause(kBatchLogName, error, 1).c_str());
 }
 
 std::string FormatLogStamp(const std::tm& t, const std::string& text) {
@@ -108,11 +110,15 @@ int WriteLogText(const std::string& text) { return PutLogText(text) ? 1 : 0; }
 void CloseLogFile() {
   if (!gLogFile) return;
   EndOpenRecord();
+  errno = 0;
   const bool lost = std::fflush(gLogFile.get()) != 0 || std::ferror(gLogFile.get());
+  const int error = errno;
   gLogFile.reset();
   gLogRecordOpen = false;
   if (lost) NoteUnattendedFailure();
-  if (lost && !gLogFailureTold) std::fprintf(stderr, "veskal: %s cannot be written in full.\n", kBatchLogName);
+  if (lost && !gLogFailureTold)
+    std::fprintf(stderr, "veskal: %s cannot be written in full (%s).\n", kBatchLogName,
+                 WriteFailureCause(kBatchLogName, error, 1).c_str());
   gLogFailureTold = false;
 }
 

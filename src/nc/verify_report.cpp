@@ -1,5 +1,6 @@
 #include "nc/verify_report.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cinttypes>
 #include <climits>
@@ -304,9 +305,14 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
   // to) only once it is whole: a failed write leaves the file as it was.
   ReplacementFile report;
   const int append = gOutputDataSettings.createModeVerify == VERIFY_CREATE_APPEND;
-  if (!BuildVerifyReportPath(path) || !OpenOutputFile(append, path, gOutputDataSettings.verifyDir, report)) {
-    // Unattended work never waits on this box: it goes to the batch log.
-    NotifyFailure(window, gLanguageEnglish ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+  if (!BuildVerifyReportPath(path)) {
+    // Unattended work never waits on this box: it goes to the batch log. The
+    // report's name is too long to hold: the program it is named after stands in.
+    ReportWriteProtect(window, gNcFilePath, ENAMETOOLONG);
+    return;
+  }
+  if (!OpenOutputFile(append, path, gOutputDataSettings.verifyDir, report)) {
+    ReportWriteProtect(window, path, errno);
     return;
   }
   if (FileStream form = OpenTemplate()) {
@@ -322,7 +328,7 @@ void WriteVerifyReport(HWND window, int doNotOpen) {
     WriteFixedReport(report.Stream());
   }
   if (!report.Commit()) {
-    ReportWriteError(window);
+    ReportWriteError(window, path, errno);
     return;
   }
   if (!doNotOpen) OpenFileForUser(window, path);

@@ -4,6 +4,7 @@
 // end in run_hold.cpp.
 #include "run/run_controller.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -157,7 +158,7 @@ void OpenRequirementFile(HWND hwnd) {
   }
   // A result file that cannot be written leaves the run without one, and says so.
   if (!OpenOutputFile(o.createModeLength, path, std::string(), gRequirementFile)) {
-    ReportWriteError(hwnd);
+    ReportWriteError(hwnd, path, errno);
     return;
   }
   std::fprintf(gRequirementFile.Stream(), "%s\n", gNcFilePath.c_str());

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <limits>
 #include <string>
 
@@ -69,7 +70,7 @@ bool MarkerFileExists(const std::string& name) {
 void CloseRequirementFile(HWND hwnd) {
   if (!gRequirementFile) return;
   if (!gRequirementFile.Commit()) {
-    ReportWriteError(hwnd);
+    ReportWriteError(hwnd, RequirementFilePath(), errno);
     return;
   }
   const std::string& path = RequirementFilePath();

@@ -375,6 +375,8 @@ int WriteDmfFile(const std::string& path) {
     ok = 0;
     error = errno;
   }
+  file.Discard();
+  errno = error;  // the caller names the cause
   return ok ? 1 : WriteFailureCode(error);
 }
 

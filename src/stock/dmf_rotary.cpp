@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "definitions/tool_selection.h"
 #include "definitions/tool_table.h"
 #include "kernel/current_tool.h"
@@ -349,18 +351,19 @@ int RotatePluginStockThroughDmf() {
     name.push_back('\0');
     const int fd = mkstemps(name.data(), 4);
     if (fd < 0) {
-      ShowStockFailure("Write Error", "Write Error", "Disk Over?");
+      ReportWriteError(nullptr, pattern, errno);
     } else {
       ::close(fd);
       const std::string path = name.data();
       const int written = WriteDmfFile(path);
+      const int error = errno;
       if (written == 1) {
         if (OpenDmfFile(path)) turned = ReadOpenFileRotated();
       } else if (written == -9) {
         ShowStockFailure("Please close some applications and try again!",
                          "Please close some applications and try again!", "Resource Over!");
       } else {
-        ShowStockFailure("Write Error", "Write Error", "Disk Over?");
+        ReportWriteError(nullptr, path, error);
       }
       DeleteFile(path);
     }

@@ -39,7 +39,8 @@ int LoadRotaryDmfStock(const std::string& path);
 // A loader plug-in's stock, already in the grid, turned the same way through a
 // DMF written to a temporary file of its own (removed afterwards). A failed write
 // shows "Please close some applications and try again!" ("Resource Over!") or
-// "Write Error" ("Disk Over?") and leaves the stock as the plug-in made it.
+// "Write Error" ("Disk Over?") with the file and why, and leaves the stock as
+// the plug-in made it.
 // 1 turned, else 0.
 int RotatePluginStockThroughDmf();
 

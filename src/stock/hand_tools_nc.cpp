@@ -3,6 +3,7 @@
 // control point's height; the program ends back at X0 Y0.
 #include "stock/hand_tools_nc.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -65,5 +66,5 @@ void WriteRecordedPointsAsNc(HWND /*window*/, const std::string& path) {
   if (list.count <= 0 || list.count > static_cast<int>(list.points.size())) return;
   gNcOutputName = path;
   ReplacementFile file;
-  if (!file.Open(path) || !WritePoints(file.Stream()) || !file.Commit()) ReportWriteError(nullptr);
+  if (!file.Open(path) || !WritePoints(file.Stream()) || !file.Commit()) ReportWriteError(nullptr, path, errno);
 }

@@ -312,6 +312,7 @@ int ReplaceFileWith(const std::string& path, Contents contents, bool textMode = 
     ok = contents(file.Stream());
   } catch (const std::bad_alloc&) {
     ok = false;
+    errno = ENOMEM;
   }
   gTextModeStream = nullptr;
   return ok && file.Commit() ? 1 : 0;

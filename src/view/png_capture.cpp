@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -68,9 +69,20 @@ int WritePngRgb8(const std::string& path, const uint8_t* const* rows, int width,
   }
   ReplacementFile file;
   PngFailure failure{};
-  if (!file.Open(path) || !WriteRows(file.Stream(), rows, width, height, failure) || !file.Commit()) {
-    // The image the user asked for is not there: said as a stock save says it.
-    ReportWriteError(nullptr);
+  // The image the user asked for is not there: said as a stock save says it,
+  // with the library's own word when it refused the image itself.
+  if (!file.Open(path)) {
+    ReportWriteError(nullptr, path, errno);
+    return 0;
+  }
+  const bool drawn = WriteRows(file.Stream(), rows, width, height, failure);
+  const int ioError = file.WriteError();
+  if (!drawn && ioError == 0) {
+    ReportWriteFailure(nullptr, path, failure.message);
+    return 0;
+  }
+  if (!drawn || !file.Commit()) {
+    ReportWriteError(nullptr, path, ioError != 0 ? ioError : errno);
     return 0;
   }
   return 1;

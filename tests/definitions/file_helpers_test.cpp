@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "definitions/file_helpers.h"
+#include "kernel/program_flags.h"
 #include "platform/os/file_system.h"
 #include "platform/window/message_box.h"
 
@@ -41,9 +44,11 @@ TEST_F(FileHelpersTest, JoinPathBoundsItsResult) {
   EXPECT_EQ(out, "/a/b/c.TTL");
   EXPECT_EQ(JoinPath("", "c.TTL", out), 1);
   EXPECT_EQ(out, "c.TTL");
-  std::string folder(250, 'f');
-  EXPECT_EQ(JoinPath(folder, "abcd", out), 1);  // 255 bytes still fit
-  EXPECT_EQ(out.size(), 255u);
+  // The bound is the system's path limit, far beyond the 255 bytes of a name.
+  static_assert(MAX_PATH_LENGTH == PATH_MAX - 1);
+  std::string folder(MAX_PATH_LENGTH - 5, 'f');
+  EXPECT_EQ(JoinPath(folder, "abcd", out), 1);  // MAX_PATH_LENGTH bytes still fit
+  EXPECT_EQ(out.size(), static_cast<size_t>(MAX_PATH_LENGTH));
   EXPECT_EQ(JoinPath(folder, "abcde", out), 0);
   EXPECT_EQ(out, "");
 }
@@ -66,7 +71,7 @@ TEST_F(FileHelpersTest, ResolveDefinitionPathInFourSteps) {
   EXPECT_EQ(ResolveDefinitionPath(dir_ + "/defs", "none.MTL", out), 4);
   EXPECT_EQ(out, GetProgramDirectory() + "none.MTL");
   // a name too long for any candidate is not found at all
-  EXPECT_EQ(ResolveDefinitionPath(dir_, std::string(300, 'n'), out), 0);
+  EXPECT_EQ(ResolveDefinitionPath(dir_, std::string(MAX_PATH_LENGTH + 1, 'n'), out), 0);
   EXPECT_EQ(out, "");
 }
 
@@ -97,6 +102,43 @@ TEST_F(FileHelpersTest, NameAndFolderParts) {
   EXPECT_EQ(FindLastCharDbcs("abc", '/'), -1);
 }
 
+// Every write failure is told with its file and why, in the language of the
+// messages; the causes a script sees most are said in words of their own.
+TEST_F(FileHelpersTest, WriteFailuresNameTheirCauseInBothLanguages) {
+  struct Case {
+    int error;
+    const char* english;
+    const char* japanese;
+  };
+  const Case cases[] = {
+      {ENOSPC, "disk full", "ディスクがいっぱいです"},
+      {EDQUOT, "disk full", "ディスクがいっぱいです"},
+      {EFBIG, "file too large", "ファイルが大きすぎます"},
+      {ENAMETOOLONG, "name too long", "名前が長すぎます"},
+      {EACCES, "folder not writable", "フォルダに書き込めません"},  // the file is not there: its folder refused
+      {EROFS, "read-only file system", "読み取り専用のファイルシステムです"},
+      {ENOENT, "folder does not exist", "フォルダが存在しません"},
+      {EISDIR, "a folder has that name", "同じ名前のフォルダがあります"},
+      {0, "write failed", "書き込めませんでした"},
+      {EXDEV, std::strerror(EXDEV), std::strerror(EXDEV)},  // the system's own words for the rest
+  };
+  const std::string path = dir_ + "/out/OPTNC.NC";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    for (const int english : {1, 0}) {
+      gLanguageEnglish = english;
+      ResetMessageBoxes();
+      ReportWriteError(nullptr, path, c.error);
+      ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+      EXPECT_EQ(RecordedMessageBoxes()[0].text,
+                "Write Error: " + path + " (" + (english ? c.english : c.japanese) + ")");
+      EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
+    }
+  }
+  gLanguageEnglish = 0;
+  ResetMessageBoxes();
+}
+
 TEST_F(FileHelpersTest, OpenFileForWriteCreatesOneFolderLevel) {
   ResetMessageBoxes();
   FileStream ok = OpenFileForWrite(0, dir_ + "/new/log.txt", dir_ + "/new", 1, nullptr, 1);
@@ -107,7 +149,7 @@ TEST_F(FileHelpersTest, OpenFileForWriteCreatesOneFolderLevel) {
   FileStream reported = OpenFileForWrite(1, dir_ + "/a/b/log.txt", dir_ + "/a/b", 1, nullptr, 1);
   EXPECT_FALSE(reported);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write protect");
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write protect (folder does not exist)");
   EXPECT_EQ(RecordedMessageBoxes()[0].caption, dir_ + "/a/b/log.txt");
   ResetMessageBoxes();
 }

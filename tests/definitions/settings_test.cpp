@@ -295,7 +295,7 @@ TEST_F(SettingsTest, ValuesByTheirRules) {
       {"[Save]\nDISPLAY=1\nX=10\nWIDE=abc\n", [&] { EXPECT_EQ(gSaveSettings.display, 1); EXPECT_EQ(gSaveSettings.x, 10); EXPECT_EQ(gSaveSettings.wide, -1); }},
       {"[Sync]\nSYNC MODE=MAPFILE\nSYNC NO=1\nSYNC TOTAL=3\n", [&] { EXPECT_EQ(gSyncSettings.syncMode, SYNC_MODE_MAPFILE); EXPECT_EQ(gSyncSettings.syncNo, 0); EXPECT_EQ(gSyncSettings.syncTotal, 3); }},
       {"[Sync]\nSYNC NO=3\n", [&] { EXPECT_EQ(gSyncSettings.syncNo, 2); }},
-      {"[Table]\nTOOL_TABLE=" + std::string(300, 'n') + ".ttl\n", [&] { EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].path, ""); }},
+      {"[Table]\nTOOL_TABLE=" + std::string(MAX_PATH_LENGTH, 'n') + ".ttl\n", [&] { EXPECT_EQ(gDefinitionFiles[DEF_FILE_TTL].path, ""); }},
       {"[Define]\nNO SUCH KEY=5\n[Nowhere]\nPITCH(WORK)=9\n\x01\x02garbage\n", [&] { EXPECT_DOUBLE_EQ(gStockGrid.pitch, 1); }},
   };
   for (const Row& row : rows) {

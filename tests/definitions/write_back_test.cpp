@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../platform/as_user_without_write_right.h"
 #include "definition_test_folder.h"
 #include "definitions/color_table.h"
 #include "definitions/controller_table.h"
@@ -39,25 +40,13 @@ std::string ReadBytes(const std::string& path) {
   return s.str();
 }
 
-// Runs check as a user who may not write a file of mode 0444 in a folder open
-// to everyone: the tests' own user, or under root (who may write anything) a
-// child process that has become the user nobody. The check's result, 0..99.
-int AsUserWithoutWriteRight(const std::function<int()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    _exit(check());
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// 0 when the refusal box of the saves was shown once, else 1.
-int RefusalShown() {
+// 0 when the refusal box of the saves was shown once for file, else 1.
+int RefusalShown(const std::string& file) {
   const auto& boxes = RecordedMessageBoxes();
-  return boxes.size() == 1 && boxes[0].text == "Write Error" && boxes[0].caption == "Disk Over?" ? 0 : 1;
+  return boxes.size() == 1 && boxes[0].text == "Write Error: " + file + " (ファイルに書き込めません)" &&
+                 boxes[0].caption == "Disk Over?"
+             ? 0
+             : 1;
 }
 
 void ProtectInOpenFolder(const std::string& file) {
@@ -222,7 +211,7 @@ TEST_F(SettingsWriteBackTest, AProtectedSettingsFileIsRefusedWithTheSavesMessage
     ResetMessageBoxes();
     gSaveSettings.viewP = 1;
     WriteSettingsBack(nullptr);
-    return (ReadBytes(ini) != text) | RefusalShown() << 1;
+    return (ReadBytes(ini) != text) | RefusalShown(ini) << 1;
   });
   EXPECT_EQ(failures, 0);
 }
@@ -398,7 +387,8 @@ TEST_F(OffsetWriteBackTest, AProtectedFileIsRefusedWithTheSavesMessage) {
     failed |= (WriteWorkOffsetsToCtl() != 0) << 1;
     failed |= (Text() != before) << 2;
     failed |= (folder.Exists("shop.ctl.bak") || folder.Exists("shop.ctl.new")) << 3;
-    failed |= (RecordedMessageBoxes().size() != 2 || RecordedMessageBoxes()[0].text != "Write Error" ||
+    failed |= (RecordedMessageBoxes().size() != 2 ||
+               RecordedMessageBoxes()[0].text != "Write Error: " + path + " (ファイルに書き込めません)" ||
                RecordedMessageBoxes()[1].caption != "Disk Over?")
               << 4;
     return failed;

@@ -77,7 +77,7 @@ TEST_F(RunLogs, FailuresAreMarkedWhereTheyAreToldNotByTheirText) {
     const char* name;
     void (*tell)();
   } sources[] = {
-      {"an output not written", [] { ReportWriteError(nullptr); }},
+      {"an output not written", [] { ReportWriteError(nullptr, "/nc/OPTNC.NC", ENOSPC); }},
       {"a file that does not open for writing",
        [] { OpenFileForWrite(0, "no/such/folder/part_verify.txt", "", 1, nullptr, 1); }},
       {"a failure in other words", [] { NotifyFailure(nullptr, "The stock is not saved.", "Save", MB_OK); }},
@@ -170,7 +170,7 @@ TEST_F(RunLogs, MessagesTheLogCannotTakeGoToStandardError) {
   WriteLogStamp("/nc/part.nc");
   testing::internal::CaptureStderr();
   CloseLogFile();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "veskal: veskal.log cannot be written in full.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "veskal: veskal.log cannot be written in full (disk full).\n");
 
   // A log that takes its lines says nothing there.
   std::filesystem::remove(File("veskal.log"));

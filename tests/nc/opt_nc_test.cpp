@@ -467,14 +467,20 @@ TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
     EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.TXT"), "old data\n");
     EXPECT_EQ(OutputFiles(dir_), (std::vector<std::string>{"CUTDATA.TXT", "OPTNC.NC"}));
     const std::string log = ReadBytes(dir_ + "/veskal.log");
+    // Each message names its file and why (the size limit standing in for a
+    // full disk here), in the language of the messages.
+    const std::string program = "Write Error: " + dir_ + "/OPTNC.NC (ファイルが大きすぎます)";
+    const std::string data = "Write Error: " + dir_ + "/CUTDATA.TXT (ファイルが大きすぎます)";
     if (logMode) {
       EXPECT_TRUE(RecordedMessageBoxes().empty());
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-      EXPECT_NE(log.find("：[Disk Over?] Write Error\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("：[Disk Over?] " + program + "\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("：[Disk Over?] " + data + "\n"), std::string::npos) << log;
     } else {
       ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
-      EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+      EXPECT_EQ(RecordedMessageBoxes()[0].text, program);
       EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
+      EXPECT_EQ(RecordedMessageBoxes()[1].text, data);
     }
     OpenOptNcOutputsInEditors(nullptr);
     EXPECT_TRUE(gEditorRequests.empty());
@@ -499,12 +505,15 @@ TEST_F(OptNcTest, AnUnwritableTargetIsSaidAndGetsNothing) {
       OpenOptNcOutputs();
       Feed({MOTION_LINEAR, 1, 0, 0, OPT_STEP_CUTTING, 1});
       CloseOptNcOutputs();
+      const std::string said = "Write Error: " + ncDir + "OPTNC.NC (" +
+                               (ncDir == dir_ + "/folder/" ? "同じ名前のフォルダがあります" : "フォルダが存在しません") + ")";
       if (logMode) {
         EXPECT_TRUE(RecordedMessageBoxes().empty());
-        EXPECT_NE(ReadBytes(dir_ + "/veskal.log").find("：[Disk Over?] Write Error\n"), std::string::npos);
+        EXPECT_NE(ReadBytes(dir_ + "/veskal.log").find("：[Disk Over?] " + said + "\n"), std::string::npos)
+            << ReadBytes(dir_ + "/veskal.log");
       } else {
         ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-        EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+        EXPECT_EQ(RecordedMessageBoxes()[0].text, said);
       }
     }
   }

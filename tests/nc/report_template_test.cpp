@@ -182,7 +182,7 @@ TEST_F(VerifyReport, FixedAndAutoNames) {
     EXPECT_EQ(BuildVerifyReportPath(path), 1);
     EXPECT_EQ(path, c.expected);
   }
-  gNcFilePath = "/" + std::string(250, 'n') + ".nc";
+  gNcFilePath = "/" + std::string(MAX_PATH_LENGTH - 5, 'n') + ".nc";
   std::string path = "old";
   EXPECT_EQ(BuildVerifyReportPath(path), 0);
   EXPECT_EQ(path, "");
@@ -233,14 +233,15 @@ TEST_F(VerifyReport, AReportThatCannotBeWrittenSaysSoInABoxOrInTheBatchLog) {
   gOutputDataSettings.verifyDir = File("blocker/reports");
   WriteVerifyReport(nullptr, 0);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write protect");
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write protect (folder does not exist)");
   EXPECT_EQ(RecordedMessageBoxes()[0].caption, File("blocker/reports/verify.txt"));
   EXPECT_TRUE(gShellOpenRequests.empty());
 
   gBatchMode = 1;
   WriteVerifyReport(nullptr, 0);
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_NE(ReadWholeFile(File("veskal.log")).find("[" + File("blocker/reports/verify.txt") + "] Write protect\n"),
+  EXPECT_NE(ReadWholeFile(File("veskal.log"))
+                .find("[" + File("blocker/reports/verify.txt") + "] Write protect (folder does not exist)\n"),
             std::string::npos);
 }
 
@@ -260,7 +261,7 @@ TEST_F(VerifyReport, AReportOntoAFullDiskLeavesTheOldFileAndSaysSo) {
     }
     EXPECT_EQ(ReadWholeFile(File("verify.txt")), "earlier\n");
     ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error: verify.txt (file too large)");
     EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
     EXPECT_TRUE(gShellOpenRequests.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "a temporary file stayed";
@@ -274,7 +275,10 @@ TEST_F(VerifyReport, AReportOntoAFullDiskLeavesTheOldFileAndSaysSo) {
   WriteVerifyReport(nullptr, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(File("verify.txt")));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
-  EXPECT_NE(ReadWholeFile(File("veskal.log")).find("[Disk Over?] Write Error\n"), std::string::npos);
+  // The device says what a full disk says, and so does the message.
+  EXPECT_NE(ReadWholeFile(File("veskal.log")).find("[Disk Over?] Write Error: verify.txt (disk full)\n"),
+            std::string::npos)
+      << ReadWholeFile(File("veskal.log"));
   EXPECT_TRUE(gShellOpenRequests.empty());
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +62,65 @@ TEST(FileSystem, SiblingFilesOfEndedProcessesAreRemovedByTheNextSaveOrStart) {
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.file), c.staysTheStart) << c.file;
   EXPECT_TRUE(fs::exists(temporary));
   RemoveStaleSiblingFiles(dir + "/missing");  // nothing to read: nothing happens
+  fs::remove_all(dir);
+}
+
+// A writer in another PID namespace (a container on the same job folder) or
+// on another host names its temporary with a process id that means nothing
+// here. What tells that it is still written is the lock its writer holds on
+// it: held, the file stays through saves and starts alike; let go, it goes.
+TEST(FileSystem, SiblingFileWhoseWriterHoldsItsLockStaysWhateverItsProcessIdSays) {
+  char name[] = "/tmp/veskal_fs_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string dir = name;
+  const std::string elsewhere = dir + "/cut.dmf.~" + std::to_string(EndedProcess()) + ".1";
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(done[1]);
+    const int fd = open(elsewhere.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0 && write(fd, "part", 4) == 4;
+    char c = locked ? '1' : '0';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    if (read(done[0], &c, 1) < 0) _exit(1);  // until the test lets go
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, '1');
+  std::string temporary;
+  const int fd = CreateSiblingFile(dir + "/cut.dmf", temporary);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  unlink(temporary.c_str());
+  EXPECT_TRUE(fs::exists(elsewhere)) << "the save's clean-up";
+  RemoveStaleSiblingFiles(dir);
+  EXPECT_TRUE(fs::exists(elsewhere)) << "the start's clean-up";
+  close(done[1]);
+  waitpid(writer, nullptr, 0);
+  RemoveStaleSiblingFiles(dir);
+  EXPECT_FALSE(fs::exists(elsewhere)) << "its writer has ended";
+  for (int end : {ready[0], ready[1], done[0]}) close(end);
+  fs::remove_all(dir);
+}
+
+// The sibling file is locked by its writer from the moment it is made.
+TEST(FileSystem, SiblingFileIsLockedWhileItsDescriptorIsOpen) {
+  char name[] = "/tmp/veskal_fs_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string dir = name;
+  std::string temporary;
+  const int fd = CreateSiblingFile(dir + "/OPTNC.NC", temporary);
+  ASSERT_GE(fd, 0);
+  const int other = open(temporary.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(fd);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
   fs::remove_all(dir);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "as_user_without_write_right.h"
 #include "file_size_limit.h"
 #include "platform/os/file_system.h"
 #include "platform/os/replacement_file.h"
@@ -229,6 +230,67 @@ TEST_F(ReplacementFileTest, AWriterKilledPartWayLeavesTheOldFile) {
   Put(file, "%\nM30\n%\n");
   ASSERT_EQ(file.Commit(), 1);
   EXPECT_EQ(Names(), std::vector<std::string>{"OPTNC.NC"});
+}
+
+// A file the user may write in a folder that takes no new file (a shared
+// folder where only the files are the user's) is written as it always was,
+// in place, and that is said. Without the old version to fall back on, a
+// version that fails after text reached the file leaves it empty: a part of
+// the new after a part of the old could pass for a whole program.
+TEST_F(ReplacementFileTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlaceAndSaid) {
+  static std::vector<std::string> told;
+  told.clear();
+  SetInPlaceWriteNotice([](const std::string& target) { told.push_back(target); });
+  fs::create_directory(File("shut"));
+  const std::string target = File("shut/OPTNC.NC");
+  std::ofstream(target) << "%\nG01X1.0 (the old program, longer than the new)\nM30\n%\n";
+  chmod(target.c_str(), 0666);
+  chmod(File("shut").c_str(), 0555);
+  chmod(dir_.c_str(), 0755);
+  const int failed = AsUserWithoutWriteRight([&] {
+    ReplacementFile file;
+    if (file.Open(target) != 1) return 1;
+    std::fputs("%\nM30\n%\n", file.Stream());
+    if (file.Commit() != 1 || ReadBytes(target) != "%\nM30\n%\n") return 2;
+    if (told != std::vector<std::string>{target}) return 3;
+    if (file.Open(target, 1) != 1) return 4;
+    std::fputs("appended\n", file.Stream());
+    if (file.Commit() != 1 || ReadBytes(target) != "%\nM30\n%\nappended\n") return 5;
+    // Opened and dropped before any text went out: the file is as it was.
+    if (file.Open(target) != 1) return 6;
+    std::fputs("dropped", file.Stream());
+    file.Discard();
+    if (ReadBytes(target) != "%\nM30\n%\nappended\n") return 7;
+    {
+      const FileSizeLimit disk(16);
+      if (file.Open(target) != 1) return 8;
+      std::fputs(std::string(100000, 'x').c_str(), file.Stream());
+      errno = 0;
+      if (file.Commit() != 0 || errno != EFBIG) return 9;
+    }
+    if (!ReadBytes(target).empty()) return 10;
+    return 0;
+  });
+  SetInPlaceWriteNotice(nullptr);
+  chmod(File("shut").c_str(), 0755);
+  EXPECT_EQ(failed, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(File("shut"))) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"OPTNC.NC"});
+}
+
+// The first failed write of a version is the one Commit tells: a device that
+// is full says what a full disk says.
+TEST_F(ReplacementFileTest, CommitTellsTheCauseOfTheFirstFailedWrite) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", File("full"));
+  ReplacementFile file;
+  ASSERT_EQ(file.Open(File("full")), 1);
+  for (int k = 0; k < 100; ++k) std::fputs(std::string(10000, 'x').c_str(), file.Stream());
+  EXPECT_EQ(file.WriteError(), ENOSPC);
+  errno = 0;
+  EXPECT_EQ(file.Commit(), 0);
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 }  // namespace

@@ -190,7 +190,10 @@ TEST_F(BatchEndToEndTest, AReportAndALogTheDiskDoesNotTakeAreToldOnStandardError
   const int status = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, EXIT_CODE_FAILED);
   const std::string said = ReadText("said.txt");
-  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("veskal: veskal.log: [Disk Over?] Write Error: " + std::filesystem::current_path().string() +
+                      "/pocket_verify.txt (disk full)\n"),
+            std::string::npos)
+      << said;
 }
 
 // A save killed part way leaves its temporary file beside the target; the
@@ -451,4 +454,48 @@ TEST_F(BatchEndToEndTest, ProgramsReadOtherwiseThanWrittenAreSaidInTheLog) {
   Veskal("-X6 lower.nc -O far.dmf");
   EXPECT_FALSE(std::filesystem::exists("far.dmf"));
   EXPECT_NE(ReadText("veskal.log").find("lower.nc\n" + noMove + "\n"), std::string::npos) << ReadText("veskal.log");
+}
+
+// The program started as a script starts it, with modules beside it that it
+// must not trust: a reader whose copy is damaged (whole headers, 2 kB of
+// zeros put in at 4096: the loader faults on it), a reader that others may
+// write, and a damaged simulator and editor bridge, kinds the run does not
+// use. The run ends as it does without them, and its log names each module
+// it refused and why; modules of the kinds it does not use are not even tried.
+TEST_F(BatchEndToEndTest, ModulesThatCannotBeTrustedAreRefusedAndTheRunGoesOn) {
+  namespace fs = std::filesystem;
+  const std::string here = fs::current_path().string() + "/";
+  std::error_code linked;
+  fs::create_hard_link(std::string(VESKAL_BINARY_DIR) + "/veskal", "veskal", linked);
+  if (linked) fs::copy_file(std::string(VESKAL_BINARY_DIR) + "/veskal", "veskal");
+  const std::string samples = std::string(VESKAL_BINARY_DIR) + "/plugins/";
+  auto damaged = [&](const std::string& sample, const std::string& name) {
+    std::string bytes = ReadText(samples + sample + ".so");
+    bytes.insert(4096, 2048, '\0');
+    std::ofstream(name, std::ios::binary) << bytes;
+  };
+  damaged("sample_reader", "vkread.so");
+  fs::copy_file(samples + "sample_reader.so", "vkread1.so");
+  fs::permissions("vkread1.so", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  damaged("sample_simulator", "vksim.so");
+  damaged("sample_singles", "vkeditor.so");
+
+  const std::string job = std::string("-X6 ") + kBox + " pocket.nc -O ";
+  const int code = std::system(("timeout 120 ./veskal " + job + "beside.dmf >/dev/null 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(code));
+  EXPECT_EQ(WEXITSTATUS(code), 0);
+  ASSERT_EQ(Veskal(job + "plain.dmf"), 0);
+  EXPECT_EQ(ReadText("beside.dmf"), ReadText("plain.dmf"));
+  EXPECT_FALSE(ReadText("beside.dmf").empty());
+  const std::string log = ReadText("veskal.log");
+  EXPECT_NE(log.find("[VESKAL2000] The plug-in " + here +
+                     "vkread.so is not loaded: loading it in a separate process ended with signal 11.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[VESKAL2000] The plug-in " + here + "vkread1.so is not loaded: others than its owner may write it.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("vksim"), std::string::npos) << log;
+  EXPECT_EQ(log.find("vkeditor"), std::string::npos) << log;
 }

@@ -183,19 +183,20 @@ TEST_F(BatchOutcomeTest, ExitCodeLogLineAndResultOfEachCase) {
       {"missing settings file", Nothing, "-I nosuch.ini -V6 " + box + " pocket.nc", kFailed,
        "[VESKAL2000] The INI-file is not found.\n", "pocket_verify.txt", false},
       {"result into a folder that does not exist", Nothing, "-X6 " + box + " pocket.nc -O no/such/cut.dmf",
-       kFailed, "[Disk Over?] Write Error\n", "no/such/cut.dmf", false},
+       kFailed, "[Disk Over?] Write Error: no/such/cut.dmf (folder does not exist)\n", "no/such/cut.dmf", false},
       {"result onto a folder", [](const fs::path& f) { fs::create_directory(f / "cut.stl"); },
-       "-X6 " + box + " pocket.nc -O cut.stl", kFailed, "[Disk Over?] Write Error\n", "cut.stl", false},
+       "-X6 " + box + " pocket.nc -O cut.stl", kFailed, "/cut.stl (a folder has that name)\n", "cut.stl", false},
       {"report onto a folder", [](const fs::path& f) { fs::create_directory(f / "pocket_verify.txt"); },
-       "-V6 " + box + " pocket.nc", kFailed, "] Write protect\n", "pocket_verify.txt", false},
+       "-V6 " + box + " pocket.nc", kFailed, "/pocket_verify.txt] Write protect (a folder has that name)\n",
+       "pocket_verify.txt", false},
       {"report onto a full disk", [](const fs::path& f) { fs::create_symlink("/dev/full", f / "pocket_verify.txt"); },
-       "-V6 " + box + " pocket.nc", kFailed, "[Disk Over?] Write Error\n", "", false},
+       "-V6 " + box + " pocket.nc", kFailed, "/pocket_verify.txt (disk full)\n", "", false},
       {"a log that cannot be opened",
        [](const fs::path& f) {
          std::ofstream(f / "veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=no/such\n";
        },
        "-X6 " + box + " pocket.nc -O cut.dmf", kFailed, "", "cut.dmf", true,
-       "veskal: veskal.log cannot be opened in the folder \"no/such\".\n"},
+       "veskal: veskal.log cannot be opened in the folder \"no/such\" (folder does not exist).\n"},
   });
 }
 
@@ -404,7 +405,9 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
       {"the defaults the interpreter reads", Program("p.nc", "G21 G94 G91.1 G97\n" + start + down),
        run + "p.nc -O cut.dmf", kClean, {"p.nc\n"}, "(", "cut.dmf", true},
       {"a failure outranks the fault", Program("p.nc", rapid), run + "p.nc -O no/such/cut.dmf", kFailed,
-       {"p.nc(3) - The tool was dameged. (G00 interference)\n", "[Disk Over?] Write Error\n"}, "Warning",
+       {"p.nc(3) - The tool was dameged. (G00 interference)\n",
+        "[Disk Over?] Write Error: no/such/cut.dmf (folder does not exist)\n"},
+       "Warning",
        "no/such/cut.dmf", false},
       // A line the log could not take before the edit: the edit is still made
       // and saved, and the work ends as failed.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -47,14 +48,16 @@ std::string ManyCuts(int moves, double depth) {
 
 // The program started unattended in the current folder, its output dropped;
 // fileSize > 0: no file of it may grow beyond that many bytes, as on a disk
-// that is full then.
-pid_t StartVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0) {
+// that is full then. asNobody: under root (whom no folder refuses), the
+// program runs as the user nobody.
+pid_t StartVeskal(const std::vector<std::string>& arguments, rlim_t fileSize = 0, bool asNobody = false) {
   const std::string program = std::string(VESKAL_BINARY_DIR) + "/veskal";
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (fileSize > 0) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
@@ -154,12 +157,14 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     const char* what;
     const char* settings;  // added to [Optimize]
     rlim_t fileSize;
-    size_t said;  // "Write Error" lines: one per output
+    size_t said;        // "Write Error" lines: one per output
+    const char* cause;  // at the end of each, after the file
   };
   const Case cases[] = {
-      {"a full disk", "", 4096, 2},
-      {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1},
-      {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2},
+      {"a full disk", "", 4096, 2, "file too large"},  // the size limit stands in for the full disk
+      {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1, "a folder has that name"},
+      {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2,
+       "folder does not exist"},
   };
   std::filesystem::create_directories("blocked/OPTNC.NC");
   const std::string settings = ReadText("veskal.ini");
@@ -172,7 +177,9 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     EXPECT_EQ(RunVeskal(Optimise("cuts.nc"), c.fileSize), EXIT_CODE_FAILED);
     EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
     const std::string log = ReadText("veskal.log");
-    EXPECT_EQ(Count(log, "：[Disk Over?] Write Error\n"), c.said) << log;
+    EXPECT_EQ(Count(log, "：[Disk Over?] Write Error: "), c.said) << log;
+    EXPECT_EQ(Count(log, std::string(" (") + c.cause + ")\n"), c.said) << log;
+    if (c.fileSize == 0) EXPECT_EQ(Count(log, "Write Error: blocked/OPTNC.NC (") + Count(log, "Write Error: missing/deeper/"), c.said) << log;
     EXPECT_EQ(NamesStartingWith("OPTNC.NC.~").size() + NamesStartingWith("CUTDATA.TXT.~").size(), 0u);
     if (c.fileSize > 0) {
       EXPECT_EQ(ReadText("CUTDATA.TXT"), "old data\n");
@@ -180,6 +187,46 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
   }
   EXPECT_TRUE(std::filesystem::is_directory("blocked/OPTNC.NC"));
   EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+// A program and its cut data that the user may write, in a folder that takes
+// no new file (a shared folder where only the files are the user's), are
+// written in place, as outputs were before they were replaced whole, and the
+// log says so; the run ends as one that did its work.
+TEST_F(BatchOutputsTest, OutputsInAFolderThatTakesNoNewFileAreWrittenInPlaceAndSaid) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(RunVeskal(Optimise("pocket.nc")), 0);
+  const std::string program = ReadText("OPTNC.NC"), data = ReadText("CUTDATA.TXT");
+  ASSERT_FALSE(program.empty());
+  fs::create_directory("shut");
+  fs::create_directory("logs");
+  for (const char* name : {"shut/OPTNC.NC", "shut/CUTDATA.TXT"}) {
+    std::ofstream(name) << kOldProgram << kOldProgram << kOldProgram;
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  }
+  fs::permissions("logs", fs::perms::all);
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  std::ofstream("veskal.ini", std::ios::app) << "Target_OPT-NCdir=shut\nTarget_CUT-DATAdir=shut\n";
+  std::ofstream("veskal.ini", std::ios::app) << "[OUTPUTdata]\nTarget_LOGdir=logs\n";
+  EXPECT_EQ(Finish(StartVeskal(Optimise("pocket.nc"), 0, true)), 0);
+  fs::permissions("shut", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(ReadText("shut/OPTNC.NC"), program);
+  EXPECT_EQ(ReadText("shut/CUTDATA.TXT"), data);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("shut")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUTDATA.TXT", "OPTNC.NC"}));
+  const std::string log = ReadText("logs/veskal.log");
+  for (const char* name : {"shut/OPTNC.NC", "shut/CUTDATA.TXT"})
+    EXPECT_NE(log.find(std::string("：[VESKAL2000] ") + name +
+                       " is written in place: its folder takes no new file, so the old file is not kept until the "
+                       "new one is whole.\n"),
+              std::string::npos)
+        << log;
 }
 
 // Two runs at once into the same outputs: each file is one run's, whole.

@@ -243,7 +243,7 @@ TEST_F(CommandLineTest, SlashBeginsAnAbsolutePath) {
 }
 
 TEST_F(CommandLineTest, NamesLongerThanThePathsAreRefused) {
-  const std::string longName(300, 'a');
+  const std::string longName(COMMAND_LINE_PATH_MAX + 1, 'a');
   EXPECT_EQ(Parse("-D " + longName + " -T " + longName + " " + longName + ".dmf"), "stock= refused=3 pending");
   EXPECT_TRUE(gStockFilePath.empty());
   EXPECT_TRUE(gDefinitionFiles[DEF_FILE_TTL].path.empty());

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, DroppedFilesAreTakenInTheFixedOrder) {
     bool stock;
     Commands expected;
   };
-  const std::string longName = "/d/" + std::string(300, 'x') + ".nc";
+  const std::string longName = "/d/" + std::string(MAX_PATH_LENGTH, 'x') + ".nc";
   const Case cases[] = {
       {"definitions and two NC files",
        {"/d/a.nc", "/d/t.ttl", "/d/c.ctl", "/d/b.nc"},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <string>
@@ -37,7 +40,9 @@ class PluginHostTest : public ::testing::Test {
   }
   // A sample module under the name the host tries, or a file that is no module;
   // "sample@N" is the sample cut to its first N bytes ("@half" to half its
-  // size, "@-1" without its last byte), as a copy that stopped part way.
+  // size, "@-1" without its last byte), as a copy that stopped part way;
+  // "sample@shift" has 2 kB of zeros put in at 4096, as a damaged copy gives:
+  // its headers are whole, what they point to is not.
   void Install(const std::string& sample, const std::string& moduleName) {
     const std::string file = dir_ + moduleName + ".so";
     if (sample == "garbage") {
@@ -48,6 +53,14 @@ class PluginHostTest : public ::testing::Test {
     std::filesystem::copy_file(kSamples + sample.substr(0, at) + ".so", file);
     if (at == std::string::npos) return;
     const std::string cut = sample.substr(at + 1);
+    if (cut == "shift") {
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      bytes.insert(4096, 2048, '\0');
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      return;
+    }
     const auto size = std::filesystem::file_size(file);
     std::filesystem::resize_file(file, cut == "half" ? size / 2 : cut == "-1" ? size - 1 : std::stoul(cut));
   }
@@ -179,8 +192,10 @@ TEST_F(PluginHostTest, EveryKindFindsItsEntriesAndMissingOnesStayNull) {
 }
 
 // Under every name the host tries, a module whose entries are data and one
-// cut short are passed over in silence: no kind takes them, nothing is called.
-TEST_F(PluginHostTest, BrokenModulesOfEveryKindArePassedOverSilently) {
+// cut short are passed over: no kind takes them, nothing is called. The one
+// whose entries are data is a module of no kind, passed over in silence; a
+// damaged file is told.
+TEST_F(PluginHostTest, BrokenModulesOfEveryKindArePassedOver) {
   const char* const names[] = {"vkread", "vksim", "vkload", "vkmod", "vksave", "vknccom", "vkeditor", "vksync"};
   for (const char* broken : {"sample_data_entries", "sample_singles@half", "sample_simulator@-1"}) {
     std::filesystem::remove_all(dir_);
@@ -193,7 +208,119 @@ TEST_F(PluginHostTest, BrokenModulesOfEveryKindArePassedOverSilently) {
         << broken;
     EXPECT_FALSE(gNcComPlugin.module || gEditorPlugin.module || gSyncPlugin.module) << broken;
     for (const char* name : names) EXPECT_FALSE(Mapped(name)) << broken << " " << name;
+    const bool damaged = std::string(broken).find('@') != std::string::npos;
+    EXPECT_EQ(gPluginRefusals.size(), damaged ? std::size(names) : 0u) << broken;
+    for (const PluginRefusal& r : gPluginRefusals)
+      EXPECT_NE(r.english.find("is not loaded: it is not a complete shared object of this machine."), std::string::npos)
+          << r.english;
     UnloadPlugins();
+  }
+}
+
+// A module runs with every right of the user who starts the program, so
+// before any of its code runs it must be such that no one else could have
+// put it there: a file only its owner may write, owned by root or by that
+// user, in folders of the same kind up to the root (one with the sticky bit
+// lets others add files of their own, not replace ours). Then it is loaded in
+// a child process first, where a module the loader faults on ends the child.
+// What is refused is told, and the start goes on with the rest.
+TEST_F(PluginHostTest, ModulesOthersCouldHaveChangedOrThatCrashTheLoaderAreRefusedAndTold) {
+  namespace fs = std::filesystem;
+  const std::string outside = dir_ + "elsewhere/";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // after vkread (the case's module) and vkread1 are installed
+    std::vector<std::string> slots;
+    std::string said;  // in every refusal ("" none)
+    size_t refusals;
+    bool asRoot;  // needs root to give a file away
+  };
+  auto mode = [&](const std::string& path, fs::perms perms) { fs::permissions(path, perms); };
+  const fs::perms kOwnerOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+  const std::vector<Case> cases = {
+      {"a damaged copy faults the loader in the child alone",
+       [&] {
+         fs::remove(dir_ + "vkread.so");
+         Install("sample_reader@shift", "vkread");
+       },
+       {"vkread1"},
+       "loading it in a separate process ended with signal 11.",
+       1,
+       false},
+      {"others may write the module",
+       [&] { mode(dir_ + "vkread.so", fs::perms::all & ~fs::perms::owner_exec); },
+       {"vkread1"},
+       "others than its owner may write it.",
+       1,
+       false},
+      {"its group may write the module",
+       [&] { mode(dir_ + "vkread.so", kOwnerOnly | fs::perms::group_write); },
+       {"vkread1"},
+       "others than its owner may write it.",
+       1,
+       false},
+      {"others may write the folder: no module of it is used",
+       [&] { mode(dir_, fs::perms::all); },
+       {},
+       "others than its owner may write its folder " + dir_.substr(0, dir_.size() - 1) + ".",
+       2,
+       false},
+      {"a link to a module in a folder others may write",
+       [&] {
+         fs::create_directory(outside);
+         fs::rename(dir_ + "vkread.so", outside + "vkread.so");
+         fs::create_symlink(outside + "vkread.so", dir_ + "vkread.so");
+         mode(outside, fs::perms::all);
+       },
+       {"vkread1"},
+       "others than its owner may write its folder " + outside.substr(0, outside.size() - 1) + ".",
+       1,
+       false},
+      {"a folder with the sticky bit keeps our own modules ours",
+       [&] { mode(dir_, fs::perms::all | fs::perms::sticky_bit); },
+       {"vkread", "vkread1"},
+       "",
+       0,
+       false},
+      {"a module that belongs to someone else",
+       [&] { ASSERT_EQ(chown((dir_ + "vkread.so").c_str(), 65534, 65534), 0); },
+       {"vkread1"},
+       "it belongs to user 65534, neither root nor the user running the program.",
+       1,
+       true},
+      {"a folder that belongs to someone else",
+       [&] {
+         fs::create_directory(outside);
+         fs::rename(dir_ + "vkread.so", outside + "vkread.so");
+         fs::create_symlink(outside + "vkread.so", dir_ + "vkread.so");
+         ASSERT_EQ(chown(outside.c_str(), 65534, 65534), 0);
+       },
+       {"vkread1"},
+       "its folder " + outside.substr(0, outside.size() - 1) + " belongs to user 65534",
+       1,
+       true},
+  };
+  for (const Case& c : cases) {
+    if (c.asRoot && geteuid() != 0) continue;
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    mode(dir_, fs::perms::owner_all);
+    InstallAll({{"vkread", "sample_reader"}, {"vkread1", "sample_reader"}});
+    c.prepare();
+    LoadPlugins();
+    ASSERT_EQ(gReaderPluginCount, static_cast<int>(c.slots.size())) << c.what;
+    for (size_t i = 0; i < c.slots.size(); ++i)
+      EXPECT_EQ(gReaderPlugins[i].module, HandleOf(c.slots[i])) << c.what << " slot " << i;
+    if (c.slots.size() < 2) EXPECT_FALSE(Mapped("vkread")) << c.what;
+    ASSERT_EQ(gPluginRefusals.size(), c.refusals) << c.what;
+    for (const PluginRefusal& r : gPluginRefusals) {
+      EXPECT_EQ(r.english.rfind("The plug-in " + dir_ + "vkread", 0), 0u) << c.what << ": " << r.english;
+      EXPECT_NE(r.english.find(c.said), std::string::npos) << c.what << ": " << r.english;
+      EXPECT_EQ(r.japanese.rfind("プラグイン" + dir_ + "vkread", 0), 0u) << c.what << ": " << r.japanese;
+    }
+    UnloadPlugins();
+    mode(dir_, fs::perms::owner_all);
   }
 }
 

@@ -51,12 +51,15 @@ TEST_F(StockSaveTest, AFailedSaveOfEveryKindIsReported) {
         SetDmfWriteFailureAt(0, 0);
         SetMeshWriteFailureAt(0);
         EXPECT_FALSE(std::filesystem::exists(path));
+        // The file and why, in the language of the messages.
+        const std::string said = "Write Error: " + path +
+                                 (missingFolder ? " (フォルダが存在しません)" : " (ディスクがいっぱいです)");
         if (batch) {
           EXPECT_TRUE(RecordedMessageBoxes().empty());
-          EXPECT_NE(ReadLog().find("[Disk Over?] Write Error"), std::string::npos) << ReadLog();
+          EXPECT_NE(ReadLog().find("[Disk Over?] " + said + "\n"), std::string::npos) << ReadLog();
         } else {
           ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-          EXPECT_EQ(RecordedMessageBoxes()[0].text, "Write Error");
+          EXPECT_EQ(RecordedMessageBoxes()[0].text, said);
           EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
         }
       }

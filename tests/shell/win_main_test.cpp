@@ -31,7 +31,7 @@ namespace {
 using Trace = std::vector<std::string>;
 
 const Trace kStartUp = {"GetProgramBitness", "DetectOsVersion", "LoadPlugins", "WheelSetUp",
-                        "ParseCommandLine", "GetProcessorCount", "ReadSettings", "ReadToolTable",
+                        "ParseCommandLine", "LoadUsedPlugins", "GetProcessorCount", "ReadSettings", "ReadToolTable",
                         "ReadControllerTable", "ReadMachineTable", "LoadSounds", "CreateGdiResources",
                         "ProbeDesktopComposition", "AllocWorkerArrays", "AllocRecordedPoints",
                         "OpenSyncSharedMemory", "RegisterMainWindowClass", "CreateMainWindow", "WM_CREATE",

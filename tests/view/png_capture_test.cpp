@@ -84,13 +84,17 @@ TEST(PngCapture, FailuresLeaveNoFileAndKeepAnExistingOne) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
-  // Each image that could not be written is said as a stock save says it.
+  // Each image that could not be written is said as a stock save says it,
+  // with its file and why: the system's cause, or the library's own word.
   std::ifstream logFile(folder / "veskal.log");
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-  const std::string line = "：[Disk Over?] Write Error\n";
+  const std::string line = "：[Disk Over?] Write Error: ";
   size_t said = 0;
   for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++said;
   EXPECT_EQ(said, 2u) << log;
+  EXPECT_NE(log.find(line + (folder / "missing" / "x.png").string() + " (フォルダが存在しません)\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(line + kept.string() + " (Invalid IHDR data)\n"), std::string::npos) << log;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());

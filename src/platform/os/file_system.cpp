@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,22 @@ pid_t SiblingOwner(const std::string& name, const std::string& base) {
   return static_cast<pid_t>(pid);
 }
 
+// Whether a sibling file whose process id names no process here is still
+// being written: its writer holds a lock on it for as long as it writes, which
+// is seen where the process id is not (a writer in another PID namespace, as
+// a container on the same job folder, or on another host of a shared folder).
+// true when it may go: no one holds the lock, or the file system keeps none
+// (then the process id is all there is to go by). A file that cannot be
+// opened to ask stays.
+bool NoWriterHolds(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP;  // a link: removing it removes no one's text
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EBADF || errno == EINTR);
+  ::close(fd);
+  return !held;
+}
+
 // The sibling files in folder of processes that no longer run: of the target
 // whose name ends in base ("name.~"), or of any target when base is empty.
 void RemoveStaleSiblingsIn(const std::string& folder, const std::string& base) {
@@ -159,7 +176,19 @@ void RemoveStaleSiblingsIn(const std::string& folder, const std::string& base) {
     if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   closedir(dir);
-  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
+  for (const std::string& name : stale) {
+    const std::string path = folder + "/" + name;
+    if (NoWriterHolds(path)) unlink(path.c_str());
+  }
+}
+
+// A new sibling file is locked at once, before any text goes in; one that a
+// clean-up elsewhere removed in the moment between is given up for another.
+bool LockedInPlace(int fd, const std::string& path) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) return false;
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 // The name part of a sibling file: the target's name, cut where a long one
@@ -196,8 +225,12 @@ int CreateSiblingFile(const std::string& path, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = folder + SiblingBase(path) + std::to_string(getpid()) + "." + std::to_string(++counter);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0 && errno != EEXIST) return fd;
+    if (fd < 0) continue;
+    if (LockedInPlace(fd, tempPath)) return fd;
+    ::close(fd);
   }
+  errno = EEXIST;
   return -1;
 }
 

@@ -47,11 +47,15 @@ int DeleteFile(const std::string& path);                            // 1 removed
 // opened for writing with O_EXCL; its descriptor, or -1 with errno set. A name
 // too long to take that within NAME_MAX bytes gives its first 232 bytes (cut
 // between characters) instead.
-// tempPath names it. Such files of path left by a process that no longer runs
-// (a save killed part way) are removed first.
+// tempPath names it. The file is locked (flock) for as long as the descriptor,
+// or one made from it, is open: the mark of a file still being written that
+// other PID namespaces and other hosts of a shared folder see too, where the
+// process id in the name means nothing. Such files of path left by a process
+// that no longer runs (a save killed part way) are removed first.
 int CreateSiblingFile(const std::string& path, std::string& tempPath);
 // Removes every such file in folder ("" the current one), of any target, left
-// by a process that no longer runs.
+// by a process that no longer runs: one whose process id names no process
+// here and whose lock no one holds.
 void RemoveStaleSiblingFiles(const std::string& folder);
 
 // 1 when path names a file that exists and the user may not write: a save

@@ -4,12 +4,22 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/os/file_system.h"
 
 namespace {
 thread_local std::string gLastError;
@@ -117,6 +127,127 @@ bool NamedAsFunction(const void* address) {
   return type == STT_FUNC || type == STT_GNU_IFUNC || type == STT_NOTYPE;
 }
 
+// Refuses place (the module file, or a folder above it) when anyone but root
+// and the user running the program could put other code there: its owner is
+// someone else, or its group or everyone may write it. A folder with the
+// sticky bit lets others add files but not replace or rename ours, and what
+// they add is theirs and refused by its owner.
+bool OnlyOursToChange(const std::string& place, bool folder, ModuleLoadReport& report) {
+  struct stat st;
+  report.place = place;
+  report.placeIsFolder = folder;
+  if (::stat(place.c_str(), &st) != 0) {
+    report.refusal = MODULE_MISSING;
+    return false;
+  }
+  if (st.st_uid != 0 && st.st_uid != geteuid()) {
+    report.refusal = MODULE_FOREIGN_OWNER;
+    report.owner = static_cast<long>(st.st_uid);
+    return false;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(folder && (st.st_mode & S_ISVTX) != 0)) {
+    report.refusal = MODULE_WRITABLE_BY_OTHERS;
+    return false;
+  }
+  return true;
+}
+
+// The file after its links, and every folder from it up to the root.
+bool TrustedModuleFile(const std::string& path, ModuleLoadReport& report) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) {
+    report.refusal = MODULE_MISSING;
+    report.place = path;
+    return false;
+  }
+  const std::string file = real;
+  if (!OnlyOursToChange(file, false, report)) return false;
+  for (std::string folder = FolderOf(file);; folder = FolderOf(folder)) {
+    if (!OnlyOursToChange(folder, true, report)) return false;
+    if (folder == "/") return true;
+  }
+}
+
+// What the trial child says through fd until it ends; false when it has not
+// ended by the deadline.
+bool ReadUntilEnd(int fd, std::chrono::steady_clock::time_point deadline, std::string& said) {
+  char chunk[512];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    if (said.size() < 4096) said.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+// In the trial child: load the module, say "1" or "0" and the loader's text.
+[[noreturn]] void TrialChild(const char* path, int fd) {
+  // A fault is what the trial is there to catch: no core file in the job's
+  // folder, and no handler of the program's that would outlive it.
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS}) ::signal(s, SIG_DFL);
+  void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  const char* error = module ? nullptr : ::dlerror();
+  const std::string said = module ? "1" : std::string("0") + (error ? error : "");
+  if (::write(fd, said.data(), said.size()) < 0) _exit(3);
+  // No destructors, no buffers of the program's: _exit, not exit.
+  _exit(module ? 0 : 1);
+}
+
+// Loads path once in a child process: a module the loader faults on or loops
+// in ends the child. true when the child loaded it.
+bool SurvivesTrialLoad(const std::string& path, ModuleLoadReport& report) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    report.refusal = MODULE_LOAD_FAILED;
+    report.detail = std::string("no trial process: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    TrialChild(path.c_str(), fds[1]);
+  }
+  const int forkError = errno;
+  ::close(fds[1]);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(MODULE_TRIAL_SECONDS);
+  const bool ended = child > 0 && ReadUntilEnd(fds[0], deadline, said);
+  ::close(fds[0]);
+  if (child < 0) {
+    report.refusal = MODULE_LOAD_FAILED;
+    report.detail = std::string("no trial process: ") + std::strerror(forkError);
+    return false;
+  }
+  if (!ended) ::kill(child, SIGKILL);
+  int status = 0;
+  pid_t reaped;
+  while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (ended && !said.empty() && said[0] == '1') return true;
+  report.place = path;
+  if (!ended) {
+    report.refusal = MODULE_HUNG_IN_TRIAL;
+  } else if (reaped == child && WIFSIGNALED(status)) {
+    report.refusal = MODULE_CRASHED_IN_TRIAL;
+    report.signal = WTERMSIG(status);
+  } else {
+    report.refusal = MODULE_LOAD_FAILED;
+    report.detail = !said.empty() && said[0] == '0' ? said.substr(1)
+                    : reaped == child && WIFEXITED(status)
+                        ? "the trial load ended with code " + std::to_string(WEXITSTATUS(status))
+                        : std::string("the trial load ended without a word");
+  }
+  return false;
+}
+
 }  // namespace
 
 int IsLoadableModuleFile(const std::string& path) {
@@ -132,18 +263,45 @@ int IsLoadableModuleFile(const std::string& path) {
   return ok ? 1 : 0;
 }
 
-ModuleHandle LoadModule(const std::string& path) {
+ModuleHandle LoadModule(const std::string& path, ModuleLoadReport* report) {
+  ModuleLoadReport local;
+  ModuleLoadReport& r = report ? *report : local;
+  r = ModuleLoadReport{};
   if (path.empty()) {
+    r.refusal = MODULE_MISSING;
     gLastError = "no module name";
     return nullptr;
   }
-  // A bare name is looked for along the loader's own search path.
-  if (path.find('/') != std::string::npos && !IsLoadableModuleFile(path)) {
+  if (path.find('/') == std::string::npos) {
+    ModuleHandle module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      Remember();
+      r.refusal = MODULE_MISSING;
+    }
+    return module;
+  }
+  if (!TrustedModuleFile(path, r)) {
+    gLastError = path + (r.refusal == MODULE_MISSING ? ": not found" : ": not trusted (" + r.place + ")");
+    return nullptr;
+  }
+  r.place = path;
+  if (!IsLoadableModuleFile(path)) {
+    r.refusal = MODULE_INCOMPLETE;
     gLastError = path + ": not a complete shared object of this machine";
     return nullptr;
   }
+  // A module the program holds already is not mapped again: no trial needed.
+  if (ModuleHandle held = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) return held;
+  if (!SurvivesTrialLoad(path, r)) {
+    gLastError = path + ": failed its trial load";
+    return nullptr;
+  }
   ModuleHandle module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) Remember();
+  if (!module) {
+    Remember();
+    r.refusal = MODULE_LOAD_FAILED;
+    r.detail = gLastError;
+  }
   return module;
 }
 

@@ -1,4 +1,5 @@
 // Saving the stock, the image of the view and its print.
+#include <cerrno>
 #include <cmath>
 
 #include "definitions/file_helpers.h"
@@ -32,19 +33,15 @@
 
 namespace {
 
-void TellSaveFailed(HWND hwnd) {
-  NoteUnattendedFailure();
-  StockBox(hwnd, "Write Error", "Write Error", "Disk Over?", MB_OK | MB_ICONEXCLAMATION);
-}
-
 int SaveDmf(HWND hwnd, const std::string& path) {
   const int result = WriteDmfFile(path);
+  const int error = errno;
   if (result == -9) {
     NoteUnattendedFailure();
     StockBox(hwnd, "Please close some applications and try again!", "Please close some applications and try again!",
              "Resource Over!", MB_OK | MB_ICONEXCLAMATION);
   } else if (result != 1) {
-    TellSaveFailed(hwnd);
+    ReportWriteError(hwnd, path, error);
   }
   return result == 1 ? 1 : 0;
 }
@@ -53,7 +50,7 @@ int SaveDmf(HWND hwnd, const std::string& path) {
 // file's save does.
 int SaveMesh(HWND hwnd, const std::string& path, int kind) {
   const int written = kind == SAVE_KIND_VRML_POINTS ? WriteStockAsElevationGrid(path) : WriteGridAsStlOrVrml(path, kind);
-  if (written != 1) TellSaveFailed(hwnd);
+  if (written != 1) ReportWriteError(hwnd, path, errno);
   return written == 1 ? 1 : 0;
 }
 

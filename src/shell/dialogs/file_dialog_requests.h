@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "platform/window/window_types.h"
 
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -33,7 +34,7 @@ struct OPENFILENAME {
   std::string filter;
   int filterIndex = 0;     // in: the entry shown first (from 1); out: the one chosen
   std::string file;        // in: the proposed name; out: the full path chosen
-  int maxFile = 256;
+  int maxFile = MAX_PATH_LENGTH + 1;
   std::string initialDir;
   std::string title;
   // Null: a name is taken as it was typed. Otherwise a save adds to a name

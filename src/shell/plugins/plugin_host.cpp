@@ -15,9 +15,11 @@ std::string gPluginFolder;
 int gModifierSlotByModule[4] = {};
 std::array<int, PLUGIN_SLOTS> gModifierPluginLoaded{};
 std::array<int, PLUGIN_SLOTS> gSimulatorPluginLoaded{};
+std::vector<PluginRefusal> gPluginRefusals;
 
 void ResetPluginHostGlobals() {
   ResetPluginTables();
+  gPluginRefusals.clear();
   gPluginFolder.clear();
   for (int &slot : gModifierSlotByModule) slot = 0;
   gModifierPluginLoaded = {};
@@ -25,6 +27,47 @@ void ResetPluginHostGlobals() {
 }
 
 namespace {
+
+// Why the module at path is not used, in both languages.
+PluginRefusal RefusalText(const std::string &path, const ModuleLoadReport &r) {
+  const std::string head = "The plug-in " + path + " is not loaded: ";
+  const std::string headJ = "プラグイン" + path + "は読み込みません: ";
+  const std::string owner = std::to_string(r.owner);
+  const std::string seconds = std::to_string(MODULE_TRIAL_SECONDS);
+  switch (r.refusal) {
+    case MODULE_WRITABLE_BY_OTHERS:
+      if (r.placeIsFolder)
+        return {head + "others than its owner may write its folder " + r.place + ".",
+                headJ + "フォルダ" + r.place + "に所有者以外も書き込めます。"};
+      return {head + "others than its owner may write it.", headJ + "所有者以外も書き込めるファイルです。"};
+    case MODULE_FOREIGN_OWNER:
+      if (r.placeIsFolder)
+        return {head + "its folder " + r.place + " belongs to user " + owner +
+                    ", neither root nor the user running the program.",
+                headJ + "フォルダ" + r.place + "の所有者(ユーザー" + owner + ")がrootでも実行中のユーザーでもありません。"};
+      return {head + "it belongs to user " + owner + ", neither root nor the user running the program.",
+              headJ + "所有者(ユーザー" + owner + ")がrootでも実行中のユーザーでもありません。"};
+    case MODULE_INCOMPLETE:
+      return {head + "it is not a complete shared object of this machine.",
+              headJ + "このマシンの完全な共有オブジェクトではありません。"};
+    case MODULE_CRASHED_IN_TRIAL:
+      return {head + "loading it in a separate process ended with signal " + std::to_string(r.signal) + ".",
+              headJ + "別プロセスでの試し読み込みがシグナル" + std::to_string(r.signal) + "で異常終了しました。"};
+    case MODULE_HUNG_IN_TRIAL:
+      return {head + "loading it in a separate process did not end within " + seconds + " seconds.",
+              headJ + "別プロセスでの試し読み込みが" + seconds + "秒以内に終わりませんでした。"};
+    default:
+      return {head + r.detail, headJ + r.detail};
+  }
+}
+
+// The module at path, or nullptr; a file that is there but refused is told.
+ModuleHandle LoadPluginModule(const std::string &path) {
+  ModuleLoadReport report;
+  ModuleHandle module = LoadModule(path, &report);
+  if (!module && report.refusal != MODULE_MISSING) gPluginRefusals.push_back(RefusalText(path, report));
+  return module;
+}
 
 // Entries are looked up in the spelling the probe was found in: plain or with a
 // leading underscore. A name the module exports as anything but a function
@@ -127,7 +170,7 @@ void LoadKind(const char *base, const char *probe, std::array<Table, PLUGIN_SLOT
   slots = {};
   count = 0;
   for (int n = 0; n < 4 && count < PLUGIN_SLOTS; ++n) {
-    ModuleHandle module = LoadModule(PluginModulePath(std::string(base) + kNumbers[n]));
+    ModuleHandle module = LoadPluginModule(PluginModulePath(std::string(base) + kNumbers[n]));
     if (!module) continue;
     Lookup lookup{module, ""};
     Table table;
@@ -180,7 +223,7 @@ void Fill(SyncPlugin &t, const Lookup &at) {
 template <class Table>
 void LoadSingle(const char *name, std::initializer_list<const char *> probes, Table &table) {
   table = Table{};
-  ModuleHandle module = LoadModule(PluginModulePath(name));
+  ModuleHandle module = LoadPluginModule(PluginModulePath(name));
   if (!module) return;
   Lookup lookup{module, ""};
   if (!Probe(module, probes, lookup)) {
@@ -233,20 +276,53 @@ std::string PluginModulePath(const std::string &moduleName) {
 
 void LoadPlugins() {
   UnloadPlugins();  // a second load does not leave the first one's modules open
-  LoadKind("vkread", "VKREADSUFFIX", gReaderPlugins, gReaderPluginCount);
-  LoadKind("vksim", "VKSIMMENUITEM", gSimulatorPlugins, gSimulatorPluginCount);
-  LoadKind("vkload", "VKLOADSUFFIX", gLoaderPlugins, gLoaderPluginCount);
-  LoadKind("vkmod", "VKMODMENUITEM", gModifierPlugins, gModifierPluginCount, gModifierSlotByModule);
-  LoadKind("vksave", "VKSAVESUFFIX", gSaverPlugins, gSaverPluginCount);
-  LoadSingle("vknccom", {"VKNCCOMTOOL", "VKNCCOMTOOLF"}, gNcComPlugin);
-  LoadSingle("vkeditor", {"VKEDITORFINDWINDOW"}, gEditorPlugin);
-  LoadSingle("vksync", {"VKSYNCGET", "VKSYNCPUT"}, gSyncPlugin);
-  for (int i = 0; i < gReaderPluginCount; ++i) {
+  gPluginRefusals.clear();
+  LoadPluginKinds(PLUGIN_KINDS_ALL);
+}
+
+void LoadPluginKinds(unsigned kinds) {
+  if (kinds & PLUGIN_KIND_READER) {
+    Unload(gReaderPlugins, gReaderPluginCount);
+    gReaderPluginIndex = -1;
+    LoadKind("vkread", "VKREADSUFFIX", gReaderPlugins, gReaderPluginCount);
+  }
+  if (kinds & PLUGIN_KIND_SIMULATOR) {
+    Unload(gSimulatorPlugins, gSimulatorPluginCount);
+    gSimulatorPluginLoaded = {};
+    LoadKind("vksim", "VKSIMMENUITEM", gSimulatorPlugins, gSimulatorPluginCount);
+  }
+  if (kinds & PLUGIN_KIND_LOADER) {
+    Unload(gLoaderPlugins, gLoaderPluginCount);
+    LoadKind("vkload", "VKLOADSUFFIX", gLoaderPlugins, gLoaderPluginCount);
+  }
+  if (kinds & PLUGIN_KIND_MODIFIER) {
+    Unload(gModifierPlugins, gModifierPluginCount);
+    for (int &slot : gModifierSlotByModule) slot = 0;
+    gModifierPluginLoaded = {};
+    LoadKind("vkmod", "VKMODMENUITEM", gModifierPlugins, gModifierPluginCount, gModifierSlotByModule);
+  }
+  if (kinds & PLUGIN_KIND_SAVER) {
+    Unload(gSaverPlugins, gSaverPluginCount);
+    LoadKind("vksave", "VKSAVESUFFIX", gSaverPlugins, gSaverPluginCount);
+  }
+  if (kinds & PLUGIN_KIND_NCCOM) {
+    FreeModule(gNcComPlugin.module);
+    LoadSingle("vknccom", {"VKNCCOMTOOL", "VKNCCOMTOOLF"}, gNcComPlugin);
+  }
+  if (kinds & PLUGIN_KIND_EDITOR) {
+    FreeModule(gEditorPlugin.module);
+    LoadSingle("vkeditor", {"VKEDITORFINDWINDOW"}, gEditorPlugin);
+  }
+  if (kinds & PLUGIN_KIND_SYNC) {
+    FreeModule(gSyncPlugin.module);
+    LoadSingle("vksync", {"VKSYNCGET", "VKSYNCPUT"}, gSyncPlugin);
+  }
+  for (int i = 0; (kinds & PLUGIN_KIND_READER) && i < gReaderPluginCount; ++i) {
     AskSuffixes(gReaderPlugins[i]);
     AskPathColours(gReaderPlugins[i]);
   }
-  for (int i = 0; i < gLoaderPluginCount; ++i) AskSuffixes(gLoaderPlugins[i]);
-  for (int i = 0; i < gSaverPluginCount; ++i) AskSuffixes(gSaverPlugins[i]);
+  for (int i = 0; (kinds & PLUGIN_KIND_LOADER) && i < gLoaderPluginCount; ++i) AskSuffixes(gLoaderPlugins[i]);
+  for (int i = 0; (kinds & PLUGIN_KIND_SAVER) && i < gSaverPluginCount; ++i) AskSuffixes(gSaverPlugins[i]);
 }
 
 void CallPluginFree() {

@@ -3,14 +3,45 @@
 // them and names them in the menus, and releases them at the end.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "definitions/plugin_tables.h"
 #include "platform/window/window_types.h"
 
-// Right after the system detection, before the settings: loads every module and
-// asks the readers, loaders and savers for their suffix lists, the readers for
-// their path colours.
+// The kinds of module, to load some of them.
+enum PluginKind : unsigned {
+  PLUGIN_KIND_READER = 1u << 0,
+  PLUGIN_KIND_SIMULATOR = 1u << 1,
+  PLUGIN_KIND_LOADER = 1u << 2,
+  PLUGIN_KIND_MODIFIER = 1u << 3,
+  PLUGIN_KIND_SAVER = 1u << 4,
+  PLUGIN_KIND_NCCOM = 1u << 5,
+  PLUGIN_KIND_EDITOR = 1u << 6,
+  PLUGIN_KIND_SYNC = 1u << 7,
+  PLUGIN_KINDS_ALL = (1u << 8) - 1,
+};
+// The kinds the command line consults: a stock or save name is told by a
+// loader's or saver's suffix, a batch edit names a modifier.
+constexpr unsigned PLUGIN_KINDS_FOR_COMMAND_LINE = PLUGIN_KIND_LOADER | PLUGIN_KIND_MODIFIER | PLUGIN_KIND_SAVER;
+
+// Loads every kind (what was loaded before is unloaded first) and asks the
+// readers, loaders and savers for their suffix lists, the readers for their
+// path colours.
 void LoadPlugins();
+// Loads the kinds given, each replacing what that kind held, and asks them as
+// LoadPlugins does. Start-up loads the command line's kinds before it and the
+// rest after it, so that unattended work loads only what it may use.
+void LoadPluginKinds(unsigned kinds);
+
+// A module file that is there but not used: others may change it, it is
+// damaged, or it failed when tried in a child process. The start-up tells
+// each, in the log in unattended work (a module that is simply missing, or
+// lacks an entry, is passed over without a word).
+struct PluginRefusal {
+  std::string english;
+  std::string japanese;
+};
+extern std::vector<PluginRefusal> gPluginRefusals;
 // At WM_CREATE after the message file: initialises the modules (a module whose INIT
 // refuses is unloaded), asks for the display names, inserts the menu items.
 void InitPluginsAndMenus(HWND mainWindow, HMENU menu, int english);

@@ -71,8 +71,8 @@ void Refuse(const std::string& english, const std::string& japanese, bool fails 
 
 void RefuseLongName(const std::string& name) {
   const std::string limit = std::to_string(COMMAND_LINE_PATH_MAX);
-  Refuse("The file name is longer than " + limit + " characters and is not used: " + name.substr(0, 64) + "...",
-         "ファイル名が" + limit + "文字を超えるため使用しません: " + name.substr(0, 64) + "...", true);
+  Refuse("The file name is longer than " + limit + " bytes and is not used: " + name.substr(0, 64) + "...",
+         "ファイル名が" + limit + "バイトを超えるため使用しません: " + name.substr(0, 64) + "...", true);
 }
 
 bool LoaderSuffix(const std::string& name) {

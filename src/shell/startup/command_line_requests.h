@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "definitions/file_helpers.h"
 #include "definitions/settings_requests.h"
 #include "stock/stock_edits.h"  // MOVE_SHIFT, MOVE_POSITION of the batch move
 
 // The longest path the command line may hand on (the settings file and the
 // dialogs keep paths of this length).
-constexpr std::size_t COMMAND_LINE_PATH_MAX = 255;
+constexpr std::size_t COMMAND_LINE_PATH_MAX = MAX_PATH_LENGTH;
 
 constexpr int MERGE_HIGHER = 1;
 constexpr int MERGE_LOWER = -1;

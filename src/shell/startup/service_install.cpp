@@ -1,5 +1,6 @@
 #include "shell/startup/service_install.h"
 
+#include "definitions/file_helpers.h"
 #include "definitions/system_sounds.h"
 #include "nc/editor_services.h"
 #include "nc/notify_services.h"
@@ -38,6 +39,7 @@ void InstallShellServices() {
   notify.openFile = OpenFileFromShell;
   notify.systemSound = PlaySystemSoundAndWait;
   SetNotifyHandlers(notify);
+  SetInPlaceWriteNotice(SayWrittenInPlace);
   LineEditorHooks hooks;
   hooks.linked = EditorLinked;
   hooks.jumps = EditorJumps;

@@ -73,6 +73,8 @@ bool TellRefusals() {
   gCommandLineRefusals.clear();
   for (const SettingsRefusal& r : gSettingsRefusals) Tell(r.english, r.japanese);
   gSettingsRefusals.clear();
+  for (const PluginRefusal& r : gPluginRefusals) Tell(r.english, r.japanese);
+  gPluginRefusals.clear();
   // The magazine's size is known only once the settings are read.
   if (gInitialTool > gToolTable.maxMagazine) {
     Tell("-T: pot " + std::to_string(gInitialTool) + " lies beyond MAX MAGAZINE; no pot is selected.",

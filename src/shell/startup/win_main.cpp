@@ -104,6 +104,20 @@ void RemoveLeftoversOfEndedSaves() {
     if (!folder.empty()) RemoveStaleSiblingFiles(folder);
 }
 
+// The kinds loaded once the command line is read. The desktop may call on
+// every kind; unattended work loads no module it cannot use, so that a module
+// of another kind (damaged, or put there by someone else) is not even tried:
+// the readers and the NC-communication module take part in reading its NC
+// program, a simulator only in a run that names one, and the editor bridge
+// and the offset exchange serve the desktop alone.
+unsigned PluginKindsUsedAfterCommandLine() {
+  if (!gBatchMode) return PLUGIN_KINDS_ALL & ~PLUGIN_KINDS_FOR_COMMAND_LINE;
+  unsigned kinds = 0;
+  if (gCommandLineNcFile) kinds |= PLUGIN_KIND_READER | PLUGIN_KIND_NCCOM;
+  if (gCommandLineSimulatorSlot > 0) kinds |= PLUGIN_KIND_SIMULATOR;
+  return kinds;
+}
+
 int RunMessageLoop() {
   TraceLifecycle("MessageLoop");
   HACCEL table = CreateAcceleratorTable(AcceleratorResource(IDA_MAIN));
@@ -168,7 +182,9 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   TraceLifecycle("DetectOsVersion");
   DetectOsVersion(&gOsCode, &gOsBuildNumber, gOsText, gServicePackText);
   TraceLifecycle("LoadPlugins");
-  LoadPlugins();
+  UnloadPlugins();
+  gPluginRefusals.clear();
+  LoadPluginKinds(PLUGIN_KINDS_FOR_COMMAND_LINE);
   gNcSubprograms.fileTime = 0;
   TraceLifecycle("WheelSetUp");
   SetUpWheel();
@@ -176,6 +192,10 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, const std::string& comma
   gStockFilePath.clear();
   TraceLifecycle("ParseCommandLine");
   ParseCommandLine(commandLine);
+  TraceLifecycle("LoadUsedPlugins");
+  LoadPluginKinds(PluginKindsUsedAfterCommandLine());
+  // What was refused is told with the command line's refusals.
+  if (!gPluginRefusals.empty()) gStartupActionsPending = 1;
   if (!gBatchMode && gDesktopStarter && !gDesktopStarter()) {
     UnloadPlugins();
     return 1;
