@@ -31,5 +31,10 @@ inline bool IsToolOffsetNumber(int n) { return n >= 0 && n < TOOL_OFFSET_COUNT; 
 // True for entry numbers of the work-offset table (0..200).
 inline bool IsWorkOffsetNumber(int n) { return n >= 0 && n < WORK_OFFSET_COUNT; }
 
+// The memories a G10 R word writes (one or two, the first returned first) by
+// the controller's tool offset memory type (A 1, B 2, C 3) and the G10's L.
+using ToolOffsetValues = std::array<float, TOOL_OFFSET_COUNT>;
+int ToolOffsetMemoriesOfG10(int memoryType, int l, ToolOffsetValues* memories[2]);
+
 // Program start: every memory 0, no reference point defined.
 void ResetOffsetMemoryGlobals();

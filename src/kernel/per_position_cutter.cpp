@@ -72,6 +72,24 @@ double FootprintRadius(double tip, int clearanceTest) {
     return p.shankRadius;
 }
 
+// The tip the flute length is measured from at this position. A feed move
+// down the tool axis alone sinks the tool into the bore it cuts, each step
+// cutting only the slice below the one before: measured from each step's tip
+// no material ever stands above the flutes, however far beyond them the shank
+// goes into the bore. Its material is measured from where the move ends, as
+// one step of the whole move measures it (the fast engine cuts a plunge so),
+// so that a plunge deeper than the flute length is found at the first step
+// that meets material the flutes cannot reach at the bottom.
+double FluteLengthBaseTip(double tip) {
+    const CutMove& m = gCutMove;
+    const CutContext& c = gCutContext;
+    if (m.motion != CUT_MOTION_LINEAR) return tip;
+    const int col = AxisIndex(c.gridColumnAxis), row = AxisIndex(c.gridRowAxis), up = AxisIndex(c.gridHeightAxis);
+    if (m.start[col] != m.end[col] || m.start[row] != m.end[row] || !(m.end[up] < m.start[up])) return tip;
+    const double end = m.end[up] + c.workOrigin[up] - gCurrentTool.shift;
+    return end < tip ? end : tip;
+}
+
 }  // namespace
 
 bool HolderStaysAboveTop(double lowestTip) {
@@ -208,7 +226,7 @@ int PrepareCutPosition(int runMode, int stepIndex, int sweep, double dx, double 
     const double tip = gToolPoint[2];
     float lengthLimitZ = 0;
     if (gCutContext.heightCheck != TOOL_CHECK_NO)
-        lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + tip);
+        lengthLimitZ = static_cast<float>(gCurrentTool.tool.fluteLength + FluteLengthBaseTip(tip));
     if (tip > MoveReachTop()) return 0;
 
     const int clearanceTest =

@@ -79,32 +79,9 @@ void WriteToolOffsetByG10(NcLineWords& w) {
   if (!IsToolOffsetNumber(n)) return;  // outside the memories: writes nothing
   const bool add = gNcModal.incremental != 0;
   const float value = ToFloat(v);  // beyond the memories' range: refused where it is used
-  auto write = [&](std::array<float, TOOL_OFFSET_COUNT>& memory) {
-    memory[n] = add ? memory[n] + value : value;
-  };
-  ToolOffsetMemory& t = gToolOffsets;
-  const int32_t l = gNcModal.g10L;
-  switch (gController.offsetMemoryType) {
-    case 1:
-      write(t.hLength);
-      write(t.dRadius);
-      break;
-    case 2:
-      if (l == 10) {
-        write(t.hLength);
-        write(t.dRadius);
-      } else {
-        write(t.hWear);
-        write(t.dWear);
-      }
-      break;
-    default:
-      if (l == 10) write(t.hLength);
-      else if (l == 11 || l == 1) write(t.hWear);
-      else if (l == 12) write(t.dRadius);
-      else write(t.dWear);
-      break;
-  }
+  ToolOffsetValues* memories[2] = {};
+  const int count = ToolOffsetMemoriesOfG10(gController.offsetMemoryType, gNcModal.g10L, memories);
+  for (int k = 0; k < count; ++k) (*memories[k])[n] = add ? (*memories[k])[n] + value : value;
 }
 
 void SetLengthOffsetFromH() {

@@ -192,6 +192,11 @@ void StartCannedCycle() {
   NcPendingMoves& p = gNcPendingMoves;
   const bool heidenhain = gController.dialect == DIALECT_HEIDENHAIN;
   p.pointCount = p.pointIndex = 0;
+  p.cycleLineSerial = b.lineSerial;
+  for (int a = 0; a < 3; ++a) {
+    p.cycleStartWords[a] = b.previousWords[a];
+    p.cycleEndWords[a] = b.words[a];
+  }
   int32_t count = 0;
   const int ok = ExpandCannedCycle(
       m.cycleCode, b.previousWords, b.words, heidenhain ? m.cycleP2 : m.cycleBottom,

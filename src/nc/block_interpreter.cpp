@@ -20,6 +20,7 @@
 #include "nc/nc_line_source.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "nc/opt_nc_words.h"
 #include "nc/nurbs.h"
 #include "nc/pending_moves.h"
 #include "nc/reader_path.h"
@@ -659,9 +660,16 @@ bool StopsTheLine(int32_t error) {
 }  // namespace
 
 void InterpretNcBlock(const char* line) {
+  // Every interpretation gets its own number: the moves it makes carry it, so
+  // that the optimised program can put the line's other words before them.
+  static int64_t serial = 0;
+  gNcBlock.lineSerial = ++serial;
+  const bool note = gOptNcNotesLines;
+  if (note) BeginOptNcLineNote();
   if (gReaderPluginIndex >= 0) {
     AdoptPluginPathRecord();
     if (gNcPluginPath.motion < NC_PLUGIN_TOOL_CHANGE) gNcReadingWarnings.moveRead = 1;
+    if (note) EndOptNcLineNote();
     return;
   }
   StartLine();
@@ -670,10 +678,15 @@ void InterpretNcBlock(const char* line) {
   w.length = static_cast<int32_t>(std::strlen(line));
   FindSemicolon(w);
   // A word that cannot be read ends the line: what follows it is unknown.
-  while (!w.ended && w.cursor < w.length - 1 && !StopsTheLine(gNcReader.errorCode)) ReadWord(w);
+  while (!w.ended && w.cursor < w.length - 1 && !StopsTheLine(gNcReader.errorCode)) {
+    const int32_t from = w.cursor;
+    ReadWord(w);
+    if (note) NoteOptNcWord(line, from, w.cursor, w.offsetNumber);
+  }
   if (StopsTheLine(gNcReader.errorCode)) return;
   FinishLine(w);
   NoteMoveRead();
+  if (note) EndOptNcLineNote();
 }
 
 void ReadNextMotionBlock() {

@@ -86,13 +86,7 @@ int ExpandCannedCycle(int32_t cycleCode, const double startWords[3], const doubl
 
   double r = rPoint;
   double b = bottom;
-  if (gController.dialect == DIALECT_HEIDENHAIN) {
-    r = initialLevel;
-    b = initialLevel + bottom - rPoint;
-  } else if (incremental) {
-    r = initialLevel + rPoint;
-    b = r + bottom;
-  }
+  CannedCycleLevels(bottom, rPoint, incremental, initialLevel, r, b);
   double returnLevel = returnMode == 0 ? r : returnMode == 1 ? initialLevel : returnMode == 2 ? thirdLevel : 0.0;
   if (n > 1) returnLevel = initialLevel;
 
@@ -130,6 +124,19 @@ int ExpandCannedCycle(int32_t cycleCode, const double startWords[3], const doubl
     }
   }
   return list.overflow ? 0 : 1;
+}
+
+void CannedCycleLevels(double bottom, double rPoint, int32_t incremental, double initialLevel, double& rLevel,
+                       double& bottomLevel) {
+  rLevel = rPoint;
+  bottomLevel = bottom;
+  if (gController.dialect == DIALECT_HEIDENHAIN) {
+    rLevel = initialLevel;
+    bottomLevel = initialLevel + bottom - rPoint;
+  } else if (incremental) {
+    rLevel = initialLevel + rPoint;
+    bottomLevel = rLevel + bottom;
+  }
 }
 
 void AppendArcEnvelopePoints(int32_t direction, const double start[3], const double end[3],

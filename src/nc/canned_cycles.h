@@ -18,6 +18,12 @@ int ExpandCannedCycle(int32_t cycleCode, const double startWords[3], const doubl
                       double thirdLevel, int32_t first, int32_t second, int32_t& count,
                       int32_t* motions, double (*points)[3], int32_t capacity);
 
+// The R level and the hole bottom of a cycle on the tool axis, from the words
+// ExpandCannedCycle takes (absolute, incremental from the initial level, or
+// the HEIDENHAIN set-up from the initial level).
+void CannedCycleLevels(double bottom, double rPoint, int32_t incremental, double initialLevel, double& rLevel,
+                       double& bottomLevel);
+
 // Appends to points the corner of the arc from start to end about centre
 // (radius, MOTION_CW_ARC or MOTION_CCW_ARC), enclosed by its tangents: one
 // meeting point up to a quarter turn, else two points a radius out along the

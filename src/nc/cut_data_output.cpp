@@ -1,6 +1,9 @@
 // The cut-monitoring data: one record per cutting step, as a text line or as a
 // binary record that carries only the fields changed since the last one.
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "definitions/control_point.h"
@@ -18,7 +21,15 @@ namespace {
 bool BinaryCutData() { return gOptimizeSettings.cutData >= 3; }
 
 void PutBytes(const void* data, size_t size) {
-  if (gCutDataFile) std::fwrite(data, 1, size, gCutDataFile.Stream());
+  std::FILE* f = gCutDataFile.Stream();
+  if (!f) return;
+  if (std::fwrite(data, 1, size, f) != size || std::ferror(f)) FailOptNcOutputs(gOptNcWriter.cutDataPath, errno);
+}
+
+// A figure of the binary records: no infinity or NaN, whatever the step.
+float FiniteFloat(double v) {
+  if (std::isnan(v)) return 0.0f;
+  return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 // Little-endian whatever the host: the file is read on other machines.
@@ -41,13 +52,13 @@ CutDataRecord BuildRecord() {
   r.tool = static_cast<int16_t>(std::clamp(gCurrentToolNo, -32768, 32767));
   r.line = gNcReader.blockNo;
   r.motion = static_cast<uint8_t>(gNcBlock.motion);
-  r.x = static_cast<float>(gControlPoint[0]);
-  r.y = static_cast<float>(gControlPoint[1]);
-  r.z = static_cast<float>(gControlPoint[2]);
+  r.x = FiniteFloat(gControlPoint[0]);
+  r.y = FiniteFloat(gControlPoint[1]);
+  r.z = FiniteFloat(gControlPoint[2]);
   r.feed = ProgrammedFeed();
   const int summary = gCutResult.cutDirectionSummary;
   r.criterion = static_cast<int8_t>(summary >= 0 && summary <= 3 ? summary : -1);
-  r.removal = static_cast<float>(gOptimizeSettings.vValue == 1 ? gMomentPerLength : gVolumePerLength);
+  r.removal = FiniteFloat(gOptimizeSettings.vValue == 1 ? gMomentPerLength : gVolumePerLength);
   r.feedUsed = gOptNcWriter.feedUsed;
   return r;
 }
@@ -123,11 +134,14 @@ void WriteCutDataStartPosition(const double* words) {
   if (gOptimizeSettings.cutData <= 0) return;
   if (BinaryCutData()) {
     CutDataRecord& r = gOptNcWriter.previousRecord;
-    r.x = static_cast<float>(words[0]);
-    r.y = static_cast<float>(words[1]);
-    r.z = static_cast<float>(words[2]);
+    r.x = FiniteFloat(words[0]);
+    r.y = FiniteFloat(words[1]);
+    r.z = FiniteFloat(words[2]);
     return;
   }
-  if (gCutDataFile)
-    PutText(CFormatString("G92X%fY%fZ%f\n", words[0] * OptNcXFactor(), words[1], words[2]));
+  PutText(CFormatString("G92X%fY%fZ%f\n", words[0] * OptNcXFactor(), words[1], words[2]));
+}
+
+void WriteCutDataToolChange(int pot) {
+  if (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) PutText(CFormatString("T%02d\n", pot));
 }

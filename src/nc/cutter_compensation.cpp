@@ -33,6 +33,7 @@ int32_t LevelLineNumber() {
 // The arc's shape: centre, directions and angle.
 void TakeShape(NcBlockSnapshot& s, const NcBlock& b) {
   s.motion = b.motion;
+  s.lineSerial = b.lineSerial;
   Copy3(s.arcCentre, b.arcCentre);
   Copy3(s.startDirection, b.startDirection);
   Copy3(s.endDirection, b.endDirection);
@@ -46,6 +47,7 @@ void TakeShape(NcBlockSnapshot& s, const NcBlock& b) {
 
 void GiveShape(NcBlock& b, const NcBlockSnapshot& s) {
   b.motion = s.motion;
+  b.lineSerial = s.lineSerial;
   Copy3(b.arcCentre, s.arcCentre);
   Copy3(b.startDirection, s.startDirection);
   Copy3(b.endDirection, s.endDirection);

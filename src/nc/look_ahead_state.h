@@ -23,6 +23,7 @@ constexpr int NC_JOIN_MOVE_MAX = 3;  // moves of the build list and of the queue
 // The geometry of one block, in program coordinates.
 struct NcBlockSnapshot {
   int32_t lineNo = 0;  // the level's line counter (main line counter at level 0)
+  int64_t lineSerial = 0;  // NcBlock::lineSerial of the block
   int32_t motion = 0;
   double previousWords[3] = {};  // start of the element
   double words[3] = {};          // end of the element

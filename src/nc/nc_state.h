@@ -116,6 +116,8 @@ struct NcBlock {
   int32_t skip;              // the optional block skip drops the block
   int32_t replayed;          // the block comes out of the look-ahead queue
   int32_t moveGiven;         // a block has supplied a position
+  int64_t lineSerial;        // the interpretation of a line the move comes from, counted
+                             // over the process (held back and replayed moves keep it)
 };
 
 // Everything that stays in force from block to block.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <limits>
 
 #include "definitions/control_point.h"
 #include "definitions/controller_table.h"
@@ -20,6 +23,8 @@
 #include "nc/editor_services.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
+#include "nc/opt_nc_words.h"
+#include "nc/pending_moves.h"
 #include "nc/run_logs.h"
 #include "platform/os/c_locale_numbers.h"
 
@@ -34,9 +39,18 @@ namespace {
 constexpr int kOptCutNo = 0, kOptCutOptimize = 1, kOptCutEscape = 2;
 constexpr int kAircutEscape = 1, kAircutMaxOptF = 2, kAircutOther = 3;
 
-void PutEorLine(std::FILE* file) {
+void PutRaw(const std::string& text) {
+  std::FILE* f = gOptNcFile.Stream();
+  if (!f) return;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::ferror(f))
+    FailOptNcOutputs(gOptNcWriter.optNcPath, errno);
+}
+
+void PutEorLine(ReplacementFile& file, const std::string& path) {
   const char eor = gController.eorChar;
-  if (file && eor != ' ') std::fprintf(file, "%c\n", eor);
+  if (!file || eor == ' ') return;
+  std::FILE* f = file.Stream();
+  if (std::fprintf(f, "%c\n", eor) < 0 || std::ferror(f)) FailOptNcOutputs(path, errno);
 }
 
 // "OPTNC.NC" style fixed names, or the NC file's title up to its first "."
@@ -78,8 +92,31 @@ int32_t MaxMachineFeed() {
   return TruncateToInt(std::max({f[0], f[1], f[2]}));
 }
 
+double AppliedLengthOffset() { return gNcModal.lengthComp != 0 ? gNcModal.lengthOffset : 0.0; }
+
+// The facts of an escape chain gathered from its steps: how high it went,
+// where the original stopped at rapid over its end, the feed it came down at.
+void NoteChainStep(bool first) {
+  OptNcWriter& w = gOptNcWriter;
+  const double z = gControlPoint[2];
+  const bool rapid = gNcBlock.motion == MOTION_RAPID;
+  const bool sideways = !first && (gControlPoint[0] != w.pendingEnd[0] || gControlPoint[1] != w.pendingEnd[1]);
+  if (first) {
+    w.chainTop = z;
+    w.chainDepartsAtRapid = rapid ? 1 : 0;
+    w.chainDepartFeed = rapid ? 0 : ProgrammedFeed();
+    w.chainRapidFloor = std::numeric_limits<double>::infinity();
+    w.chainApproachFeed = 0;
+  }
+  w.chainTop = std::max(w.chainTop, z);
+  if (rapid) w.chainRapidFloor = z;
+  else if (sideways) w.chainRapidFloor = std::numeric_limits<double>::infinity();
+  if (!rapid) w.chainApproachFeed = ProgrammedFeed();
+}
+
 void StartPendingBlock(int kind, int ownFeed) {
   OptNcWriter& w = gOptNcWriter;
+  if (ownFeed == OPT_TREAT_ESCAPE) NoteChainStep(true);
   for (int a = 0; a < 3; ++a) {
     w.pendingCentre[a] = gNcBlock.arcCentre[a];
     w.pendingEnd[a] = gControlPoint[a];
@@ -87,9 +124,10 @@ void StartPendingBlock(int kind, int ownFeed) {
   w.pendingMotion = gNcBlock.motion == MOTION_NURBS ? MOTION_LINEAR : gNcBlock.motion;
   w.pendingKind = kind;
   w.pendingOpt = ownFeed;
-  w.pendingLine = gNcReader.lineNo;
+  w.pendingLine = gNcBlock.lineSerial;
   w.pendingPlane = gNcModal.plane;
   w.pendingFeed = w.feedUsed;
+  w.pendingOffset = AppliedLengthOffset();
 }
 
 // A step joins the pending block when it keeps its treatment: escape steps
@@ -105,13 +143,43 @@ bool ExtendsPendingBlock(int ownFeed, int index) {
   return w.feedUsed == w.pendingFeed;
 }
 
+// The largest feed every axis the block moves takes; the largest of all for a
+// block that moves none.
+int32_t FeedLimitOfBlock() {
+  const float* f = gMachine.maxFeedrate;
+  const NcBlock& b = gNcBlock;
+  float limit = std::numeric_limits<float>::infinity();
+  for (int a = 0; a < 3; ++a) {
+    const bool moves = b.moveVector[a] != 0.0 || (IsArc(b.motion) && (a == gPlaneAxes.first || a == gPlaneAxes.second));
+    if (moves && f[a] > 0.0f) limit = std::min(limit, f[a]);
+  }
+  if (!(limit < std::numeric_limits<float>::infinity())) return MaxMachineFeed();
+  return TruncateToInt(limit);
+}
+
+// A removal per millimetre that is no number (a step of no length, or of a
+// length that is none) removes nothing in the outputs.
+void KeepRemovalFinite() {
+  if (!std::isfinite(gVolumePerLength)) gVolumePerLength = 0.0;
+  if (!std::isfinite(gMomentPerLength)) gMomentPerLength = 0.0;
+}
+
 }  // namespace
 
 int OptNcUnit() { return gController.inputUnit > 0 ? gController.inputUnit : 1000; }
 int OptNcXFactor() { return gOutputDataSettings.machineType == 2 ? 2 : 1; }
 
 void PutOptNcText(const std::string& text) {
-  if (gOptNcFile) std::fwrite(text.data(), 1, text.size(), gOptNcFile.Stream());
+  OptNcWriter& w = gOptNcWriter;
+  if (!gOptNcFile) return;
+  // The output's positions are absolute, its moves the tool's centre path,
+  // and no cycle of an earlier program is left in force. A lathe's controls
+  // read G90 as a turning cycle and their axis words are absolute by letter.
+  if (!w.prologueWritten) {
+    w.prologueWritten = 1;
+    if (gOutputDataSettings.machineType != 2) PutRaw("G90G40G80\n");
+  }
+  PutRaw(text);
 }
 
 void BuildOptNcFileName(std::string& name, int nameMode) {
@@ -159,7 +227,7 @@ void OpenOptNcOutputs() {
   if (o.optNc > 0) {
     const int ok = BuildOptNcFilePath(path);
     OpenOutput(gOptNcFile, path, ok, gOptNcWriter.optNcPath);
-    PutEorLine(gOptNcFile.Stream());
+    PutEorLine(gOptNcFile, gOptNcWriter.optNcPath);
   }
   if (o.cutData > 0) {
     const bool binary = o.cutData >= 3;
@@ -173,11 +241,18 @@ void OpenOptNcOutputs() {
       r.y = static_cast<float>(gControlPoint[1]);
       r.z = static_cast<float>(gControlPoint[2]);
     } else {
-      PutEorLine(gCutDataFile.Stream());
+      PutEorLine(gCutDataFile, gOptNcWriter.cutDataPath);
     }
   }
-  for (int a = 0; a < 3; ++a) gOptNcWriter.pendingStart[a] = gOptNcWriter.pendingEnd[a] = gNcModal.firstG92Point[a];
+  OptNcWriter& w = gOptNcWriter;
+  for (int a = 0; a < 3; ++a) w.pendingStart[a] = w.pendingEnd[a] = gNcModal.firstG92Point[a];
   ResetOptNcWriterState();
+  // Where the run starts is only the simulation's guess of where the machine
+  // stands: the output states each axis the program gives when it first
+  // writes it.
+  w.pendingOffset = AppliedLengthOffset();
+  for (int a = 0; a < 3; ++a) w.lastWords[a] = OptNcIncrements(a, w.pendingStart[a]);
+  gOptNcNotesLines = gOptNcFile ? true : false;
 }
 
 int32_t LookUpOptimizedFeed() {
@@ -203,41 +278,80 @@ int OptFeedFollowsRemoval() {
 
 int OptAirStepsJoin() { return gOptimizeSettings.optNc <= 0 || gOptimizeSettings.optAircut == kAircutEscape ? 1 : 0; }
 
-int32_t SelectBlockFeed(int ownFeed) {
+namespace {
+
+int32_t OwnFeed() {
   const OptimizeSettings& o = gOptimizeSettings;
   const int32_t start = TruncateToInt(gCurrentTool.optFeedStart);
   if (gNcBlock.motion == MOTION_RAPID) {
-    if (!ownFeed) return ProgrammedFeed();
     if (o.optCut == kOptCutNo || gOptNcWriter.pendingOpt == OPT_TREAT_ESCAPE) return start;
     return LookUpOptimizedFeed();
-  }
-  if (!ownFeed) {
-    if (o.optAircut == kAircutMaxOptF)
-      return gCurrentTool.optFeed.present[OPT_F_A] ? TruncateToInt(gCurrentTool.optFeedMax) : MaxMachineFeed();
-    if (o.optAircut == kAircutOther) return MaxMachineFeed();
-    return ProgrammedFeed();
   }
   if (o.optCut == kOptCutOptimize)
     return gOptNcWriter.pendingOpt == OPT_TREAT_ESCAPE ? start : LookUpOptimizedFeed();
   return ProgrammedFeed();
 }
 
+}  // namespace
+
+int32_t SaneOptNcFeed(int32_t feed) {
+  // A feed of 0 (a rapid before any F word, an OPT-F value of 0) would stop
+  // the machine or make it alarm: the programmed feed, else the tool's start.
+  if (feed <= 0) feed = TruncateToInt(gNcModal.modalFeed);
+  if (feed <= 0) feed = TruncateToInt(gCurrentTool.optFeedStart);
+  if (feed <= 0) feed = 50;
+  const int32_t limit = FeedLimitOfBlock();
+  return limit > 0 && feed > limit ? limit : feed;
+}
+
+int32_t SelectBlockFeed(int ownFeed) {
+  const OptimizeSettings& o = gOptimizeSettings;
+  if (ownFeed) return SaneOptNcFeed(OwnFeed());
+  // Escape-treated steps are written as rapids: their feed reaches only the
+  // cut data.
+  if (gNcBlock.motion == MOTION_RAPID) return ProgrammedFeed();
+  if (o.optAircut == kAircutMaxOptF)
+    return gCurrentTool.optFeed.present[OPT_F_A] ? TruncateToInt(gCurrentTool.optFeedMax) : MaxMachineFeed();
+  if (o.optAircut == kAircutOther) return MaxMachineFeed();
+  return ProgrammedFeed();
+}
+
 void ProcessBlockForOptNc(int kind, int index) {
   const OptimizeSettings& o = gOptimizeSettings;
   OptNcWriter& w = gOptNcWriter;
+  KeepRemovalFinite();
   const int escaped = kind == OPT_STEP_AIR ? o.optAircut == kAircutEscape : o.optCut == kOptCutEscape;
   const int ownFeed = escaped ? OPT_TREAT_ESCAPE : OPT_TREAT_OWN_FEED;
   w.feedUsed = SelectBlockFeed(ownFeed);
   if (o.cutData > 0) WriteCutDataRecord(kind, index);
-  if (o.optNc == 0) return;
+  if (o.optNc == 0 || !gOptNcFile) return;
+  // A canned cycle's moves: its hole blocks stand for them.
+  if (w.cycleLine != 0 && gNcBlock.lineSerial == w.cycleLine) return;
   if (w.pendingOpt != OPT_TREAT_NONE) {
     if (ExtendsPendingBlock(ownFeed, index)) {
+      if (ownFeed == OPT_TREAT_ESCAPE) NoteChainStep(false);
       for (int a = 0; a < 3; ++a) w.pendingEnd[a] = gControlPoint[a];
+      w.pendingOffset = AppliedLengthOffset();
       return;
     }
     EmitOptNcBlock(OPT_EMIT_RUNNING);
   }
   StartPendingBlock(kind, ownFeed);
+}
+
+void BeginOptNcBlock() {
+  OptNcWriter& w = gOptNcWriter;
+  if (!gOptNcFile) return;
+  const int64_t serial = gNcBlock.lineSerial;
+  const bool cycleMove = serial == gNcPendingMoves.cycleLineSerial;
+  if (w.cycleLine != 0 && serial != w.cycleLine) EndOptNcCycleMoves();
+  if (w.cycleOpen && !cycleMove && gNcModal.cycleCode == 80) {
+    PutOptNcText("G80\n");
+    w.cycleOpen = 0;
+  }
+  w.cycleWordSeen = 0;
+  WriteOptNcLineWords(serial);
+  if (cycleMove && w.cycleLine != serial) WriteOptNcCycleHoles();
 }
 
 void FlushOptNcBlock() {
@@ -247,14 +361,24 @@ void FlushOptNcBlock() {
   w.lastOptWritten = w.lastKindWritten = w.lastMotionWritten = w.lastFeedWritten = -1;
 }
 
-void WriteOptNcMachineWords(int tWord, int mCode, int sWord) {
-  if (gOptimizeSettings.optNc <= 0) return;
-  FlushOptNcBlock();
-  std::string line;
-  if (tWord != 0) line += CFormatString("T%02d", tWord);
-  if (mCode >= 0) line += CFormatString("M%02d", mCode);
-  if (sWord != 0) line += CFormatString("S%d", sWord);
-  PutOptNcText(line + "\n");
+void WriteOptNcLineWords(int64_t serial) {
+  OptNcWriter& w = gOptNcWriter;
+  while (!w.notes.empty() && w.notes.front().serial <= serial) {
+    const OptNcLineNote n = w.notes.front();
+    w.notes.pop_front();
+    for (int a = 0; a < 3; ++a)
+      if (n.axesGiven & (1 << a)) w.axisCommanded[a] = 1;
+    if (gNcBlock.lineSerial == n.serial && n.cycleWord) w.cycleWordSeen = 1;
+    // The program number heads the program, or is not written.
+    if (!n.programNumber.empty() && !w.prologueWritten) PutRaw(n.programNumber + "\n");
+    if (!n.words.empty()) {
+      FlushOptNcBlock();
+      PutOptNcText(n.words + "\n");
+      if (n.plane != 0) w.lastPlaneWritten = n.plane;
+    }
+    if (n.lengthChanged) w.wordKnown[2] = 0;
+    if (n.originChanged || n.toolChanged) w.wordKnown[0] = w.wordKnown[1] = w.wordKnown[2] = 0;
+  }
 }
 
 void WriteOptNcStartPosition() {
@@ -263,28 +387,61 @@ void WriteOptNcStartPosition() {
   if (gOptimizeSettings.optNc > 0 && w.pendingOpt != OPT_TREAT_NONE) EmitOptNcBlockBeforeFrameChange();
   w.pendingOpt = w.lastOptWritten = w.pendingKind = w.lastKindWritten = -1;
   if (gOptimizeSettings.optNc > 0) {
-    for (int a = 0; a < 3; ++a) w.lastWords[a] = RoundToInt(OptNcUnit() * words[a]);
-    PutOptNcText("G92");
-    WriteOptNcWord("X", static_cast<int64_t>(w.lastWords[0]) * OptNcXFactor());
-    WriteOptNcWord("Y", w.lastWords[1]);
-    WriteOptNcWord("Z", w.lastWords[2]);
-    PutOptNcText("\n");
+    for (int a = 0; a < 3; ++a) {
+      w.lastWords[a] = RoundToInt(OptNcUnit() * words[a]);
+      w.wordKnown[a] = w.axisCommanded[a] = 1;
+    }
+    PutOptNcText("G92" + OptNcWordText("X", static_cast<int64_t>(w.lastWords[0]) * OptNcXFactor()) +
+                 OptNcWordText("Y", w.lastWords[1]) + OptNcWordText("Z", w.lastWords[2]) + "\n");
   }
   WriteCutDataStartPosition(words);
   for (int a = 0; a < 3; ++a) w.pendingStart[a] = w.pendingEnd[a] = words[a];
 }
 
 void CloseOptNcOutputs() {
-  EmitOptNcBlock(OPT_EMIT_FLUSH);
   OptNcWriter& w = gOptNcWriter;
+  gOptNcNotesLines = false;
   if (gOptNcFile) {
-    PutEorLine(gOptNcFile.Stream());
-    CloseOutput(gOptNcFile, w.optNcPath);
+    EmitOptNcBlock(OPT_EMIT_FLUSH);
+    WriteOptNcLineWords(std::numeric_limits<int64_t>::max());
+    PutEorLine(gOptNcFile, gOptNcWriter.optNcPath);
+    if (gOptNcFile) CloseOutput(gOptNcFile, w.optNcPath);
   }
   if (gCutDataFile) {
-    if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile.Stream());
-    CloseOutput(gCutDataFile, w.cutDataPath);
+    if (gOptimizeSettings.cutData < 3) PutEorLine(gCutDataFile, gOptNcWriter.cutDataPath);
+    if (gCutDataFile) CloseOutput(gCutDataFile, w.cutDataPath);
   }
+}
+
+void DiscardOptNcOutputs() {
+  OptNcWriter& w = gOptNcWriter;
+  gOptNcNotesLines = false;
+  gOptNcFile.Discard();
+  gCutDataFile.Discard();
+  w.optNcPath.clear();
+  w.cutDataPath.clear();
+}
+
+int OptNcOutputsFailed() { return gOptNcWriter.outputFailed; }
+
+void FailOptNcOutputs(const std::string& path, int error) {
+  OptNcWriter& w = gOptNcWriter;
+  if (w.outputFailed) return;
+  w.outputFailed = 1;
+  // Named before the outputs are dropped, which forgets their paths.
+  const std::string cause = WriteFailureCause(path, error);
+  const std::string named = path;
+  DiscardOptNcOutputs();
+  ReportWriteFailure(nullptr, named, cause);
+}
+
+int CheckOptNcStepCount(double steps) {
+  if (gOptimizeSettings.cutData <= 0 || !gCutDataFile) return 1;
+  // (A count that is no number is one step to the stepping.)
+  if (!(steps >= static_cast<double>(INT_MAX))) return 1;
+  // The cut data would outgrow any disk long before the move was counted out.
+  FailOptNcOutputs(gOptNcWriter.cutDataPath, EFBIG);
+  return 0;
 }
 
 void OpenOptNcOutputsInEditors(HWND window) {
@@ -300,5 +457,6 @@ void ResetOptNcWriterGlobals() {
   gOptNcFile.Discard();
   gCutDataFile.Discard();
   gOptNcWriter = OptNcWriter{};
+  gOptNcNotesLines = false;
   gVolumePerLength = gMomentPerLength = 0.0;
 }

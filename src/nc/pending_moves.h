@@ -26,6 +26,11 @@ struct NcPendingMoves {
   int32_t axisMoveMotions[NC_AXIS_MOVE_MAX] = {};
   int32_t axisMoveLines[NC_AXIS_MOVE_MAX] = {};  // the look-ahead fetch's line numbers
   double axisMoveValues[NC_AXIS_MOVE_MAX] = {};  // tool-axis word per move
+  // The canned-cycle block the points were last made from, as interpreted:
+  // the optimised program writes that block in place of its moves.
+  int64_t cycleLineSerial = 0;  // NcBlock::lineSerial of the block; 0 before any
+  double cycleStartWords[3] = {};
+  double cycleEndWords[3] = {};
 };
 
 extern NcPendingMoves gNcPendingMoves;

@@ -12,6 +12,8 @@
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/nurbs.h"
+#include "nc/opt_nc_writer.h"
+#include "kernel/program_flags.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "run/run_positions.h"
@@ -411,6 +413,11 @@ int StepAlongNurbsCurve(HWND hwnd, CurveAction action, bool jumpUnreachable, boo
     // As many points as the int range holds; a span whose length is not a
     // number (control points out of range, weights summing to 0) has one.
     const double count = std::trunc(span / MovePitch()) + 1.0;
+    if (gOptimisingRun && !CheckOptNcStepCount(count)) {
+      gRunStopped = 1;
+      result = STEP_END_MOVE;
+      break;
+    }
     const int m = !std::isfinite(count) ? 1 : count < 2147483647.0 ? static_cast<int>(count) : 2147483647;
     SpanBezier bounds;
     const bool bounded = jumpUnreachable && m > kSmallPiece && MakeSpanBezier(i, bounds);
@@ -431,6 +438,10 @@ int EndRunOnNcError() {
 }
 
 int CheckStepEnd(HWND hwnd) {
+  if (gOptimisingRun && OptNcOutputsFailed()) {
+    gRunStopped = 1;
+    return STEP_END_MOVE;
+  }
   if (gCutHighlight == CUT_HIGHLIGHT_ALARM && CheckInterferenceStop() != 0) return STEP_END_MOVE;
   if (EscapeKeyPressed(hwnd)) {
     StopRunByEscape();

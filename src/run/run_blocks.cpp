@@ -1,6 +1,7 @@
 // What one delivered block does in a run: the skips, the tool change, the
 // transforms, the optimiser's machine words, the moves that are not cut, and
 // the choice between stepping, sweeping and a NURBS curve.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -99,8 +100,7 @@ void ChangeToolForBlock(HWND hwnd) {
   const int pot = TakeToolChangeRequest(hwnd);
   if (pot == 0) return;
   if (!gFastEngine) {
-    if (gOptimisingRun && (gOptimizeSettings.cutData == 1 || gOptimizeSettings.cutData == 2) && gCutDataFile)
-      std::fprintf(gCutDataFile.Stream(), "T%02d\n", pot);
+    if (gOptimisingRun) WriteCutDataToolChange(pot);
     if (pot < static_cast<int>(gToolTable.limits.size()) && gToolTable.limits[pot].kind > 10) {
       if (!gLimitLogFile.file) OpenLimitLog(pot);
       if (gLimitLogFile.file) std::fprintf(gLimitLogFile.file.get(), "T%02d\n", pot);
@@ -150,6 +150,14 @@ int ProcessNcBlock(HWND hwnd) {
   gCutResult.cutDirectionSummary = -1;
   NoteSummaryReset();
   if (!r.programStarted || b.skip || (gController.preRead && IsBlockHeldByLookAhead())) return BLOCK_NEXT;
+  if (gOptimisingRun) {
+    // An output the disk no longer takes ends the run (said once, at the write).
+    if (OptNcOutputsFailed()) {
+      gRunStopped = 1;
+      return BLOCK_END_RUN;
+    }
+    BeginOptNcBlock();
+  }
   if (b.toolChange != 0) ChangeToolForBlock(hwnd);
   if (b.gCode == 92) {
     if (gOptimisingRun) WriteOptNcStartPosition();
@@ -162,8 +170,6 @@ int ProcessNcBlock(HWND hwnd) {
   if (gMessagePumpOn) PumpMessages();
   for (int a = 0; a < 3; ++a) b.moveVector[a] = b.end[a] - b.start[a];
   const double* mv = b.moveVector;
-  if (gOptimisingRun && gOptimizeSettings.optNc > 0 && (b.mCode >= 0 || b.sWord != 0 || b.tWord != 0))
-    WriteOptNcMachineWords(b.tWord, b.mCode, b.sWord);
 
   const bool straight = b.motion == MOTION_RAPID || b.motion == MOTION_LINEAR;
   if (straight && mv[0] == 0.0 && mv[1] == 0.0 && mv[2] == 0.0) {
@@ -193,7 +199,11 @@ int ProcessNcBlock(HWND hwnd) {
     LogPendingInterference();
     return BLOCK_NEXT;
   }
-  if (gDefineSettings.ignoreG00 && b.motion == MOTION_RAPID) return BLOCK_NEXT;
+  if (gDefineSettings.ignoreG00 && b.motion == MOTION_RAPID) {
+    // Not simulated, but moved: the optimised program goes there too.
+    if (gOptimisingRun) ProcessBlockForOptNc(OPT_STEP_AIR, 1);
+    return BLOCK_NEXT;
+  }
 
   const int h = gAxisMapping.gridHeightAxis;
   const double lift = gWorkOrigin[h] - gCurrentTool.shift;
@@ -229,6 +239,12 @@ int ProcessNcBlock(HWND hwnd) {
   }
   if (length < MinMoveLength()) return BLOCK_NEXT;
   if (gFastEngine) return CutFastMove(hwnd, length);
+  const bool kegaki = gCurrentTool.tool.type == TOOL_KEGAKI && gCurrentTool.tool.diameter > 0.0f;
+  const double steps = std::max(length / MovePitch(), kegaki ? 2.0 * length / gCurrentTool.tool.diameter : 0.0);
+  if (gOptimisingRun && !CheckOptNcStepCount(steps)) {
+    gRunStopped = 1;
+    return BLOCK_END_RUN;
+  }
 
   const int n = ComputeStepCount(length, MovePitch(), gCurrentTool.tool.type == TOOL_KEGAKI,
                                  gCurrentTool.tool.diameter);

@@ -320,7 +320,8 @@ void RunEndSequence(HWND hwnd) {
     WriteToolRequirementLine(gRunStopped, gRunEndCode);
     CloseRequirementFile(hwnd);
     if (gOptimisingRun) {
-      CloseOptNcOutputs();
+      if (gRunStopped || r.errorCode > 0 || r.readState < NC_READ_END) DiscardOptNcOutputs();
+      else CloseOptNcOutputs();
       // An output that was not written whole is not opened, nor anything for a
       // user who closed the window.
       if (!gMainWindowClosing) OpenOptNcOutputsInEditors(hwnd);

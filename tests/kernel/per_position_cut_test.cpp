@@ -312,4 +312,45 @@ TEST_F(PerPositionCutTest, ToolLeftOfTheGridCutsFromColumnZero) {
     EXPECT_EQ(gCutResult.materialRemoved, 0);
 }
 
+// A plunge cut in steps meets at each step only the slice below the step
+// before, so the flute length is measured from where the plunge ends: a ball
+// (flutes 30) fed 35 deep into the stock is found at the first step that
+// meets the top, as one step of the whole plunge finds it; 25 deep is clean,
+// and a rapid keeps each step's own tip (its cut is the rapid's alarm).
+TEST_F(PerPositionCutTest, APlungeIsMeasuredFromWhereItEnds) {
+    const struct {
+        const char* name;
+        int motion;
+        double endX, endZ;
+        int firstHit;  // the step (from Z12, 1 mm each) whose cut raises lengthHit, 0 none
+    } cases[] = {
+        {"plunge past the flutes", MOTION_LINEAR, 10, -25, 3},
+        {"plunge within the flutes", MOTION_LINEAR, 10, -15, 0},
+        {"rapid plunge", MOTION_RAPID, 10, -25, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCutResultGlobals();
+        MakeStock(21, 21, 1.0, 10);
+        Select(1);
+        gDefineSettings.heightCheck = TOOL_CHECK_YES;
+        gDefineSettings.interferenceLevel = 0;  // the length check alone
+        gNcBlock.motion = c.motion;
+        const double start[3] = {10, 10, 12}, end[3] = {c.endX, 10, c.endZ};
+        for (int k = 0; k < 3; ++k) {
+            gNcBlock.start[k] = start[k];
+            gNcBlock.end[k] = end[k];
+        }
+        const int n = static_cast<int>(start[2] - end[2]);
+        int firstHit = 0;
+        for (int k = 1; k <= n && firstHit == 0; ++k) {
+            const double t = static_cast<double>(k) / n, dx = (end[0] - start[0]) / n;
+            CutAt(start[0] + t * (end[0] - start[0]), 10, start[2] - k, dx, 0, -1, k);
+            if (gCutResult.lengthHit) firstHit = k;
+        }
+        EXPECT_EQ(firstHit, c.firstHit);
+        EXPECT_EQ(gStockGrid.markState, c.firstHit ? 2 : 0);
+    }
+}
+
 }  // namespace

@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The optimised program's own first line: absolute positions, no radius
+// compensation, no canned cycle of an earlier program in force.
+const std::string kHead = "G90G40G80\n";
+
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -82,6 +86,7 @@ class OptNcTest : public ::testing::Test {
   void Feed(const Step& s) {
     gNcBlock.motion = s.motion;
     gNcReader.lineNo = s.line;
+    gNcBlock.lineSerial = s.line;
     gNcReader.blockNo = s.line;
     for (int a = 0; a < 3; ++a) gNcBlock.arcCentre[a] = s.centre[a];
     gControlPoint = {s.x, s.y, s.z};
@@ -126,7 +131,8 @@ TEST_F(OptNcTest, WordFormatByUnitDecimalPointAndMachineType) {
     OpenOptNcOutputs();
     G92(c.x, c.y, c.z);
     CloseOptNcOutputs();
-    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), c.line) << c.unit << " " << c.decimalPoint;
+    // A lathe's controls read G90 as a turning cycle: no head there.
+    EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), (c.machineType == 2 ? "" : kHead) + c.line) << c.unit << " " << c.decimalPoint;
   }
 }
 
@@ -195,6 +201,7 @@ TEST_F(OptNcTest, StepsMergeWithinAMoveAndSplitAtFeedChanges) {
       {MOTION_CW_ARC, 40, 10, -1, OPT_STEP_CUTTING, 2, 5, 2, {30, 10, -1}},
   };
   EXPECT_EQ(Run(steps),
+            kHead +
             "G01X20.0Z-1.0F500\n"
             "X30.0F300\n"
             "G02X37.071Y2.929J10.0F500\n"
@@ -211,7 +218,7 @@ TEST_F(OptNcTest, StepsMergeWithinAMoveAndSplitAtFeedChanges) {
 TEST_F(OptNcTest, NurbsStepsStayChordsOfTheirOwn) {
   EXPECT_EQ(Run({{MOTION_NURBS, 1, 1, 0, OPT_STEP_CUTTING, 1}, {MOTION_NURBS, 2, 1.5, 0, OPT_STEP_CUTTING, 2},
                  {MOTION_NURBS, 3, 1.75, 0, OPT_STEP_CUTTING, 3}}),
-            "G01X1.0Y1.0F500\nX2.0Y1.5\nX3.0Y1.75\n");
+            kHead + "G01X1.0Y1.0F500\nX2.0Y1.5\nX3.0Y1.75\n");
 }
 
 TEST_F(OptNcTest, ShortEscapeOnTheRunningLineIsNotWritten) {
@@ -220,7 +227,7 @@ TEST_F(OptNcTest, ShortEscapeOnTheRunningLineIsNotWritten) {
   EXPECT_EQ(Run({{MOTION_LINEAR, 1, 0, -1, OPT_STEP_CUTTING, 1, 20, 5},
                  {MOTION_LINEAR, 2, 0, -1, OPT_STEP_AIR, 2, 0, 5},
                  {MOTION_LINEAR, 3, 0, -1, OPT_STEP_CUTTING, 3, 20, 5}}),
-            "G01X1.0Z-1.0F500\nX3.0F50\n");
+            kHead + "G01X1.0Z-1.0F500\nX3.0F50\n");
 }
 
 TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
@@ -237,6 +244,7 @@ TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
   EXPECT_EQ(Run({{MOTION_LINEAR, 5, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
                  {MOTION_RAPID, 15, 5, 55, OPT_STEP_AIR, 1, 0, 2},
                  {MOTION_LINEAR, 15, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}}),
+            kHead +
             "G01X5.0Y5.0Z55.0F500\n"
             "G00Z63.0\n"
             "X15.0\n"
@@ -249,7 +257,136 @@ TEST_F(OptNcTest, EscapeClearsTheStockInTheProgramFrame) {
   const std::string noStock = Run({{MOTION_LINEAR, -30, 5, 55, OPT_STEP_CUTTING, 1, 20, 1},
                                    {MOTION_RAPID, -20, 5, 55, OPT_STEP_AIR, 1, 0, 2},
                                    {MOTION_LINEAR, -20, 5, 54, OPT_STEP_CUTTING, 1, 20, 3}});
-  EXPECT_EQ(noStock, "G01X-30.0Y5.0Z55.0F500\nG00X-20.0\nG01Z54.0F50\n");
+  EXPECT_EQ(noStock, kHead + "G01X-30.0Y5.0Z55.0F500\nG00X-20.0\nG01Z54.0F50\n");
+}
+
+// A rapid the optimiser makes keeps ESCAPE-HEIGHT above every node within
+// the tool's radius and ESCAPE-HEIGHT of its path (a wall a little off its
+// nominal place must not be met), never runs lower than the moves it stands
+// for, comes down at rapid only to that clearance or to where the original
+// came down at rapid, and feeds the rest; a lift from near the stock is fed
+// until clear unless the original went up at rapid.
+TEST_F(OptNcTest, RapidsTheOptimiserMakesKeepClearOfTheStock) {
+  // A pocket floor at -20 up to X29, the block's top (0) from X30 on.
+  toolworld::MakeStock(41, 41, 1.0, 0.0);
+  for (int j = 0; j < 41; ++j)
+    for (int i = 0; i < 30; ++i) toolworld::Height(i, j) = -20.0f;
+  toolworld::Select(1, toolworld::PlainTool(TOOL_FLAT, 6, 20));
+  gCurrentTool.optFeed = OptFeedTable{};
+  gOptimizeSettings.escapeHeight = 3;
+  gOptimizeSettings.escapeWidth = 0;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string program;
+  } const cases[] = {
+      // Across the floor at feed toward the wall: the wall lies within 3 mm of
+      // where the tool comes down.
+      {"beside a wall",
+       {{MOTION_LINEAR, 10, 20, -20, OPT_STEP_CUTTING, 1, 20, 1},
+        {MOTION_LINEAR, 24, 20, -20, OPT_STEP_AIR, 2, 0, 2},
+        {MOTION_LINEAR, 25, 20, -20, OPT_STEP_CUTTING, 1, 20, 3}},
+       "G01X10.0Y20.0Z-20.0F800\nZ-17.0\nG00Z3.0\nX24.0\nG01Z-20.0\nX25.0\n"},
+      // In the open pocket: down at rapid to 3 mm over the floor.
+      {"in the open",
+       {{MOTION_LINEAR, 5, 20, -20, OPT_STEP_CUTTING, 1, 20, 1},
+        {MOTION_LINEAR, 18, 20, -20, OPT_STEP_AIR, 2, 0, 2},
+        {MOTION_LINEAR, 19, 20, -20, OPT_STEP_CUTTING, 1, 20, 3}},
+       "G01X5.0Y20.0Z-20.0F800\nZ-17.0\nG00X18.0\nG01Z-20.0\nX19.0\n"},
+      // Up at rapid to Z50 as the original went, across there, and down at
+      // rapid to the original's own Z2 over the block's top.
+      {"as high as the original",
+       {{MOTION_LINEAR, 35, 20, -2, OPT_STEP_CUTTING, 1, 20, 1},
+        {MOTION_RAPID, 35, 20, 50, OPT_STEP_AIR, 1, 0, 2},
+        {MOTION_RAPID, 38, 30, 50, OPT_STEP_AIR, 1, 0, 3},
+        {MOTION_RAPID, 38, 30, 2, OPT_STEP_AIR, 1, 0, 4},
+        {MOTION_LINEAR, 38, 30, 0.5, OPT_STEP_AIR, 2, 0, 5},
+        {MOTION_LINEAR, 38, 30, -1, OPT_STEP_CUTTING, 3, 20, 5}},
+       "G01X35.0Y20.0Z-2.0F800\nG00Z50.0\nX38.0Y30.0\nZ2.0\nG01Z0.5\nZ-1.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gOptimizeSettings.optCut = 0;  // NO: the programmed feeds
+    EXPECT_EQ(Run(c.steps), kHead + c.program);
+  }
+}
+
+// No feed of 0 (a rapid before any F word that touches the stock), none above
+// the MAXIMUM FEEDRATE of an axis the block moves.
+TEST_F(OptNcTest, FeedsAreNeverZeroNorAboveTheMachinesMaximum) {
+  gMachine.maxFeedrate[0] = 6000;
+  gMachine.maxFeedrate[1] = 8000;
+  gMachine.maxFeedrate[2] = 2000;
+  OptFeedTable& t = gCurrentTool.optFeed;
+  t = OptFeedTable{};
+  gCurrentTool.optFeedStart = 50;
+  gOptimizeSettings.optCut = 1;
+  const struct {
+    double modalFeed, blockFeed, tableFeed;
+    double move[3];
+    int32_t feed;
+  } cases[] = {
+      {0, 0, 0, {10, 0, 0}, 50},         // a rapid before any F: the tool's start feed
+      {300, 0, 0, {10, 0, 0}, 300},      // then the programmed feed
+      {0, 9000, 0, {10, 5, 0}, 6000},    // X takes less than Y
+      {0, 9000, 0, {0, 0, -5}, 2000},    // a plunge: Z's
+      {0, 0, 7000, {0, 10, 0}, 7000},    // the table's, within Y's
+      {0, 0, 9000, {0, 10, 0}, 8000},
+  };
+  for (const auto& c : cases) {
+    gNcBlock.motion = c.blockFeed > 0 || c.tableFeed > 0 ? MOTION_LINEAR : MOTION_RAPID;
+    gNcModal.modalFeed = c.modalFeed;
+    gNcBlock.feed = c.blockFeed > 0 ? c.blockFeed : c.modalFeed;
+    t.present[OPT_F_A] = c.tableFeed > 0;
+    t.values[OPT_F_A][0] = static_cast<float>(c.tableFeed);
+    for (int a = 0; a < 3; ++a) gNcBlock.moveVector[a] = c.move[a];
+    gOptNcWriter.pendingOpt = OPT_TREAT_OWN_FEED;
+    EXPECT_EQ(SelectBlockFeed(1), c.feed) << c.blockFeed << " " << c.tableFeed;
+  }
+}
+
+// A position the program gives is written the first time even where it
+// equals the run's start (the machine may stand anywhere), one it does not
+// give is not; after a change of work offset every axis is given again.
+TEST_F(OptNcTest, PositionsTheProgramGivesAreStatedOnce) {
+  gOptimizeSettings.optAircut = 0;  // NO: the air steps are written as moves
+  OpenOptNcOutputs();
+  OptNcLineNote xy;
+  xy.serial = 1;
+  xy.axesGiven = 3;
+  gOptNcWriter.notes.push_back(xy);
+  gNcBlock.lineSerial = 1;
+  WriteOptNcLineWords(1);
+  Feed({MOTION_LINEAR, 0, 0, -1, OPT_STEP_CUTTING, 1, 20, 1});  // X0 Y0 as at the start
+  Feed({MOTION_LINEAR, 5, 0, -1, OPT_STEP_CUTTING, 1, 20, 2});
+  OptNcLineNote offset;
+  offset.serial = 3;
+  offset.words = "G55";
+  offset.originChanged = 1;
+  gOptNcWriter.notes.push_back(offset);
+  gNcBlock.lineSerial = 3;
+  WriteOptNcLineWords(3);
+  Feed({MOTION_LINEAR, 5, 2, -1, OPT_STEP_CUTTING, 1, 20, 3});
+  CloseOptNcOutputs();
+  EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), kHead + "G01X0.0Y0.0Z-1.0F500\nX5.0\nG55\nG01X5.0Y2.0Z-1.0F500\n");
+}
+
+// The lines of a sub-program share the main program's line counter: a short
+// air stretch that crosses from one of its lines to the next is written, as
+// between lines of the main program.
+TEST_F(OptNcTest, AShortEscapeWaitsOnlyWithinItsOwnLine) {
+  gOptimizeSettings.escapeWidth = 3;
+  std::vector<Step> steps = {{MOTION_LINEAR, 1, 0, -1, OPT_STEP_CUTTING, 1, 20, 5},
+                             {MOTION_LINEAR, 1, 0, 2, OPT_STEP_AIR, 1, 0, 6},
+                             {MOTION_LINEAR, 2, 0, 2, OPT_STEP_AIR, 1, 0, 7},
+                             {MOTION_LINEAR, 2, 0, -1, OPT_STEP_CUTTING, 1, 20, 8}};
+  OpenOptNcOutputs();
+  for (const Step& s : steps) {
+    Feed(s);
+    gNcReader.lineNo = 5;  // all in one sub-program
+  }
+  CloseOptNcOutputs();
+  EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), kHead + "G01X1.0Z-1.0F500\nG00Z2.0\nX2.0\nG01Z-1.0F50\n");
 }
 
 TEST_F(OptNcTest, G92AndMachineWordsWriteThePendingBlockFirst) {
@@ -258,10 +395,16 @@ TEST_F(OptNcTest, G92AndMachineWordsWriteThePendingBlockFirst) {
   Feed({MOTION_LINEAR, 10, 0, 99, OPT_STEP_CUTTING, 1, 20, 2});
   G92(100, 0, 50);
   Feed({MOTION_LINEAR, 110, 0, 50, OPT_STEP_CUTTING, 1, 20, 4});
-  WriteOptNcMachineWords(3, 6, 0);
+  OptNcLineNote words;
+  words.serial = 5;
+  words.words = "T03M06";
+  gOptNcWriter.notes.push_back(words);
+  gNcBlock.lineSerial = 5;
+  WriteOptNcLineWords(5);
   Feed({MOTION_LINEAR, 120, 0, 50, OPT_STEP_CUTTING, 1, 20, 5});
   CloseOptNcOutputs();
   EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"),
+            kHead +
             "G92X0.0Y0.0Z100.0\n"
             "G01X10.0Z99.0F500\n"
             "G92X100.0Y0.0Z50.0\n"
@@ -424,7 +567,7 @@ TEST_F(OptNcTest, TheOldOutputsStayUntilTheRunClosesItsNewOnes) {
     EXPECT_EQ(ReadBytes(data), "old data\n");
     CloseOptNcOutputs();
     const std::string program = ReadBytes(dir_ + "/OPTNC.NC");
-    EXPECT_EQ(program.rfind("%\nG01X0.5", 0), 0u) << program.substr(0, 40);
+    EXPECT_EQ(program.rfind("%\n" + kHead + "G01X0.5", 0), 0u) << program.substr(0, 40);
     EXPECT_EQ(program.substr(program.size() - 2), "%\n");
     if (cutData > 0) {
       EXPECT_NE(ReadBytes(data), "old data\n");
@@ -441,9 +584,10 @@ TEST_F(OptNcTest, TheOldOutputsStayUntilTheRunClosesItsNewOnes) {
   }
 }
 
-// A full disk: what could not be written whole is said the way a stock save
-// says it (a box, or a line of veskal.log in unattended work), the old files
-// stay, no temporary file does, and nothing is opened in the editor.
+// A full disk: the first write it refuses is said the way a stock save says
+// it (a box, or a line of veskal.log in unattended work), once, both outputs
+// are dropped (the run is to end), the old files stay, no temporary file
+// does, and nothing is opened in the editor.
 TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
   gBatchMode = 0;  // a box outside unattended work
   gOutputDataSettings.logDir = dir_;
@@ -461,26 +605,26 @@ TEST_F(OptNcTest, OutputsTheDiskDoesNotTakeWholeLeaveTheOldFilesAndSaySo) {
       const FileSizeLimit disk(4096);
       OpenOptNcOutputs();
       for (int i = 1; i <= 2000; ++i) Feed({MOTION_LINEAR, i * 0.5, 0, -1, OPT_STEP_CUTTING, 1, 20.0 + i % 2 * 10, i});
+      EXPECT_EQ(OptNcOutputsFailed(), 1);
       CloseOptNcOutputs();
     }
     EXPECT_EQ(ReadBytes(dir_ + "/OPTNC.NC"), "old program\n");
     EXPECT_EQ(ReadBytes(dir_ + "/CUTDATA.TXT"), "old data\n");
     EXPECT_EQ(OutputFiles(dir_), (std::vector<std::string>{"CUTDATA.TXT", "OPTNC.NC"}));
     const std::string log = ReadBytes(dir_ + "/veskal.log");
-    // Each message names its file and why (the size limit standing in for a
-    // full disk here), in the language of the messages.
+    // The one message names the file the disk refused first (the cut data,
+    // which grows faster) and why (the size limit standing in for a full disk
+    // here), in the language of the messages.
     const std::string program = "Write Error: " + dir_ + "/OPTNC.NC (ファイルが大きすぎます)";
     const std::string data = "Write Error: " + dir_ + "/CUTDATA.TXT (ファイルが大きすぎます)";
     if (logMode) {
       EXPECT_TRUE(RecordedMessageBoxes().empty());
-      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-      EXPECT_NE(log.find("：[Disk Over?] " + program + "\n"), std::string::npos) << log;
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
       EXPECT_NE(log.find("：[Disk Over?] " + data + "\n"), std::string::npos) << log;
     } else {
-      ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
-      EXPECT_EQ(RecordedMessageBoxes()[0].text, program);
+      ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+      EXPECT_EQ(RecordedMessageBoxes()[0].text, data);
       EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Disk Over?");
-      EXPECT_EQ(RecordedMessageBoxes()[1].text, data);
     }
     OpenOptNcOutputsInEditors(nullptr);
     EXPECT_TRUE(gEditorRequests.empty());

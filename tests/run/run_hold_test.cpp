@@ -2,6 +2,7 @@
 // that never holds, and what continue and end may do while a run is held.
 #include <filesystem>
 
+#include "../platform/file_size_limit.h"
 #include "run/run_test_support.h"
 #include "run/program_modes.h"
 
@@ -110,6 +111,29 @@ TEST_F(RunTest, OptimisingRunNeverHolds) {
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("M100"), std::string::npos) << path << ":\n" << text;
   EXPECT_NE(text.find("X6000"), std::string::npos) << "[" << text << "]";
+}
+
+// A write of the outputs that fails ends that optimising run (its stock is
+// only half cut), and no later run.
+TEST_F(RunTest, AFailedWriteEndsTheOptimisingRunOnly) {
+  // Cut data far beyond a buffer's worth, then a last move along Y.
+  std::string program = "G90 G1 X1. Y1. Z-1. F100.\n";
+  for (int k = 0; k < 100; ++k) program += "G1 X9.\nG1 X1.\n";
+  program += "G1 Y9.\n";
+  Program(program, {1.0, 1.0, -1.0});
+  gOptimizeSettings.optNcDir = dir_ + "/";
+  gOptimizeSettings.cutDataDir = dir_ + "/";
+  gOptimizeSettings.cutData = 1;
+  {
+    const FileSizeLimit disk(1);
+    Run(CMD_RUN_OPTIMISE);
+  }
+  EXPECT_EQ(OptNcOutputsFailed(), 1);
+  EXPECT_EQ(gRunMode, RUN_MODE_IDLE);
+  EXPECT_EQ(Height(2, 18), 0.0f);  // Y9 was never reached
+  Program(program, {1.0, 1.0, -1.0});
+  Run(CMD_RUN_REAL_CUT);
+  EXPECT_LT(Height(2, 18), 0.0f);
 }
 
 TEST_F(RunTest, RunCommandsWhileHeldContinueOnlyTheirOwnEngine) {

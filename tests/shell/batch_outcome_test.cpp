@@ -118,7 +118,9 @@ void RunCases(const std::vector<Case>& cases, const fs::path& program = kVeskal,
     EXPECT_EQ(VeskalIn(folder, c.arguments, program, seconds), c.exitCode) << c.arguments;
     const std::string log = ReadText(folder / "veskal.log");
     EXPECT_NE(log.find(WithFolder(c.logLine, folder)), std::string::npos) << log;
-    if (!c.absent.empty()) EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    }
     EXPECT_TRUE(EveryRecordOnItsOwnLine(log)) << log;
     if (*c.result) {
       EXPECT_EQ(fs::is_regular_file(folder / c.result), c.made) << c.result;
@@ -342,8 +344,10 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
       {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      // The run ends before its program does: no optimised program (one cut
+      // short must not reach the machine).
       {"an NC error in an optimising run", Program("p.nc", "G20\n" + start), "-X7 " + box + " p.nc", kFaulty,
-       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "OPTNC.NC", true},
+       {"p.nc(2) - G20 - Inch programs are not supported!\n"}, "Warning", "OPTNC.NC", false},
       // Pot 1 held in an arbor 40 mm wide, 45 mm out: plunged 50 mm deep.
       {"holder into the stock",
        [&](const fs::path& f) {
@@ -362,6 +366,18 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
        },
        run + "p.nc -O cut.dmf", kFaulty, {"p.nc(5) - Tool side (*tapa*) interfered.\n"}, "Warning", "cut.dmf",
        true},
+      // Pot 2, a ball with flutes 18 and a shank as wide, fed straight down:
+      // 25 deep the shank goes into the bore the flutes cut, in either
+      // engine; 15 deep is clean.
+      {"ball plunged past its flutes", Program("p.nc", "T2 M06\n" + start + "G01 Z-25. F100.\n", "HEIGHT CHECK=YES\n"),
+       "-X6 '-D(80,60,0,0,0,-30)' p.nc -O cut.dmf", kFaulty, {"p.nc(5) - Cut in an invalid part of tool length.\n"},
+       "Warning", "cut.dmf", true},
+      {"ball plunged past its flutes, fast engine",
+       Program("p.nc", "T2 M06\n" + start + "G01 Z-25. F100.\n", "HEIGHT CHECK=YES\n"),
+       "-X6f '-D(80,60,0,0,0,-30)' p.nc -O cut.dmf", kFaulty, {"p.nc(5) - Cut in an invalid part of tool length.\n"},
+       "Warning", "cut.dmf", true},
+      {"ball plunged within its flutes", Program("p.nc", "T2 M06\n" + start + "G01 Z-15. F100.\n", "HEIGHT CHECK=YES\n"),
+       "-X6 '-D(80,60,0,0,0,-30)' p.nc -O cut.dmf", kClean, {"p.nc\n"}, "(", "cut.dmf", true},
       // At the stop level the event is logged and the run goes on to its end.
       {"rapid into the stock at the stop level", Program("p.nc", rapid, "INTERFERENCE=STOP\n"),
        run + "p.nc -O cut.dmf", kFaulty, {"p.nc(4) - The tool was dameged. (G00 interference)\n"}, "Warning",

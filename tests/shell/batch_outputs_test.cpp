@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,11 +160,12 @@ TEST_F(BatchOutputsTest, OutputsThatCannotBeWrittenLeaveTheOldFilesAndAreLogged)
     const char* what;
     const char* settings;  // added to [Optimize]
     rlim_t fileSize;
-    size_t said;        // "Write Error" lines: one per output
+    size_t said;  // "Write Error" lines: one per output that cannot be opened, one for the
+                  // first write a full disk refuses (which ends the run)
     const char* cause;  // at the end of each, after the file
   };
   const Case cases[] = {
-      {"a full disk", "", 4096, 2, "file too large"},  // the size limit stands in for the full disk
+      {"a full disk", "", 4096, 1, "file too large"},  // the size limit stands in for the full disk
       {"a folder where the program should be", "Target_OPT-NCdir=blocked\n", 0, 1, "a folder has that name"},
       {"a folder that does not exist", "Target_OPT-NCdir=missing/deeper\nTarget_CUT-DATAdir=missing/deeper\n", 0, 2,
        "folder does not exist"},
@@ -258,4 +262,86 @@ TEST_F(BatchOutputsTest, TheLongestNamesAreSaved) {
   EXPECT_GT(std::filesystem::file_size(name), 0u);
   EXPECT_EQ(ReadText("veskal.log").find("Write Error"), std::string::npos) << ReadText("veskal.log");
   EXPECT_EQ(NamesStartingWith("nnnn").size(), 1u);
+}
+
+// Cut data are one record per step: a move far beyond the stock asks for
+// more records than the disk takes, and the run ends at the first write the
+// disk refuses (said once, with the failed work's code; the old files stay,
+// no temporary does); a move of more steps than can be counted ends it at once.
+TEST_F(BatchOutputsTest, CutDataOfAFarMoveEndTheRunAtTheirFirstFailedWrite) {
+  const struct {
+    const char* what;
+    const char* move;
+    rlim_t fileSize;
+  } cases[] = {
+      {"two billion steps on a disk of a megabyte", "G1 X500000000. F500", 1 << 20},
+      {"steps beyond counting", "G1 X1000000000000. F500", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("far.nc") << "%\nG90 G0 X5. Y5. Z10.\nT1 M06\nS1000 M03\nG1 Z-1. F500\n" << c.move << "\nM30\n%\n";
+    std::ofstream("OPTNC.NC") << kOldProgram;
+    std::ofstream("CUTDATA.TXT") << "old data\n";
+    std::filesystem::remove("veskal.log");
+    EXPECT_EQ(RunVeskal(Optimise("far.nc"), c.fileSize), EXIT_CODE_FAILED);
+    EXPECT_EQ(ReadText("OPTNC.NC"), kOldProgram);
+    EXPECT_EQ(ReadText("CUTDATA.TXT"), "old data\n");
+    // Named as the file that could not take them, with the cause.
+    const std::string said = "：[Disk Over?] Write Error: " + std::filesystem::current_path().string() +
+                             "/CUTDATA.TXT (file too large)\n";
+    EXPECT_EQ(Count(ReadText("veskal.log"), said), 1u) << ReadText("veskal.log");
+    EXPECT_EQ(NamesStartingWith("OPTNC.NC.~").size() + NamesStartingWith("CUTDATA.TXT.~").size(), 0u);
+  }
+}
+
+namespace {
+
+// The figures of binary cut data (header and records), each as a double.
+std::vector<double> BinaryCutDataFigures(const std::string& data) {
+  std::vector<double> figures;
+  size_t at = 0;
+  auto take = [&](auto value) {
+    if (at + sizeof value > data.size()) return false;
+    std::memcpy(&value, data.data() + at, sizeof value);
+    at += sizeof value;
+    figures.push_back(static_cast<double>(value));
+    return true;
+  };
+  for (int k = 0; k < 3; ++k) take(0.0f);
+  while (at + 2 <= data.size()) {
+    const unsigned mask = static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8;
+    at += 2;
+    if (mask & 0x001) take(int16_t{});
+    if (mask & 0x002) take(int32_t{});
+    if (mask & 0x004) take(uint8_t{});
+    for (const unsigned bit : {0x008u, 0x010u, 0x020u})
+      if (mask & bit) take(0.0f);
+    if (mask & 0x040) take(int32_t{});
+    if (mask & 0x080) take(int8_t{});
+    if (mask & 0x100) take(0.0f);
+    if (mask & 0x200) take(int32_t{});
+  }
+  return figures;
+}
+
+}  // namespace
+
+// A NURBS whose first weight is 0 has a first point that is no number: the
+// removal of its step is 0 in the cut data, text and binary.
+TEST_F(BatchOutputsTest, CutDataHoldNoFigureThatIsNoNumber) {
+  std::ofstream("nurbs.nc") << "%\nG90 G0 X0 Y0 Z10.\nT1 M06\nS1000 M03\nG0 X10. Y10. Z-1.\n"
+                               "G06.2 P4 K0. X10. Y10. Z-1. R0. F300\nK0. X20. Y15. R1.\nK0. X30. Y5. R1.\n"
+                               "K0. X40. Y10. R1.\nK1.\nK1.\nK1.\nK1.\nG0 Z10.\nM30\n%\n";
+  ASSERT_EQ(RunVeskal(Optimise("nurbs.nc")), 0);
+  const std::string text = ReadText("CUTDATA.TXT");
+  EXPECT_NE(text.find("NURBS"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  std::string settings = ReadText("veskal.ini");
+  settings.replace(settings.find("CUT-DATA=YES"), 12, "CUT-DATA=BINARY");
+  std::ofstream("veskal.ini") << settings;
+  ASSERT_EQ(RunVeskal(Optimise("nurbs.nc")), 0);
+  const std::vector<double> figures = BinaryCutDataFigures(ReadText("CUTDATA.BIN"));
+  EXPECT_GT(figures.size(), 20u);
+  for (const double f : figures) EXPECT_TRUE(std::isfinite(f));
 }
