@@ -132,6 +132,17 @@ std::string WithSlash(std::string folder) {
 
 bool CanRead(const std::string& path) { return static_cast<bool>(OpenFileStream(path, "r")); }
 
+// The settings file at path, or one in its folder whose name differs only in
+// letter case ("-I job" asks for "job.INI" and finds "job.ini"): path becomes
+// the file found; false when neither can be read.
+bool FindSettingsFile(std::string& path) {
+  if (CanRead(path)) return true;
+  std::string found;
+  if (!FindFileCaseInsensitive(path, found) || !CanRead(found)) return false;
+  path = found;
+  return true;
+}
+
 void LocateFiles() {
   gStartDirectory = WithSlash(GetCurrentFolder());
   gIniPath = HasFolder(gIniFileName) ? gIniFileName : gStartDirectory + gIniFileName;
@@ -139,7 +150,10 @@ void LocateFiles() {
   if (gProgramDirectory.size() <= 2) gProgramDirectory = gStartDirectory;
   // A name with its own folder stays where it was named, so that the settings are
   // written back there and not into a path made up from two folders.
-  if (!CanRead(gIniPath) && !HasFolder(gIniFileName)) gIniPath = gProgramDirectory + gIniFileName;
+  if (!FindSettingsFile(gIniPath) && !HasFolder(gIniFileName)) {
+    gIniPath = gProgramDirectory + gIniFileName;
+    FindSettingsFile(gIniPath);
+  }
   gIniFileFound = CanRead(gIniPath) ? 1 : 0;
   const std::string help = "HELP/index.htm";
   gHelpPath = CanRead(help) ? help : gProgramDirectory + help;

@@ -4,6 +4,7 @@
 
 #include "definitions/tool_table.h"
 #include "kernel/program_flags.h"
+#include "nc/alarms.h"
 #include "nc/nc_state.h"
 #include "nc/notify_services.h"
 #include "nc/run_logs.h"
@@ -165,6 +166,18 @@ void NoteMissingTool(int32_t pot) {
   w.toolAlarms.push_back({line.program, line.lineNo, pot, verified});
 }
 
+void NoteOptimisedRapidCut() {
+  NcReadingWarnings& w = gNcReadingWarnings;
+  const NcWarnedLine line = CurrentLine();
+  if (!w.rapidCutLines.insert({line.program, line.lineNo}).second) return;
+  NoteProgramFault();
+  if (w.rapidCuts.size() >= static_cast<std::size_t>(NC_WARNED_LINES_KEPT)) {
+    ++w.moreRapidCuts;
+    return;
+  }
+  w.rapidCuts.push_back({line.program, line.lineNo, FormatAlarmMessage(ALARM_G00_INTERFERENCE, 1)});
+}
+
 void ClearReadingWarnings() {
   NcReadingWarnings& w = gNcReadingWarnings;
   w.lines.clear();
@@ -179,6 +192,9 @@ void ClearReadingWarnings() {
   w.toolAlarms.clear();
   w.moreToolAlarms = 0;
   w.missingPots.clear();
+  w.rapidCuts.clear();
+  w.moreRapidCuts = 0;
+  w.rapidCutLines.clear();
 }
 
 void ResetReadingWarningsGlobals() {
@@ -186,7 +202,10 @@ void ResetReadingWarningsGlobals() {
   gNcReadingWarnings.quiet = 0;
 }
 
-bool HasReadingWarnings() { return !gNcReadingWarnings.lines.empty() || !gNcReadingWarnings.toolAlarms.empty(); }
+bool HasReadingWarnings() {
+  const NcReadingWarnings& w = gNcReadingWarnings;
+  return !w.lines.empty() || !w.toolAlarms.empty() || !w.rapidCuts.empty();
+}
 
 int ProgramReadNoMove() {
   return gNcReader.errorCode == NC_ERROR_NONE && !gNcReadingWarnings.moveRead ? 1 : 0;
@@ -205,6 +224,17 @@ std::vector<std::string> FormatToolAlarms(int limit) {
   if (rest > 0)
     out.push_back(CountedRest("... and %lld more tools not in the tool table", "... ほかに工具テーブルにない工具が%lld本あります",
                               rest));
+  const std::string fed = Text(": the optimised program feeds this move", ": 最適化NCではこの移動を切削送りにします");
+  std::size_t rapids = 0;
+  for (const NcRapidCutAlarm& alarm : w.rapidCuts) {
+    if (static_cast<int>(rapids) >= limit) break;
+    out.push_back(LineLabel(alarm.program, alarm.lineNo) + " - " + alarm.text + fed);
+    ++rapids;
+  }
+  const int64_t restRapids = w.moreRapidCuts + static_cast<int64_t>(w.rapidCuts.size()) - static_cast<int64_t>(rapids);
+  if (restRapids > 0)
+    out.push_back(CountedRest("... and %lld more rapids into the stock", "... ほかにストックへの早送りが%lld箇所あります",
+                              restRapids));
   return out;
 }
 

@@ -54,6 +54,14 @@ struct NcToolAlarm {
   int32_t verifiedPot;  // the pot in the spindle that goes on cutting; 0 or undefined: none
 };
 
+// A rapid of an optimising run that cut the stock: the optimised program feeds
+// it, but the program as written breaks the tool there.
+struct NcRapidCutAlarm {
+  std::string program;  // as NcWarnedLine
+  int32_t lineNo;
+  std::string text;     // the rapid interference alarm as the step had it
+};
+
 struct NcReadingWarnings {
   std::vector<NcWarnedLine> lines;  // the first NC_WARNED_LINES_KEPT, in reading order
   int64_t moreLines;                // warned lines beyond those
@@ -68,6 +76,9 @@ struct NcReadingWarnings {
   std::vector<NcToolAlarm> toolAlarms;    // the first NC_WARNED_LINES_KEPT, in the order met
   int64_t moreToolAlarms;                 // pots beyond those
   std::set<int32_t> missingPots;
+  std::vector<NcRapidCutAlarm> rapidCuts;  // the first NC_WARNED_LINES_KEPT, in the order met
+  int64_t moreRapidCuts;                   // lines beyond those
+  std::set<std::pair<std::string, int32_t>> rapidCutLines;
 };
 
 extern NcReadingWarnings gNcReadingWarnings;
@@ -87,6 +98,11 @@ void NotePassedOverGCode(const std::string& code);
 // pass goes on with the tool in the spindle.
 void NoteMissingTool(int32_t pot);
 
+// A rapid step of an optimising run removed material: the optimiser does not
+// stop there (it writes the move as a feed), so the line is named once as the
+// rapid interference alarm, and the verification has found the program faulty.
+void NoteOptimisedRapidCut();
+
 // Every run and check pass starts without warned lines, tool alarms and move.
 void ClearReadingWarnings();
 // As a fresh process has them (no scan quiet either).
@@ -99,7 +115,9 @@ int ProgramReadNoMove();
 // Lines were named or tools found missing.
 bool HasReadingWarnings();
 
-// The tool alarms as "(12) - T05 is not in the tool table: ..." and the warned
+// The tool alarms as "(12) - T05 is not in the tool table: ...", the rapids an
+// optimising run fed as "(14) - The tool was dameged. (G00 interference): ...",
+// and the warned
 // lines as "(12) - Warning: ..." (a sub-program's line as "(O1234:5) - ..."),
 // at most limit warned lines, then one line counting the rest; in the current
 // language.

@@ -19,6 +19,7 @@
 #include "nc/interference_checks.h"
 #include "nc/nc_state.h"
 #include "nc/opt_nc_writer.h"
+#include "nc/reading_warnings.h"
 #include "nc/run_logs.h"
 #include "platform/os/clock.h"
 #include "platform/window/key_state.h"
@@ -154,15 +155,24 @@ void CheckLoadLimit() {
   ++gLimitLogFile.count;
 }
 
+// The step moved at the rapid rate: a rapid, or a feed at RAPID FEEDRATE or above.
+bool StepAtRapidRate() {
+  return gNcBlock.motion == MOTION_RAPID || gNcBlock.feed >= gDefineSettings.rapidFeedrate;
+}
+
 bool StepIsAlarm() {
   const CutResult& c = gCutResult;
-  const NcBlock& b = gNcBlock;
   const DefineSettings& d = gDefineSettings;
-  const bool fastFeed = b.motion == MOTION_RAPID || b.feed >= d.rapidFeedrate;
-  if (d.interferenceLevel > 0 && fastFeed && !(gOptimisingRun && c.contact != CONTACT_NONE)) return true;
+  if (d.interferenceLevel > 0 && StepAtRapidRate() && !(gOptimisingRun && c.contact != CONTACT_NONE)) return true;
   if (d.spindleCheck > 0 && gNcModal.spindle == 0 && c.materialRemoved) return true;
   if (c.arborHit || c.taperHit || c.attachmentHit || c.lengthHit || c.chipHit) return true;
   return gOverloadHit && !gFastEngine;
+}
+
+// A rapid (or a feed at the rapid rate) that removed material: an alarm in
+// every run but an optimising one, which writes the move as a feed instead.
+bool StepCutAtRapid() {
+  return gDefineSettings.interferenceLevel > 0 && StepAtRapidRate() && gCutResult.materialRemoved;
 }
 
 void SetStepHighlight() {
@@ -231,6 +241,8 @@ int EvaluateStep(HWND hwnd, int k, int n, bool last, bool nurbs) {
     gMomentPerLength = gCutResult.removedMoment / gStepLength;
     const bool cutting = gCutResult.materialRemoved || gCutResult.contact != CONTACT_NONE;
     ProcessBlockForOptNc(cutting ? OPT_STEP_CUTTING : OPT_STEP_AIR, k);
+    // The optimised program is safe there; the program as written is not.
+    if (StepCutAtRapid()) NoteOptimisedRapidCut();
   }
   SetStepHighlight();
   const int hl = gCutHighlight;

@@ -340,10 +340,18 @@ TEST_F(BatchOutcomeTest, TheVerdictOfEachProgramIsItsExitCodeAndItsLogLines) {
   std::vector<Case> cases = {
       {"clean run", Nothing, run + "pocket.nc -O cut.dmf", kClean, {"pocket.nc\n"}, "(", "cut.dmf", true},
       {"clean report", Nothing, report + "pocket.nc", kClean, {}, "(", "pocket_verify.txt", true},
+      // -I adds ".INI", which a Linux folder holds as "veskal.ini".
+      {"settings named without their suffix", Nothing, "-I veskal " + report + "pocket.nc", kClean, {}, "(",
+       "pocket_verify.txt", true},
       {"rapid into the stock", Program("p.nc", rapid), run + "p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
       {"rapid into the stock, fast engine", Program("p.nc", rapid), "-X6f " + box + " p.nc -O cut.dmf", kFaulty,
        {"p.nc(3) - The tool was dameged. (G00 interference)\n"}, "Warning", "cut.dmf", true},
+      // The optimiser feeds the rapid, so its program is written, but the one
+      // as written still breaks the tool.
+      {"rapid into the stock, optimising run", Program("p.nc", rapid), "-X7 " + box + " p.nc", kFaulty,
+       {"p.nc\n(3) - The tool was dameged. (G00 interference): the optimised program feeds this move\n"}, "Warning",
+       "OPTNC.NC", true},
       // The run ends before its program does: no optimised program (one cut
       // short must not reach the machine).
       {"an NC error in an optimising run", Program("p.nc", "G20\n" + start), "-X7 " + box + " p.nc", kFaulty,

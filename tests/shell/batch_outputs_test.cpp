@@ -329,7 +329,7 @@ std::vector<double> BinaryCutDataFigures(const std::string& data) {
 // A NURBS whose first weight is 0 has a first point that is no number: the
 // removal of its step is 0 in the cut data, text and binary.
 TEST_F(BatchOutputsTest, CutDataHoldNoFigureThatIsNoNumber) {
-  std::ofstream("nurbs.nc") << "%\nG90 G0 X0 Y0 Z10.\nT1 M06\nS1000 M03\nG0 X10. Y10. Z-1.\n"
+  std::ofstream("nurbs.nc") << "%\nG90 G0 X0 Y0 Z10.\nT1 M06\nS1000 M03\nG0 X10. Y10.\nG1 Z-1. F300\n"
                                "G06.2 P4 K0. X10. Y10. Z-1. R0. F300\nK0. X20. Y15. R1.\nK0. X30. Y5. R1.\n"
                                "K0. X40. Y10. R1.\nK1.\nK1.\nK1.\nK1.\nG0 Z10.\nM30\n%\n";
   ASSERT_EQ(RunVeskal(Optimise("nurbs.nc")), 0);
