@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   python3
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n xvfb xauth xdotool xdg-utils
+  shared-mime-info desktop-file-utils
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

@@ -176,26 +176,42 @@ void ReadTableFolders() {
   t.mtlDir = IniFolder("Table", "Target_MTLdir", start);
 }
 
+// The [Table] key of each definition file and the name it gives when absent.
+struct TableKey {
+  const char* key;
+  const char* defaultName;
+};
+TableKey TableKeyOf(int entry) {
+  switch (entry) {
+    case DEF_FILE_TTL: return {"TOOL_TABLE", "atc.ttl"};
+    case DEF_FILE_CTL: return {"CONTROLLER_TABLE", "razez.ctl"};
+    default: return {"MACHINE_TABLE", "pelmo.mtl"};
+  }
+}
+
+const std::string& TableFolderOf(int entry) {
+  const TableSettings& t = gTableSettings;
+  return entry == DEF_FILE_TTL ? t.ttlDir : entry == DEF_FILE_CTL ? t.ctlDir : t.mtlDir;
+}
+
 // One definition file: the command line's name, or the key's; resolved against its folder.
-void ResolveTableFile(int entry, int given, const char* key, const char* defaultName, const std::string& folder,
-                      std::string& name) {
+void ResolveTableFile(int entry, int given, std::string& name) {
   std::string& path = gDefinitionFiles[entry].path;
   if (given) {
     name = path;
   } else {
-    name = IniText("Table", key, defaultName, kPathRead);
+    name = IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, kPathRead);
   }
   std::string resolved;
-  ResolveDefinitionPath(folder, name, resolved);
+  ResolveDefinitionPath(TableFolderOf(entry), name, resolved);
   path = resolved;
 }
 
 void ReadTableFileNames() {
   TableSettings& t = gTableSettings;
-  ResolveTableFile(DEF_FILE_TTL, gToolTableGiven, "TOOL_TABLE", "atc.ttl", t.ttlDir, t.toolTable);
-  ResolveTableFile(DEF_FILE_CTL, gControllerTableGiven, "CONTROLLER_TABLE", "razez.ctl", t.ctlDir,
-                   t.controllerTable);
-  ResolveTableFile(DEF_FILE_MTL, gMachineTableGiven, "MACHINE_TABLE", "pelmo.mtl", t.mtlDir, t.machineTable);
+  ResolveTableFile(DEF_FILE_TTL, gToolTableGiven, t.toolTable);
+  ResolveTableFile(DEF_FILE_CTL, gControllerTableGiven, t.controllerTable);
+  ResolveTableFile(DEF_FILE_MTL, gMachineTableGiven, t.machineTable);
 }
 
 void ReadDmfData() {
@@ -361,6 +377,13 @@ void ApplyCommandLineColorFile() {
 }
 
 }  // namespace
+
+std::string SettingsDefinitionPath(int entry) {
+  std::string resolved;
+  ResolveDefinitionPath(TableFolderOf(entry),
+                        IniText("Table", TableKeyOf(entry).key, TableKeyOf(entry).defaultName, kPathRead), resolved);
+  return resolved;
+}
 
 void ReadSettings() {
   LocateFiles();

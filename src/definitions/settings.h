@@ -284,6 +284,10 @@ void ResetSettingsGlobals();
 // file paths, the panel layout and the tool table's size.
 void ReadSettings();
 
+// The definition file (DEF_FILE_TTL, _CTL or _MTL) the settings file names now,
+// resolved as ReadSettings resolves it; empty when it resolves to nothing.
+std::string SettingsDefinitionPath(int entry);
+
 // [DMFdata] INITIAL SIZE "(x1,y1,z1,x2,y2,z2)" and INITIAL SIZE2
 // "(LEFT,w,m,m,FRONT,d,m,m,BOTTOM,h,m,m)" into gDmfDataSettings.
 void ParseInitialSize(const char* value);

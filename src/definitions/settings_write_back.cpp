@@ -8,6 +8,7 @@
 #include "definitions/color_table.h"
 #include "definitions/file_helpers.h"
 #include "definitions/settings.h"
+#include "definitions/settings_reader.h"
 #include "platform/os/c_locale_numbers.h"
 #include "platform/os/profile_file.h"
 #include "platform/window/window.h"
@@ -127,6 +128,14 @@ void WriteSettingsBack(HWND mainWindow) {
   }
   WriteInt("Save", "BACKGROUND", s.background);
   if (s.background == 1) WriteColorKey(kColorKeys[COLOR_BACKGROUND].settingsKey, gColors[COLOR_BACKGROUND]);
+
+  // The colour mode chosen in the session is the one the next start shows, as
+  // the window's place is: written only when it is not what the file says, so a
+  // file whose mode was never switched keeps its own word for it.
+  const int modeInFile = SettingsWordMatches(IniText("Define", "COLOR MODE", "TOOL-PEN").c_str(), "TOOL-PEN") ? 0 : 1;
+  const int mode = gDefineSettings.colorMode != 0 ? 1 : 0;
+  if (mode != modeInFile)
+    WritePrivateProfileString("Define", "COLOR MODE", mode == 0 ? "TOOL-PEN" : "CUT-DIRECTION", gIniPath);
 
   std::string box;
   FormatInitialSize(box);

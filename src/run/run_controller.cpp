@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "definitions/controller_table.h"
@@ -326,10 +327,13 @@ void TakeReadLineIntoNcCell() {
   gInfoPanelState.ncCellMode = NC_CELL_LINE;
   // The cell's number: the main file's line, or the line of the sub-program in force.
   r.shownLineNo = r.level == 0 ? r.lineNo : r.levelLine[r.level];
-  if (r.lineLength > 0)
-    gInfoPanelState.shownLineText.assign(r.lineText, r.lineLength - 1);
-  else
-    gInfoPanelState.shownLineText.clear();
+  // The text as the reader left it, without its line end. lineLength is the
+  // length as read: a CR LF line has become one character shorter since (its
+  // LF showed in the cell as a box), and a last line without an end has had
+  // one added (its last character would have gone).
+  std::string& shown = gInfoPanelState.shownLineText;
+  shown.assign(r.lineText, strnlen(r.lineText, NC_LINE_CAPACITY));
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
 }
 
 void ShowRunLine() {

@@ -180,11 +180,10 @@ void SetColorMode(HWND window, int mode) {
   if (gDefineSettings.colorMode == mode) return;
   WaitCursor();
   gDefineSettings.colorMode = mode;
-  const int colors[2][3] = {{COLOR_PEN1, COLOR_PEN2, COLOR_PEN3}, {COLOR_UP_CUT, COLOR_DOWN_CUT, COLOR_VERTICAL_CUT}};
-  const int bands[3] = {SHADE_BAND_PEN1, SHADE_BAND_PEN1 + 50, SHADE_BAND_PEN1 + 100};
-  for (int k = 0; k < 3; ++k) {
-    DeleteShadeBand(bands[k]);
-    BuildShadeBrushes(bands[k], colors[mode][k]);
+  // The three bands the two modes share take the colours of the new mode.
+  for (const int band : {SHADE_BAND_PEN1, SHADE_BAND_PEN1 + 50, SHADE_BAND_PEN1 + 100}) {
+    DeleteShadeBand(band);
+    BuildShadeBrushes(band, ShadeBandColor(band));
   }
   if (HaveStock()) {
     RenderView(window, 1);

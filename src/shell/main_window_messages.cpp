@@ -35,6 +35,7 @@
 #include "shell/main_window.h"
 #include "shell/outside/editor_bridge.h"
 #include "shell/plugins/plugin_host.h"
+#include "shell/startup/desktop_job.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/command_line_requests.h"
 #include "shell/startup/win_main.h"
@@ -397,6 +398,7 @@ void OnMainDestroy(HWND hwnd) {
   if (!gBatchMode) {
     TraceLifecycle("WriteSettingsBack");
     WriteSettingsBack(hwnd);
+    WriteDesktopJob();
     FreeToolShapeBuffers();
   }
   ReleasePrintSetup();

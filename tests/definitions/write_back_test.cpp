@@ -170,6 +170,36 @@ TEST_F(SettingsWriteBackTest, RoundTripKeepsEveryWrittenState) {
   EXPECT_NE(text.find("SOUND=OFF\n"), std::string::npos);
 }
 
+// The colour mode switched in the session comes back at the next start; a mode
+// the file already gives leaves the file's word for it (any word but TOOL-PEN
+// is the cut-direction mode).
+TEST_F(SettingsWriteBackTest, TheColourModeOfTheSessionIsKeptAndAnUnswitchedOneLeavesTheFile) {
+  struct Case {
+    const char* inFile;  // the [Define] COLOR MODE line, or none
+    int session;
+    const char* after;   // the line then
+  };
+  const Case cases[] = {
+      {nullptr, 1, "COLOR MODE=CUT-DIRECTION"}, {"COLOR MODE=CUT-DIRECTION", 0, "COLOR MODE=TOOL-PEN"},
+      {"COLOR MODE=DIRECTION", 1, "COLOR MODE=DIRECTION"}, {nullptr, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inFile ? c.inFile : "no line");
+    ResetSettingsGlobals();
+    folder.Write("veskal.ini", std::string("[Define]\nSOUND=OFF\n") + (c.inFile ? c.inFile + std::string("\n") : ""));
+    ReadSettings();
+    gDefineSettings.colorMode = c.session;
+    WriteSettingsBack(nullptr);
+    const std::string text = ReadBytes(folder.Path("veskal.ini"));
+    if (c.after)
+      EXPECT_NE(text.find(std::string(c.after) + "\n"), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find("COLOR MODE"), std::string::npos) << text;
+    ReadBack();
+    EXPECT_EQ(gDefineSettings.colorMode, c.session);
+  }
+}
+
 // A settings file the user may not write keeps its bytes, though its folder
 // would let a rename replace it; the saves' refusal box says why.
 TEST_F(SettingsWriteBackTest, AProtectedSettingsFileIsRefusedWithTheSavesMessage) {

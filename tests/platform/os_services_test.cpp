@@ -178,6 +178,33 @@ TEST(Processes, RecordingStartsNothing) {
   EXPECT_EQ(StartProgram({"/nonexistent/veskal-no-such-program"}), 0);
 }
 
+// A watched program gives its exit code when it ends within the time, a
+// signal's as 128 + its number, and -1 while it still runs then.
+TEST(Processes, AWatchedProgramGivesItsExitCodeWhenItEndsInTime) {
+  struct Case {
+    std::vector<std::string> argv;
+    int started, exitCode;
+  };
+  const Case cases[] = {
+      {{"sh", "-c", "exit 3"}, 1, 3},
+      {{"sh", "-c", "true"}, 1, 0},
+      {{"sh", "-c", "kill -9 $$"}, 1, 128 + 9},
+      {{"sh", "-c", "sleep 2"}, 1, -1},
+      {{"/nonexistent/veskal-no-such-program"}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    int code = 99;
+    EXPECT_EQ(StartProgramAndWatch(c.argv, 300, &code), c.started) << c.argv.back();
+    EXPECT_EQ(code, c.exitCode) << c.argv.back();
+  }
+  SetLaunchRecording(1);
+  int code = 99;
+  EXPECT_EQ(OpenWithAssociatedProgramAndWatch("/tmp/a.htm", &code), 1);
+  EXPECT_EQ(code, -1);
+  ResetRecordedLaunches();
+  SetLaunchRecording(0);
+}
+
 TEST(SystemInfo, FiguresAreSane) {
   EXPECT_GE(GetProcessorCount(), 1);
   MemoryStatus m;

@@ -27,6 +27,7 @@ struct ValueCase {
   const char* radio;  // the direction or mode chosen first
   const char* field;
   const char* value;
+  const char* message;  // the box's text
 };
 
 class DesktopStockValueTest : public DesktopTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -67,7 +68,7 @@ TEST_P(DesktopStockValueTest, AValueBeyondTheRangeIsRefusedWithABoxAndTheStockSt
   Then("the box was answered", [=] { return !boxText->isEmpty() && QApplication::activeModalWidget() == nullptr; });
   Then("the stock stays", [=] {
     EXPECT_TRUE(*typed);
-    EXPECT_EQ(boxText->toStdString(), "The box reaches beyond the range of the stock (3.4e38 mm).");
+    EXPECT_EQ(boxText->toStdString(), c.message);
     const StockGrid& g = gStockGrid;
     EXPECT_EQ(std::vector<float>(g.heights, g.heights + g.nodeCount), *before);
     EXPECT_EQ(g.originX, *originBefore);
@@ -79,10 +80,14 @@ TEST_P(DesktopStockValueTest, AValueBeyondTheRangeIsRefusedWithABoxAndTheStockSt
 
 INSTANTIATE_TEST_SUITE_P(
     StockDialogs, DesktopStockValueTest,
-    ::testing::Values(ValueCase{"OffsetUp", IDM_OFFSET_STOCK, "dialog201", "control204", "control206", "1e300"},
-                      ValueCase{"OffsetDown", IDM_OFFSET_STOCK, "dialog201", "control204", "control206", "-1e300"},
-                      ValueCase{"MoveRight", IDM_MOVE_STOCK, "dialog224", "control1043", "control1045", "1e300"},
-                      ValueCase{"MoveDown", IDM_MOVE_STOCK, "dialog224", "control1043", "control1047", "-1e300"}),
+    ::testing::Values(ValueCase{"OffsetUp", IDM_OFFSET_STOCK, "dialog201", "control204", "control206", "1e300",
+                                "The offset value reaches beyond the range of the stock (3.4e38 millimetres)."},
+                      ValueCase{"OffsetDown", IDM_OFFSET_STOCK, "dialog201", "control204", "control206", "-1e300",
+                                "The offset value reaches beyond the range of the stock (3.4e38 millimetres)."},
+                      ValueCase{"MoveRight", IDM_MOVE_STOCK, "dialog224", "control1043", "control1045", "1e300",
+                                "The shift reaches beyond the range of the stock (3.4e38 millimetres)."},
+                      ValueCase{"MoveDown", IDM_MOVE_STOCK, "dialog224", "control1043", "control1047", "-1e300",
+                                "The shift reaches beyond the range of the stock (3.4e38 millimetres)."}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {

@@ -24,9 +24,12 @@
 #include "dialog_test_support.h"
 #include "platform/qt/qt_dialog_layout.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/window/dialog.h"
+#include "platform/window/message_box.h"
 #include "platform/window/window_backend.h"
 #include "resources/command_bar_dialog.h"
 #include "resources/command_ids.h"
+#include "resources/stock_dialogs.h"
 #include "run/program_modes.h"
 #include "run/run_controller.h"
 #include "shell/main_window.h"
@@ -206,6 +209,69 @@ TEST_F(DesktopPersonTest, AfterADialogOrAMessageBoxClosesTheViewKeysAct) {
     Then("it came and went", [=] { return *seen && !QApplication::activeModalWidget(); });
     ThenWithin("the main window has the keyboard again", 5000, MainHasTheKeyboard);
     ThenTypingTwoTurnsTheView();
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// A click on the window under a message box gives that window the keyboard (a
+// window manager does so): Enter still answers the box, as Esc does. Under the
+// box stands the main window, and then a dialog the box belongs to.
+TEST_F(DesktopPersonTest, AfterTheWindowUnderABoxTookTheKeyboardEnterAndEscAnswerTheBox) {
+  ThenWindowShownAndPainted();
+  struct Case {
+    bool overDialog;
+    Qt::Key key;
+    int answer;
+  };
+  for (const Case c : {Case{false, Qt::Key_Return, IDYES}, Case{false, Qt::Key_Escape, IDNO},
+                       Case{true, Qt::Key_Return, IDYES}}) {
+    auto answer = std::make_shared<int>(0);
+    Then("ask", [=, this] {
+      auto polls = std::make_shared<int>(0);
+      AnswerModal([=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || (*polls == 0 && !box->isActiveWindow())) return false;
+        QWidget* under = c.overDialog ? box->parentWidget() : static_cast<QWidget*>(Top());
+        ++*polls;
+        if (*polls == 1) under->activateWindow();  // as the click does
+        if (*polls == 10) Type(c.key);             // to the window that has the keyboard
+        if (*polls == 50) {
+          ADD_FAILURE() << "the box did not take the key";
+          box->button(QMessageBox::No)->click();
+        }
+        return *polls >= 10;
+      });
+      if (!c.overDialog) {
+        *answer = MessageBox(gMainWindow, "Is the most suitable work set?", "VESKAL2000", MB_YESNO | MB_ICONQUESTION);
+        return true;
+      }
+      // A dialog whose procedure asks as it opens, closed once the box is answered.
+      AnswerModal([=](QWidget* w) {
+        if (w->objectName() != "dialog223" || *answer == 0) return false;
+        QTest::keyClick(w, Qt::Key_Escape);
+        return true;
+      });
+      static int* asked;
+      asked = answer.get();
+      DialogBoxParam(nullptr, kRotateMirrorDialog, gMainWindow,
+                     [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> intptr_t {
+                       if (message == WM_INITDIALOG) {
+                         PostMessage(dialog, WM_USER + 77, 0, 0);
+                         return 1;
+                       }
+                       if (message == WM_USER + 77)
+                         *asked = MessageBox(dialog, "Do you update the work?", "VESKAL2000", MB_YESNO | MB_ICONQUESTION);
+                       if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+                       return 0;
+                     },
+                     0);
+      return true;
+    });
+    Then("the key answered", [=] {
+      EXPECT_EQ(*answer, c.answer) << c.overDialog;
+      return !QApplication::activeModalWidget();
+    });
   }
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);

@@ -2,6 +2,7 @@
 // driven by real Qt events through the script of desktop_script.h.
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -274,20 +275,25 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   ThenWindowShownAndPainted();
   auto answer = std::make_shared<int>(0);
   auto shownText = std::make_shared<QString>();
+  auto titleUnder = std::make_shared<QString>();
   Then("ask", [=, this] {
     AnswerModal([=, this](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box) return false;
       *shownText = box->text();
+      *titleUnder = Top()->windowTitle();
       box->button(QMessageBox::Yes)->click();
       return true;
     });
+    // A command that changes the title and then asks: the title shows while the box waits.
+    SetWindowText(gMainWindow, "EXAMPLE VMC 3AX - pocket.nc(tools,iso,vmc)");
     *answer = MessageBox(gMainWindow, "切削を始めますか？ Start cutting?", "veskal", MB_YESNO | MB_ICONQUESTION);
     return true;
   });
   Then("the answer came back", [=, this] {
     EXPECT_EQ(*answer, IDYES);
     EXPECT_EQ(shownText->toStdString(), "切削を始めますか？ Start cutting?");
+    EXPECT_EQ(titleUnder->toStdString(), "EXAMPLE VMC 3AX - pocket.nc(tools,iso,vmc)");
     return true;
   });
   const std::string chosen = dir_ + "/pocket.nc";
@@ -315,6 +321,48 @@ TEST_F(DesktopTest, AMessageBoxAndAFileDialogAreQtWidgetsWhoseAnswersReachThePro
   ThenClose();
   EXPECT_EQ(RunProgram(), 0);
 }
+
+// The open dialog of a stock operation names the operation on its Open button,
+// from the first dialog of a session on: in Japanese Qt's own texts come in
+// with that first dialog and must not take the button back.
+class DesktopFileButtonTest : public DesktopTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopFileButtonTest, TheFirstFileDialogOfASessionShowsTheOperationsButtonText) {
+  const bool english = GetParam();
+  if (!english) std::filesystem::remove(dir_ + "/veskal.mes");
+  ThenWindowShownAndPainted();
+  struct Case {
+    UINT command;
+    const char* english;
+    const char* japanese;
+  };
+  for (const Case c : {Case{IDM_LOAD_STOCK_TILTED, "&GO", "これを振る"}, Case{IDM_MERGE_STOCK, "&Merge", "これをマージ"}}) {
+    auto shown = std::make_shared<QString>();
+    Then("open the operation's file dialog", [=, this] {
+      AnswerModal([=](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        if (!buttons || !dialog->isVisible()) return false;
+        for (QAbstractButton* b : buttons->buttons())
+          if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) *shown = b->text();
+        dialog->reject();
+        return true;
+      });
+      MenuAction(c.command)->trigger();
+      return true;
+    });
+    Then("its button", [=] {
+      if (QApplication::activeModalWidget()) return false;
+      EXPECT_EQ(shown->toStdString(), english ? c.english : c.japanese);
+      return true;
+    });
+  }
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DesktopFileButtonTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "English" : "Japanese"; });
 
 // A person saves the stock under a name typed without an extension: the file
 // gets the extension of the type chosen (DMF), and a grid file named without
@@ -401,6 +449,62 @@ TEST_F(DesktopTest, TheHomePageIsTheInstalledHelpAndOpensWithNoBox) {
     SetLaunchRecording(0);
     ResetRecordedLaunches();
     gShellOpenLaunches = 0;
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Without a browser the desktop's opener ends at once with its code 3, saying
+// why on standard error only: F1 and Help > Go to Home Page tell it in a box.
+// An opener that opened the help gives none.
+TEST_F(DesktopTest, WithNoBrowserF1AndTheHomePageSayItInABox) {
+  std::filesystem::create_directory(dir_ + "/HELP");
+  std::ofstream(dir_ + "/HELP/index.htm") << "<html><body>veskal</body></html>\n";
+  std::filesystem::create_directory(dir_ + "/bin");
+  const std::string opener = dir_ + "/bin/xdg-open";
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (dir_ + "/bin:" + path).c_str(), 1);
+  ThenWindowShownAndPainted();
+  struct Case {
+    int exitCode;
+    bool homePage;  // else F1
+    const char* box;
+  };
+  for (const Case c : {Case{3, false, "No program to open it is set up"}, Case{3, true, "No program to open it is set up"},
+                       Case{4, false, "It could not be opened (xdg-open ended with 4)."}, Case{0, true, nullptr}}) {
+    auto boxes = std::make_shared<QStringList>();
+    Then("ask for the help", [=, this] {
+      std::ofstream(opener) << "#!/bin/sh\nexit " << c.exitCode << "\n";
+      std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+      gShellOpenLaunches = 1;
+      AnswerModal([boxes](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        *boxes << box->text();
+        box->accept();
+        return true;
+      });
+      if (c.homePage) MenuAction(IDM_HOME_PAGE)->trigger();
+      else QTest::keyClick(Top()->canvas, Qt::Key_F1);
+      return true;
+    });
+    Settle(500);
+    Then("told", [=]() -> bool {
+      if (!c.box) {
+        EXPECT_TRUE(boxes->isEmpty()) << boxes->join("|").toStdString();
+      } else {
+        EXPECT_EQ(boxes->size(), 1) << c.exitCode << (c.homePage ? " home page" : " F1");
+        if (boxes->isEmpty()) return true;
+        EXPECT_TRUE(boxes->front().startsWith("HELP/index.htm\n")) << boxes->front().toStdString();
+        EXPECT_TRUE(boxes->front().contains(c.box)) << boxes->front().toStdString();
+      }
+      return true;
+    });
+  }
+  Then("restore", [=] {
+    gShellOpenLaunches = 0;
+    setenv("PATH", path.c_str(), 1);
     return true;
   });
   ThenClose();

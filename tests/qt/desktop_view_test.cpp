@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -25,6 +27,8 @@
 #include "run/run_controller.h"
 #include "run/run_positions.h"
 #include "shell/outside/shell_open.h"
+#include "view/color_edit.h"
+#include "view/gdi_resources.h"
 #include "view/info_panel.h"
 #include "view/paint_cycle.h"
 #include "view/view_camera.h"
@@ -328,6 +332,62 @@ TEST_F(DesktopViewTest, TheRealCutsLastPictureIsTheResultF5Shows) {
   Settle();
   Then("the same picture", [realCut] {
     EXPECT_EQ(DifferingPixels(*realCut, ViewPart(GrabClient())), 0);
+    return true;
+  });
+  ThenClose();
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+// Cut Color mode on the example after F5: the cut faces show the shades of the
+// up-cut, down-cut and vertical-cut colours where the pen mode showed none of
+// them, and the pen mode after it shows its picture again.
+TEST_F(DesktopViewTest, CutColorModeShadesTheCutFacesInTheDirectionColours) {
+  ThenWindowShownAndPainted();
+  Then("F5", [] {
+    PostMessage(gMainWindow, WM_BACKEND_ACTIVATED, 0, 0);
+    QTest::keyClick(Top()->canvas, Qt::Key_F5);
+    return true;
+  });
+  Then("F5 ended", [] { return gRunMode == RUN_MODE_IDLE && gInfoPanelState.ncCellMode == NC_CELL_LINE; });
+  Settle();
+  // The view's pixels in a shade of each direction colour.
+  auto countShades = [] {
+    std::array<int, 3> counts{};
+    const int colors[3] = {COLOR_UP_CUT, COLOR_DOWN_CUT, COLOR_VERTICAL_CUT};
+    std::array<QSet<QRgb>, 3> shades;
+    for (int k = 0; k < 3; ++k)
+      for (int level = 0; level < SHADE_LEVELS; ++level) {
+        const COLORREF c = ShadeRampColor(gColors[colors[k]], level);
+        if (c != RGB(255, 255, 255)) shades[k].insert(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+      }
+    const QImage view = ViewPart(GrabClient());
+    for (int y = 0; y < view.height(); ++y)
+      for (int x = 0; x < view.width(); ++x)
+        for (int k = 0; k < 3; ++k)
+          if (shades[k].contains(view.pixel(x, y) | 0xFF000000)) ++counts[k];
+    return counts;
+  };
+  auto penPicture = std::make_shared<QImage>();
+  Then("Display, Colour Mode, Cut Direction", [=] {
+    *penPicture = ViewPart(GrabClient());
+    const std::array<int, 3> pen = countShades();
+    EXPECT_LT(pen[0] + pen[1] + pen[2], 100);
+    MenuAction(IDM_COLOR_MODE_DIRECTION)->trigger();
+    return true;
+  });
+  Settle();
+  Then("the direction shades", [=] {
+    const std::array<int, 3> cut = countShades();
+    EXPECT_GT(cut[0], 1000);  // the pocket's floor and walls
+    EXPECT_GT(cut[1], 1000);  // round the plate
+    EXPECT_GT(cut[2], 100);   // the drilled holes
+    EXPECT_TRUE(Top()->windowTitle().contains(" Cut Color")) << Top()->windowTitle().toStdString();
+    MenuAction(IDM_COLOR_MODE_PEN)->trigger();
+    return true;
+  });
+  Settle();
+  Then("the pen picture again", [=] {
+    EXPECT_EQ(DifferingPixels(*penPicture, ViewPart(GrabClient())), 0);
     return true;
   });
   ThenClose();

@@ -230,19 +230,22 @@ TEST_F(RunTest, TheEndShowsTheLastLineInTheNcCell) {
   // The end of the file leaves the last line in the reader's buffer, so the
   // cell shows it, with its number, and no text of an emptied buffer; in every
   // mode, also those that show no line while they run, and after a run that
-  // left another line in the cell.
+  // left another line in the cell. The line is shown without its end, whether
+  // that is LF, CR LF (no CR in the cell) or none.
   gBatchMode = 0;
-  for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_RUN_TOOL_TIP_PATH,
-                        CMD_RUN_COMMAND_POINT_PATH, CMD_FAST_SKIP_CUT, CMD_FAST_CUT_AND_SHOW}) {
-    gInfoPanelState.ncCellMode = NC_CELL_FILE;
-    gInfoPanelState.shownLineText = "M30";
-    gNcReader.shownLineNo = 111;
-    Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
-    Run(id);
-    EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE) << id;
-    EXPECT_EQ(gNcReader.shownLineNo, 3) << id;
-    EXPECT_EQ(gInfoPanelState.shownLineText, "G0 X9.") << id;
-  }
+  for (const char* program : {"G90 G0 X5.\nG0 X8.\nG0 X9.\n", "G90 G0 X5.\r\nG0 X8.\r\nG0 X9.\r\n",
+                              "G90 G0 X5.\nG0 X8.\nG0 X9."})
+    for (const UINT id : {CMD_RUN_REAL_CUT, CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_RUN_TOOL_TIP_PATH,
+                          CMD_RUN_COMMAND_POINT_PATH, CMD_FAST_SKIP_CUT, CMD_FAST_CUT_AND_SHOW}) {
+      gInfoPanelState.ncCellMode = NC_CELL_FILE;
+      gInfoPanelState.shownLineText = "M30";
+      gNcReader.shownLineNo = 111;
+      Program(program);
+      Run(id);
+      EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE) << id;
+      EXPECT_EQ(gNcReader.shownLineNo, 3) << id;
+      EXPECT_EQ(gInfoPanelState.shownLineText, "G0 X9.") << id << " " << program;
+    }
 }
 
 TEST_F(RunTest, AHoldShowsTheHeldLineInTheNcCellInEveryMode) {
@@ -251,7 +254,7 @@ TEST_F(RunTest, AHoldShowsTheHeldLineInTheNcCellInEveryMode) {
   for (const UINT id : {CMD_RUN_SKIP_CUT, CMD_RUN_CUT_AND_SHOW, CMD_RUN_TOOL_TIP_PATH, CMD_FAST_CUT_AND_SHOW}) {
     gInfoPanelState.ncCellMode = NC_CELL_FILE;
     gInfoPanelState.shownLineText.clear();
-    Program("G90 G0 X5.\nG0 X8.\nG0 X9.\n");
+    Program("G90 G0 X5.\r\nG0 X8.\r\nG0 X9.\r\n");
     Run(id);
     ASSERT_EQ(gRunPaused, 1) << id;
     EXPECT_EQ(gInfoPanelState.ncCellMode, NC_CELL_LINE) << id;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,17 +63,19 @@ class BatchEditRangeTest : public ShellTest {
 };
 
 TEST_F(BatchEditRangeTest, AnEditBeyondTheFloatRangeIsRefusedAndTheProgramEnds) {
-  const char* const edits[] = {
-      "-XON 1e300",       "-XON -1e300",       "-XON3 1e300",       "-XOZ 1e300",        "-XOZ -1e300",
-      "-XOH 1e300",       "-XOH -1e300",       "'-XMS(1e300,0,0)'", "'-XMS(0,0,-1e300)'", "'-XMO(0,-1e300,0)'",
-      "'-XMO(0,0,1e300)'",
+  const std::pair<const char*, const char*> edits[] = {
+      {"-XON 1e300", "offset value"},     {"-XON -1e300", "offset value"},        {"-XON3 1e300", "offset value"},
+      {"-XOZ 1e300", "offset value"},     {"-XOZ -1e300", "offset value"},        {"-XOH 1e300", "offset value"},
+      {"-XOH -1e300", "offset value"},    {"'-XMS(1e300,0,0)'", "shift"},         {"'-XMS(0,0,-1e300)'", "shift"},
+      {"'-XMO(0,-1e300,0)'", "new position"}, {"'-XMO(0,0,1e300)'", "new position"},
   };
-  for (const char* edit : edits) {
+  for (const auto& [edit, subject] : edits) {
     SCOPED_TRACE(edit);
     std::filesystem::remove("veskal.log");
     std::filesystem::remove("o.dmf");
     EXPECT_EQ(Veskal(std::string(edit) + " -D cut.dmf -O o.dmf"), 2);
-    EXPECT_NE(ReadText("veskal.log").find("The box reaches beyond the range of the stock (3.4e38 mm)."),
+    EXPECT_NE(ReadText("veskal.log").find(std::string("The ") + subject +
+                                          " reaches beyond the range of the stock (3.4e38 millimetres)."),
               std::string::npos)
         << ReadText("veskal.log");
     EXPECT_FALSE(std::filesystem::exists("o.dmf"));

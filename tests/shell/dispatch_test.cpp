@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/color_table.h"
 #include "definitions/sounds.h"
 #include "dispatch_test_support.h"
 #include "nc/check_pass.h"
@@ -13,6 +14,8 @@
 #include "shell/menus.h"
 #include "shell/outside/shell_open.h"
 #include "shell/startup/command_line_requests.h"
+#include "view/color_edit.h"
+#include "view/gdi_resources.h"
 #include "view/view_drag_state.h"
 #include "run/program_modes.h"
 
@@ -324,6 +327,28 @@ TEST_F(DispatchTest, SettingCommandsChangeTheSettingTheMarksAndTheCaption) {
   Command(IDM_SAVE_LEVEL_2);
   EXPECT_EQ(gDmfDataSettings.saveLevel, 2);
   EXPECT_TRUE(Checked(IDM_SAVE_LEVEL_2));
+}
+
+// The colour modes share the bands of pens 1 to 3: each switch builds them from
+// the colours of the mode it switches to (shaded from 40 % to white), and back.
+TEST_F(DispatchTest, TheColourModeCommandsShadeTheSharedBandsInTheColoursOfTheMode) {
+  ResetColorTableGlobals();
+  CreateGdiResources(nullptr);
+  struct Step {
+    UINT command;
+    int colors[3];
+  };
+  for (const Step& step : {Step{IDM_COLOR_MODE_DIRECTION, {COLOR_UP_CUT, COLOR_DOWN_CUT, COLOR_VERTICAL_CUT}},
+                           Step{IDM_COLOR_MODE_PEN, {COLOR_PEN1, COLOR_PEN2, COLOR_PEN3}}}) {
+    Command(step.command);
+    for (int k = 0; k < 3; ++k) {
+      const int band = SHADE_BAND_PEN1 + 50 * k;
+      const COLORREF color = static_cast<COLORREF>(gColors[step.colors[k]]);
+      EXPECT_EQ(gShadeBrushes[band + 25]->color, color) << step.command << " band " << band;
+      EXPECT_EQ(gShadeBrushes[band]->color, ShadeRampColor(color, 0)) << step.command << " band " << band;
+    }
+  }
+  DeleteGdiResources();
 }
 
 TEST_F(DispatchTest, DefinitionFilesAreReadOnlyWhenChosenOrDropped) {

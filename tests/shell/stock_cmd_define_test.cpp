@@ -44,7 +44,7 @@ TEST_F(StockCommandTest, ABoxBeyondTheFloatRangeIsRefusedAndLeavesTheStock) {
     ResetMessageBoxes();
     EXPECT_EQ(DefineStockBox(b[0], b[1], b[2], b[3], b[4], b[5]), 0) << b[2] << " " << b[5];
     ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(RecordedMessageBoxes()[0].text, "The box reaches beyond the range of the stock (3.4e38 mm).");
+    EXPECT_EQ(RecordedMessageBoxes()[0].text, "The box reaches beyond the range of the stock (3.4e38 millimetres).");
     EXPECT_EQ(gStockGrid.nx, 3);
     EXPECT_EQ(gStockGrid.ny, 4);
     EXPECT_EQ(gStockGrid.pitch, pitch);

@@ -1,8 +1,9 @@
 // The grid edits refuse values that would take the stock beyond the range of
-// its floats, with the message of the stock definitions, before anything
+// its floats, with a message that names what reaches too far, before anything
 // changes: the stock and its backup stay as they were, and no exception
 // leaves the command.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/stock_dialogs.h"
@@ -14,7 +15,10 @@
 
 namespace {
 
-constexpr const char* kRangeMessage = "The box reaches beyond the range of the stock (3.4e38 mm).";
+// The range message of an edit, which names what reaches too far.
+std::string RangeMessage(const char* subject) {
+  return std::string("The ") + subject + " reaches beyond the range of the stock (3.4e38 millimetres).";
+}
 
 struct StockPicture {
   std::vector<float> heights, backupHeights;
@@ -63,28 +67,29 @@ struct EditCase {
   int dialog;
   std::vector<DialogStep> before;  // the choices made before the value is typed
   int field;
+  const char* subject;  // what the message names
 };
 
 const std::vector<EditCase>& EditCases() {
   static const std::vector<EditCase> cases = {
-      {"offset along the normals", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_NORMAL)}, IDC_OFFSET_VALUE},
-      {"offset along Z", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_Z)}, IDC_OFFSET_VALUE},
-      {"horizontal offset", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_HORIZON)}, IDC_OFFSET_VALUE},
+      {"offset along the normals", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_NORMAL)}, IDC_OFFSET_VALUE, "offset value"},
+      {"offset along Z", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_Z)}, IDC_OFFSET_VALUE, "offset value"},
+      {"horizontal offset", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK, {DialogClick(IDC_OFFSET_HORIZON)}, IDC_OFFSET_VALUE, "offset value"},
       {"offset of the painted part", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK,
-       {DialogClick(IDC_OFFSET_NORMAL), DialogClick(IDC_OFFSET_ONLY_PAINT)}, IDC_OFFSET_VALUE},
+       {DialogClick(IDC_OFFSET_NORMAL), DialogClick(IDC_OFFSET_ONLY_PAINT)}, IDC_OFFSET_VALUE, "offset value"},
       {"offset of the painted part and beyond", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK,
        {DialogClick(IDC_OFFSET_NORMAL), DialogClick(IDC_OFFSET_ONLY_PAINT), DialogClick(IDC_OFFSET_OBSCURE)},
-       IDC_OFFSET_VALUE},
+       IDC_OFFSET_VALUE, "offset value"},
       {"Z offset of the painted part", IDM_OFFSET_STOCK, IDD_OFFSET_STOCK,
-       {DialogClick(IDC_OFFSET_Z), DialogClick(IDC_OFFSET_ONLY_PAINT)}, IDC_OFFSET_VALUE},
-      {"move by X", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[0]},
-      {"move by Y", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[1]},
-      {"move by Z", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[2]},
-      {"move to X", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[0]},
-      {"move to Y", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[1]},
-      {"move to Z", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[2]},
-      {"Z cut level", IDM_XYZ_CUT, IDD_XYZ_CUT, {}, IDC_ZCUT_VALUE},
-      {"Z minimum", IDM_XYZ_CUT, IDD_XYZ_CUT, {}, IDC_ZCUT_MIN},
+       {DialogClick(IDC_OFFSET_Z), DialogClick(IDC_OFFSET_ONLY_PAINT)}, IDC_OFFSET_VALUE, "offset value"},
+      {"move by X", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[0], "shift"},
+      {"move by Y", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[1], "shift"},
+      {"move by Z", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT)}, IDC_MOVE_SHIFT_XYZ[2], "shift"},
+      {"move to X", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[0], "new position"},
+      {"move to Y", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[1], "new position"},
+      {"move to Z", IDM_MOVE_STOCK, IDD_MOVE_STOCK, {DialogClick(IDC_MOVE_POSITION)}, IDC_MOVE_POSITION_XYZ[2], "new position"},
+      {"Z cut level", IDM_XYZ_CUT, IDD_XYZ_CUT, {}, IDC_ZCUT_VALUE, "cut"},
+      {"Z minimum", IDM_XYZ_CUT, IDD_XYZ_CUT, {}, IDC_ZCUT_MIN, "cut"},
   };
   return cases;
 }
@@ -101,7 +106,7 @@ TEST_F(StockRangeTest, EveryEditRefusesAValueBeyondTheFloatRangeFromItsDialog) {
       steps.push_back(DialogOk());
       ScriptDialog(c.dialog, steps);
       HandleStockCommand(nullptr, c.command, 0);
-      EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRangeMessage});
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{RangeMessage(c.subject)});
       EXPECT_TRUE(Picture() == before) << "the stock or its backup changed";
       // The dialog opens again on the values it can use.
       EXPECT_FLOAT_EQ(gDefineSettings.offsetValue, 5.0f);
@@ -112,6 +117,23 @@ TEST_F(StockRangeTest, EveryEditRefusesAValueBeyondTheFloatRangeFromItsDialog) {
     }
 }
 
+// In Japanese the message names its subject too, with the unit as one sign.
+TEST_F(StockRangeTest, TheJapaneseMessageNamesTheOffsetValueAndTheShift) {
+  const std::pair<UINT, std::vector<DialogStep>> edits[] = {
+      {IDM_OFFSET_STOCK, {DialogClick(IDC_OFFSET_Z), DialogType(IDC_OFFSET_VALUE, "1e300"), DialogOk()}},
+      {IDM_MOVE_STOCK, {DialogClick(IDC_MOVE_SHIFT), DialogType(IDC_MOVE_SHIFT_XYZ[0], "1e300"), DialogOk()}},
+  };
+  const char* const texts[] = {"オフセット量がストックの範囲(3.4e38 ㎜)を超えています。",
+                               "移動量がストックの範囲(3.4e38 ㎜)を超えています。"};
+  for (int k = 0; k < 2; ++k) {
+    MakeCutStock();
+    gLanguageEnglish = 0;
+    ScriptDialog(edits[k].first == IDM_OFFSET_STOCK ? IDD_OFFSET_STOCK : IDD_MOVE_STOCK, edits[k].second);
+    HandleStockCommand(nullptr, edits[k].first, 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{texts[k]});
+  }
+}
+
 // The command line's forms (lParam) meet the same rule: the offset value and
 // the move as the parser leaves them.
 TEST_F(StockRangeTest, TheBatchFormsRefuseTheSameValues) {
@@ -120,14 +142,15 @@ TEST_F(StockRangeTest, TheBatchFormsRefuseTheSameValues) {
     UINT command;
     int lParam;
     void (*set)(double value);
+    const char* subject;
   };
   const BatchCase cases[] = {
-      {"-XON", IDM_OFFSET_STOCK, 1, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }},
-      {"-XON3", IDM_OFFSET_STOCK, 3, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }},
-      {"-XOZ", IDM_OFFSET_STOCK, 11, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }},
-      {"-XOH", IDM_OFFSET_STOCK, 21, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }},
-      {"-XMS", IDM_MOVE_STOCK, MOVE_SHIFT, [](double v) { gMove.shift[1] = v; }},
-      {"-XMO", IDM_MOVE_STOCK, MOVE_POSITION, [](double v) { gMove.position[2] = v; }},
+      {"-XON", IDM_OFFSET_STOCK, 1, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }, "offset value"},
+      {"-XON3", IDM_OFFSET_STOCK, 3, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }, "offset value"},
+      {"-XOZ", IDM_OFFSET_STOCK, 11, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }, "offset value"},
+      {"-XOH", IDM_OFFSET_STOCK, 21, [](double v) { gDefineSettings.offsetValue = static_cast<float>(v); }, "offset value"},
+      {"-XMS", IDM_MOVE_STOCK, MOVE_SHIFT, [](double v) { gMove.shift[1] = v; }, "shift"},
+      {"-XMO", IDM_MOVE_STOCK, MOVE_POSITION, [](double v) { gMove.position[2] = v; }, "new position"},
   };
   for (const BatchCase& c : cases)
     for (double value : {1e300, -1e300}) {
@@ -140,7 +163,7 @@ TEST_F(StockRangeTest, TheBatchFormsRefuseTheSameValues) {
       c.set(value);
       HandleStockCommand(nullptr, c.command, c.lParam);
       EXPECT_TRUE(Picture() == before) << "the stock or its backup changed";
-      EXPECT_NE(ReadLog().find(kRangeMessage), std::string::npos);
+      EXPECT_NE(ReadLog().find(RangeMessage(c.subject)), std::string::npos) << ReadLog();
       EXPECT_EQ(UnattendedWorkFailed(), 1) << "the refused edit is work not done";
       ResetRunLogGlobals();
       gOutputDataSettings.logDir = dir_ + "/";

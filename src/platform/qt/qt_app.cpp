@@ -99,16 +99,21 @@ void QtUseInterfaceLanguage() {
     QCoreApplication::removeTranslator(gQtJapanese);
     delete gQtJapanese;
     gQtJapanese = nullptr;
-    return;
+  } else {
+    // Without the translations installed Qt's dialogs stay English, as before.
+    auto* translator = new QTranslator;
+    if (!translator->load("qt_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+      delete translator;
+      return;
+    }
+    gQtJapanese = translator;
   }
-  // Without the translations installed Qt's dialogs stay English, as before.
-  auto* translator = new QTranslator;
-  if (!translator->load("qt_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-      !QCoreApplication::installTranslator(translator)) {
-    delete translator;
-    return;
-  }
-  gQtJapanese = translator;
+  // Qt posts the change of language to every window, and a window passes it on
+  // to its children: delivered only once the dialog asked for is up, it would
+  // put Qt's own texts back over the ones the caller set on that dialog (the
+  // first file dialog of a session showed "Open" for "これを振る").
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 bool StartQtBackend(const std::string& noDisplayLine) {

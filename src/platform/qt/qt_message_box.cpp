@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_services.h"
@@ -71,6 +73,30 @@ class CaptionedBox : public QMessageBox {
   }
   int centre_ = -1;
 };
+
+// A click on the window under the box makes the window manager give that
+// window the keyboard, and Qt hands it on only for an application-modal box:
+// Enter and Esc would reach a window the box blocks until the box was clicked.
+// While the box is up, the keyboard goes back to it from any window under it.
+class KeyboardStaysWithBox : public QObject {
+ public:
+  explicit KeyboardStaysWithBox(QMessageBox& box) : box_(box) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+      if (!window || !Blocked(window)) return;
+      QTimer::singleShot(0, this, [this] {
+        if (box_.isVisible() && !box_.isActiveWindow()) box_.activateWindow();
+      });
+    });
+  }
+
+ private:
+  bool Blocked(QWindow* window) const {
+    for (QWidget* under = box_.parentWidget(); under; under = under->parentWidget())
+      if (under->window()->windowHandle() == window) return true;
+    return false;
+  }
+  QMessageBox& box_;
+};
 }  // namespace
 
 int QtMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
@@ -84,6 +110,10 @@ int QtMessageBox(HWND owner, const std::string& text, const std::string& caption
                    parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  const KeyboardStaysWithBox keyboard(box);
+  // What the program changed before it asked (the title its command just set)
+  // shows while the box waits: the box runs Qt's loop, not the program's.
+  SyncQtWindows();
   const int button = box.exec();
   QtModalEnded(owner);
   return AnswerOf(button, type);

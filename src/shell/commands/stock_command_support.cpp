@@ -59,14 +59,27 @@ void ReportMissingStock(HWND hwnd, const std::string& path) {
              MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
-int CheckStockRange(HWND hwnd, std::initializer_list<double> values) {
+int CheckStockRange(HWND hwnd, StockRangeSubject subject, std::initializer_list<double> values) {
+  // The unit is written out (and in Japanese as one sign): in the dialogs' font
+  // at its normal size "mm" is a dark smudge.
+  static const struct {
+    const char* english;
+    const char* japanese;
+  } kSubjects[] = {
+      {"The box reaches", "ボックスが"},
+      {"The offset value reaches", "オフセット量が"},
+      {"The shift reaches", "移動量が"},
+      {"The new position reaches", "移動先が"},
+      {"The cut reaches", "カットの値が"},
+      {"The thinning reaches", "間引き後のピッチが"},
+  };
   for (double v : values) {
     if (std::fabs(v) <= FLT_MAX) continue;
     // Unattended, the edit or stock asked for is not made: the work failed.
     if (UnattendedWork()) NoteUnattendedFailure();
-    StockBox(hwnd, "The box reaches beyond the range of the stock (3.4e38 mm).",
-             "ボックスがストックの範囲(3.4e38 mm)を超えています。", gLanguageEnglish ? "Warning" : "警告",
-             MB_OK | MB_ICONEXCLAMATION);
+    StockBox(hwnd, std::string(kSubjects[subject].english) + " beyond the range of the stock (3.4e38 millimetres).",
+             std::string(kSubjects[subject].japanese) + "ストックの範囲(3.4e38 ㎜)を超えています。",
+             gLanguageEnglish ? "Warning" : "警告", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;

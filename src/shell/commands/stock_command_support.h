@@ -31,12 +31,23 @@ void PlaceNewStockControlPoint(int mode, const double specified[3]);
 // PITCH(MOVE) AUTO, the moving pitch.
 void AdoptStockPitch(double pitch);
 
+// What a range message names as reaching too far: what the user typed or asked
+// for in the command that checks.
+enum StockRangeSubject : int {
+  RANGE_OF_BOX,        // a new stock's box
+  RANGE_OF_OFFSET,     // the offset value
+  RANGE_OF_SHIFT,      // a move by a shift
+  RANGE_OF_POSITION,   // a move to a position
+  RANGE_OF_CUT,        // the XYZ cut's heights and limits
+  RANGE_OF_THINNING,   // the thinning's new pitch
+};
+
 // The grid holds its heights, and the meshes and the view its points, as
 // floats: a corner or height beyond their range (3.4e38 mm) would be infinite,
 // and the stock saved a file no reader takes. 1 when every value lies within
-// it (a value that is no number does not); else the message of the stock
-// definitions and 0, before anything changes.
-int CheckStockRange(HWND hwnd, std::initializer_list<double> values);
+// it (a value that is no number does not); else a warning that names the
+// subject and 0, before anything changes.
+int CheckStockRange(HWND hwnd, StockRangeSubject subject, std::initializer_list<double> values);
 
 // The grid of a new stock from gWorkBox (checked by the caller): pitch, node
 // counts, allocation, every height at the top, no paint, no block numbers. The

@@ -90,27 +90,28 @@ void ApplyOffsetCode(int code) {
 
 // The heights a shift of every node by dz would give, and the values beside
 // them, within the range of the grid's floats; else the range message.
-bool HeightsStayInRange(HWND hwnd, double dz, std::initializer_list<double> values) {
+bool HeightsStayInRange(HWND hwnd, StockRangeSubject subject, double dz, std::initializer_list<double> values) {
   double lowest = 0.0, highest = 0.0;
   StockHeightRange(&lowest, &highest);
   for (double v : values)
-    if (!CheckStockRange(hwnd, {v})) return false;
-  return CheckStockRange(hwnd, {dz, lowest + dz, highest + dz}) != 0;
+    if (!CheckStockRange(hwnd, subject, {v})) return false;
+  return CheckStockRange(hwnd, subject, {dz, lowest + dz, highest + dz}) != 0;
 }
 
 // A move that would take the stock beyond that range is refused, as the
 // two-point definition refuses such a box.
 bool MoveStaysInRange(HWND hwnd) {
   const StockPlace p = PlaceAfterMove();
-  return HeightsStayInRange(hwnd, p.heightShift, {p.originX, p.originY, p.maxX, p.maxY, p.bottomZ, p.topZ});
+  return HeightsStayInRange(hwnd, gMove.mode == MOVE_POSITION ? RANGE_OF_POSITION : RANGE_OF_SHIFT, p.heightShift,
+                            {p.originX, p.originY, p.maxX, p.maxY, p.bottomZ, p.topZ});
 }
 
 // The offset by value: along Z, or along the normals, no height goes farther
 // than value from where it was; the horizontal offset of a cut stock only moves
 // its walls between the heights it has.
 bool OffsetStaysInRange(HWND hwnd, double value, bool horizontal) {
-  if (horizontal) return CheckStockRange(hwnd, {value}) != 0;
-  return HeightsStayInRange(hwnd, value, {});
+  if (horizontal) return CheckStockRange(hwnd, RANGE_OF_OFFSET, {value}) != 0;
+  return HeightsStayInRange(hwnd, RANGE_OF_OFFSET, value, {});
 }
 
 // The one-command marks of the stock commands, cleared at every way out.
@@ -326,7 +327,7 @@ void XyzCutStockCommand(HWND hwnd) {
   if (!StockExists()) return;
   if (AskStockDialog(hwnd, IDD_XYZ_CUT) != 1) return;
   const double* limits = gXyCutLimits;
-  if (!CheckStockRange(hwnd, {gZCut.cutZ, gZCut.minZ, limits[0], limits[1], limits[2], limits[3]})) return;
+  if (!CheckStockRange(hwnd, RANGE_OF_CUT, {gZCut.cutZ, gZCut.minZ, limits[0], limits[1], limits[2], limits[3]})) return;
   const StockGrid& g = gStockGrid;
   if (limits[0] > g.originX || limits[1] > g.originY || limits[2] < g.maxX || limits[3] < g.maxY) {
     ShowWaitCursor();
@@ -350,7 +351,7 @@ void ThinStockCommand(HWND hwnd) {
   // k old pitches beyond the old edge.
   const StockGrid& g = gStockGrid;
   const double reach = static_cast<double>(gDefineSettings.thinCount) * g.pitch;
-  if (!CheckStockRange(hwnd, {reach, g.maxX + reach, g.maxY + reach})) return;
+  if (!CheckStockRange(hwnd, RANGE_OF_THINNING, {reach, g.maxX + reach, g.maxY + reach})) return;
   SaveStockBackup();
   ThinStockGrid();
   RefreshResizedStock();

@@ -67,7 +67,7 @@ int ChoosePitchForNewStock() {
 int AllocateNewStock(HWND hwnd, double x1, double y1, double bottom, double top, double lengthX,
                      double lengthY, double oldPitch) {
   StockGrid& g = gStockGrid;
-  if (!CheckStockRange(hwnd, {x1, y1, bottom, top, x1 + lengthX, y1 + lengthY})) {
+  if (!CheckStockRange(hwnd, RANGE_OF_BOX, {x1, y1, bottom, top, x1 + lengthX, y1 + lengthY})) {
     g.pitch = oldPitch;
     return 0;
   }

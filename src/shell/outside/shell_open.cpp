@@ -13,7 +13,7 @@ std::vector<std::string> gShellOpenRequests;
 int gShellOpenLaunches = 0;
 
 namespace {
-std::string Text(const char* english, const char* japanese) { return gLanguageEnglish ? english : japanese; }
+std::string Text(const std::string& english, const std::string& japanese) { return gLanguageEnglish ? english : japanese; }
 
 // An address ("https://...", "file:///..."): a scheme of a letter and then
 // letters, digits, "+", "-" or ".", and "://".
@@ -36,12 +36,27 @@ int OpenOrSay(HWND owner, const std::string& path) {
                  MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     return 0;
   }
-  if (OpenWithAssociatedProgram(path)) return 1;
-  ShowBoxOrLog(owner,
-               path + "\n" +
-                   Text("No program to open the file was found (xdg-open, of the xdg-utils package).",
-                        "ファイルを開くプログラムが見つかりません(xdg-utilsのxdg-open)"),
-               "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+  int exitCode = -1;
+  if (!OpenWithAssociatedProgramAndWatch(path, &exitCode)) {
+    ShowBoxOrLog(owner,
+                 path + "\n" +
+                     Text("No program to open the file was found (xdg-open, of the xdg-utils package).",
+                          "ファイルを開くプログラムが見つかりません(xdg-utilsのxdg-open)"),
+                 "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+    return 0;
+  }
+  if (exitCode <= 0) return 1;  // opened, or still opening
+  // The opener says why only on standard error, which a start from the
+  // desktop's menu shows nobody: the help or a report would not come, unseen.
+  const std::string code = std::to_string(exitCode);
+  const std::string why =
+      exitCode == 3 ? Text("No program to open it is set up: install a web browser (or the program for such files) "
+                           "and make it the desktop's default. (xdg-open ended with 3.)",
+                           "開くプログラムが設定されていません。Webブラウザ(またはこの種類のファイルのプログラム)を"
+                           "入れて既定にして下さい。(xdg-openの終了コード3)")
+                    : Text("It could not be opened (xdg-open ended with " + code + ").",
+                           "開けませんでした(xdg-openの終了コード" + code + ")");
+  ShowBoxOrLog(owner, path + "\n" + why, "VESKAL2000", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
   return 0;
 }
 }  // namespace
