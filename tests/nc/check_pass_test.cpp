@@ -464,6 +464,7 @@ TEST_F(CheckPass, TheStartCodeAfterAByteOrderMarkOrOnlyAtTheEnd) {
       {"lines before the start", "O1000\n%\nG00 X10.\nM30\n%\n", NC_ERROR_NONE, 10.0},
   };
   for (const Case& c : cases) {
+    TearDown();  // each case in a fresh folder, the last one's removed
     SetUp();
     WriteWholeFile(File("part.nc"), c.text);
     gNcFilePath = File("part.nc");
