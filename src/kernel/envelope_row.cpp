@@ -585,6 +585,7 @@ struct Avx2Lowering {
         // were where the room has them (a masked store costs several times
         // a blend on some processors), else masked.
         for (int half = 0; half < 2; ++half) {
+            if (((cut >> (8 * half)) & 0xFF) == 0) continue;
             float* const at = heights + node + 8 * half;
             if (room - k - 8 * half >= 8) {
                 _mm256_storeu_ps(at, _mm256_blendv_ps(h[half], z[half], cutLanes[half]));
