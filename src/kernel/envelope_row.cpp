@@ -59,8 +59,6 @@ struct FluteCount {
     int all = 0, beforeSplit = 0;
 };
 
-// A ball: a corner centred on the axis that reaches the flute limit.
-inline bool IsBall(const EnvelopeRowShape& s) { return s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq; }
 
 template <int Distance>
 [[gnu::always_inline]] inline FluteCount CountFlute(const EnvelopeRowShape& s, const double* coords, int first,
@@ -96,7 +94,7 @@ template <int Distance, bool Ball>
 // read, so that the loop ends on whole vectors).
 [[gnu::always_inline]] inline void FillEnvelopeOnly(const EnvelopeRowShape& s, const double* coords, int first,
                                                     int lanes, double dy2, int distance, float* zf) {
-    const bool ball = IsBall(s);
+    const bool ball = IsBallShape(s);
     if (distance == ENVELOPE_ROW_ONLY) return FillOnly<ENVELOPE_ROW_ONLY, false>(s, coords, first, lanes, dy2, zf);
     if (distance == ENVELOPE_COLUMN_ONLY)
         return ball ? FillOnly<ENVELOPE_COLUMN_ONLY, true>(s, coords, first, lanes, dy2, zf)
@@ -214,21 +212,52 @@ template <bool Lines>
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// The first and last node a pass over a run cut in each of its halves (the
+// run's first `split` nodes the left one), as indices from the run's first
+// node (-1: none cut there), taken from the cut lanes of each block of
+// sixteen: a row's cut needs no code of every node to tell its ends.
+struct CutEnds {
+    int leftFrom = -1, leftTo = -1, rightFrom = -1, rightTo = -1;
+
+    // Block k's cut lanes (bit l: node k + l).
+    void Take(unsigned cut, int k, int split) {
+        const int leftLanes = split - k;
+        const unsigned leftMask = leftLanes <= 0 ? 0u : leftLanes >= 16 ? 0xFFFFu : (1u << leftLanes) - 1;
+        const unsigned l = cut & leftMask, r = cut & ~leftMask;
+        if (l != 0) {
+            if (leftFrom < 0) leftFrom = k + __builtin_ctz(l);
+            leftTo = k + 31 - __builtin_clz(l);
+        }
+        if (r != 0) {
+            if (rightFrom < 0) rightFrom = k + __builtin_ctz(r);
+            rightTo = k + 31 - __builtin_clz(r);
+        }
+    }
+    // The first and last node cut over both halves.
+    void Span(int& from, int& to) const {
+        from = leftFrom >= 0 ? leftFrom : rightFrom;
+        to = rightTo >= 0 ? rightTo : leftTo;
+    }
+};
+
 // What a masked pass keeps for its run of nodes: the lowering's constants
-// in every lane, and what it found so far.
+// in every lane, and what it found so far. Codes: each node's CUT_DIR_* code
+// is written (else only the ends of the halves are kept).
+template <bool Codes>
 struct MaskedLowering {
     __m512d toolX, along, crossY;
     bool vertical, penOnly;
     __m128i pen;
     __m512i line;
     int32_t* cutLines;
+    int split;
     unsigned seen = 0;
-    int firstCut = -1, lastCut = -1;
+    CutEnds ends;
 
-    VESKAL_MASKED explicit MaskedLowering(const PlainCutPaint& q)
+    VESKAL_MASKED explicit MaskedLowering(const PlainCutPaint& q, int splitAt)
         : toolX(_mm512_set1_pd(q.toolX)), along(_mm512_set1_pd(q.crossX * q.dy)), crossY(_mm512_set1_pd(q.crossY)),
           vertical(q.vertical), penOnly(q.penOnly), pen(_mm_set1_epi8(static_cast<char>(q.penCode))),
-          line(_mm512_set1_epi32(q.cutLineValue)), cutLines(q.cutLines) {}
+          line(_mm512_set1_epi32(q.cutLineValue)), cutLines(q.cutLines), split(splitAt) {}
 
     // Block k of the run (node first + k on, the lanes of valid), its
     // envelope z and heights h: the nodes cut lowered, codes[k..] written.
@@ -238,7 +267,7 @@ struct MaskedLowering {
         const __m128i notCut = _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT));
         const __mmask16 cut = _mm512_mask_cmp_ps_mask(valid, z, h, _CMP_LT_OQ);
         if (cut == 0) {
-            _mm_mask_storeu_epi8(codes + k, valid, notCut);
+            if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, notCut);
             return;
         }
         __m128i code, bits;
@@ -265,21 +294,19 @@ struct MaskedLowering {
             if (cut & down) seen |= 1u << CUT_DIR_DOWN;
             if (cut & ~(up | down)) seen |= 1u << CUT_DIR_NONE;
         }
-        _mm_mask_storeu_epi8(codes + k, valid, _mm_mask_mov_epi8(notCut, cut, code));
+        if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, _mm_mask_mov_epi8(notCut, cut, code));
         const __m128i old = _mm_maskz_loadu_epi8(cut, paint + node);
         const __m128i high = _mm_set1_epi8(static_cast<char>(0x80));
         const __m128i byte = penOnly ? pen : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, high), bits), pen);
         _mm_mask_storeu_epi8(paint + node, cut, byte);
         _mm512_mask_storeu_ps(heights + node, cut, z);
         if (cutLines != nullptr) _mm512_mask_storeu_epi32(cutLines + node, cut, line);
-        if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
-        lastCut = k + 31 - __builtin_clz(cut);
+        ends.Take(cut, k, split);
     }
 
     unsigned Finish(int& from, int& to) const {
         if (seen == 0) return 0;
-        from = firstCut;
-        to = lastCut;
+        ends.Span(from, to);
         return seen;
     }
 };
@@ -298,7 +325,7 @@ inline __mmask16 BlockLanes(int count, int k) {
                                                          const float* zf, float* heights, uint8_t* paint, int first,
                                                          int count, int /*lanes*/, uint8_t* codes, int& from,
                                                          int& to) {
-    MaskedLowering lower(q);
+    MaskedLowering<true> lower(q, count);
     for (int k = 0; k < count; k += 16) {
         const __mmask16 valid = BlockLanes(count, k);
         const int node = first + k;
@@ -363,11 +390,16 @@ struct BallTest {
     return columnOnly ? d2 : _mm512_add_pd(d2, dy);
 }
 
-[[gnu::noinline]] VESKAL_MASKED unsigned LowerBallMasked(const EnvelopeRowShape& s, const PlainCutPaint& q,
-                                                         const double* coords, float* heights, uint8_t* paint,
-                                                         int first, int count, double dy2, bool columnOnly,
-                                                         uint8_t* codes, int& from, int& to) {
-    MaskedLowering lower(q);
+// split: the run's first nodes of the left half (CutEnds); codes written
+// only where Codes.
+template <bool Codes>
+[[gnu::always_inline]] VESKAL_MASKED inline unsigned LowerBallRunAvx512(const EnvelopeRowShape& s,
+                                                                         const PlainCutPaint& q, const double* coords,
+                                                                         float* heights, uint8_t* paint, int first,
+                                                                         int count, double dy2, bool columnOnly,
+                                                                         int split, int /*room*/, uint8_t* codes,
+                                                                         CutEnds& ends) {
+    MaskedLowering<Codes> lower(q, split);
     const BallTest t(s);
     // Read once: the stores below may alias the shape.
     const double* const dx2 = s.dx2;
@@ -403,7 +435,7 @@ struct BallTest {
         sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
         sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
         if ((valid & ~sure) == 0) {
-            _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+            if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             continue;
         }
         __m512d v[2];
@@ -425,7 +457,19 @@ struct BallTest {
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(zf[0])), _mm256_castps_pd(zf[1]), 1));
         lower.Block(coords, heights, paint, node, k, valid, z, h, codes);
     }
-    return lower.Finish(from, to);
+    ends = lower.ends;
+    return lower.seen;
+}
+
+[[gnu::noinline]] VESKAL_MASKED unsigned LowerBallMasked(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                         const double* coords, float* heights, uint8_t* paint,
+                                                         int first, int count, double dy2, bool columnOnly,
+                                                         uint8_t* codes, int& from, int& to) {
+    CutEnds ends;
+    const unsigned seen =
+        LowerBallRunAvx512<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends);
+    if (seen != 0) ends.Span(from, to);
+    return seen;
 }
 
 #define VESKAL_AVX2 [[gnu::target("avx2")]]
@@ -449,21 +493,25 @@ VESKAL_AVX2 inline __m256i LanesBelow64(int left) {
 
 // MaskedLowering without masked byte stores: the nodes of a block of
 // sixteen that are cut are lowered by masked stores of their heights and cut
-// lines, and their paint bytes by a blend of the sixteen bytes (a block that
-// ends the run, which may end the row, by the bytes of its own nodes alone).
+// lines, and their paint bytes by a blend of the sixteen bytes where the row
+// has them (a block near the row's end by the bytes of its own nodes alone:
+// the bytes past it are another row's). room: the row's nodes from the run's
+// first one on.
+template <bool Codes>
 struct Avx2Lowering {
     __m256d toolX, along, crossY;
     bool vertical, penOnly;
     uint8_t penCode;
     __m256i line;
     int32_t* cutLines;
+    int split, room;
     unsigned seen = 0;
-    int firstCut = -1, lastCut = -1;
+    CutEnds ends;
 
-    VESKAL_AVX2 explicit Avx2Lowering(const PlainCutPaint& q)
+    VESKAL_AVX2 explicit Avx2Lowering(const PlainCutPaint& q, int splitAt, int rowRoom)
         : toolX(_mm256_set1_pd(q.toolX)), along(_mm256_set1_pd(q.crossX * q.dy)), crossY(_mm256_set1_pd(q.crossY)),
           vertical(q.vertical), penOnly(q.penOnly), penCode(q.penCode), line(_mm256_set1_epi32(q.cutLineValue)),
-          cutLines(q.cutLines) {}
+          cutLines(q.cutLines), split(splitAt), room(rowRoom) {}
 
     // Block k of the run (node first + k on; left nodes of it, at most 16
     // read), its envelope z and heights h (eight lanes each half): the nodes
@@ -508,17 +556,19 @@ struct Avx2Lowering {
             }
         }
         const __m128i cutBytes = BytesOfMask16(cut);
-        const __m128i codeBytes = _mm_blendv_epi8(notCut, code, cutBytes);
-        if (full) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), codeBytes);
-        } else {
-            alignas(16) uint8_t lanes[16];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), codeBytes);
-            std::memcpy(codes + k, lanes, static_cast<size_t>(left));
+        if constexpr (Codes) {
+            const __m128i codeBytes = _mm_blendv_epi8(notCut, code, cutBytes);
+            if (full) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), codeBytes);
+            } else {
+                alignas(16) uint8_t lanes[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), codeBytes);
+                std::memcpy(codes + k, lanes, static_cast<size_t>(left));
+            }
         }
         if (cut == 0) return;
         const __m128i pen = _mm_set1_epi8(static_cast<char>(penCode));
-        if (full) {
+        if (room - k >= 16) {
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + node));
             const __m128i byte = penOnly ? pen
                                          : _mm_or_si128(_mm_or_si128(_mm_and_si128(old, _mm_set1_epi8(static_cast<char>(0x80))), bits), pen);
@@ -531,19 +581,32 @@ struct Avx2Lowering {
                 paint[node + l] = penOnly ? penCode : static_cast<uint8_t>((paint[node + l] & 0x80) | lanes[l] | penCode);
             }
         }
+        // The heights and lines of the nodes not cut written back as they
+        // were where the room has them (a masked store costs several times
+        // a blend on some processors), else masked.
         for (int half = 0; half < 2; ++half) {
-            const __m256i m = _mm256_castps_si256(cutLanes[half]);
-            _mm256_maskstore_ps(heights + node + 8 * half, m, z[half]);
-            if (cutLines != nullptr) _mm256_maskstore_epi32(cutLines + node + 8 * half, m, line);
+            if (((cut >> (8 * half)) & 0xFF) == 0) continue;
+            float* const at = heights + node + 8 * half;
+            if (room - k - 8 * half >= 8) {
+                _mm256_storeu_ps(at, _mm256_blendv_ps(h[half], z[half], cutLanes[half]));
+                if (cutLines != nullptr) {
+                    __m256i* const lines = reinterpret_cast<__m256i*>(cutLines + node + 8 * half);
+                    _mm256_storeu_si256(lines, _mm256_castps_si256(_mm256_blendv_ps(
+                                                   _mm256_castsi256_ps(_mm256_loadu_si256(lines)),
+                                                   _mm256_castsi256_ps(line), cutLanes[half])));
+                }
+            } else {
+                const __m256i m = _mm256_castps_si256(cutLanes[half]);
+                _mm256_maskstore_ps(at, m, z[half]);
+                if (cutLines != nullptr) _mm256_maskstore_epi32(cutLines + node + 8 * half, m, line);
+            }
         }
-        if (firstCut < 0) firstCut = k + __builtin_ctz(cut);
-        lastCut = k + 31 - __builtin_clz(cut);
+        ends.Take(cut, k, split);
     }
 
     unsigned Finish(int& from, int& to) const {
         if (seen == 0) return 0;
-        from = firstCut;
-        to = lastCut;
+        ends.Span(from, to);
         return seen;
     }
 };
@@ -568,12 +631,14 @@ struct Avx2Lowering {
 }
 
 // LowerBallMasked for AVX2: the same test and envelope in each lane, the
-// blocks and the stores as Avx2Lowering takes them.
-[[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
-                                                     const double* coords, float* heights, uint8_t* paint, int first,
-                                                     int count, double dy2, bool columnOnly, uint8_t* codes,
-                                                     int& from, int& to) {
-    Avx2Lowering lower(q);
+// blocks and the stores as Avx2Lowering takes them (room: see there).
+template <bool Codes>
+[[gnu::always_inline]] VESKAL_AVX2 inline unsigned LowerBallRunAvx2(const EnvelopeRowShape& s,
+                                                                     const PlainCutPaint& q, const double* coords,
+                                                                     float* heights, uint8_t* paint, int first,
+                                                                     int count, double dy2, bool columnOnly, int split,
+                                                                     int room, uint8_t* codes, CutEnds& ends) {
+    Avx2Lowering<Codes> lower(q, split, room);
     const BallTest t(s);
     // Read once: the stores below may alias the shape.
     const double* const dx2 = s.dx2;
@@ -590,10 +655,12 @@ struct Avx2Lowering {
         const int left = count - k;
         const bool full = left >= 16;
         const int node = first + k;
+        // Whole where the room has them: a half the lowering writes back
+        // whole must hold the heights of the nodes past the run too.
         __m256 h[2];
         for (int half = 0; half < 2; ++half)
-            h[half] = full ? _mm256_loadu_ps(heights + node + 8 * half)
-                           : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
+            h[half] = room - k - 8 * half >= 8 ? _mm256_loadu_ps(heights + node + 8 * half)
+                                               : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
         __m256d r2[4], v[4];
         // The test in float (BallTest), eight lanes a vector; every lane sure
         // (those past the run too): the block is passed over.
@@ -621,10 +688,12 @@ struct Avx2Lowering {
             allSure = _mm256_and_ps(allSure, sure);
         }
         if (_mm256_movemask_ps(allSure) == 0xFF) {
-            if (full)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
-            else
-                std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
+            if constexpr (Codes) {
+                if (full)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+                else
+                    std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
+            }
             continue;
         }
         for (int quarter = 0; quarter < 4; ++quarter) {
@@ -642,7 +711,19 @@ struct Avx2Lowering {
         const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
         lower.Block(coords, heights, paint, node, k, left, z, h, codes);
     }
-    return lower.Finish(from, to);
+    ends = lower.ends;
+    return lower.seen;
+}
+
+[[gnu::noinline]] VESKAL_AVX2 unsigned LowerBallAvx2(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                     const double* coords, float* heights, uint8_t* paint, int first,
+                                                     int count, double dy2, bool columnOnly, uint8_t* codes,
+                                                     int& from, int& to) {
+    CutEnds ends;
+    const unsigned seen = LowerBallRunAvx2<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count,
+                                                  count, codes, ends);
+    if (seen != 0) ends.Span(from, to);
+    return seen;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -652,9 +733,11 @@ struct Avx2Lowering {
 // of a block of sixteen, lane by lane in a loop the compiler widens to what
 // the machine has, then the nodes cut one by one, each with the same
 // operations as a lane of the wide passes.
-[[gnu::noinline]] unsigned LowerBallPlain(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
-                                          float* heights, uint8_t* paint, int first, int count, double dy2,
-                                          bool columnOnly, uint8_t* codes, int& from, int& to) {
+template <bool Codes>
+[[gnu::always_inline]] inline unsigned LowerBallRunPlain(const EnvelopeRowShape& s, const PlainCutPaint& q,
+                                                          const double* coords, float* heights, uint8_t* paint,
+                                                          int first, int count, double dy2, bool columnOnly, int split,
+                                                          int /*room*/, uint8_t* codes, CutEnds& ends) {
     const BallTest t(s);
     const double toolX = s.toolX;
     const double* const dx2 = s.dx2;
@@ -666,7 +749,6 @@ struct Avx2Lowering {
     int32_t* const cutLines = q.cutLines;
     const int32_t lineValue = q.cutLineValue;
     unsigned seen = 0;
-    int firstCut = -1, lastCut = -1;
     for (int k = 0; k < count; k += 16) {
         const int n = std::min(16, count - k);
         const int node = first + k;
@@ -685,32 +767,40 @@ struct Avx2Lowering {
             maybe |= !((r2f > t.bottomLimitF) & (up > 0) & (t.radiusSqF - r2f + t.slackV <= up * up * t.shrink));
         }
         if (!maybe) {
-            std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
+            if constexpr (Codes) std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
             continue;
         }
+        unsigned cut = 0;
         for (int l = 0; l < n; ++l) {
             const double root = std::sqrt(v[l]);
             const float z = static_cast<float>(r2[l] <= t.bottomSq ? t.tip : r2[l] >= t.radiusSq ? t.c : t.c - root);
             const int at = node + l;
             if (!(z < heights[at])) {
-                codes[k + l] = CUT_DIR_NOT_CUT;
+                if constexpr (Codes) codes[k + l] = CUT_DIR_NOT_CUT;
                 continue;
             }
             const double cross = along - crossY * (crossToolX - coords[at]);
             const int code = CutCodeOf(vertical, cross);
-            codes[k + l] = static_cast<uint8_t>(code);
+            if constexpr (Codes) codes[k + l] = static_cast<uint8_t>(code);
             seen |= 1u << code;
             paint[at] = penOnly ? penCode
                                 : static_cast<uint8_t>((paint[at] & 0x80) | CutBitsOf(vertical, cross) | penCode);
             heights[at] = z;
             if (cutLines != nullptr) cutLines[at] = lineValue;
-            if (firstCut < 0) firstCut = k + l;
-            lastCut = k + l;
+            cut |= 1u << l;
         }
+        if (cut != 0) ends.Take(cut, k, split);
     }
-    if (seen == 0) return 0;
-    from = firstCut;
-    to = lastCut;
+    return seen;
+}
+
+[[gnu::noinline]] unsigned LowerBallPlain(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,
+                                          float* heights, uint8_t* paint, int first, int count, double dy2,
+                                          bool columnOnly, uint8_t* codes, int& from, int& to) {
+    CutEnds ends;
+    const unsigned seen =
+        LowerBallRunPlain<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends);
+    if (seen != 0) ends.Span(from, to);
     return seen;
 }
 
@@ -790,15 +880,16 @@ inline void SplitCutsByHalf(const uint8_t* codes, int nLeft, int from, int to, P
 // from where the limit falls on the row and then node by node at its ends;
 // false when there are none.
 template <int Distance>
-inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int rangeLo, int rangeHi, double dy2,
-                            int& first, int& last) {
+[[gnu::always_inline]] inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int rangeLo,
+                                                   int rangeHi, double dy2, int hintLo, int hintHi, int& first,
+                                                   int& last) {
     auto in = [&](int i) { return NodeDistanceSq<Distance>(s.toolX - coords[i], dy2) <= s.fluteLimitSq; };
     if (rangeHi < rangeLo) return false;
     int a = -1, b = -1;
     // The row before's nodes, where the caller has them: a few steps off.
-    if (s.fluteHintLo >= rangeLo && s.fluteHintLo <= s.fluteHintHi && s.fluteHintHi <= rangeHi) {
-        a = s.fluteHintLo;
-        b = s.fluteHintHi;
+    if (hintLo >= rangeLo && hintLo <= hintHi && hintHi <= rangeHi) {
+        a = hintLo;
+        b = hintHi;
         if (!in(a) && !(s.toolX - coords[a] > 0)) a = -1;  // not left of the tool point: searched afresh
     }
     if (a < 0) {
@@ -846,8 +937,9 @@ inline bool BallRowInOnePass(const EnvelopeRowShape& s, const PlainCutPaint& q, 
                              uint8_t* codes, LowerBallFn lowerBall, PlainWholeRowCut& result) {
     const bool full = distance == ENVELOPE_FULL;
     int a, b;
-    if (!(full ? FluteNodesOfRow<ENVELOPE_FULL>(s, coords, rangeLo, rangeHi, dy2, a, b)
-               : FluteNodesOfRow<ENVELOPE_COLUMN_ONLY>(s, coords, rangeLo, rangeHi, dy2, a, b))) {
+    if (!(full ? FluteNodesOfRow<ENVELOPE_FULL>(s, coords, rangeLo, rangeHi, dy2, s.fluteHintLo, s.fluteHintHi, a, b)
+               : FluteNodesOfRow<ENVELOPE_COLUMN_ONLY>(s, coords, rangeLo, rangeHi, dy2, s.fluteHintLo, s.fluteHintHi,
+                                                       a, b))) {
         result.outcome = PLAIN_ROW_NONE_ABOVE;
         return true;
     }
@@ -867,6 +959,89 @@ inline bool BallRowInOnePass(const EnvelopeRowShape& s, const PlainCutPaint& q, 
     if (result.seen != 0) SplitCutsByHalf(codes, nLeft, from, to, result);
     return true;
 }
+
+// CutBallRows row by row: Next finds the next row to cut and its run within
+// the flute limit, the variant's lowering cuts it (a call in its own
+// instruction set), and Take takes in what it cut.
+struct BallRowsWalk {
+    BallRowsJob& job;
+    const EnvelopeRowShape& s;
+    PlainCutPaint q;
+    int hintLo, hintHi;
+    BallRowsCut out;
+    int j;
+    bool started = false;
+    // The row being cut: its run a..a+count-1, the first nLeft of them the
+    // left half's, and its squared distance across.
+    long base = 0;
+    int a = 0, count = 0, nLeft = 0;
+    double dy2 = 0;
+
+    [[gnu::always_inline]] BallRowsWalk(BallRowsJob& cut, int from)
+        : job(cut), s(*cut.shape), q(cut.paint), hintLo(cut.hintLo), hintHi(cut.hintHi), j(from) {}
+
+    // The next row that has nodes within the flute limit; false at the last
+    // row, or at a row the row-by-row cut must take.
+    [[gnu::always_inline]] bool Next() {
+        if (started) j += job.step;
+        started = true;
+        const double* const coords = job.coords;
+        for (; j <= job.lastRow; j += job.step) {
+            base = j * job.nx;
+            if (job.watchedNode >= base && job.watchedNode < base + job.nx) return false;
+            const double dy = job.toolY - coords[j];
+            dy2 = dy * dy;
+            int b;
+            if (!FluteNodesOfRow<ENVELOPE_FULL>(s, coords, job.rangeLo, job.rangeHi, dy2, hintLo, hintHi, a, b)) {
+                hintLo = hintHi = -1;
+                continue;
+            }
+            const int leftEnd = std::min(job.centre, b), rightStart = std::max(job.centre + 1, a);
+            nLeft = std::max(0, leftEnd - a + 1);
+            const int nRight = std::max(0, b - rightStart + 1);
+            if (!BallRunRises<ENVELOPE_FULL>(s, coords, a, b, leftEnd, rightStart, nLeft, nRight, dy2)) return false;
+            if (job.step == 1) {
+                hintLo = a;
+                hintHi = b;
+            }
+            count = nLeft + nRight;
+            q.dy = dy;
+            q.cutLines = job.cutLines != nullptr ? job.cutLines + base : nullptr;
+            return true;
+        }
+        return false;
+    }
+
+    // The row's nodes no other thread touches from a on.
+    int Room() const { return job.rangeHi + 1 - a; }
+
+    [[gnu::always_inline]] void Take(unsigned seen, const CutEnds& ends) {
+        if (seen == 0) return;
+        out.removed = true;
+        if (!job.directions) return;
+        out.codeMask |= seen;
+        // The codes of the row's first and last cut in the node rule's order
+        // (each half from the centre outward, the left first), with the
+        // lowering's operations.
+        const double along = q.crossX * q.dy;
+        auto codeAt = [&](int k) { return CutCodeOf(q.vertical, along - q.crossY * (q.toolX - job.coords[a + k])); };
+        const int firstCode = ends.leftTo >= 0 ? codeAt(ends.leftTo) : codeAt(ends.rightFrom);
+        const int lastCode = ends.rightTo >= 0 ? codeAt(ends.rightTo) : codeAt(ends.leftFrom);
+        if (out.firstRow < 0) {
+            out.firstRow = j;
+            out.firstCode = firstCode;
+        }
+        out.lastRow = j;
+        out.lastCode = lastCode;
+    }
+
+    [[gnu::always_inline]] BallRowsCut Done() {
+        job.hintLo = hintLo;
+        job.hintHi = hintHi;
+        out.next = j;
+        return out;
+    }
+};
 
 [[gnu::always_inline]] inline EnvelopeRowResult EnvelopeRowBody(const EnvelopeRowShape& s, const double* coords,
                                                                 int first, int count, double dy2, int distance,
@@ -1026,7 +1201,7 @@ template <int Bytes>
     // A ball's envelope is taken in the cut itself, where needed, once it is
     // known to rise.
     const bool ballCut =
-        lowerBall != nullptr && n > 0 && IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+        lowerBall != nullptr && n > 0 && IsBallShape(s) && distance != ENVELOPE_ROW_ONLY &&
         (distance == ENVELOPE_FULL
              ? BallRunRises<ENVELOPE_FULL>(s, coords, lo, hi, leftEnd, rightStart, nLeft, nRight, dy2)
              : BallRunRises<ENVELOPE_COLUMN_ONLY>(s, coords, lo, hi, leftEnd, rightStart, nLeft, nRight, dy2));
@@ -1108,7 +1283,15 @@ VESKAL_LOWER_SPAN(Avx2, [[gnu::target("avx2")]])
 VESKAL_LOWER_SPAN(Plain, )
 #undef VESKAL_LOWER_SPAN
 
-#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower, ball)                                                  \
+#define VESKAL_WIDE_VARIANT(suffix, target, bytes, lower, ball, rows)                                            \
+    target void ColumnDistances##suffix(double toolX, const double* __restrict coords, int first, int last,      \
+                                        double* __restrict dx2, float* __restrict dx2f) {                          \
+        for (int i = first; i <= last; ++i) {                                                                       \
+            const double dx = toolX - coords[i];                                                                    \
+            dx2[i] = dx * dx;                                                                                       \
+            dx2f[i] = static_cast<float>(dx * dx);                                                                  \
+        }                                                                                                           \
+    }                                                                                                               \
     target unsigned LowerRow##suffix(const PlainCutPaint& q, const double* coords, const float* zf, float* heights, \
                                      uint8_t* paint, int first, int count, uint8_t* codes) {                       \
         int from, to;                                                                                               \
@@ -1139,6 +1322,17 @@ VESKAL_LOWER_SPAN(Plain, )
                                        double highest, double stopAt) {                                             \
         return HighestInBoxBody<bytes>(heights, rowStride, columns, rows, highest, stopAt);                         \
     }                                                                                                               \
+    target BallRowsCut BallRows##suffix(BallRowsJob& job, int from) {                                            \
+        BallRowsWalk walk(job, from);                                                                               \
+        while (walk.Next()) {                                                                                       \
+            CutEnds ends;                                                                                           \
+            const unsigned seen = rows<false>(walk.s, walk.q, job.coords, job.heights + walk.base,                  \
+                                              job.paintLayer + walk.base, walk.a, walk.count, walk.dy2, false,      \
+                                              walk.nLeft, walk.Room(), nullptr, ends);                              \
+            walk.Take(seen, ends);                                                                                  \
+        }                                                                                                           \
+        return walk.Done();                                                                                         \
+    }                                                                                                               \
     target bool BallRow##suffix(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords,          \
                                 float* heights, uint8_t* paint, int rangeLo, int centre, int rangeHi, double dy2,   \
                                 int distance, uint8_t* codes, PlainWholeRowCut& result) {                           \
@@ -1146,12 +1340,14 @@ VESKAL_LOWER_SPAN(Plain, )
                                 result);                                                                            \
     }
 
-VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked)
-VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, LowerBallAvx2)
-VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, LowerBallPlain)
+VESKAL_WIDE_VARIANT(Avx512, [[gnu::target("avx512f,avx512bw,avx512vl")]], 64, LowerSpanMasked, LowerBallMasked,
+                    LowerBallRunAvx512)
+VESKAL_WIDE_VARIANT(Avx2, [[gnu::target("avx2")]], 32, LowerSpanAvx2, LowerBallAvx2, LowerBallRunAvx2)
+VESKAL_WIDE_VARIANT(Plain, , 16, LowerSpanPlain, LowerBallPlain, LowerBallRunPlain)
 #undef VESKAL_WIDE_VARIANT
 
 struct WideVariant {
+    decltype(&ColumnDistancesPlain) columnDistances;
     decltype(&LowerRowPlain) lowerRow;
     decltype(&EnvelopeRowPlain) envelopeRow;
     decltype(&NodesAbovePlain) nodesAbove;
@@ -1159,14 +1355,15 @@ struct WideVariant {
     decltype(&HighestInBoxPlain) highestInBox;
     decltype(&PlainRowPlain) plainRow;
     decltype(&BallRowPlain) ballRow;
+    decltype(&BallRowsPlain) ballRows;
 };
 
-constexpr WideVariant kAvx512 = {LowerRowAvx512,     EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512,
-                                 HighestInBoxAvx512, PlainRowAvx512,    BallRowAvx512};
-constexpr WideVariant kAvx2 = {LowerRowAvx2,     EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2,
-                               HighestInBoxAvx2, PlainRowAvx2,    BallRowAvx2};
-constexpr WideVariant kPlain = {LowerRowPlain,     EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain,
-                                HighestInBoxPlain, PlainRowPlain,    BallRowPlain};
+constexpr WideVariant kAvx512 = {ColumnDistancesAvx512, LowerRowAvx512,     EnvelopeRowAvx512, NodesAboveAvx512, PlainCutAvx512,
+                                 HighestInBoxAvx512, PlainRowAvx512,    BallRowAvx512, BallRowsAvx512};
+constexpr WideVariant kAvx2 = {ColumnDistancesAvx2, LowerRowAvx2,     EnvelopeRowAvx2, NodesAboveAvx2, PlainCutAvx2,
+                               HighestInBoxAvx2, PlainRowAvx2,    BallRowAvx2, BallRowsAvx2};
+constexpr WideVariant kPlain = {ColumnDistancesPlain, LowerRowPlain,     EnvelopeRowPlain, NodesAbovePlain, PlainCutPlain,
+                                HighestInBoxPlain, PlainRowPlain,    BallRowPlain, BallRowsPlain};
 
 // The variant in use (see kernel_variant.h), looked up at every call: a
 // test or benchmark may force another between cuts.
@@ -1182,7 +1379,11 @@ bool BallCornerRisesFromTip(const EnvelopeRowShape& s) {
     // them keeps the order, so no corner node further out is lower.
     const double root = std::sqrt(s.cornerRadiusSq - s.bottomLimitSq);
     const double corner = s.bottomLimitSq >= s.cornerRadiusSq ? s.cornerCentreZ : s.cornerCentreZ - root;
-    return IsBall(s) && static_cast<float>(corner) >= static_cast<float>(s.tip);
+    return IsBallShape(s) && static_cast<float>(corner) >= static_cast<float>(s.tip);
+}
+
+void ColumnDistancesSq(double toolX, const double* coords, int first, int last, double* dx2, float* dx2f) {
+    Variant().columnDistances(toolX, coords, first, last, dx2, dx2f);
 }
 
 unsigned LowerRowToEnvelope(const PlainCutPaint& q, const double* coords, const float* zf, float* heights,
@@ -1220,9 +1421,11 @@ PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, 
     // (a copy of the record the row call wrote field by field stalled the
     // load of it).
     PlainWholeRowCut result;
-    if (!(IsBall(s) && distance != ENVELOPE_ROW_ONLY &&
+    if (!(IsBallShape(s) && distance != ENVELOPE_ROW_ONLY &&
           v.ballRow(s, q, coords, heights, paint, rangeLo, centre, rangeHi, dy2, distance, codes, result)))
         result = v.plainRow(s, q, coords, heights, paint, rowNodes, rangeLo, centre, rangeHi, minNodes, dy2, distance,
                             zf, codes);
     return result;
 }
+
+BallRowsCut CutBallRows(BallRowsJob& job, int from) { return Variant().ballRows(job, from); }

@@ -29,6 +29,16 @@ struct EnvelopeRowShape {
     int fluteHintLo = -1, fluteHintHi = -1;
 };
 
+// The squared distances (toolX - coords[i])^2 of columns first..last into
+// dx2[i], and the same rounded to float into dx2f[i]: a position's table for
+// all its rows (EnvelopeRowShape::dx2), in the machine's widest vectors.
+void ColumnDistancesSq(double toolX, const double* coords, int first, int last, double* dx2, float* dx2f);
+
+// A ball: a corner centred on the axis that reaches the flute limit.
+inline bool IsBallShape(const EnvelopeRowShape& s) {
+    return s.cornerCentreOffset == 0 && s.cornerLimitSq >= s.fluteLimitSq;
+}
+
 // Whether a ball's envelope is nowhere below the tip in its corner: where the
 // corner starts, its lowest point, it is not (the ball's rows then need not
 // tell it node by node).
@@ -121,3 +131,38 @@ struct PlainWholeRowCut {
 PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, const double* coords, float* heights,
                              uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
                              double dy2, int distance, float* zf, uint8_t* codes);
+
+// A ball's rows of one position, measured by the full distance (no sweep),
+// each cut as CutPlainRow cuts it where its envelope rises outward over both
+// halves, without the code of every node cut: rows from, from + step, ... up
+// to lastRow, until one that the row-by-row cut must take (its envelope may
+// not rise, or the watched node lies on it).
+struct BallRowsJob {
+    const EnvelopeRowShape* shape = nullptr;  // with the columns' squared distances (dx2, dx2f)
+    PlainCutPaint paint;                      // dy and cutLines are the row's
+    const double* coords = nullptr;
+    float* heights = nullptr;  // the layers, rows nx apart
+    uint8_t* paintLayer = nullptr;
+    int32_t* cutLines = nullptr;  // null: no cut-line layer
+    long nx = 0;
+    double toolY = 0;
+    // The position's columns (their nodes no other thread reads or writes
+    // meanwhile), the left half up to centre.
+    int rangeLo = 0, centre = 0, rangeHi = -1;
+    int lastRow = -1, step = 1;
+    int watchedNode = -1;
+    bool directions = true;  // whether the cut directions are wanted (the fast engine paints the pen alone)
+    // In and out: the flute nodes of the row cut before, where the next row's
+    // search starts (-1: none); kept only where step is 1.
+    int hintLo = -1, hintHi = -1;
+};
+struct BallRowsCut {
+    int next = 0;  // the first row left to the row-by-row cut (past lastRow: none)
+    bool removed = false;
+    unsigned codeMask = 0;  // the codes of the nodes cut, a bit per code
+    // The first and the last row that cut a node with a direction, and the
+    // codes of its cuts first and last in the node rule's order (-1: none).
+    int firstRow = -1, lastRow = -1;
+    int firstCode = -1, lastCode = -1;
+};
+BallRowsCut CutBallRows(BallRowsJob& job, int from);

@@ -441,8 +441,8 @@ struct BandCut {
     // could alias anything reached through a pointer.
     int lastCode = -1, firstCode = -1, removed = 0;
     unsigned codeMask = 0;
-    // The row being cut.
-    int j = 0, rowBase = 0;
+    // The row being cut, and how far the band's rows lie apart.
+    int j = 0, rowBase = 0, rowStep = 1;
     double dy = 0, dy2 = 0, rowWeight = 0;
     float rowVolume = 0, rowMoment = 0;
     // The wide loop's envelope heights and cut codes of one half-row.
@@ -453,6 +453,7 @@ struct BandCut {
     bool wide = false;   // the envelope of the cutting part taken a row at a time
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
     bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
+    bool ballRows = false;   // and a ball measured by the full distance: the rows in one call (CutBallRows)
     // Read once: a global the rows read would share its cache line with
     // what the run thread writes meanwhile.
     const int wideMinNodes = gWideLoopMinNodes;
@@ -513,15 +514,17 @@ struct BandCut {
                 dx2.resize(R.maxI + 1);
                 dx2f.resize(R.maxI + 1);
             }
-            for (int i = R.firstColumn; i <= R.lastColumn; ++i) {
-                const double dx = R.toolX - R.coords[i];
-                dx2[i] = dx * dx;
-                dx2f[i] = static_cast<float>(dx2[i]);
-            }
+            ColumnDistancesSq(R.toolX, R.coords, R.firstColumn, R.lastColumn, dx2.data(), dx2f.data());
             shape.dx2 = dx2.data();
             shape.dx2f = dx2f.data();
             shape.invPitch = 1 / (R.coords[1] - R.coords[0]);
             shape.cornerRisesFromTip = BallCornerRisesFromTip(shape);
+            // The rows' whole-row cut, of every row but where the view
+            // takes the points of the nodes cut (or the rows fall outside
+            // the column conditions of CutRow): a ball, no sweep.
+            ballRows = !R.reproject && R.sweep == SWEEP_NONE && IsBallShape(shape) &&
+                       R.firstColumn <= R.centreColumn && R.centreColumnPlus1 == R.centreColumn + 1 &&
+                       R.centreColumnPlus1 <= R.lastColumn;
         }
         if (gReachProofs && !wholeRows) zonesFloorZ = R.tip + R.zonesFloorAboveTip;
     }
@@ -797,8 +800,11 @@ struct BandCut {
             CutPlainRow(shape, plainPaint, R.coords, R.heights + rowBase, R.paint + rowBase, R.maxI + 1,
                         R.firstColumn, R.centreColumn, R.lastColumn, wideMinNodes, dy2, distance, zfRow.data(),
                         codeRow.data());
-        // The next row's search for its flute nodes starts from this row's.
-        shape.fluteHintLo = cut.outcome == PLAIN_ROW_CUT ? cut.lo : -1;
+        // The next row's search for its flute nodes starts from this row's,
+        // where it is the next row of the grid: rows further apart (a band's
+        // rows of a position cut ahead) differ by more nodes than the search
+        // from where the flute limit falls costs.
+        shape.fluteHintLo = cut.outcome == PLAIN_ROW_CUT && rowStep == 1 ? cut.lo : -1;
         shape.fluteHintHi = cut.hi;
         if (cut.outcome == PLAIN_ROW_NONE_ABOVE) return;
         if (cut.outcome == PLAIN_ROW_SHORT) {
@@ -948,8 +954,59 @@ struct BandCut {
         out.materialRemoved = removed;
     }
 
+    // Rows from `from` on, step apart, as far as CutBallRows takes them in
+    // one call: what they cut taken in (and into summary, where there is
+    // one, as CutSpacedRows takes a row's); the first row it left.
+    int BallRowsFrom(int from, int step, RowsCutSummary* summary) {
+        BallRowsJob job;
+        job.shape = &shape;
+        job.paint = plainPaint;
+        job.coords = R.coords;
+        job.heights = R.heights;
+        job.paintLayer = R.paint;
+        job.cutLines = R.cutLines;
+        job.nx = R.nx;
+        job.toolY = R.toolY;
+        job.rangeLo = R.firstColumn;
+        job.centre = R.centreColumn;
+        job.rangeHi = R.lastColumn;
+        job.lastRow = lastRow;
+        job.step = step;
+        job.watchedNode = R.batch ? -1 : R.watchedNode;
+        job.directions = !R.fast;
+        job.hintLo = shape.fluteHintLo;
+        job.hintHi = shape.fluteHintHi;
+        // The nodes of the first row cut are not listed (firstRowCuts): a
+        // plain cut of whole rows marks nothing in any band, so no mark of
+        // another band can be overwritten by them.
+        const BallRowsCut cut = CutBallRows(job, from);
+        shape.fluteHintLo = job.hintLo;
+        shape.fluteHintHi = job.hintHi;
+        if (cut.removed) removed = 1;
+        codeMask |= cut.codeMask;
+        if (cut.firstRow >= 0) {
+            if (firstCode < 0) firstCode = cut.firstCode;
+            lastCode = cut.lastCode;
+            if (summary != nullptr) {
+                if (summary->firstRow < 0) {
+                    summary->firstRow = cut.firstRow;
+                    summary->firstCode = static_cast<int8_t>(cut.firstCode);
+                }
+                summary->lastRow = cut.lastRow;
+                summary->lastCode = static_cast<int8_t>(cut.lastCode);
+            }
+        }
+        return cut.next;
+    }
+
     void CutRows() {
-        for (j = firstRow; j <= lastRow; ++j) CutRow();
+        for (j = firstRow; j <= lastRow; ++j) {
+            if (ballRows) {
+                j = BallRowsFrom(j, 1, nullptr);
+                if (j > lastRow) break;
+            }
+            CutRow();
+        }
         Finish();
     }
 
@@ -957,7 +1014,12 @@ struct BandCut {
     void CutSpacedRows(int step, RowsCutSummary& into) {
         // Stored once: the run thread reads the summaries of positions before.
         RowsCutSummary summary;
+        rowStep = step;
         for (j = firstRow; j <= lastRow; j += step) {
+            if (ballRows) {
+                j = BallRowsFrom(j, step, &summary);
+                if (j > lastRow) break;
+            }
             lastCode = firstCode = -1;
             CutRow();
             if (firstCode >= 0 && summary.firstRow < 0) {
