@@ -240,12 +240,35 @@ struct CutEnds {
     }
 };
 
+// The paint bits of a cut's direction code (CutBitsOf's, by the code).
+inline uint8_t CutBitsOfCode(int code) {
+    return code == CUT_DIR_UP ? PAINT_UP_CUT : code == CUT_DIR_DOWN ? PAINT_DOWN_CUT : code == CUT_DIR_VERTICAL
+                                                                                        ? PAINT_VERTICAL_CUT
+                                                                                        : 0;
+}
+
+// The direction code every node of a row's block of nodes from..to is cut
+// in, told from the two ends alone, or -1 where they differ (the lanes then
+// take their own). A step's cross product at a node of the row is monotone
+// in the node's coordinate, the grid's coordinates rising and each of its
+// operations keeping the order, so the codes change at most twice along a
+// row, and a block whose ends agree holds no other code.
+struct UniformCutCode {
+    double toolX, along, crossY;
+    explicit UniformCutCode(const PlainCutPaint& q) : toolX(q.toolX), along(q.crossX * q.dy), crossY(q.crossY) {}
+    [[gnu::always_inline]] int operator()(const double* coords, int from, int to) const {
+        const int a = CutCodeOf(false, along - crossY * (toolX - coords[from]));
+        return a == CutCodeOf(false, along - crossY * (toolX - coords[to])) ? a : -1;
+    }
+};
+
 // What a masked pass keeps for its run of nodes: the lowering's constants
 // in every lane, and what it found so far. Codes: each node's CUT_DIR_* code
 // is written (else only the ends of the halves are kept).
 template <bool Codes>
 struct MaskedLowering {
     __m512d toolX, along, crossY;
+    UniformCutCode uniformCode;
     bool vertical, penOnly;
     __m128i pen;
     __m512i line;
@@ -256,7 +279,7 @@ struct MaskedLowering {
 
     VESKAL_MASKED explicit MaskedLowering(const PlainCutPaint& q, int splitAt)
         : toolX(_mm512_set1_pd(q.toolX)), along(_mm512_set1_pd(q.crossX * q.dy)), crossY(_mm512_set1_pd(q.crossY)),
-          vertical(q.vertical), penOnly(q.penOnly), pen(_mm_set1_epi8(static_cast<char>(q.penCode))),
+          uniformCode(q), vertical(q.vertical), penOnly(q.penOnly), pen(_mm_set1_epi8(static_cast<char>(q.penCode))),
           line(_mm512_set1_epi32(q.cutLineValue)), cutLines(q.cutLines), split(splitAt) {}
 
     // Block k of the run (node first + k on, the lanes of valid), its
@@ -275,6 +298,11 @@ struct MaskedLowering {
             code = _mm_set1_epi8(CUT_DIR_VERTICAL);
             bits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT));
             seen |= 1u << CUT_DIR_VERTICAL;
+        } else if (const int uniform = uniformCode(coords, node, node + 31 - __builtin_clz(static_cast<unsigned>(valid)));
+                   uniform >= 0) {
+            code = _mm_set1_epi8(static_cast<char>(uniform));
+            bits = _mm_set1_epi8(static_cast<char>(CutBitsOfCode(uniform)));
+            seen |= 1u << uniform;
         } else {
             const __m512d zero = _mm512_setzero_pd();
             const __m512d c0 = _mm512_maskz_loadu_pd(static_cast<__mmask8>(valid), coords + node);
@@ -375,6 +403,27 @@ struct BallTest {
           slackU(0x1p-22f), shrink(1 - 0x1p-20f) {}
 };
 
+// BallTest's float test of a row's nodes from the columns' float squares
+// d (the row's own square dy, a float too, added to each unless the distance
+// is the column's alone), with the row's part taken once: the node is passed
+// over where u' > 0 and (r^2 - dy + ev) - d <= u'^2 (1 - 2^-20), and, only
+// on a row that does not lie beyond the bottom limit itself, d + dy is above
+// it. Each operation's rounding is bounded as in BallTest (three roundings
+// of at most 2^-24 (r^2 + the flute limit) each before the last, which the
+// shrink takes up as it does there), so ev covers them too; and beyond the
+// bottom limit d + dy is, as no float sum falls below an operand that is
+// not negative. u' is taken from w in place of |w|: where w > 0 they are the
+// same, and where w <= 0 neither makes u' positive.
+struct BallRowTest {
+    float slack;
+    bool bottomTest;
+    BallRowTest(const BallTest& t, double dy2, bool columnOnly) {
+        const float dyF = static_cast<float>(dy2);
+        slack = columnOnly ? t.radiusSqF + t.slackV : (t.radiusSqF - dyF) + t.slackV;
+        bottomTest = columnOnly || !(dyF > t.bottomLimitF);
+    }
+};
+
 // The squared distances of the nodes node.. (lanes of valid) of a row: from
 // the per-position squares of the columns dx2 where the caller has them.
 [[gnu::always_inline]] VESKAL_MASKED inline __m512d BallDistanceSq512(const double* dx2, __m512d toolX,
@@ -411,29 +460,38 @@ template <bool Codes>
                  absCF = _mm512_set1_ps(t.absCF), radiusSqF = _mm512_set1_ps(t.radiusSqF),
                  bottomF = _mm512_set1_ps(t.bottomLimitF), slackV = _mm512_set1_ps(t.slackV),
                  slackU = _mm512_set1_ps(t.slackU), shrink = _mm512_set1_ps(t.shrink), zeroF = _mm512_setzero_ps();
+    const BallRowTest row(t, dy2, columnOnly);
+    const __m512 rowSlack = _mm512_set1_ps(row.slack);
     for (int k = 0; k < count; k += 16) {
         const __mmask16 valid = BlockLanes(count, k);
         const int node = first + k;
         const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
         __m512d r2[2];
         // The test in float (BallTest), of sixteen lanes at once.
-        __m512 r2f;
+        __mmask16 sure;
         if (dx2f != nullptr) {
-            r2f = _mm512_maskz_loadu_ps(valid, dx2f + node);
-            if (!columnOnly) r2f = _mm512_add_ps(r2f, dyF);
+            // The row's part once (BallRowTest).
+            const __m512 d = _mm512_maskz_loadu_ps(valid, dx2f + node);
+            const __m512 uf = _mm512_sub_ps(cF, h);
+            const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, uf)));
+            const __m512 vSlack = _mm512_sub_ps(rowSlack, d);
+            sure = _mm512_cmp_ps_mask(up, zeroF, _CMP_GT_OQ);
+            sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
+            if (row.bottomTest)
+                sure = _mm512_mask_cmp_ps_mask(sure, columnOnly ? d : _mm512_add_ps(d, dyF), bottomF, _CMP_GT_OQ);
         } else {
             for (int half = 0; half < 2; ++half)
                 r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
                                              static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
-            r2f = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))),
-                                                      _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
+            const __m512 r2f = _mm512_castpd_ps(_mm512_insertf64x4(
+                _mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))), _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
+            const __m512 uf = _mm512_sub_ps(cF, h);
+            const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
+            const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
+            sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
+            sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
+            sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
         }
-        const __m512 uf = _mm512_sub_ps(cF, h);
-        const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
-        const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
-        __mmask16 sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
-        sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
-        sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
         if ((valid & ~sure) == 0) {
             if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
             continue;
@@ -500,6 +558,7 @@ VESKAL_AVX2 inline __m256i LanesBelow64(int left) {
 template <bool Codes>
 struct Avx2Lowering {
     __m256d toolX, along, crossY;
+    UniformCutCode uniformCode;
     bool vertical, penOnly;
     uint8_t penCode;
     __m256i line;
@@ -510,8 +569,8 @@ struct Avx2Lowering {
 
     VESKAL_AVX2 explicit Avx2Lowering(const PlainCutPaint& q, int splitAt, int rowRoom)
         : toolX(_mm256_set1_pd(q.toolX)), along(_mm256_set1_pd(q.crossX * q.dy)), crossY(_mm256_set1_pd(q.crossY)),
-          vertical(q.vertical), penOnly(q.penOnly), penCode(q.penCode), line(_mm256_set1_epi32(q.cutLineValue)),
-          cutLines(q.cutLines), split(splitAt), room(rowRoom) {}
+          uniformCode(q), vertical(q.vertical), penOnly(q.penOnly), penCode(q.penCode),
+          line(_mm256_set1_epi32(q.cutLineValue)), cutLines(q.cutLines), split(splitAt), room(rowRoom) {}
 
     // Block k of the run (node first + k on; left nodes of it, at most 16
     // read), its envelope z and heights h (eight lanes each half): the nodes
@@ -534,6 +593,10 @@ struct Avx2Lowering {
                 code = _mm_set1_epi8(CUT_DIR_VERTICAL);
                 bits = _mm_set1_epi8(static_cast<char>(PAINT_VERTICAL_CUT));
                 seen |= 1u << CUT_DIR_VERTICAL;
+            } else if (const int uniform = uniformCode(coords, node, node + std::min(left, 16) - 1); uniform >= 0) {
+                code = _mm_set1_epi8(static_cast<char>(uniform));
+                bits = _mm_set1_epi8(static_cast<char>(CutBitsOfCode(uniform)));
+                seen |= 1u << uniform;
             } else {
                 unsigned up = 0, down = 0;
                 const __m256d zero = _mm256_setzero_pd();
@@ -651,6 +714,11 @@ template <bool Codes>
                  bottomF = _mm256_set1_ps(t.bottomLimitF), slackV = _mm256_set1_ps(t.slackV),
                  slackU = _mm256_set1_ps(t.slackU), shrink = _mm256_set1_ps(t.shrink), zeroF = _mm256_setzero_ps(),
                  signF = _mm256_set1_ps(-0.0f);
+    // With the columns' float squares: the row's part of the test once (see
+    // BallTest::RowSlack), and the bottom zone's test only where the row
+    // itself does not lie beyond it.
+    const BallRowTest row(t, dy2, columnOnly);
+    const __m256 rowSlack = _mm256_set1_ps(row.slack);
     for (int k = 0; k < count; k += 16) {
         const int left = count - k;
         const bool full = left >= 16;
@@ -666,23 +734,31 @@ template <bool Codes>
         // (those past the run too): the block is passed over.
         __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
         for (int half = 0; half < 2; ++half) {
-            __m256 r2f;
+            __m256 sure;
             if (dx2f != nullptr) {
                 const float* at = dx2f + node + 8 * half;
-                r2f = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
-                if (!columnOnly) r2f = _mm256_add_ps(r2f, dyF);
+                const __m256 dx2h = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
+                const __m256 uf = _mm256_sub_ps(cF, h[half]);
+                const __m256 up = _mm256_sub_ps(uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, uf)));
+                const __m256 vSlack = _mm256_sub_ps(rowSlack, dx2h);
+                sure = _mm256_and_ps(_mm256_cmp_ps(up, zeroF, _CMP_GT_OQ),
+                                     _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
+                if (row.bottomTest) {
+                    const __m256 r2f = columnOnly ? dx2h : _mm256_add_ps(dx2h, dyF);
+                    sure = _mm256_and_ps(sure, _mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ));
+                }
             } else {
                 r2[2 * half] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half, left, columnOnly);
                 r2[2 * half + 1] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half + 1, left, columnOnly);
-                r2f = _mm256_set_m128(_mm256_cvtpd_ps(r2[2 * half + 1]), _mm256_cvtpd_ps(r2[2 * half]));
+                const __m256 r2f = _mm256_set_m128(_mm256_cvtpd_ps(r2[2 * half + 1]), _mm256_cvtpd_ps(r2[2 * half]));
+                const __m256 uf = _mm256_sub_ps(cF, h[half]);
+                const __m256 up = _mm256_sub_ps(
+                    uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, _mm256_andnot_ps(signF, uf))));
+                const __m256 vSlack = _mm256_add_ps(_mm256_sub_ps(radiusSqF, r2f), slackV);
+                sure = _mm256_and_ps(
+                    _mm256_and_ps(_mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ), _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ)),
+                    _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
             }
-            const __m256 uf = _mm256_sub_ps(cF, h[half]);
-            const __m256 up = _mm256_sub_ps(
-                uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, _mm256_andnot_ps(signF, uf))));
-            const __m256 vSlack = _mm256_add_ps(_mm256_sub_ps(radiusSqF, r2f), slackV);
-            __m256 sure = _mm256_and_ps(
-                _mm256_and_ps(_mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ), _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ)),
-                _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
             if (!full) sure = _mm256_or_ps(sure, _mm256_castsi256_ps(_mm256_xor_si256(LanesBelow(left - 8 * half),
                                                                                       _mm256_set1_epi32(-1))));
             allSure = _mm256_and_ps(allSure, sure);
@@ -748,20 +824,35 @@ template <bool Codes>
     const uint8_t penCode = q.penCode;
     int32_t* const cutLines = q.cutLines;
     const int32_t lineValue = q.cutLineValue;
+    const BallRowTest row(t, dy2, columnOnly);
     unsigned seen = 0;
     for (int k = 0; k < count; k += 16) {
         const int n = std::min(16, count - k);
         const int node = first + k;
         double r2[16], v[16];
         int maybe = 0;
+        if (dx2f != nullptr) {
+            // The test in float, the row's part once (BallRowTest).
+            for (int l = 0; l < n; ++l) {
+                const float d = dx2f[node + l];
+                const float uf = t.cF - heights[node + l];
+                const float up = uf - t.slackU * (t.absCF + uf);
+                const bool beyond = !row.bottomTest || (columnOnly ? d : d + dyF) > t.bottomLimitF;
+                maybe |= !(beyond & (up > 0) & (row.slack - d <= up * up * t.shrink));
+            }
+            if (!maybe) {
+                if constexpr (Codes) std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(n));
+                continue;
+            }
+        }
         for (int l = 0; l < n; ++l) {
             const double dx = toolX - coords[node + l];
             const double d2 = dx2 != nullptr ? dx2[node + l] : dx * dx;
             r2[l] = columnOnly ? d2 : d2 + dy2;
             v[l] = t.radiusSq - r2[l];
+            if (dx2f != nullptr) continue;
             // The test in float (BallTest).
-            const float r2f = dx2f != nullptr ? (columnOnly ? dx2f[node + l] : dx2f[node + l] + dyF)
-                                              : static_cast<float>(r2[l]);
+            const float r2f = static_cast<float>(r2[l]);
             const float uf = t.cF - heights[node + l];
             const float up = uf - t.slackU * (t.absCF + std::fabs(uf));
             maybe |= !((r2f > t.bottomLimitF) & (up > 0) & (t.radiusSqF - r2f + t.slackV <= up * up * t.shrink));
