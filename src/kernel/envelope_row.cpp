@@ -971,9 +971,11 @@ inline void SplitCutsByHalf(const uint8_t* codes, int nLeft, int from, int to, P
 // from where the limit falls on the row and then node by node at its ends;
 // false when there are none.
 template <int Distance>
+// knownReach: where the caller has taken it, the square root of the flute
+// limit less dy2 (negative: taken here).
 [[gnu::always_inline]] inline bool FluteNodesOfRow(const EnvelopeRowShape& s, const double* coords, int rangeLo,
                                                    int rangeHi, double dy2, int hintLo, int hintHi, int& first,
-                                                   int& last) {
+                                                   int& last, double knownReach = -1) {
     auto in = [&](int i) { return NodeDistanceSq<Distance>(s.toolX - coords[i], dy2) <= s.fluteLimitSq; };
     if (rangeHi < rangeLo) return false;
     int a = -1, b = -1;
@@ -986,7 +988,7 @@ template <int Distance>
     if (a < 0) {
         const double reach2 = Distance == ENVELOPE_FULL ? s.fluteLimitSq - dy2 : s.fluteLimitSq;
         if (!(reach2 >= 0)) return false;
-        const double reach = std::sqrt(reach2);
+        const double reach = knownReach >= 0 ? knownReach : std::sqrt(reach2);
         // The grid's pitch from its coordinates, the estimate kept within the run.
         const double perNode = s.invPitch > 0 ? s.invPitch
                                : rangeHi > rangeLo ? (rangeHi - rangeLo) / (coords[rangeHi] - coords[rangeLo])
@@ -999,6 +1001,20 @@ template <int Distance>
         };
         a = estimate(s.toolX - reach);
         b = estimate(s.toolX + reach);
+    }
+    {
+        // Where the limit falls next to both starts (the common case: the
+        // walks below would each stop after a node), told by tests taken side
+        // by side instead of one after the other.
+        const bool inA = in(a), inBefore = in(std::max(a - 1, rangeLo)), inAfter = in(std::min(a + 1, rangeHi));
+        const bool inB = in(b), inPast = in(std::min(b + 1, rangeHi));
+        const int at = inA ? (a == rangeLo || !inBefore ? a : -1)
+                           : (a < rangeHi && s.toolX - coords[a] > 0 && inAfter ? a + 1 : -1);
+        if (at >= 0 && b >= at && inB && (b == rangeHi || !inPast)) {
+            first = at;
+            last = b;
+            return true;
+        }
     }
     if (in(a)) {
         while (a > rangeLo && in(a - 1)) --a;
@@ -1067,6 +1083,11 @@ struct BallRowsWalk {
     long base = 0;
     int a = 0, count = 0, nLeft = 0;
     double dy2 = 0;
+    // Rows further apart than one, whose search starts from where the flute
+    // limit falls: the next row's reach (FluteNodesOfRow), its root taken
+    // before this row is cut, so that the row's cut hides its latency.
+    int reachRow = -1;
+    double reach = -1;
 
     [[gnu::always_inline]] BallRowsWalk(BallRowsJob& cut, int from)
         : job(cut), s(*cut.shape), q(cut.paint), hintLo(cut.hintLo), hintHi(cut.hintHi), j(from) {}
@@ -1082,8 +1103,16 @@ struct BallRowsWalk {
             if (job.watchedNode >= base && job.watchedNode < base + job.nx) return false;
             const double dy = job.toolY - coords[j];
             dy2 = dy * dy;
+            const double known = reachRow == j ? reach : -1;
+            if (job.step > 1 && j + job.step <= job.lastRow) {
+                const double after = job.toolY - coords[j + job.step];
+                const double reach2 = s.fluteLimitSq - after * after;
+                reachRow = j + job.step;
+                reach = reach2 >= 0 ? std::sqrt(reach2) : -1;
+            }
             int b;
-            if (!FluteNodesOfRow<ENVELOPE_FULL>(s, coords, job.rangeLo, job.rangeHi, dy2, hintLo, hintHi, a, b)) {
+            if (!FluteNodesOfRow<ENVELOPE_FULL>(s, coords, job.rangeLo, job.rangeHi, dy2, hintLo, hintHi, a, b,
+                                                known)) {
                 hintLo = hintHi = -1;
                 continue;
             }
