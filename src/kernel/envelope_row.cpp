@@ -204,6 +204,9 @@ template <bool Lines>
 }
 
 #define VESKAL_MASKED [[gnu::target("avx512f,avx512bw,avx512vl")]]
+// The same for a lambda within such a function (which does not take its
+// function's instruction set), inlined there.
+#define VESKAL_MASKED_LAMBDA __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline))
 // GCC's own headers leave the unused lanes of some conversions undefined on
 // purpose, which its flow analysis takes for a read of an uninitialised value
 // (clang has no such warning).
@@ -447,7 +450,7 @@ template <bool Codes>
                                                                          float* heights, uint8_t* paint, int first,
                                                                          int count, double dy2, bool columnOnly,
                                                                          int split, int /*room*/, uint8_t* codes,
-                                                                         CutEnds& ends) {
+                                                                         CutEnds& ends, bool spaced) {
     MaskedLowering<Codes> lower(q, split);
     const BallTest t(s);
     // Read once: the stores below may alias the shape.
@@ -462,58 +465,88 @@ template <bool Codes>
                  slackU = _mm512_set1_ps(t.slackU), shrink = _mm512_set1_ps(t.shrink), zeroF = _mm512_setzero_ps();
     const BallRowTest row(t, dy2, columnOnly);
     const __m512 rowSlack = _mm512_set1_ps(row.slack);
-    for (int k = 0; k < count; k += 16) {
-        const __mmask16 valid = BlockLanes(count, k);
-        const int node = first + k;
-        const __m512 h = _mm512_maskz_loadu_ps(valid, heights + node);
-        __m512d r2[2];
-        // The test in float (BallTest), of sixteen lanes at once.
-        __mmask16 sure;
-        if (dx2f != nullptr) {
-            // The row's part once (BallRowTest).
-            const __m512 d = _mm512_maskz_loadu_ps(valid, dx2f + node);
-            const __m512 uf = _mm512_sub_ps(cF, h);
-            const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, uf)));
-            const __m512 vSlack = _mm512_sub_ps(rowSlack, d);
-            sure = _mm512_cmp_ps_mask(up, zeroF, _CMP_GT_OQ);
-            sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
-            if (row.bottomTest)
-                sure = _mm512_mask_cmp_ps_mask(sure, columnOnly ? d : _mm512_add_ps(d, dyF), bottomF, _CMP_GT_OQ);
-        } else {
-            for (int half = 0; half < 2; ++half)
-                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
-                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
-            const __m512 r2f = _mm512_castpd_ps(_mm512_insertf64x4(
-                _mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))), _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
-            const __m512 uf = _mm512_sub_ps(cF, h);
-            const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
-            const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
-            sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
-            sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
-            sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
-        }
-        if ((valid & ~sure) == 0) {
-            if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
-            continue;
-        }
-        __m512d v[2];
-        for (int half = 0; half < 2; ++half) {
-            if (dx2f != nullptr)
-                r2[half] = BallDistanceSq512(dx2, toolX, coords, node + 8 * half,
-                                             static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
-            v[half] = _mm512_sub_pd(radiusSq, r2[half]);
-        }
+    // Block k lowered, its squared distances r2 taken.
+    auto cut = [&](int k, __mmask16 valid, const __m512d r2[2], __m512 h) VESKAL_MASKED_LAMBDA {
         __m256 zf[2];
         for (int half = 0; half < 2; ++half) {
             const __mmask8 bottom = _mm512_cmp_pd_mask(r2[half], bottomSq, _CMP_LE_OQ);
             const __mmask8 outer = _mm512_cmp_pd_mask(r2[half], radiusSq, _CMP_GE_OQ);
-            const __m512d root = _mm512_sqrt_pd(v[half]);
+            const __m512d root = _mm512_sqrt_pd(_mm512_sub_pd(radiusSq, r2[half]));
             const __m512d cornerZ = _mm512_mask_blend_pd(outer, _mm512_sub_pd(c, root), c);
             zf[half] = _mm512_cvtpd_ps(_mm512_mask_blend_pd(bottom, cornerZ, tip));
         }
         const __m512 z = _mm512_castpd_ps(
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(zf[0])), _mm256_castps_pd(zf[1]), 1));
-        lower.Block(coords, heights, paint, node, k, valid, z, h, codes);
+        lower.Block(coords, heights, paint, first + k, k, valid, z, h, codes);
+    };
+    auto squares = [&](int k, __mmask16 valid, __m512d r2[2]) VESKAL_MASKED_LAMBDA {
+        for (int half = 0; half < 2; ++half)
+            r2[half] = BallDistanceSq512(dx2, toolX, coords, first + k + 8 * half,
+                                         static_cast<__mmask8>(valid >> (8 * half)), dy, columnOnly);
+    };
+    // The test in float (BallTest) of block k's lanes from the columns'
+    // float squares, the row's part once (BallRowTest).
+    auto sureOf = [&](int k, __mmask16 valid, __m512 h) VESKAL_MASKED_LAMBDA {
+        const __m512 d = _mm512_maskz_loadu_ps(valid, dx2f + first + k);
+        const __m512 uf = _mm512_sub_ps(cF, h);
+        const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, uf)));
+        const __m512 vSlack = _mm512_sub_ps(rowSlack, d);
+        __mmask16 sure = _mm512_cmp_ps_mask(up, zeroF, _CMP_GT_OQ);
+        sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
+        if (row.bottomTest)
+            sure = _mm512_mask_cmp_ps_mask(sure, columnOnly ? d : _mm512_add_ps(d, dyF), bottomF, _CMP_GT_OQ);
+        return sure;
+    };
+    if (dx2f != nullptr && spaced) {
+        // The test of every block of a stretch first, then the cut of those
+        // it did not pass over (see LowerBallRunAvx2; where the row before
+        // was the grid's, a branch on each block's test guesses well from
+        // it, and a single pass costs less).
+        if constexpr (Codes) std::memset(codes, CUT_DIR_NOT_CUT, static_cast<size_t>(count));
+        for (int from = 0; from < count; from += 16 * 64) {
+            const int to = std::min(count, from + 16 * 64);
+            uint64_t open = 0;
+            for (int k = from; k < to; k += 16) {
+                const __mmask16 valid = BlockLanes(count, k);
+                const __mmask16 sure = sureOf(k, valid, _mm512_maskz_loadu_ps(valid, heights + first + k));
+                open |= static_cast<uint64_t>((valid & ~sure) != 0) << ((k - from) / 16);
+            }
+            for (; open != 0; open &= open - 1) {
+                const int k = from + 16 * __builtin_ctzll(open);
+                const __mmask16 valid = BlockLanes(count, k);
+                __m512d r2[2];
+                squares(k, valid, r2);
+                cut(k, valid, r2, _mm512_maskz_loadu_ps(valid, heights + first + k));
+            }
+        }
+    } else {
+        for (int k = 0; k < count; k += 16) {
+            const __mmask16 valid = BlockLanes(count, k);
+            const __m512 h = _mm512_maskz_loadu_ps(valid, heights + first + k);
+            __m512d r2[2];
+            __mmask16 sure;
+            if (dx2f != nullptr) {
+                sure = sureOf(k, valid, h);
+            } else {
+                squares(k, valid, r2);
+                // The test in float (BallTest), of sixteen lanes at once.
+                const __m512 r2f = _mm512_castpd_ps(
+                    _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(r2[0]))),
+                                       _mm256_castps_pd(_mm512_cvtpd_ps(r2[1])), 1));
+                const __m512 uf = _mm512_sub_ps(cF, h);
+                const __m512 up = _mm512_sub_ps(uf, _mm512_mul_ps(slackU, _mm512_add_ps(absCF, _mm512_abs_ps(uf))));
+                const __m512 vSlack = _mm512_add_ps(_mm512_sub_ps(radiusSqF, r2f), slackV);
+                sure = _mm512_cmp_ps_mask(r2f, bottomF, _CMP_GT_OQ);
+                sure = _mm512_mask_cmp_ps_mask(sure, up, zeroF, _CMP_GT_OQ);
+                sure = _mm512_mask_cmp_ps_mask(sure, vSlack, _mm512_mul_ps(_mm512_mul_ps(up, up), shrink), _CMP_LE_OQ);
+            }
+            if ((valid & ~sure) == 0) {
+                if constexpr (Codes) _mm_mask_storeu_epi8(codes + k, valid, _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
+                continue;
+            }
+            if (dx2f != nullptr) squares(k, valid, r2);
+            cut(k, valid, r2, h);
+        }
     }
     ends = lower.ends;
     return lower.seen;
@@ -525,12 +558,16 @@ template <bool Codes>
                                                          uint8_t* codes, int& from, int& to) {
     CutEnds ends;
     const unsigned seen =
-        LowerBallRunAvx512<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends);
+        LowerBallRunAvx512<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends,
+                                 false);
     if (seen != 0) ends.Span(from, to);
     return seen;
 }
 
 #define VESKAL_AVX2 [[gnu::target("avx2")]]
+// The same for a lambda within such a function (which does not take its
+// function's instruction set), inlined there.
+#define VESKAL_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 // 16 bytes, 0xFF where the bit of m (lane k: bit k) is set.
 VESKAL_AVX2 inline __m128i BytesOfMask16(unsigned m) {
@@ -700,7 +737,8 @@ template <bool Codes>
                                                                      const PlainCutPaint& q, const double* coords,
                                                                      float* heights, uint8_t* paint, int first,
                                                                      int count, double dy2, bool columnOnly, int split,
-                                                                     int room, uint8_t* codes, CutEnds& ends) {
+                                                                     int room, uint8_t* codes, CutEnds& ends,
+                                                                     bool /*spaced*/) {
     Avx2Lowering<Codes> lower(q, split, room);
     const BallTest t(s);
     // Read once: the stores below may alias the shape.
@@ -715,39 +753,89 @@ template <bool Codes>
                  slackU = _mm256_set1_ps(t.slackU), shrink = _mm256_set1_ps(t.shrink), zeroF = _mm256_setzero_ps(),
                  signF = _mm256_set1_ps(-0.0f);
     // With the columns' float squares: the row's part of the test once (see
-    // BallTest::RowSlack), and the bottom zone's test only where the row
-    // itself does not lie beyond it.
+    // BallRowTest), and the bottom zone's test only where the row itself
+    // does not lie beyond it.
     const BallRowTest row(t, dy2, columnOnly);
     const __m256 rowSlack = _mm256_set1_ps(row.slack);
-    for (int k = 0; k < count; k += 16) {
+    // Block k's heights: whole where the room has them (a half the lowering
+    // writes back whole must hold the heights of the nodes past the run too).
+    auto heightsOf = [&](int k, __m256 h[2]) VESKAL_AVX2_LAMBDA {
         const int left = count - k;
-        const bool full = left >= 16;
-        const int node = first + k;
-        // Whole where the room has them: a half the lowering writes back
-        // whole must hold the heights of the nodes past the run too.
-        __m256 h[2];
         for (int half = 0; half < 2; ++half)
-            h[half] = room - k - 8 * half >= 8 ? _mm256_loadu_ps(heights + node + 8 * half)
-                                               : _mm256_maskload_ps(heights + node + 8 * half, LanesBelow(left - 8 * half));
-        __m256d r2[4], v[4];
-        // The test in float (BallTest), eight lanes a vector; every lane sure
-        // (those past the run too): the block is passed over.
-        __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-        for (int half = 0; half < 2; ++half) {
-            __m256 sure;
-            if (dx2f != nullptr) {
-                const float* at = dx2f + node + 8 * half;
-                const __m256 dx2h = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
-                const __m256 uf = _mm256_sub_ps(cF, h[half]);
-                const __m256 up = _mm256_sub_ps(uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, uf)));
-                const __m256 vSlack = _mm256_sub_ps(rowSlack, dx2h);
-                sure = _mm256_and_ps(_mm256_cmp_ps(up, zeroF, _CMP_GT_OQ),
-                                     _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
-                if (row.bottomTest) {
-                    const __m256 r2f = columnOnly ? dx2h : _mm256_add_ps(dx2h, dyF);
-                    sure = _mm256_and_ps(sure, _mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ));
+            h[half] = room - k - 8 * half >= 8
+                          ? _mm256_loadu_ps(heights + first + k + 8 * half)
+                          : _mm256_maskload_ps(heights + first + k + 8 * half, LanesBelow(left - 8 * half));
+    };
+    // The lanes past the run of block k's test, taken as sure.
+    auto pastRun = [&](int k, int half) VESKAL_AVX2_LAMBDA {
+        return _mm256_castsi256_ps(_mm256_xor_si256(LanesBelow(count - k - 8 * half), _mm256_set1_epi32(-1)));
+    };
+    // Block k lowered, its squared distances r2 taken.
+    auto cut = [&](int k, const __m256d r2[4], const __m256 h[2]) VESKAL_AVX2_LAMBDA {
+        __m128 zq[4];
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const __m256d bottom = _mm256_cmp_pd(r2[quarter], bottomSq, _CMP_LE_OQ);
+            const __m256d outer = _mm256_cmp_pd(r2[quarter], radiusSq, _CMP_GE_OQ);
+            const __m256d root = _mm256_sqrt_pd(_mm256_sub_pd(radiusSq, r2[quarter]));
+            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer);
+            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom));
+        }
+        const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
+        lower.Block(coords, heights, paint, first + k, k, count - k, z, h, codes);
+    };
+    if (dx2f != nullptr) {
+        // The test of every block of a stretch first, then the cut of those
+        // it did not pass over: a branch on each block's test would be
+        // mistaken about as often as not.
+        if constexpr (Codes) std::memset(codes, CUT_DIR_NOT_CUT, static_cast<size_t>(count));
+        for (int from = 0; from < count; from += 16 * 64) {
+            const int to = std::min(count, from + 16 * 64);
+            uint64_t open = 0;
+            for (int k = from; k < to; k += 16) {
+                const int left = count - k;
+                const bool full = left >= 16;
+                __m256 h[2];
+                heightsOf(k, h);
+                __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+                for (int half = 0; half < 2; ++half) {
+                    const float* at = dx2f + first + k + 8 * half;
+                    const __m256 d = full ? _mm256_loadu_ps(at) : _mm256_maskload_ps(at, LanesBelow(left - 8 * half));
+                    const __m256 uf = _mm256_sub_ps(cF, h[half]);
+                    const __m256 up = _mm256_sub_ps(uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, uf)));
+                    const __m256 vSlack = _mm256_sub_ps(rowSlack, d);
+                    __m256 sure = _mm256_and_ps(
+                        _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ),
+                        _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
+                    if (row.bottomTest)
+                        sure = _mm256_and_ps(
+                            sure, _mm256_cmp_ps(columnOnly ? d : _mm256_add_ps(d, dyF), bottomF, _CMP_GT_OQ));
+                    if (!full) sure = _mm256_or_ps(sure, pastRun(k, half));
+                    allSure = _mm256_and_ps(allSure, sure);
                 }
-            } else {
+                open |= static_cast<uint64_t>(_mm256_movemask_ps(allSure) != 0xFF) << ((k - from) / 16);
+            }
+            for (; open != 0; open &= open - 1) {
+                const int k = from + 16 * __builtin_ctzll(open);
+                __m256 h[2];
+                heightsOf(k, h);
+                __m256d r2[4];
+                for (int quarter = 0; quarter < 4; ++quarter)
+                    r2[quarter] = Avx2DistanceSq(dx2, coords, toolX, dy, first + k, quarter, count - k, columnOnly);
+                cut(k, r2, h);
+            }
+        }
+    } else {
+        for (int k = 0; k < count; k += 16) {
+            const int left = count - k;
+            const bool full = left >= 16;
+            const int node = first + k;
+            __m256 h[2];
+            heightsOf(k, h);
+            __m256d r2[4];
+            // The test in float (BallTest), eight lanes a vector; every lane
+            // sure (those past the run too): the block is passed over.
+            __m256 allSure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+            for (int half = 0; half < 2; ++half) {
                 r2[2 * half] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half, left, columnOnly);
                 r2[2 * half + 1] = Avx2DistanceSq(dx2, coords, toolX, dy, node, 2 * half + 1, left, columnOnly);
                 const __m256 r2f = _mm256_set_m128(_mm256_cvtpd_ps(r2[2 * half + 1]), _mm256_cvtpd_ps(r2[2 * half]));
@@ -755,37 +843,18 @@ template <bool Codes>
                 const __m256 up = _mm256_sub_ps(
                     uf, _mm256_mul_ps(slackU, _mm256_add_ps(absCF, _mm256_andnot_ps(signF, uf))));
                 const __m256 vSlack = _mm256_add_ps(_mm256_sub_ps(radiusSqF, r2f), slackV);
-                sure = _mm256_and_ps(
+                __m256 sure = _mm256_and_ps(
                     _mm256_and_ps(_mm256_cmp_ps(r2f, bottomF, _CMP_GT_OQ), _mm256_cmp_ps(up, zeroF, _CMP_GT_OQ)),
                     _mm256_cmp_ps(vSlack, _mm256_mul_ps(_mm256_mul_ps(up, up), shrink), _CMP_LE_OQ));
+                if (!full) sure = _mm256_or_ps(sure, pastRun(k, half));
+                allSure = _mm256_and_ps(allSure, sure);
             }
-            if (!full) sure = _mm256_or_ps(sure, _mm256_castsi256_ps(_mm256_xor_si256(LanesBelow(left - 8 * half),
-                                                                                      _mm256_set1_epi32(-1))));
-            allSure = _mm256_and_ps(allSure, sure);
-        }
-        if (_mm256_movemask_ps(allSure) == 0xFF) {
-            if constexpr (Codes) {
-                if (full)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + k), _mm_set1_epi8(static_cast<char>(CUT_DIR_NOT_CUT)));
-                else
-                    std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(left));
+            if (_mm256_movemask_ps(allSure) == 0xFF) {
+                if constexpr (Codes) std::memset(codes + k, CUT_DIR_NOT_CUT, static_cast<size_t>(std::min(left, 16)));
+                continue;
             }
-            continue;
+            cut(k, r2, h);
         }
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            if (dx2f != nullptr) r2[quarter] = Avx2DistanceSq(dx2, coords, toolX, dy, node, quarter, left, columnOnly);
-            v[quarter] = _mm256_sub_pd(radiusSq, r2[quarter]);
-        }
-        __m128 zq[4];
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const __m256d bottom = _mm256_cmp_pd(r2[quarter], bottomSq, _CMP_LE_OQ);
-            const __m256d outer = _mm256_cmp_pd(r2[quarter], radiusSq, _CMP_GE_OQ);
-            const __m256d root = _mm256_sqrt_pd(v[quarter]);
-            const __m256d cornerZ = _mm256_blendv_pd(_mm256_sub_pd(c, root), c, outer);
-            zq[quarter] = _mm256_cvtpd_ps(_mm256_blendv_pd(cornerZ, tip, bottom));
-        }
-        const __m256 z[2] = {_mm256_set_m128(zq[1], zq[0]), _mm256_set_m128(zq[3], zq[2])};
-        lower.Block(coords, heights, paint, node, k, left, z, h, codes);
     }
     ends = lower.ends;
     return lower.seen;
@@ -797,7 +866,7 @@ template <bool Codes>
                                                      int& from, int& to) {
     CutEnds ends;
     const unsigned seen = LowerBallRunAvx2<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count,
-                                                  count, codes, ends);
+                                                  count, codes, ends, false);
     if (seen != 0) ends.Span(from, to);
     return seen;
 }
@@ -813,7 +882,8 @@ template <bool Codes>
 [[gnu::always_inline]] inline unsigned LowerBallRunPlain(const EnvelopeRowShape& s, const PlainCutPaint& q,
                                                           const double* coords, float* heights, uint8_t* paint,
                                                           int first, int count, double dy2, bool columnOnly, int split,
-                                                          int /*room*/, uint8_t* codes, CutEnds& ends) {
+                                                          int /*room*/, uint8_t* codes, CutEnds& ends,
+                                                          bool /*spaced*/) {
     const BallTest t(s);
     const double toolX = s.toolX;
     const double* const dx2 = s.dx2;
@@ -890,7 +960,8 @@ template <bool Codes>
                                           bool columnOnly, uint8_t* codes, int& from, int& to) {
     CutEnds ends;
     const unsigned seen =
-        LowerBallRunPlain<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends);
+        LowerBallRunPlain<true>(s, q, coords, heights, paint, first, count, dy2, columnOnly, count, count, codes, ends,
+                                false);
     if (seen != 0) ends.Span(from, to);
     return seen;
 }
@@ -1448,7 +1519,7 @@ VESKAL_LOWER_SPAN(Plain, )
             CutEnds ends;                                                                                           \
             const unsigned seen = rows<false>(walk.s, walk.q, job.coords, job.heights + walk.base,                  \
                                               job.paintLayer + walk.base, walk.a, walk.count, walk.dy2, false,      \
-                                              walk.nLeft, walk.Room(), nullptr, ends);                              \
+                                              walk.nLeft, walk.Room(), nullptr, ends, job.step > 1);                \
             walk.Take(seen, ends);                                                                                  \
         }                                                                                                           \
         return walk.Done();                                                                                         \
