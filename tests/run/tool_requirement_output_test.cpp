@@ -137,6 +137,7 @@ TEST_F(RequirementLineTest, LinesInBothLanguages) {
     };
     for (const LineCase& c : cases) {
         for (int english : {1, 0}) {
+            TearDown();  // each case in a fresh folder, the last one's removed
             SetUp();
             UseTool();
             c.setUp();
