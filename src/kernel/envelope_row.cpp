@@ -1198,6 +1198,19 @@ struct BallRowsWalk {
             count = nLeft + nRight;
             q.dy = dy;
             q.cutLines = job.cutLines != nullptr ? job.cutLines + base : nullptr;
+            // The next row's layers about where this row's run ends, on their
+            // way while this row is cut: the ends of a run move with the tool,
+            // onto lines no row near has brought in, and a band's next row
+            // lies rows away, where the processor's own fetching does not
+            // look ahead.
+            if (j + job.step <= job.lastRow) {
+                const long next = base + job.step * job.nx;
+                for (const long at : {next + a, next + b}) {
+                    __builtin_prefetch(job.heights + at, 1);
+                    __builtin_prefetch(job.paintLayer + at, 1);
+                    if (job.cutLines != nullptr) __builtin_prefetch(job.cutLines + at, 1);
+                }
+            }
             return true;
         }
         return false;
