@@ -146,8 +146,14 @@ constexpr int kBlock = 16;
 [[gnu::always_inline]] inline int CutCodeOf(bool vertical, double cross) {
     return vertical ? CUT_DIR_VERTICAL : cross < 0 ? CUT_DIR_UP : cross > 0 ? CUT_DIR_DOWN : CUT_DIR_NONE;
 }
+// The paint bits of a cut's direction code.
+[[gnu::always_inline]] inline uint8_t CutBitsOfCode(int code) {
+    return code == CUT_DIR_UP ? PAINT_UP_CUT : code == CUT_DIR_DOWN ? PAINT_DOWN_CUT : code == CUT_DIR_VERTICAL
+                                                                                        ? PAINT_VERTICAL_CUT
+                                                                                        : 0;
+}
 [[gnu::always_inline]] inline uint8_t CutBitsOf(bool vertical, double cross) {
-    return vertical ? PAINT_VERTICAL_CUT : cross < 0 ? PAINT_UP_CUT : cross > 0 ? PAINT_DOWN_CUT : 0;
+    return CutBitsOfCode(CutCodeOf(vertical, cross));
 }
 
 // The plain cut: which nodes stand above their envelope, lane by lane; then
@@ -242,13 +248,6 @@ struct CutEnds {
         to = rightTo >= 0 ? rightTo : leftTo;
     }
 };
-
-// The paint bits of a cut's direction code (CutBitsOf's, by the code).
-inline uint8_t CutBitsOfCode(int code) {
-    return code == CUT_DIR_UP ? PAINT_UP_CUT : code == CUT_DIR_DOWN ? PAINT_DOWN_CUT : code == CUT_DIR_VERTICAL
-                                                                                        ? PAINT_VERTICAL_CUT
-                                                                                        : 0;
-}
 
 // The direction code every node of a row's block of nodes from..to is cut
 // in, told from the two ends alone, or -1 where they differ (the lanes then
