@@ -157,6 +157,7 @@ TEST_F(SubprogramCalls, StoredSubprogramsMoveTheLinkedEditorToTheirLines) {
   gEditorLinked = 1;
   gEditorJumpSupported = 1;
   gEditorKind = 1;
+  gExecEditorSettings.execMacroName = Folder() + "jump.mac";  // the jumps' macro in the test's folder
   EXPECT_EQ(ReadAll(), "M98 P5|O5|X1|M99|M30|");
   std::string seen;
   for (const EditorRequest& r : gEditorRequests)
