@@ -595,6 +595,8 @@ void ReadWord(NcLineWords& w) {
 
 // Where the line's first ";" outside comments stands.
 void FindSemicolon(NcLineWords& w) {
+  // Most lines hold none: one fast search tells them.
+  if (std::memchr(w.line, ';', static_cast<std::size_t>(w.length)) == nullptr) return;
   bool inComment = false;
   for (int32_t i = 0; i < w.length && w.semicolonEnd == 0; ++i) {
     const char c = w.line[i];
