@@ -101,15 +101,19 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
     const uint64_t start = band.next.load(std::memory_order_relaxed);
     uint64_t next = start;
     // A few at a time, so that a holder the system stops holds up little.
-    for (; next < limit && next - start < AHEAD_BAND_BATCH; ++next) {
+    const uint64_t end = std::min(limit, start + AHEAD_BAND_BATCH);
+    // The batch's slots and the changing part of their rules, written by the
+    // run thread on another core: fetched all at once rather than each while
+    // the position before is cut.
+    for (uint64_t k = start; k < end; ++k) {
+        const unsigned slot = static_cast<unsigned>(k % AHEAD_QUEUE_LENGTH);
+        __builtin_prefetch(&a.queue[slot]);
+        __builtin_prefetch(&a.rules[slot]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&a.rules[slot]) + 64);
+    }
+    for (; next < end; ++next) {
         const unsigned slot = static_cast<unsigned>(next % AHEAD_QUEUE_LENGTH);
         const AheadPosition& p = a.queue[slot];
-        // The next position's slot and changing part of its rule, written by
-        // the run thread, on their way while this one is cut.
-        const unsigned after = (slot + 1) % AHEAD_QUEUE_LENGTH;
-        __builtin_prefetch(&a.queue[after]);
-        __builtin_prefetch(&a.rules[after]);
-        __builtin_prefetch(reinterpret_cast<const char*>(&a.rules[after]) + 64);
         if (b < p.bands) {
             RowsCutSummary& summary = band.summaries[slot].s;
             const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
@@ -121,8 +125,10 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
                 CutPositionRows(p, a.rules[slot], first, band, summary);
             Trace(band.trace, summary, next);
         }
-        band.next.store(next + 1, std::memory_order_release);
     }
+    // The count once a batch: the others poll its line, and each store to a
+    // line another core has read waits for that core to give it up.
+    band.next.store(next, std::memory_order_release);
     band.held.store(0, std::memory_order_release);
     TellRunThread(next, ownBand);
     return next != start;

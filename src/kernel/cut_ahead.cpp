@@ -306,8 +306,14 @@ bool HandOutFootprint(long long rows, long long columns, int minNodes, bool shor
 // for it by design): one of them has not passed position number; and, once
 // each thread has a band in play, another has nearly caught up with the
 // hand-overs meanwhile, so that the threads are not all busy (a thread the
-// system runs less holds the others up: its second band will go to them).
-// Where every thread is behind, more bands only cost more.
+// system runs less holds the others up: its second band will go to them),
+// or the pool has more than two threads. Such a pool leaves the run thread
+// no band of its own, so at a full queue it waits with nothing to cut while
+// every thread is behind; with a second band for each thread it cuts the
+// bands their threads do not hold meanwhile (the wavy finish on 8 bands at
+// 0.025 mm in the fast engine: 759 to 594 ms; on 4 bands at 0.05 mm, 539 to
+// 390 ms, and the normal engine's 389 to 343 ms). A pool of one or two
+// threads has the run thread's band in play already.
 bool BandsWanted(uint64_t number) {
     CutAheadState& a = gAhead;
     const int threads = a.threads.load(std::memory_order_relaxed);
@@ -320,7 +326,7 @@ bool BandsWanted(uint64_t number) {
         behind = behind || next <= number;
         caughtUp = caughtUp || next + 2 * AHEAD_BAND_BATCH >= limit;
     }
-    return behind && (split < threads || caughtUp);
+    return behind && (split < threads || caughtUp || threads > 2);
 }
 
 // Scores the split where the run thread is about to wait for the bands to

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -46,6 +49,33 @@ TEST(ZeroedPagesTest, NewBuffersReadZeroAndAClearZeroesExactlyItsRange) {
     FreeZeroedPages(p);
   }
   FreeZeroedPages(nullptr);
+}
+
+// A new layer costs no memory until it is written: the threads that fill a
+// layer share its first page too, instead of the allocating thread having it
+// zeroed on its own. (Under the address sanitizer layers come from its heap.)
+TEST(ZeroedPagesTest, NewBuffersAreNotTouched) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "layers come from the sanitizer's heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "layers come from the sanitizer's heap";
+#endif
+#endif
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (size_t size : {size_t{100}, size_t{70000}, (size_t{6} << 20) + 123}) {
+    SCOPED_TRACE(size);
+    auto* p = static_cast<uint8_t*>(AllocZeroedPages(size));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % page, 0u);
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    ASSERT_EQ(mincore(p, size, resident.data()), 0);
+    for (size_t k = 0; k < resident.size(); ++k) EXPECT_EQ(resident[k] & 1, 0) << "page " << k;
+    p[size - 1] = 1;
+    ASSERT_EQ(mincore(p, size, resident.data()), 0);
+    EXPECT_EQ(resident.back() & 1, 1);
+    FreeZeroedPages(p);
+  }
 }
 
 // However many threads share a fill, a zeroing or a copy, the buffer ends as

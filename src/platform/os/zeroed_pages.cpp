@@ -1,10 +1,15 @@
 #include "platform/os/zeroed_pages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VESKAL_ZEROED_PAGES_FROM_HEAP 1
@@ -14,9 +19,6 @@
 #endif
 #endif
 
-// Buffers start on a cache line: a mapping keeps its size in the line before.
-constexpr size_t kHeader = 64;
-
 #ifdef VESKAL_ZEROED_PAGES_FROM_HEAP
 
 // Under the address sanitizer the buffers come from its heap, so that it
@@ -24,7 +26,7 @@ constexpr size_t kHeader = 64;
 void* AllocZeroedPages(size_t bytes) {
   if (bytes == 0) bytes = 1;
   void* p = nullptr;
-  if (posix_memalign(&p, kHeader, bytes) != 0) return nullptr;
+  if (posix_memalign(&p, 64, bytes) != 0) return nullptr;
   std::memset(p, 0, bytes);
   return p;
 }
@@ -36,6 +38,21 @@ void ZeroPagesOf(void* p, size_t bytes) {
 #else
 
 namespace {
+
+// The mappings handed out and their lengths, kept apart from them: a length
+// written into a mapping would make the allocating thread touch, and the
+// system zero, its first page (2 MB) there and then, one layer after the
+// other, where the threads that fill a layer would share it.
+struct Mapping {
+  void* base;
+  size_t length;
+};
+std::mutex gMappingsLock;
+// Never destroyed: a buffer may be given back from another object's destructor at exit.
+std::vector<Mapping>& Mappings() {
+  static auto* mappings = new std::vector<Mapping>;
+  return *mappings;
+}
 
 // A mapping ends where its buffer does: the part of it beyond the last whole
 // huge page stays in small pages, so asking for huge pages wastes nothing.
@@ -57,8 +74,8 @@ size_t PageSize() {
 void* AllocZeroedPages(size_t bytes) {
   if (bytes == 0) bytes = 1;
   const size_t page = PageSize();
-  if (bytes > SIZE_MAX - kHeader - page - kHugePage) return nullptr;
-  const size_t length = (bytes + kHeader + page - 1) / page * page;
+  if (bytes > SIZE_MAX - page - kHugePage) return nullptr;
+  const size_t length = (bytes + page - 1) / page * page;
   const bool huge = length >= kHugePagesFrom;
   // Huge pages need 2 MB boundaries: map that much more and cut off both ends.
   const size_t mapped = huge ? length + kHugePage : length;
@@ -74,16 +91,30 @@ void* AllocZeroedPages(size_t bytes) {
     madvise(base, length, MADV_HUGEPAGE);  // a hint: refused, it is 4 KB pages
 #endif
   }
-  std::memcpy(base, &length, sizeof length);
-  return base + kHeader;
+  try {
+    const std::lock_guard<std::mutex> hold(gMappingsLock);
+    Mappings().push_back(Mapping{base, length});
+  } catch (const std::bad_alloc&) {
+    munmap(base, length);
+    return nullptr;
+  }
+  return base;
 }
 
 void FreeZeroedPages(void* buffer) {
   if (buffer == nullptr) return;
-  char* base = static_cast<char*>(buffer) - kHeader;
   size_t length = 0;
-  std::memcpy(&length, base, sizeof length);
-  munmap(base, length);
+  {
+    const std::lock_guard<std::mutex> hold(gMappingsLock);
+    std::vector<Mapping>& mappings = Mappings();
+    const auto it =
+        std::find_if(mappings.begin(), mappings.end(), [buffer](const Mapping& m) { return m.base == buffer; });
+    if (it == mappings.end()) return;
+    length = it->length;
+    *it = mappings.back();
+    mappings.pop_back();
+  }
+  munmap(buffer, length);
 }
 
 void ZeroPagesOf(void* p, size_t bytes) {

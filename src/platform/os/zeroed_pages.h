@@ -9,8 +9,9 @@
 #pragma once
 #include <cstddef>
 
-// A zero-filled buffer of bytes (at least 1), aligned to 64 bytes; nullptr
-// when the system has no room.
+// A zero-filled buffer of bytes (at least 1), aligned to 64 bytes (a page:
+// nothing of it is touched before the caller writes it); nullptr when the
+// system has no room.
 void* AllocZeroedPages(size_t bytes);
 
 // Gives a buffer of AllocZeroedPages back; nullptr does nothing.
