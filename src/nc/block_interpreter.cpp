@@ -593,10 +593,18 @@ void ReadWord(NcLineWords& w) {
   DispatchWord(w);
 }
 
-// Where the line's first ";" outside comments stands.
-void FindSemicolon(NcLineWords& w) {
-  // Most lines hold none: one fast search tells them.
+// The line's length, and where its first ";" outside comments stands. Most
+// lines hold no ";": one search to the line's end measures them and tells it.
+void MeasureLine(NcLineWords& w) {
+#ifdef __GLIBC__
+  const char* semicolon = strchrnul(w.line, ';');
+  w.length = static_cast<int32_t>(semicolon - w.line);
+  if (*semicolon == '\0') return;
+  w.length += static_cast<int32_t>(std::strlen(semicolon));
+#else
+  w.length = static_cast<int32_t>(std::strlen(w.line));
   if (std::memchr(w.line, ';', static_cast<std::size_t>(w.length)) == nullptr) return;
+#endif
   bool inComment = false;
   for (int32_t i = 0; i < w.length && w.semicolonEnd == 0; ++i) {
     const char c = w.line[i];
@@ -677,8 +685,7 @@ void InterpretNcBlock(const char* line) {
   StartLine();
   NcLineWords w{};
   w.line = line;
-  w.length = static_cast<int32_t>(std::strlen(line));
-  FindSemicolon(w);
+  MeasureLine(w);
   // A word that cannot be read ends the line: what follows it is unknown.
   while (!w.ended && w.cursor < w.length - 1 && !StopsTheLine(gNcReader.errorCode)) {
     const int32_t from = w.cursor;
