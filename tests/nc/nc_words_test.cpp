@@ -159,12 +159,15 @@ TEST_F(NcWords, MilliRealAndDividedWords) {
   EXPECT_DOUBLE_EQ(v, 0.0);
 }
 
-// The value the general conversion gives the text (sign and blanks as the
-// readers take them off), 0 where it refuses the text.
+// The value the general conversion gives the text (blanks and sign as the
+// readers take them off; digits or a point must follow), 0 where it refuses
+// the text.
 double GeneralDecimal(const std::string& text) {
   std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
   double v = 0.0;
   const auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0.0;
@@ -177,7 +180,8 @@ void ExpectSameBits(double got, double want) {
 
 TEST_F(NcWords, DecimalTextsReadAsTheGeneralConversionReadsThem) {
   std::vector<std::string> texts = {
-      "0", "-0", "+0.0", "5.", ".5", "-.5", "1.2.3", "0.1", "0.3", "2.675", "-3.7136", "12.250",
+      "0", "-0", "+0.0", "5.", ".5", "-.5", "1.2.3", "-", "-.", ".", "..5", "-..5", "1..5", "-1.2.3", " 7.5",
+      "\t-2.25", "- 5", "+-5", "0.1", "0.3", "2.675", "-3.7136", "12.250",
       "9007199254740992", "9007199254740993", "9007199254740993.0", "900719925474099.3",
       "123456789012345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
       "1.0000000000000000000001", "4503599627370496.5", "0.30000000000000004", "00000000000000000000000012.5",
@@ -210,7 +214,8 @@ TEST_F(NcWords, DecimalTextsReadAsTheGeneralConversionReadsThem) {
 // cursor, error and count of bare letters.
 TEST_F(NcWords, ReadersOnTheInterpretersLineReadAsThePlainReaders) {
   const char* lines[] = {"X12.250 Z-3.7136\n", "X#1\n", "X\n", "XY1\n", "X 12 ;c\n", "X[.5*2]\n",
-                         "X.\n", "X-\n", "X1.5=\n", "X;\n", "X", "X7(c)\n"};
+                         "X.\n", "X-\n", "X1.5=\n", "X;\n", "X", "X7(c)\n", "X-..5\n", "X1..5\n",
+                         "X-12345678901234567890.5\n", "X0.00000000000000000000000123\n"};
   struct Read {
     double value;
     int32_t cursor, error, column, bare;
