@@ -1,5 +1,7 @@
 // Reading and interpreting NC programs: one million G01 lines with X, Y, Z and
-// F words, from the file and from the in-memory program store. The counters
+// F words, from the file and from the in-memory program store, and one million
+// modal lines of two words ("X12.250 Z-3.7136"), as a CAM finishing path writes
+// them. The counters
 // give the lines per second and the heap allocations per line (0 expected).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -42,15 +44,18 @@ constexpr int kLines = 1000000;
 
 // Writes the program into a temporary file once; the file goes at exit.
 struct Program {
-  std::string mainPath, memoryPath;
+  std::string mainPath, memoryPath, modalPath;
   Program() {
     char folder[] = "/tmp/veskal_nc_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
     const std::string dir = folder;
     mainPath = dir + "/lines.nc";
     memoryPath = dir + "/memory.nc";
+    modalPath = dir + "/modal.nc";
     std::FILE* plain = std::fopen(mainPath.c_str(), "wb");
     std::FILE* memory = std::fopen(memoryPath.c_str(), "wb");
+    std::FILE* modal = std::fopen(modalPath.c_str(), "wb");
+    std::fputs("G01 F1200\n", modal);
     std::fputs("M98 P1\nM30\nO1\n", memory);
     char line[96];
     for (int i = 0; i < kLines; ++i) {
@@ -58,15 +63,18 @@ struct Program {
                                   (i / 1000) * 0.25, -0.5 - (i % 7) * 0.01, 500 + i % 300);
       std::fwrite(line, 1, static_cast<std::size_t>(n), plain);
       std::fwrite(line, 1, static_cast<std::size_t>(n), memory);
+      std::fprintf(modal, "X%.3f Z%.4f\n", (i % 1000) * 0.25, -3.5 - (i % 13) * 0.1371);
     }
     std::fputs("M99\n", memory);
     std::fclose(plain);
     std::fclose(memory);
+    std::fclose(modal);
     folderPath = dir;
   }
   ~Program() {
     unlink(mainPath.c_str());
     unlink(memoryPath.c_str());
+    unlink(modalPath.c_str());
     rmdir(folderPath.c_str());
   }
   std::string folderPath;
@@ -104,19 +112,24 @@ void Report(benchmark::State& state, long lines, long allocations) {
   state.counters["allocs/line"] = static_cast<double>(allocations) / static_cast<double>(lines ? lines : 1);
 }
 
-void BM_InterpretFromFile(benchmark::State& state) {
-  const Program& p = TheProgram();
+// The program at path read from its file, again and again.
+void InterpretFile(benchmark::State& state, const std::string& path) {
   ResetControllerGlobals();
   gController.decimalPoint = DECIMAL_POINT_YES;
   long lines = 0, allocations = 0;
   for (auto _ : state) {
     const long before = gAllocations.load();
-    lines += RunProgram(p.mainPath);
+    lines += RunProgram(path);
     allocations += gAllocations.load() - before;
   }
   Report(state, lines, allocations);
 }
+
+void BM_InterpretFromFile(benchmark::State& state) { InterpretFile(state, TheProgram().mainPath); }
 BENCHMARK(BM_InterpretFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_InterpretModalLines(benchmark::State& state) { InterpretFile(state, TheProgram().modalPath); }
+BENCHMARK(BM_InterpretModalLines)->Unit(benchmark::kMillisecond);
 
 void BM_InterpretFromMemory(benchmark::State& state) {
   const Program& p = TheProgram();

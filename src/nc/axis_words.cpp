@@ -33,7 +33,7 @@ void TakePosition(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   const int32_t g = b.gCode;
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   if (gAxisMapping.signFlags[axis]) v = -v;
   b.words[axis] = v;
   if (axis == 2 && IsOspDialect() && m.ospG71) {
@@ -50,7 +50,7 @@ void TakePosition(NcLineWords& w, int axis) {
 
 void TakeRotationCentre(NcLineWords& w, int axis) {
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   const int32_t level = gNcModal.rotationLevels;
   if (level >= 0 && level < NC_ROTATION_LEVELS) gNcModal.rotationCentre[level][axis] = v;
 }
@@ -58,7 +58,7 @@ void TakeRotationCentre(NcLineWords& w, int axis) {
 void TakeReferenceWord(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   float value = ToFloat(v);
   if (m.refReturn == 1) {
     if (m.incremental) value += ToFloat(gNcBlock.end[axis]);
@@ -74,7 +74,7 @@ void TakeReferenceWord(NcLineWords& w, int axis) {
 // G10 tool offsets on the R word, written in single precision at entry n.
 void WriteToolOffsetByG10(NcLineWords& w) {
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   const int32_t n = w.offsetNumber;
   if (!IsToolOffsetNumber(n)) return;  // outside the memories: writes nothing
   const bool add = gNcModal.incremental != 0;
@@ -115,31 +115,31 @@ void ReadAxisWord(NcLineWords& w, int axis) {
   if (m.lengthCancelState == 1 && b.gCode != 49) m.lengthCancelState = 2;
   m.axisWordGiven = 1;
   if (CycleActive() && axis == gPlaneAxes.normal) {
-    ParseCoordinateWord(w.cursor, w.line, m.cycleBottom);
+    ParseCoordinateWord(w, m.cycleBottom);
     return;
   }
   const int32_t g = b.gCode;
   double v = 0.0;
   if (g == 52) {
     if (!IsNormalDialect()) return TakePosition(w, axis);  // an ordinary position there
-    ParseCoordinateWord(w.cursor, w.line, v);
+    ParseCoordinateWord(w, v);
     double& shift = m.localShift[m.workOffsetIndex][axis];
     shift = m.incremental ? shift + v : v;
     return;
   }
   if (g == 53) {
-    ParseCoordinateWord(w.cursor, w.line, v);
+    ParseCoordinateWord(w, v);
     b.words[axis] = v - gWorkOrigin[axis];
     m.lastPosition[axis] = b.words[axis];
     b.moveGiven = 1;
     return;
   }
   if (g == 51) {
-    ParseCoordinateWord(w.cursor, w.line, m.scaleCentre[axis]);
+    ParseCoordinateWord(w, m.scaleCentre[axis]);
     return;
   }
   if (g == 501 || g == 511) {
-    ParseCoordinateWord(w.cursor, w.line, m.mirrorCentre[axis]);
+    ParseCoordinateWord(w, m.mirrorCentre[axis]);
     m.mirror[axis] = g == 511 ? 1 : 0;
     m.mirrorAny = m.mirror[0] || m.mirror[1] || m.mirror[2] ? 1 : 0;
     return;
@@ -159,12 +159,12 @@ void ReadCycleKWord(NcLineWords& w) {
   ++w.cursor;
   if (IsOspDialect()) {
     double v = 0.0;
-    ParseCoordinateWord(w.cursor, w.line, v);
+    ParseCoordinateWord(w, v);
     if (m.cycleCode == 83) gController.g83Depth = static_cast<float>(v);
     if (m.cycleCode == 73) gController.g73Depth = static_cast<float>(v);
     return;
   }
-  ParseIntWord(w.cursor, w.line, w.offsetNumber);
+  ParseIntWord(w, w.offsetNumber);
   m.cycleRepeat = w.offsetNumber;
   if (m.cycleRepeat == 0 && gController.cycleK0Ignore) m.cycleRepeat = 1;
   if (IsHeidenhainDialect()) m.cycleRepeat = 1;
@@ -175,12 +175,12 @@ void ReadArcCentreWord(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   if (b.gCode == 51) {
-    if (IsNormalDialect()) ParseWordDivided(w.cursor, w.line, m.axisScale[axis], gController.scaleUnit);
-    else if (IsOspDialect()) ParseWordDivided(w.cursor, w.line, m.axisScale[axis], 1);
+    if (IsNormalDialect()) ParseWordDivided(w, m.axisScale[axis], gController.scaleUnit);
+    else if (IsOspDialect()) ParseWordDivided(w, m.axisScale[axis], 1);
     return;
   }
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   if (gAxisMapping.signFlags[axis]) v = -v;
   m.ijkWords[axis] = v;
   if (IsNormalDialect() && m.rotationMode == 1) {
@@ -202,7 +202,7 @@ void ReadRWord(NcLineWords& w) {
   if (IsNormalDialect() && b.gCode == 68) {
     // With both rotation levels taken the angle has no place and is passed over.
     if (level >= 0 && level < NC_ROTATION_LEVELS)
-      ParseWordDivided(w.cursor, w.line, m.rotationAngle[level], gController.angleUnit);
+      ParseWordDivided(w, m.rotationAngle[level], gController.angleUnit);
     return;
   }
   if (IsNormalDialect() && m.g10Pending) return WriteToolOffsetByG10(w);
@@ -211,9 +211,9 @@ void ReadRWord(NcLineWords& w) {
     return ReturnFromSubprogram(w);
   if (m.cycleCode == 80) {
     m.arcMode = 2;
-    ParseCoordinateWord(w.cursor, w.line, b.startRadius);
+    ParseCoordinateWord(w, b.startRadius);
   } else {
-    ParseCoordinateWord(w.cursor, w.line, m.cycleR);
+    ParseCoordinateWord(w, m.cycleR);
   }
 }
 
@@ -222,13 +222,13 @@ void ReadPWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   if (b.gCode == 51) {
-    if (IsNormalDialect()) ParseWordDivided(w.cursor, w.line, m.scaleFactor, gController.scaleUnit);
-    else if (IsOspDialect()) ParseWordDivided(w.cursor, w.line, m.scaleFactor, 1);
+    if (IsNormalDialect()) ParseWordDivided(w, m.scaleFactor, gController.scaleUnit);
+    else if (IsOspDialect()) ParseWordDivided(w, m.scaleFactor, 1);
     m.scaleUniform = 1;
     return;
   }
   if (m.g10Pending || m.g10L == 2 || m.g10L == 20) {
-    ParseIntWord(w.cursor, w.line, w.offsetNumber);
+    ParseIntWord(w, w.offsetNumber);
     if (m.g10L == 20) {
       w.offsetNumber += 6;
       m.g10L = 2;
@@ -237,25 +237,25 @@ void ReadPWord(NcLineWords& w) {
   }
   if (b.mCode == 98 || (!CycleActive() && m.lastCycleCode == 80)) {
     if (m.dwellBlock) {
-      ParseMilliWord(w.cursor, w.line, m.cycleP);
+      ParseMilliWord(w, m.cycleP);
     } else if (b.gCode == 30) {
-      ParseIntWord(w.cursor, w.line, w.offsetNumber);
+      ParseIntWord(w, w.offsetNumber);
       m.refPointIndex = w.offsetNumber - 1;
     } else if (b.mCode == 98 || b.mCode == 198) {
       CallSubprogramByNumber(w);
     } else {
-      ParseRealWord(w.cursor, w.line, m.cycleP);
+      ParseRealWord(w, m.cycleP);
     }
     return;
   }
   if (IsHeidenhainDialect()) ParseNumberedParameterWord(w.cursor, w.line);
-  else ParseMilliWord(w.cursor, w.line, m.cycleP);
+  else ParseMilliWord(w, m.cycleP);
 }
 
 void ReadQWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
-  ParseCoordinateWord(w.cursor, w.line, m.cycleQ);
+  ParseCoordinateWord(w, m.cycleQ);
   if (IsHeidenhainDialect() && CycleActive() && m.cycleQ < 0) m.cycleQ = -m.cycleQ;
 }
 
@@ -263,7 +263,7 @@ void ReadLWord(NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, w.offsetNumber);
+  ParseIntWord(w, w.offsetNumber);
   const int32_t v = w.offsetNumber;
   if (IsNormalDialect() && b.gCode == 10 && (v == 2 || v == 20)) {
     m.g10L = v;
@@ -281,7 +281,7 @@ void ReadLWord(NcLineWords& w) {
 void ReadDWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, m.dNumber);
+  ParseIntWord(w, m.dNumber);
   if (!IsToolOffsetNumber(m.dNumber)) m.dNumber = 0;
   const int32_t d = m.dNumber;
   double value = gToolOffsets.dRadius[d];
@@ -297,7 +297,7 @@ void ReadHWord(NcLineWords& w) {
   const int32_t g = gNcBlock.gCode;
   if (IsOspDialect() && m.ospCoordMode != 0 && (g == 15 || g == 16)) return SelectOspWorkOffset(w);
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, m.hNumber);
+  ParseIntWord(w, m.hNumber);
   if (!IsToolOffsetNumber(m.hNumber)) m.hNumber = 0;
   if (m.hNumber == 0) {
     m.lengthComp = 0;

@@ -63,7 +63,7 @@ void ReadDwell(NcLineWords& w) {
   for (int32_t j = w.cursor; j < w.length; ++j) {
     if (w.line[j] == 'P' || w.line[j] == other) {
       w.cursor = j + 1;
-      ParseMilliWord(w.cursor, w.line, gNcModal.cycleP);
+      ParseMilliWord(w, gNcModal.cycleP);
       return;
     }
   }
@@ -161,7 +161,7 @@ void ReadGWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   const int32_t start = w.cursor;
-  ParseIntWord(w.cursor, w.line, b.gCode);
+  ParseIntWord(w, b.gCode);
   // Any other decimal G code (G90.1, G28.1 ...) is a code of its own, never the
   // code of its integer part.
   const std::string fraction = GCodeFraction(w.line, start, w.cursor);
@@ -295,7 +295,7 @@ void ReadMWord(NcLineWords& w) {
   NcBlock& b = gNcBlock;
   NcModalState& m = gNcModal;
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, b.mCode);
+  ParseIntWord(w, b.mCode);
   const int32_t code = b.mCode;
   if (gNcReader.checkMode != CHECK_MODE_NONE && code >= 0 && code < 200) MarkUsedNcCode('M', code);
   if (IsOspDialect() && code >= 52 && code <= 54) {
@@ -339,13 +339,13 @@ void ReadFWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   if (m.rigidTap && (m.cycleCode == 74 || m.cycleCode == 84)) {
-    ParseRealWord(w.cursor, w.line, m.rigidTapPitch);
+    ParseRealWord(w, m.rigidTapPitch);
     return;
   }
   const int32_t start = w.cursor;
   const double before = b.feed;
   const double modalBefore = m.modalFeed;
-  ParseRealWord(w.cursor, w.line, b.feed);
+  ParseRealWord(w, b.feed);
   const int32_t textLength = w.cursor - start;
   switch (gController.feedrateMode) {
     case 1:
@@ -367,9 +367,9 @@ void ReadSWord(NcLineWords& w) {
   ++w.cursor;
   if (gNcBlock.mCode == 29) {
     gNcModal.rigidTap = 1;
-    ParseRealWord(w.cursor, w.line, gNcModal.rigidTapSpeed);
+    ParseRealWord(w, gNcModal.rigidTapSpeed);
   } else {
-    ParseIntWord(w.cursor, w.line, gNcBlock.sWord);
+    ParseIntWord(w, gNcBlock.sWord);
   }
 }
 
@@ -382,7 +382,7 @@ void ReadNWord(NcLineWords& w) {
     w.cursor += 3;
     return;
   }
-  ParseIntWord(w.cursor, w.line, gNcBlock.nWord);
+  ParseIntWord(w, gNcBlock.nWord);
 }
 
 // The ordinary T word, with the tool-and-offset form of ATC TYPE DIRECT T.
@@ -391,7 +391,7 @@ void ReadTWord(NcLineWords& w) {
   NcModalState& m = gNcModal;
   if (TryDialectToolWord(w)) return;
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, b.tWord);
+  ParseIntWord(w, b.tWord);
   if (gMachine.atcType != ATC_TYPE_DIRECT || gMachine.directTWord != DIRECT_T_WORD) {
     if (b.tWord >= 0) b.toolChange = b.tWord;
     return;
@@ -468,7 +468,7 @@ bool IsCornerWord(const NcLineWords& w) {
 void ReadOWord(NcLineWords& w) {
   if (IsOWordStatement(w.line + w.cursor)) return RaiseInvalidWord(w);
   ++w.cursor;
-  ParseIntWord(w.cursor, w.line, gNcBlock.oWord);
+  ParseIntWord(w, gNcBlock.oWord);
 }
 
 int AxisOfLetter(const char* letters, char c) {
@@ -587,14 +587,24 @@ void ReadWord(NcLineWords& w) {
   if (c >= 'A' && c <= 'Z') {
     if (IsCornerWord(w)) return RaiseWordError(w, NC_ERROR_CORNER_WORD);
     const bool afterSemicolon = w.semicolonEnd > 0 && w.cursor >= w.semicolonEnd;
-    const bool numberFollows = NumberFollows(w.cursor + 1, w.line);
+    const bool numberFollows = NumberFollows(w, w.cursor + 1);
     if (afterSemicolon || !numberFollows) return ReadWatchedWord(w, afterSemicolon, numberFollows);
   }
   DispatchWord(w);
 }
 
-// Where the line's first ";" outside comments stands.
-void FindSemicolon(NcLineWords& w) {
+// The line's length, and where its first ";" outside comments stands. Most
+// lines hold no ";": one search to the line's end measures them and tells it.
+void MeasureLine(NcLineWords& w) {
+#ifdef __GLIBC__
+  const char* semicolon = strchrnul(w.line, ';');
+  w.length = static_cast<int32_t>(semicolon - w.line);
+  if (*semicolon == '\0') return;
+  w.length += static_cast<int32_t>(std::strlen(semicolon));
+#else
+  w.length = static_cast<int32_t>(std::strlen(w.line));
+  if (std::memchr(w.line, ';', static_cast<std::size_t>(w.length)) == nullptr) return;
+#endif
   bool inComment = false;
   for (int32_t i = 0; i < w.length && w.semicolonEnd == 0; ++i) {
     const char c = w.line[i];
@@ -675,8 +685,7 @@ void InterpretNcBlock(const char* line) {
   StartLine();
   NcLineWords w{};
   w.line = line;
-  w.length = static_cast<int32_t>(std::strlen(line));
-  FindSemicolon(w);
+  MeasureLine(w);
   // A word that cannot be read ends the line: what follows it is unknown.
   while (!w.ended && w.cursor < w.length - 1 && !StopsTheLine(gNcReader.errorCode)) {
     const int32_t from = w.cursor;

@@ -15,6 +15,14 @@ struct NcLineWords {
   int32_t g68Read;
   int32_t ospG16HRead;
   int32_t semicolonEnd;  // 1 + the index of the line's first ";" outside comments, 0 when none
+  // The number text the interpreter looked at after a letter, before the
+  // letter's reader takes it: kept so that the reader does not scan it again.
+  // Taken by the next reader of the line, and only at that cursor.
+  struct ScannedNumber {
+    int32_t at;  // where the text starts; 0 when nothing is kept
+    int32_t wordEnd;
+    bool hasPoint, readable, startsWithNumber;
+  } scanned;
 };
 
 // block_interpreter.cpp

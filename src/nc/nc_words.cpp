@@ -6,6 +6,7 @@
 
 #include "definitions/controller_table.h"
 #include "definitions/tool_table.h"
+#include "nc/block_words.h"
 #include "nc/nc_state.h"
 #include "nc/reading_warnings.h"
 
@@ -20,31 +21,55 @@ struct NumberText {
   bool hasPoint;
 };
 
-bool EndsWord(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == '\n';
-}
+// The characters that end a word's number text: a letter, "(", the line feed
+// and the end of the line. One look-up a character: every word of every line
+// is scanned through here.
+struct WordEndTable {
+  bool ends[256] = {};
+  constexpr WordEndTable() {
+    for (int c = 'A'; c <= 'Z'; ++c) ends[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) ends[c] = true;
+    ends[static_cast<unsigned char>('(')] = true;
+    ends[static_cast<unsigned char>('\n')] = true;
+    ends[0] = true;
+  }
+};
+constexpr WordEndTable kWordEnd;
 
-// Keeps a cursor that callers moved too far (or below 0) on the line.
-int32_t ClampCursor(int32_t cursor, const char* line) {
-  const int32_t length = static_cast<int32_t>(std::strlen(line));
+bool EndsWordOrLine(char c) { return kWordEnd.ends[static_cast<unsigned char>(c)]; }
+
+// Keeps a cursor that callers moved too far (or below 0) on the line of the
+// given length.
+int32_t ClampCursor(int32_t cursor, int32_t length) {
   if (cursor < 0) return 0;
   return cursor > length ? length : cursor;
 }
 
+int32_t ClampCursor(int32_t cursor, const char* line) {
+  return ClampCursor(cursor, static_cast<int32_t>(std::strlen(line)));
+}
+
+// One pass to the word end; the decimal point counts only within the part of
+// the text that is read.
 NumberText FindNumberText(int32_t cursor, const char* line) {
-  int32_t end = cursor;
-  while (line[end] != '\0' && !EndsWord(line[end])) ++end;
+  const char* text = line + cursor;
+  int32_t n = 0;
+  bool point = false;
+  for (; !EndsWordOrLine(text[n]); ++n)
+    if (text[n] == '.' && n < NC_NUMBER_TEXT_MAX) point = true;
   NumberText t;
-  t.text = line + cursor;
-  t.wordEnd = end;
-  t.length = end - cursor > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : end - cursor;
-  t.hasPoint = std::memchr(t.text, '.', static_cast<size_t>(t.length)) != nullptr;
+  t.text = text;
+  t.wordEnd = cursor + n;
+  t.length = n > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : n;
+  t.hasPoint = point;
   return t;
 }
 
 // Blanks as the C library's number conversions pass them over ("\n" never
 // reaches here: it ends the word).
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Leading blanks, an optional sign, decimal digits; held at the int32 limits.
 int32_t ConvertInteger(const NumberText& t) {
@@ -53,13 +78,42 @@ int32_t ConvertInteger(const NumberText& t) {
   bool negative = false;
   if (i < t.length && (t.text[i] == '+' || t.text[i] == '-')) negative = t.text[i++] == '-';
   int64_t v = 0;
-  for (; i < t.length && t.text[i] >= '0' && t.text[i] <= '9'; ++i) {
+  for (; i < t.length && IsDigit(t.text[i]); ++i) {
     v = v * 10 + (t.text[i] - '0');
     if (v > static_cast<int64_t>(INT32_MAX) + 1) v = static_cast<int64_t>(INT32_MAX) + 1;
   }
   if (negative) v = -v;
   if (v > INT32_MAX) v = INT32_MAX;
   return static_cast<int32_t>(v);
+}
+
+// Digits with at most one point, at most 2^53 as an integer and at most 22
+// digits after the point: the integer and the power of ten are both exact
+// doubles, so their quotient is the correctly rounded value, as the general
+// conversion gives it. False for any other text, which takes the general way.
+bool ConvertShortDecimal(const char* p, const char* end, double& value) {
+  constexpr uint64_t kExactLimit = uint64_t{1} << 53;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t m = 0;
+  bool digits = false;
+  for (; p < end && IsDigit(*p); ++p) {
+    m = m * 10 + static_cast<uint64_t>(*p - '0');
+    if (m > kExactLimit) return false;
+    digits = true;
+  }
+  int32_t fraction = 0;
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(*p); ++p) {
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
+      if (m > kExactLimit || ++fraction > 22) return false;
+      digits = true;
+    }
+  }
+  if (!digits) return false;  // "." alone: the general way refuses it
+  value = static_cast<double>(m) / kPowers[fraction];
+  return true;
 }
 
 // Leading blanks, an optional sign, digits with at most one decimal point;
@@ -69,47 +123,51 @@ double ConvertDecimal(const NumberText& t) {
   while (i < t.length && IsLeadingBlank(t.text[i])) ++i;
   bool negative = false;
   if (i < t.length && (t.text[i] == '+' || t.text[i] == '-')) negative = t.text[i++] == '-';
-  if (i >= t.length || !((t.text[i] >= '0' && t.text[i] <= '9') || t.text[i] == '.')) return 0.0;
+  if (i >= t.length || !(IsDigit(t.text[i]) || t.text[i] == '.')) return 0.0;
   double v = 0.0;
-  const auto r = std::from_chars(t.text + i, t.text + t.length, v, std::chars_format::fixed);
-  if (r.ec != std::errc()) return 0.0;
+  if (!ConvertShortDecimal(t.text + i, t.text + t.length, v)) {
+    const auto r = std::from_chars(t.text + i, t.text + t.length, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0.0;
+  }
   return negative ? -v : v;
 }
 
-// What may stand after an address letter: nothing (the letter alone reads
-// 0), or blanks, a sign and digits with a decimal point, followed only by
-// blanks and the block-end marks. Variables, expressions and names ("#1",
-// "#<safe>", "[.5*SQRT[2]]", "<name>") are no number of any dialect read here.
-bool IsReadableNumberText(const NumberText& t) {
-  int32_t i = 0;
-  while (i < t.length && IsLeadingBlank(t.text[i])) ++i;
-  if (i >= t.length) return true;
-  const char first = t.text[i];
-  if (first == ';' || first == '/' || first == '%') return true;
-  if (first == '+' || first == '-') ++i;
-  bool digits = false;
-  for (; i < t.length && ((t.text[i] >= '0' && t.text[i] <= '9') || t.text[i] == '.'); ++i) digits = true;
-  if (!digits) return false;
-  for (; i < t.length; ++i)
-    if (std::strchr("#[]*=", t.text[i]) != nullptr) return false;
-  return true;
-}
+// What a number text holds, found in one pass.
+struct NumberTextKind {
+  // Nothing (the letter alone reads 0), or blanks, a sign and digits with a
+  // decimal point, followed only by blanks and the block-end marks. Variables,
+  // expressions and names ("#1", "#<safe>", "[.5*SQRT[2]]", "<name>") are no
+  // number of any dialect read here.
+  bool readable;
+  // Digits before anything else but blanks and a sign: the text holds a number.
+  bool startsWithNumber;
+};
 
-// Digits before anything else but blanks and a sign: the text holds a number.
-bool StartsWithNumber(const NumberText& t) {
+bool IsExpressionMark(char c) { return c == '#' || c == '[' || c == ']' || c == '*' || c == '='; }
+
+NumberTextKind ClassifyNumberText(const NumberText& t) {
   int32_t i = 0;
   while (i < t.length && IsLeadingBlank(t.text[i])) ++i;
-  if (i < t.length && (t.text[i] == '+' || t.text[i] == '-')) ++i;
-  for (; i < t.length && ((t.text[i] >= '0' && t.text[i] <= '9') || t.text[i] == '.'); ++i)
-    if (t.text[i] != '.') return true;
-  return false;
+  if (i >= t.length) return {true, false};
+  const char first = t.text[i];
+  if (first == ';' || first == '/' || first == '%') return {true, false};
+  if (first == '+' || first == '-') ++i;
+  bool digits = false, number = false;
+  for (; i < t.length && (IsDigit(t.text[i]) || t.text[i] == '.'); ++i) {
+    digits = true;
+    if (t.text[i] != '.') number = true;
+  }
+  if (!digits) return {false, false};
+  for (; i < t.length; ++i)
+    if (IsExpressionMark(t.text[i])) return {false, number};
+  return {true, number};
 }
 
 // The NC error of a word the readers cannot take, at the column of its letter;
 // a letter without a number is read as 0 and counted.
-void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
+void CheckNumberText(const NumberTextKind& kind, int32_t cursor, const char* line) {
   NcReaderState& r = gNcReader;
-  if (!IsReadableNumberText(t)) {
+  if (!kind.readable) {
     if (r.errorCode == NC_ERROR_NONE) {
       r.errorCode = NC_ERROR_INVALID_WORD;
       r.errorColumn = cursor;
@@ -119,12 +177,27 @@ void CheckNumberText(const NumberText& t, int32_t cursor, const char* line) {
   }
   // Counted for the interpreter, which names the line where the 0 changed
   // what the block does.
-  if (!StartsWithNumber(t) && gNcReadingWarnings.quiet == 0) ++gNcReadingWarnings.bareLetters;
+  if (!kind.startsWithNumber && gNcReadingWarnings.quiet == 0) ++gNcReadingWarnings.bareLetters;
 }
 
-NumberText ReadNumberText(int32_t cursor, const char* line) {
+using ScannedNumber = NcLineWords::ScannedNumber;
+
+// The number text at the cursor, checked; the one the interpreter kept, when
+// it kept the text at this cursor. What was kept is taken either way.
+NumberText ReadNumberText(int32_t cursor, const char* line, ScannedNumber* kept) {
+  if (kept != nullptr && kept->at == cursor && cursor > 0) {
+    kept->at = 0;
+    NumberText t;
+    t.text = line + cursor;
+    t.wordEnd = kept->wordEnd;
+    t.length = kept->wordEnd - cursor > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : kept->wordEnd - cursor;
+    t.hasPoint = kept->hasPoint;
+    CheckNumberText({kept->readable, kept->startsWithNumber}, cursor, line);
+    return t;
+  }
+  if (kept != nullptr) kept->at = 0;
   const NumberText t = FindNumberText(cursor, line);
-  CheckNumberText(t, cursor, line);
+  CheckNumberText(ClassifyNumberText(t), cursor, line);
   return t;
 }
 
@@ -142,28 +215,37 @@ bool EqualIgnoringCase(const char* a, const char* b, int32_t length) {
 
 }  // namespace
 
-bool NumberFollows(int32_t cursor, const char* line) {
-  return StartsWithNumber(FindNumberText(ClampCursor(cursor, line), line));
+namespace {
+
+// The readers on a line of known length (its strlen): the public forms below
+// measure the line, the forms on NcLineWords take the length the interpreter
+// measured once for the line.
+bool NumberFollowsIn(int32_t cursor, const char* line, int32_t length, ScannedNumber* keep) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = FindNumberText(cursor, line);
+  const NumberTextKind kind = ClassifyNumberText(t);
+  if (keep != nullptr) *keep = {cursor, t.wordEnd, t.hasPoint, kind.readable, kind.startsWithNumber};
+  return kind.startsWithNumber;
 }
 
-void ParseIntWord(int32_t& cursor, const char* line, int32_t& value) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseIntWordIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, int32_t& value) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   value = ConvertInteger(t);
   // A letter with no number at all: the rest of the line is not read.
-  cursor = t.wordEnd == cursor ? static_cast<int32_t>(std::strlen(line)) : t.wordEnd;
+  cursor = t.wordEnd == cursor ? length : t.wordEnd;
 }
 
-void ParseRealWord(int32_t& cursor, const char* line, double& value) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseRealWordIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, double& value) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   value = ConvertDecimal(t);
   cursor = t.wordEnd;
 }
 
-void ParseCoordinateWord(int32_t& cursor, const char* line, double& value) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseCoordinateWordIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, double& value) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   if (gNcReader.decimalStyle != DECIMAL_STYLE_NORMAL)
     gNcReader.decimalStyle = t.hasPoint ? DECIMAL_STYLE_LAST_DECIMAL : DECIMAL_STYLE_LAST_INTEGER;
   const double v = ConvertDecimal(t);
@@ -173,25 +255,76 @@ void ParseCoordinateWord(int32_t& cursor, const char* line, double& value) {
   cursor = t.wordEnd;
 }
 
-void ParseMilliWord(int32_t& cursor, const char* line, double& value) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseMilliWordIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, double& value) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   const double v = ConvertDecimal(t);
   value = t.hasPoint ? v : v * 0.001;
 }
 
-void ParseMilliWordByMode(int32_t& cursor, const char* line, double& value) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseMilliWordByModeIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, double& value) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   const double v = ConvertDecimal(t);
   value = t.hasPoint || gNcReader.decimalStyle == DECIMAL_STYLE_NORMAL ? v : v * 0.001;
 }
 
-void ParseWordDivided(int32_t& cursor, const char* line, double& value, int32_t divisor) {
-  cursor = ClampCursor(cursor, line);
-  const NumberText t = ReadNumberText(cursor, line);
+void ParseWordDividedIn(int32_t& cursor, const char* line, int32_t length, ScannedNumber* kept, double& value,
+                        int32_t divisor) {
+  cursor = ClampCursor(cursor, length);
+  const NumberText t = ReadNumberText(cursor, line, kept);
   const double v = ConvertDecimal(t);
   value = t.hasPoint ? v : v / static_cast<double>(divisor);
+}
+
+int32_t LengthOf(const char* line) { return static_cast<int32_t>(std::strlen(line)); }
+
+}  // namespace
+
+bool NumberFollows(int32_t cursor, const char* line) { return NumberFollowsIn(cursor, line, LengthOf(line), nullptr); }
+
+void ParseIntWord(int32_t& cursor, const char* line, int32_t& value) {
+  ParseIntWordIn(cursor, line, LengthOf(line), nullptr, value);
+}
+
+void ParseRealWord(int32_t& cursor, const char* line, double& value) {
+  ParseRealWordIn(cursor, line, LengthOf(line), nullptr, value);
+}
+
+void ParseCoordinateWord(int32_t& cursor, const char* line, double& value) {
+  ParseCoordinateWordIn(cursor, line, LengthOf(line), nullptr, value);
+}
+
+void ParseMilliWord(int32_t& cursor, const char* line, double& value) {
+  ParseMilliWordIn(cursor, line, LengthOf(line), nullptr, value);
+}
+
+void ParseMilliWordByMode(int32_t& cursor, const char* line, double& value) {
+  ParseMilliWordByModeIn(cursor, line, LengthOf(line), nullptr, value);
+}
+
+void ParseWordDivided(int32_t& cursor, const char* line, double& value, int32_t divisor) {
+  ParseWordDividedIn(cursor, line, LengthOf(line), nullptr, value, divisor);
+}
+
+bool NumberFollows(NcLineWords& w, int32_t cursor) { return NumberFollowsIn(cursor, w.line, w.length, &w.scanned); }
+
+void ParseIntWord(NcLineWords& w, int32_t& value) { ParseIntWordIn(w.cursor, w.line, w.length, &w.scanned, value); }
+
+void ParseRealWord(NcLineWords& w, double& value) { ParseRealWordIn(w.cursor, w.line, w.length, &w.scanned, value); }
+
+void ParseCoordinateWord(NcLineWords& w, double& value) {
+  ParseCoordinateWordIn(w.cursor, w.line, w.length, &w.scanned, value);
+}
+
+void ParseMilliWord(NcLineWords& w, double& value) { ParseMilliWordIn(w.cursor, w.line, w.length, &w.scanned, value); }
+
+void ParseMilliWordByMode(NcLineWords& w, double& value) {
+  ParseMilliWordByModeIn(w.cursor, w.line, w.length, &w.scanned, value);
+}
+
+void ParseWordDivided(NcLineWords& w, double& value, int32_t divisor) {
+  ParseWordDividedIn(w.cursor, w.line, w.length, &w.scanned, value, divisor);
 }
 
 void ParseNumberedParameterWord(int32_t& cursor, const char* line) {

@@ -58,6 +58,18 @@ void ParseMilliWordByMode(int32_t& cursor, const char* line, double& value);
 // The cursor stays.
 void ParseWordDivided(int32_t& cursor, const char* line, double& value, int32_t divisor);
 
+// The same readers on a line of the block interpreter, at its cursor: the
+// line's length is the one the interpreter measured, and the number text
+// NumberFollows looked at is read from what it kept.
+struct NcLineWords;
+bool NumberFollows(NcLineWords& w, int32_t cursor);
+void ParseIntWord(NcLineWords& w, int32_t& value);
+void ParseRealWord(NcLineWords& w, double& value);
+void ParseCoordinateWord(NcLineWords& w, double& value);
+void ParseMilliWord(NcLineWords& w, double& value);
+void ParseMilliWordByMode(NcLineWords& w, double& value);
+void ParseWordDivided(NcLineWords& w, double& value, int32_t divisor);
+
 // HEIDENHAIN P01..P05 (cursor after the P): the digit after an optional "0"
 // chooses the cycle parameter of gNcModal and its reader.
 void ParseNumberedParameterWord(int32_t& cursor, const char* line);

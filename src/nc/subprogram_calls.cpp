@@ -184,7 +184,7 @@ void CallNamedSubprogram(NcLineWords& w) {
 
 void CallSubprogramByNumber(NcLineWords& w) {
   NcModalState& m = gNcModal;
-  ParseIntWord(w.cursor, w.line, w.offsetNumber);
+  ParseIntWord(w, w.offsetNumber);
   const int32_t o = w.offsetNumber;
   w.ended = 1;
   const int32_t count = CallRepeatCount(w);
@@ -250,7 +250,7 @@ int TryDialectToolWord(NcLineWords& w) {
   if (IsHeidenhainDialect() && StartsWithNoCase(at, "TOOL CALL")) {
     w.cursor += 10;
     if (w.cursor > w.length) w.cursor = w.length;
-    ParseIntWord(w.cursor, w.line, b.tWord);
+    ParseIntWord(w, b.tWord);
     if (b.tWord >= 0) b.toolChange = b.tWord;
     w.ended = 1;
     return 1;
@@ -272,7 +272,7 @@ int TryDialectToolWord(NcLineWords& w) {
     return 1;
   }
   w.cursor = static_cast<int32_t>(equals - w.line) + 1;
-  ParseIntWord(w.cursor, w.line, b.tWord);
+  ParseIntWord(w, b.tWord);
   if (b.tWord >= 0) b.toolChange = b.tWord;
   w.ended = 1;
   return 1;

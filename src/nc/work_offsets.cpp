@@ -47,7 +47,7 @@ void SelectWorkOffset(NcLineWords& w) {
   if (g == 54 && w.cursor < w.length && w.line[w.cursor] == 'P') {
     ++w.cursor;
     int32_t p = 0;
-    ParseIntWord(w.cursor, w.line, p);
+    ParseIntWord(w, p);
     index = p >= 0 && p <= WORK_OFFSET_COUNT ? p + 6 : -1;
   } else if (g == 54 && w.cursor >= 2 && w.line[w.cursor - 2] == '.' && w.line[w.cursor - 1] == '1') {
     index = 7;
@@ -67,7 +67,7 @@ void SelectOspWorkOffset(NcLineWords& w) {
   NcModalState& m = gNcModal;
   ++w.cursor;
   int32_t index = 0;
-  ParseIntWord(w.cursor, w.line, index);
+  ParseIntWord(w, index);
   if (!IsWorkOffsetNumber(index)) return;
   m.workOffsetIndex = index;
   if (gNcBlock.gCode != 15) return;  // G16 shifts after the line
@@ -94,7 +94,7 @@ void ApplyOspCoordinateShift() {
 void WriteWorkOffsetByAxis(NcLineWords& w, int axis) {
   NcModalState& m = gNcModal;
   double v = 0.0;
-  ParseCoordinateWord(w.cursor, w.line, v);
+  ParseCoordinateWord(w, v);
   const int32_t n = w.offsetNumber;
   if (!IsWorkOffsetNumber(n)) return;  // beyond the table: writes nothing
   double& entry = gWorkOffsets.entries[n][axis];

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "definitions/axis_mapping.h"
 #include "definitions/controller_table.h"
 #include "definitions/tool_table.h"
 #include "definitions/offset_memory.h"
+#include "nc/block_words.h"
 #include "nc/nc_state.h"
 #include "nc/nc_words.h"
+#include "nc/reading_warnings.h"
 #include "nc/nc_test_reset.h"
 
 namespace {
@@ -152,6 +157,118 @@ TEST_F(NcWords, MilliRealAndDividedWords) {
   cursor = 1;
   ParseRealWord(cursor, "F--3\n", v);
   EXPECT_DOUBLE_EQ(v, 0.0);
+}
+
+// The value the general conversion gives the text (blanks and sign as the
+// readers take them off; digits or a point must follow), 0 where it refuses
+// the text.
+double GeneralDecimal(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
+  double v = 0.0;
+  const auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::fixed);
+  if (r.ec != std::errc()) return 0.0;
+  return negative ? -v : v;
+}
+
+void ExpectSameBits(double got, double want) {
+  EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+}
+
+TEST_F(NcWords, DecimalTextsReadAsTheGeneralConversionReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0.0", "5.", ".5", "-.5", "1.2.3", "-", "-.", ".", "..5", "-..5", "1..5", "-1.2.3", " 7.5",
+      "\t-2.25", "- 5", "+-5", "0.1", "0.3", "2.675", "-3.7136", "12.250",
+      "9007199254740992", "9007199254740993", "9007199254740993.0", "900719925474099.3",
+      "123456789012345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
+      "1.0000000000000000000001", "4503599627370496.5", "0.30000000000000004", "00000000000000000000000012.5",
+      "179769313486231570000000000000000000000000000000000000000000000000000000000000"};
+  // Path coordinates and feeds as programs write them, and longer digit runs
+  // on both sides of 2^53 and of 22 places after the point.
+  std::mt19937_64 random(12345);
+  for (int k = 0; k < 20000; ++k) {
+    const int digits = 1 + static_cast<int>(random() % 24);
+    std::string t = random() % 3 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    const std::string line = "F" + t + "\n";
+    int32_t cursor = 1;
+    double v = -99.0;
+    ParseRealWord(cursor, line.c_str(), v);
+    ExpectSameBits(v, GeneralDecimal(t.substr(0, NC_NUMBER_TEXT_MAX)));
+  }
+}
+
+// The readers on the interpreter's line (its measured length, the number text
+// NumberFollows kept) and the readers that measure the line give the same value,
+// cursor, error and count of bare letters.
+TEST_F(NcWords, ReadersOnTheInterpretersLineReadAsThePlainReaders) {
+  const char* lines[] = {"X12.250 Z-3.7136\n", "X#1\n", "X\n", "XY1\n", "X 12 ;c\n", "X[.5*2]\n",
+                         "X.\n", "X-\n", "X1.5=\n", "X;\n", "X", "X7(c)\n", "X-..5\n", "X1..5\n",
+                         "X-12345678901234567890.5\n", "X0.00000000000000000000000123\n"};
+  struct Read {
+    double value;
+    int32_t cursor, error, column, bare;
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    for (int kind = 0; kind < 3; ++kind) {
+      Read plain{}, words{};
+      for (int form = 0; form < 2; ++form) {
+        ResetNcTestState();
+        ResetReadingWarningsGlobals();
+        gNcReader.decimalStyle = DECIMAL_STYLE_LAST_DECIMAL;
+        gController.inputUnit = 1000;
+        Read& r = form == 0 ? plain : words;
+        NcLineWords w{};
+        w.line = line;
+        w.length = static_cast<int32_t>(std::strlen(line));
+        w.cursor = 1;
+        const bool follows = form == 0 ? NumberFollows(1, line) : NumberFollows(w, 1);
+        EXPECT_EQ(follows, NumberFollows(1, line));
+        int32_t n = 0;
+        if (kind == 0) form == 0 ? ParseCoordinateWord(w.cursor, line, r.value) : ParseCoordinateWord(w, r.value);
+        if (kind == 1) form == 0 ? ParseRealWord(w.cursor, line, r.value) : ParseRealWord(w, r.value);
+        if (kind == 2) form == 0 ? ParseIntWord(w.cursor, line, n) : ParseIntWord(w, n);
+        if (kind == 2) r.value = n;
+        r.cursor = w.cursor;
+        r.error = gNcReader.errorCode;
+        r.column = gNcReader.errorColumn;
+        r.bare = static_cast<int32_t>(gNcReadingWarnings.bareLetters);
+      }
+      ExpectSameBits(words.value, plain.value);
+      EXPECT_EQ(words.cursor, plain.cursor);
+      EXPECT_EQ(words.error, plain.error);
+      EXPECT_EQ(words.column, plain.column);
+      EXPECT_EQ(words.bare, plain.bare);
+    }
+  }
+  // A kept text serves only its own cursor, and only once.
+  ResetNcTestState();
+  NcLineWords w{};
+  w.line = "X1.5Y2.5\n";
+  w.length = 9;
+  EXPECT_TRUE(NumberFollows(w, 1));
+  w.cursor = 5;
+  double y = 0.0;
+  ParseRealWord(w, y);
+  EXPECT_EQ(y, 2.5);
+  EXPECT_EQ(w.cursor, 8);
+  w.cursor = 1;
+  double x = 0.0;
+  ParseRealWord(w, x);
+  EXPECT_EQ(x, 1.5);
+  EXPECT_EQ(w.cursor, 4);
 }
 
 struct ParameterCase {
