@@ -38,9 +38,14 @@ void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, Ahead
         band.shapeGeneration = p.shapeGeneration;
     }
     CutBandResults& scratch = band.scratch;
-    m.lineFirst = first;
-    m.lineLast = p.lastRow;
-    m.lineStride = p.bands;
+    if (move.planRowLines) {
+        m.lineFirst = first;
+        m.lineLast = p.lastRow;
+        m.lineStride = p.bands;
+    } else {
+        m.alongFirst = first;
+        m.alongStride = p.bands;
+    }
     m.out = &scratch;
     StartPlainBandResults(scratch);
     SweepLineMove(m);

@@ -69,10 +69,11 @@ bool ResultsStayPlain(const NodeRule& R) {
 }
 
 // A sweep whose results hold nothing but the removal: no view, mark, zone
-// check or watched node, and rows as its lines, independent of each other.
+// check or watched node, and rows as its lines, independent of each other, or
+// columns whose rows the bands may cut apart.
 bool SweepStaysPlain(const SweepMove& m) {
     return m.batch && !m.reproject && !m.radiusOffsetMarks && !m.rapidMarks && !m.zoneHits && m.planSplittable &&
-           m.planRowLines && !m.zonesMayCut;
+           (m.planRowLines || m.planAlongSplittable) && !m.zonesMayCut;
 }
 
 // Wakes the pool's sleeping threads when bands in play whose own threads
@@ -530,12 +531,20 @@ bool HandSweepAhead(const SweepMove& m) {
         p.shapeGeneration = a.sweepShapeGeneration;
     }
     p.sweep = true;
-    p.firstRow = m.planFirst;
-    p.lastRow = m.planLast;
-    // The columns the sweep may lower: within its widest radius of the path.
+    // The rows and columns the sweep may lower: its outer lines, and within
+    // its widest radius of the path across them.
     const double r = std::max(m.R, m.shape.p.cuttingRadius);
-    p.firstColumn = std::max(0, SweepFirstIndex(std::min(m.x0, m.x1) - r, m.p, m.nx));
-    p.lastColumn = std::min(m.nx - 1, SweepLastIndex(std::max(m.x0, m.x1) + r, m.p, m.nx));
+    if (m.planRowLines) {
+        p.firstRow = m.planFirst;
+        p.lastRow = m.planLast;
+        p.firstColumn = std::max(0, SweepFirstIndex(std::min(m.x0, m.x1) - r, m.p, m.nx));
+        p.lastColumn = std::min(m.nx - 1, SweepLastIndex(std::max(m.x0, m.x1) + r, m.p, m.nx));
+    } else {
+        p.firstColumn = m.planFirst;
+        p.lastColumn = m.planLast;
+        p.firstRow = std::max(0, SweepFirstIndex(std::min(m.y0, m.y1) - r, m.p, m.ny));
+        p.lastRow = std::min(m.ny - 1, SweepLastIndex(std::max(m.y0, m.y1) + r, m.p, m.ny));
+    }
     Publish(p, rows * std::max(1LL, m.planAcross));
     return true;
 }

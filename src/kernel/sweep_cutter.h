@@ -57,6 +57,9 @@ struct SweepMove {
     // columns for a move along the rows), lineFirst and every lineStride-th
     // line after it up to lineLast.
     int lineFirst = INT_MIN, lineLast = INT_MAX, lineStride = 1;
+    // And of a sweep whose outer lines are columns, the rows of each it cuts:
+    // those alongFirst + k * alongStride (a band's rows of the move).
+    int alongFirst = 0, alongStride = 1;
     // The planning pass: the sweep only records its outer lines, the nodes
     // across each and whether its lines may be cut in separate pieces.
     bool planning = false;
@@ -64,6 +67,8 @@ struct SweepMove {
     long long planAcross = 0;
     bool planSplittable = false;
     bool planRowLines = true;  // the outer lines are the grid's rows
+    // Outer lines that are columns whose rows may be cut apart (alongStride).
+    bool planAlongSplittable = false;
 };
 
 // Footprint nodes (outer lines times the nodes across) worth a piece of their

@@ -60,6 +60,7 @@ int PieceCount(const SweepMove& m) {
 
 int SweepInPieces(SweepMove& m, bool line) {
     m.planning = true;
+    m.planAlongSplittable = false;  // told by the sweeps that can cut a column's rows apart
     const int planned = SweepLines(m, line, true);
     m.planning = false;
     if (planned != 0 || m.planFirst > m.planLast) return planned;
