@@ -51,7 +51,7 @@ struct Line {
     int32_t* cutLines = nullptr;  // null: no cut-line layer
     long stride = 1;
     int nAlong = 0;
-    double pitch = 1;  // of the grid, whose node b lies near b * pitch
+    double pitch = 1, origin = 0;  // node b of the line lies near origin + b * pitch
     // plain: a cut node only takes its height, the pen code as its paint and
     // the cut line, written here; otherwise the nodes cut and their heights
     // go to nodes and zf (room for a run's nodes), in the walk's order.

@@ -51,18 +51,24 @@ int32_t ClampCursor(int32_t cursor, const char* line) {
 
 // One pass to the word end; the decimal point counts only within the part of
 // the text that is read.
+// The number text from cursor to wordEnd, of which the first
+// NC_NUMBER_TEXT_MAX characters are read.
+NumberText NumberTextOf(const char* line, int32_t cursor, int32_t wordEnd, bool hasPoint) {
+  NumberText t;
+  t.text = line + cursor;
+  t.wordEnd = wordEnd;
+  t.length = wordEnd - cursor > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : wordEnd - cursor;
+  t.hasPoint = hasPoint;
+  return t;
+}
+
 NumberText FindNumberText(int32_t cursor, const char* line) {
   const char* text = line + cursor;
   int32_t n = 0;
   bool point = false;
   for (; !EndsWordOrLine(text[n]); ++n)
     if (text[n] == '.' && n < NC_NUMBER_TEXT_MAX) point = true;
-  NumberText t;
-  t.text = text;
-  t.wordEnd = cursor + n;
-  t.length = n > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : n;
-  t.hasPoint = point;
-  return t;
+  return NumberTextOf(line, cursor, cursor + n, point);
 }
 
 // Blanks as the C library's number conversions pass them over ("\n" never
@@ -187,13 +193,8 @@ using ScannedNumber = NcLineWords::ScannedNumber;
 NumberText ReadNumberText(int32_t cursor, const char* line, ScannedNumber* kept) {
   if (kept != nullptr && kept->at == cursor && cursor > 0) {
     kept->at = 0;
-    NumberText t;
-    t.text = line + cursor;
-    t.wordEnd = kept->wordEnd;
-    t.length = kept->wordEnd - cursor > NC_NUMBER_TEXT_MAX ? NC_NUMBER_TEXT_MAX : kept->wordEnd - cursor;
-    t.hasPoint = kept->hasPoint;
     CheckNumberText({kept->readable, kept->startsWithNumber}, cursor, line);
-    return t;
+    return NumberTextOf(line, cursor, kept->wordEnd, kept->hasPoint);
   }
   if (kept != nullptr) kept->at = 0;
   const NumberText t = FindNumberText(cursor, line);
