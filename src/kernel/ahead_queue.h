@@ -21,8 +21,11 @@
 #include "kernel/sweep_cutter.h"
 
 // Positions handed out and not yet released, at most: the run thread waits
-// for the oldest quarter beyond that.
-constexpr unsigned AHEAD_QUEUE_LENGTH = 256;
+// for the oldest sixteenth beyond that. The longer the queue, the further a
+// band may fall behind before the run thread waits for it, so that the
+// threads take up each other's lag instead (on 8 bands of the wavy finish,
+// 512 against 256: 1-5 % less CPU at 0.05 mm, 3-11 % at 0.025).
+constexpr unsigned AHEAD_QUEUE_LENGTH = 512;
 constexpr unsigned AHEAD_RELEASE_LENGTH = AHEAD_QUEUE_LENGTH / 16;
 // Positions a band's holder cuts before it lets the band go: each hold costs
 // a few exchanges of lines with the other cores (the hold itself, the count
@@ -91,7 +94,7 @@ struct AheadNodeBox {
     int firstColumn, lastColumn, firstRow, lastRow;
 };
 constexpr unsigned AHEAD_CHUNK_LENGTH = 16;
-constexpr unsigned AHEAD_CHUNK_SLOTS = 32;  // more than the chunks the queue can span; a power of 2
+constexpr unsigned AHEAD_CHUNK_SLOTS = 64;  // more than the chunks the queue can span; a power of 2
 static_assert(AHEAD_QUEUE_LENGTH / AHEAD_CHUNK_LENGTH + 2 <= AHEAD_CHUNK_SLOTS);
 
 struct CutAheadState {
