@@ -128,6 +128,14 @@ struct CutAheadState {
 
     // The run thread's own from here.
     alignas(64) AheadNodeBox chunks[AHEAD_CHUNK_SLOTS];
+    // The union of the chunks from completeFirst up to completeEnd (not
+    // included), every one of them whole, as the run thread's queries of the
+    // nodes still pending last took it: a query per move would otherwise go
+    // through every chunk of the queue. kNoChunks: none taken since the
+    // positions were last counted from 0.
+    static constexpr uint64_t kNoChunks = ~uint64_t{0};
+    uint64_t completeFirst = kNoChunks, completeEnd = kNoChunks;
+    AheadNodeBox completeBox{};
     uint64_t produced = 0;     // slots filled (handed or about to be)
     uint64_t released = 0;     // slots free again: every band has passed the positions before
     uint64_t windowStart = 0;  // the first position whose results are not yet in the shared records

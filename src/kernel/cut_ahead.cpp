@@ -605,14 +605,28 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     // (whole chunks); none kept out when none is pending.
     int c0 = gStockGrid.nx, c1 = -1, r0 = gStockGrid.ny, r1 = -1;
     if (a.produced != a.released) {
-        const uint64_t last = a.produced - 1;
-        for (uint64_t k = a.released / AHEAD_CHUNK_LENGTH; k != last / AHEAD_CHUNK_LENGTH + 1; ++k) {
-            const AheadNodeBox& chunk = a.chunks[k % AHEAD_CHUNK_SLOTS];
-            c0 = std::min(c0, chunk.firstColumn);
-            c1 = std::max(c1, chunk.lastColumn);
-            r0 = std::min(r0, chunk.firstRow);
-            r1 = std::max(r1, chunk.lastRow);
+        auto take = [](AheadNodeBox& into, const AheadNodeBox& chunk) {
+            into.firstColumn = std::min(into.firstColumn, chunk.firstColumn);
+            into.lastColumn = std::max(into.lastColumn, chunk.lastColumn);
+            into.firstRow = std::min(into.firstRow, chunk.firstRow);
+            into.lastRow = std::max(into.lastRow, chunk.lastRow);
+        };
+        // The chunks before the newest one are whole: their union changes
+        // only when one is released or the newest one is full.
+        const uint64_t first = a.released / AHEAD_CHUNK_LENGTH, newest = (a.produced - 1) / AHEAD_CHUNK_LENGTH;
+        if (a.completeFirst != first || a.completeEnd != newest) {
+            AheadNodeBox box{c0, c1, r0, r1};
+            for (uint64_t k = first; k != newest; ++k) take(box, a.chunks[k % AHEAD_CHUNK_SLOTS]);
+            a.completeFirst = first;
+            a.completeEnd = newest;
+            a.completeBox = box;
         }
+        AheadNodeBox box = a.completeBox;
+        take(box, a.chunks[newest % AHEAD_CHUNK_SLOTS]);
+        c0 = box.firstColumn;
+        c1 = box.lastColumn;
+        r0 = box.firstRow;
+        r1 = box.lastRow;
     }
     // A node that high anywhere outside them settles it: the search stops there.
     const double enough = highestTip + kReachMargin;
@@ -641,6 +655,7 @@ void ResetCutAhead() {
     a.idle.store(0, std::memory_order_relaxed);
     a.runSleeping.store(0, std::memory_order_relaxed);
     a.produced = a.released = a.windowStart = a.passed = 0;
+    a.completeFirst = a.completeEnd = CutAheadState::kNoChunks;
     a.unpublishedNodes = 0;
     a.split.store(0, std::memory_order_relaxed);
     a.threads.store(0, std::memory_order_relaxed);
