@@ -34,6 +34,7 @@ void FreeZeroedPages(void* buffer) { std::free(buffer); }
 void ZeroPagesOf(void* p, size_t bytes) {
   if (bytes > 0) std::memset(p, 0, bytes);
 }
+void ZeroAndMapPagesOf(void* p, size_t bytes) { ZeroPagesOf(p, bytes); }
 
 #else
 
@@ -117,20 +118,77 @@ void FreeZeroedPages(void* buffer) {
   munmap(buffer, length);
 }
 
-void ZeroPagesOf(void* p, size_t bytes) {
-  if (bytes == 0) return;
+namespace {
+
+// The whole pages of a range to be cleared, once the bytes beyond them at both
+// ends are written as zero; none (everything written) when the range is too
+// small for handing pages over to pay.
+bool ClearAllButWholePages(void* p, size_t bytes, char*& first, char*& last) {
   char* begin = static_cast<char*>(p);
   char* end = begin + bytes;
   const uintptr_t page = PageSize();
-  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1));
-  char* last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~(page - 1));
-  // A private anonymous page handed back reads as zero when next touched.
-  if (bytes < kHandBackFrom || last <= first || madvise(first, static_cast<size_t>(last - first), MADV_DONTNEED) != 0) {
+  first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1));
+  last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~(page - 1));
+  if (bytes < kHandBackFrom || last <= first) {
     std::memset(begin, 0, bytes);
-    return;
+    return false;
   }
   std::memset(begin, 0, static_cast<size_t>(first - begin));
   std::memset(last, 0, static_cast<size_t>(end - last));
+  return true;
+}
+
+// Maps whole pages that are not in memory as zero pages. A page out in swap
+// is not in memory either, but holds data: handing the range back first makes
+// every page of it read zero. False when the system cannot (an older kernel has
+// no populating), and then the range is untouched or reads zero.
+bool MapAsZeroPages(char* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  return madvise(p, bytes, MADV_DONTNEED) == 0 && madvise(p, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)p;
+  (void)bytes;
+  return false;
+#endif
+}
+
+}  // namespace
+
+void ZeroPagesOf(void* p, size_t bytes) {
+  if (bytes == 0) return;
+  char *first, *last;
+  if (!ClearAllButWholePages(p, bytes, first, last)) return;
+  // A private anonymous page handed back reads as zero when next touched.
+  const size_t whole = static_cast<size_t>(last - first);
+  if (madvise(first, whole, MADV_DONTNEED) != 0) std::memset(first, 0, whole);
+}
+
+void ZeroAndMapPagesOf(void* p, size_t bytes) {
+  if (bytes == 0) return;
+  char *first, *last;
+  if (!ClearAllButWholePages(p, bytes, first, last)) return;
+  const size_t page = PageSize();
+  // Which pages are in memory, a few thousand at a time; each run of pages
+  // alike is written or mapped as a whole.
+  constexpr size_t kPagesAtOnce = 4096;
+  unsigned char inMemory[kPagesAtOnce];
+  for (char* at = first; at < last;) {
+    const size_t pages = std::min<size_t>(kPagesAtOnce, static_cast<size_t>(last - at) / page);
+    if (mincore(at, pages * page, inMemory) != 0) {
+      std::memset(at, 0, static_cast<size_t>(last - at));
+      return;
+    }
+    for (size_t k = 0; k < pages;) {
+      const bool resident = (inMemory[k] & 1) != 0;
+      size_t run = 1;
+      while (k + run < pages && ((inMemory[k + run] & 1) != 0) == resident) ++run;
+      char* from = at + k * page;
+      const size_t length = run * page;
+      if (resident || !MapAsZeroPages(from, length)) std::memset(from, 0, length);
+      k += run;
+    }
+    at += pages * page;
+  }
 }
 
 #endif
