@@ -59,14 +59,14 @@ TEST(ZeroedPagesTest, NewBuffersReadZeroAndAClearZeroesExactlyItsRange) {
 // written, the others mapped) and leaves every page of the range in memory.
 TEST(ZeroedPagesTest, MappingAheadClearsExactlyItsRangeAndLeavesItInMemory) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t size = (size_t{6} << 20) + 300000;  // whole huge pages and a tail of small ones
+  const size_t size = (size_t{9} << 20) + 300000;  // whole huge pages and a tail of small ones
   struct Case {
     size_t from, count;
     size_t writtenStride;  // every other piece of this size written before; 0 none
   } cases[] = {{0, size, 0},
                {0, size, size_t{1} << 20},
                {4095, size - 5000, 3 * 4096},
-               {(size_t{2} << 20) + 17, (size_t{3} << 20) + 3, size_t{1} << 20},
+               {(size_t{2} << 20) + 17, (size_t{7} << 20) + 3, size_t{1} << 20},
                {100, 70000, 4096}};
   for (const Case& c : cases) {
     for (int threads : {1, 2, 3, 8}) {

@@ -13,9 +13,11 @@ namespace {
 // A piece smaller than this costs more to hand to a thread than it saves.
 constexpr size_t kPieceBytes = size_t{4} << 20;
 constexpr int kMaxThreads = 16;
-// Mapping pages costs more than writing them: a huge page, or a part of one in
-// small pages, is worth a thread.
+// Two threads mapping one huge page wait for each other; mapping is the
+// system's work, and more than a few threads mapping into one process at
+// once mostly wait for each other too.
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr int kMaxMappingThreads = 4;
 
 // Runs work(begin, end) over [0, bytes) in pieces of about minPiece bytes or
 // more, each a multiple of align but the last; a thread that cannot be started
@@ -65,10 +67,11 @@ void ZeroBytesInParallel(void* p, size_t bytes, int threads) {
 void ZeroAndMapPagesInParallel(void* p, size_t bytes, int threads) {
   char* to = static_cast<char*>(p);
   InPieces(
-      bytes, threads, [to](size_t begin, size_t end) {
+      bytes, std::min(threads, kMaxMappingThreads),
+      [to](size_t begin, size_t end) {
         if (end > begin) ZeroAndMapPagesOf(to + begin, end - begin);
       },
-      kHugePage / 2, kHugePage);
+      kPieceBytes, kHugePage);
 }
 
 void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads) {
