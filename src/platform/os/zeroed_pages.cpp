@@ -55,10 +55,15 @@ std::vector<Mapping>& Mappings() {
   return *mappings;
 }
 
-// A mapping ends where its buffer does: the part of it beyond the last whole
-// huge page stays in small pages, so asking for huge pages wastes nothing.
+// A mapping ends at the huge page its buffer ends in where that costs at most
+// an eighth more memory (from 16 MB always): mapping the part beyond the last
+// whole huge page in small pages took a small page's fault for every 4 KB of
+// it, as long as mapping 4 MB in huge pages, for a 16 MB layer more than half
+// the time of its first writes. Elsewhere the mapping ends where the buffer
+// does, and that part stays in small pages.
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kHugePagesFrom = kHugePage;
+constexpr size_t kMostWastedPart = 8;  // of a buffer, rounded up to a whole huge page
 // Below this a range is written, not handed back: the call costs more.
 constexpr size_t kHandBackFrom = 64 * 1024;
 
@@ -75,9 +80,11 @@ size_t PageSize() {
 void* AllocZeroedPages(size_t bytes) {
   if (bytes == 0) bytes = 1;
   const size_t page = PageSize();
-  if (bytes > SIZE_MAX - page - kHugePage) return nullptr;
-  const size_t length = (bytes + page - 1) / page * page;
+  if (bytes > SIZE_MAX - page - 2 * kHugePage) return nullptr;
+  size_t length = (bytes + page - 1) / page * page;
   const bool huge = length >= kHugePagesFrom;
+  const size_t wholeHugePages = (length + kHugePage - 1) / kHugePage * kHugePage;
+  if (huge && wholeHugePages - length <= length / kMostWastedPart) length = wholeHugePages;
   // Huge pages need 2 MB boundaries: map that much more and cut off both ends.
   const size_t mapped = huge ? length + kHugePage : length;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
