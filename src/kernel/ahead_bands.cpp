@@ -99,14 +99,15 @@ void TellRunThread(uint64_t next, bool ownBand) {
 
 }  // namespace
 
-bool CutBandAhead(int b, uint64_t limit, bool ownBand) {
+bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch) {
     CutAheadState& a = gAhead;
     AheadBand& band = a.bandStates[b];
     if (band.held.exchange(1, std::memory_order_acquire) != 0) return false;
     const uint64_t start = band.next.load(std::memory_order_relaxed);
     uint64_t next = start;
-    // A few at a time, so that a holder the system stops holds up little.
-    const uint64_t end = std::min(limit, start + AHEAD_BAND_BATCH);
+    // A few at a time, so that a holder the system stops holds up little (a
+    // band taken from another thread, more: see AHEAD_TAKEN_BAND_BATCH).
+    const uint64_t end = std::min(limit, start + batch);
     // The batch's slots and the changing part of their rules, written by the
     // run thread on another core: fetched all at once rather than each while
     // the position before is cut.
@@ -170,7 +171,7 @@ bool CutSomeBand(int own) {
     }
     // The thread goes on with its own band where it has no other in play.
     if (mine >= 0) return CutBandAhead(mine, limit, split <= a.threads.load(std::memory_order_relaxed));
-    return other >= 0 && CutBandAhead(other, limit, false);
+    return other >= 0 && CutBandAhead(other, limit, false, AHEAD_TAKEN_BAND_BATCH);
 }
 
 // Whether a band no thread holds has positions thread own could cut now.

@@ -21,11 +21,21 @@
 #include "kernel/sweep_cutter.h"
 
 // Positions handed out and not yet released, at most: the run thread waits
-// for the oldest quarter beyond that.
-constexpr unsigned AHEAD_QUEUE_LENGTH = 256;
+// for the oldest sixteenth beyond that. The longer the queue, the further a
+// band may fall behind before the run thread waits for it, so that the
+// threads take up each other's lag instead (on 8 bands of the wavy finish,
+// 512 against 256: 1-5 % less CPU at 0.05 mm, 3-11 % at 0.025).
+constexpr unsigned AHEAD_QUEUE_LENGTH = 512;
 constexpr unsigned AHEAD_RELEASE_LENGTH = AHEAD_QUEUE_LENGTH / 16;
-// Positions a band's holder cuts before it lets the band go.
-constexpr unsigned AHEAD_BAND_BATCH = 8;
+// Positions a band's holder cuts before it lets the band go: each hold costs
+// a few exchanges of lines with the other cores (the hold itself, the count
+// passed), and each band that goes to another thread brings its rows of the
+// footprint from one core's caches to the other's and back, the same cost
+// for a few positions as for many; a pool thread that takes a band of
+// another thread's takes more. On the wavy finish on 8 bands, 32 and 64
+// against 8 for both: 2-9 % less CPU at 0.1 and 0.05 mm, 12-17 % at 0.025.
+constexpr unsigned AHEAD_BAND_BATCH = 32;
+constexpr unsigned AHEAD_TAKEN_BAND_BATCH = 64;
 // Bands per pool thread at most: a thread the system runs less than the
 // others (a busy core, a virtual processor that shares one) holds one of its
 // bands at a time, and the others take up the rest.
@@ -84,7 +94,7 @@ struct AheadNodeBox {
     int firstColumn, lastColumn, firstRow, lastRow;
 };
 constexpr unsigned AHEAD_CHUNK_LENGTH = 16;
-constexpr unsigned AHEAD_CHUNK_SLOTS = 32;  // more than the chunks the queue can span; a power of 2
+constexpr unsigned AHEAD_CHUNK_SLOTS = 64;  // more than the chunks the queue can span; a power of 2
 static_assert(AHEAD_QUEUE_LENGTH / AHEAD_CHUNK_LENGTH + 2 <= AHEAD_CHUNK_SLOTS);
 
 struct CutAheadState {
@@ -162,7 +172,7 @@ int BandsOfPool(int bandCount);
 // Whether every band in play has passed position number (the band's counts
 // read with acquire: what they cut is visible).
 // The holder's work on band b: cuts its rows of the positions handed out
-// before limit, a batch of them, when no other thread holds it; true when it
+// before limit, batch of them at most, when no other thread holds it; true when it
 // passed any. ownBand: the caller's own band (a band it takes from another,
 // it tells the sleeping run thread of).
-bool CutBandAhead(int b, uint64_t limit, bool ownBand);
+bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch = AHEAD_BAND_BATCH);

@@ -344,7 +344,7 @@ AheadPosition& NextSlot() {
     CutAheadState& a = gAhead;
     // The queue is made for the first position handed out (before the bands
     // can see any): a run that cuts everything itself does not pay for it
-    // (690 kB written, about half a millisecond).
+    // (1.4 MB written, about a millisecond).
     if (!a.queue) {
         a.queue = std::make_unique<AheadPosition[]>(AHEAD_QUEUE_LENGTH);
         a.rules = std::make_unique<NodeRule[]>(AHEAD_QUEUE_LENGTH);
