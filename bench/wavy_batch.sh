@@ -20,7 +20,8 @@
 # avx2 or plain). --variant gives, by pitch from 0.1 to 0.025 mm, both
 # engines on one thread and on 8 bands with each variant the machine has,
 # side by side, against the shared zmb-mt.c loop on 1 and 8 threads (built
-# with gcc into the temporary folder), the runs of a pitch taken in turn.
+# with gcc into the temporary folder; the faster of its runs before and after
+# those of a pitch), the runs of a pitch taken in turn.
 #
 # --pitches adds, under the default settings, a table by grid pitch from 0.5
 # to 0.025 mm: the reference loop on one thread and on 8 (the grid's rows in
@@ -234,7 +235,8 @@ zmb() {
 }
 
 # Both engines on one thread and on 8 bands, with each variant the machine
-# has, against zmb-mt on 1 and 8 threads.
+# has, against zmb-mt on 1 and 8 threads (the faster of its runs before and
+# after those of the pitch).
 variant_table() {
   use_setting "${settings[0]}"
   local vs p z1 z8 v engine none ncpu eight ecpu line
@@ -242,17 +244,28 @@ variant_table() {
   echo "by grid pitch and kernel variant, $name, best of $runs wall clock (none and 8 bands in turn); load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "| pitch | zmb-mt 1 / 8 threads | variant | normal one thread / 8 bands (x zmb-mt) | fast one thread / 8 bands (x zmb-mt) |"
   echo "|---|---|---|---|---|"
+  local lines z
   for p in 0.1 0.05 0.025; do
+    # The reference before and after the runs of the pitch, the faster taken:
+    # a slower spell of the machine while it runs flatters no ratio.
     z1=$(zmb "$p" 1)
     z8=$(zmb "$p" 8)
+    lines=()
     for v in $vs; do
-      line="| $p | $z1 / $z8 ms | $v"
+      line="$v"
       for engine in -X6 -X6f; do
         read -r none ncpu eight ecpu <<< "$(VESKAL_KERNEL_VARIANT=$v best_pair "$engine" "$p")"
-        line+=$(awk -v a="$none" -v b="$eight" -v r="$z1" -v q="$z8" \
-          'BEGIN { printf " | %d / %d ms (%.2fx / %.2fx)", a, b, a / r, b / q }')
+        line+=" $none $eight"
       done
-      echo "$line |"
+      lines+=("$line")
+    done
+    z=$(zmb "$p" 1); [ "$z" -lt "$z1" ] && z1=$z
+    z=$(zmb "$p" 8); [ "$z" -lt "$z8" ] && z8=$z
+    for line in "${lines[@]}"; do
+      echo "$line" | awk -v p="$p" -v r="$z1" -v q="$z8" '{
+        printf "| %s | %d / %d ms | %s", p, r, q, $1
+        for (k = 2; k <= 5; k += 2) printf " | %d / %d ms (%.2fx / %.2fx)", $k, $(k + 1), $k / r, $(k + 1) / q
+        print " |" }'
     done
   done
 }

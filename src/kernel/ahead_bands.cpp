@@ -108,14 +108,20 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch) {
     // A few at a time, so that a holder the system stops holds up little (a
     // band taken from another thread, more: see AHEAD_TAKEN_BAND_BATCH).
     const uint64_t end = std::min(limit, start + batch);
-    // The batch's slots and the changing part of their rules, written by the
-    // run thread on another core: fetched all at once rather than each while
-    // the position before is cut.
+    // The batch's slots and the changing part of their rules (of a sweep, its
+    // move but the shape), written by the run thread on another core: fetched
+    // all at once rather than each while the position before is cut. A run
+    // hands out positions or sweeps alike: the first tells which.
+    const bool sweeps = start < end && a.queue[start % AHEAD_QUEUE_LENGTH].sweep;
     for (uint64_t k = start; k < end; ++k) {
         const unsigned slot = static_cast<unsigned>(k % AHEAD_QUEUE_LENGTH);
         __builtin_prefetch(&a.queue[slot]);
-        __builtin_prefetch(&a.rules[slot]);
-        __builtin_prefetch(reinterpret_cast<const char*>(&a.rules[slot]) + 64);
+        if (sweeps) {
+            PrefetchMoveButShape(a.moves[slot]);
+        } else {
+            __builtin_prefetch(&a.rules[slot]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&a.rules[slot]) + 64);
+        }
     }
     for (; next < end; ++next) {
         const unsigned slot = static_cast<unsigned>(next % AHEAD_QUEUE_LENGTH);

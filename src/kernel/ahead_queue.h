@@ -163,6 +163,8 @@ inline int BandOwner(int b) {
 // Copies a sweep's move but its tool shape, which changes only with the
 // tool: the shape is a kilobyte the run thread would write and each band read again.
 void CopyMoveButShape(SweepMove& to, const SweepMove& from);
+// Asks for the lines CopyMoveButShape reads of move.
+void PrefetchMoveButShape(const SweepMove& move);
 
 bool AllBandsPassed(uint64_t number);
 

@@ -467,11 +467,20 @@ bool SameToolShape(const NodeRule& x, const NodeRule& y) {
 
 }  // namespace
 
+namespace {
+constexpr size_t kShapeBegin = offsetof(SweepMove, shape), kShapeEnd = kShapeBegin + sizeof(NodeRule);
+}  // namespace
+
 void CopyMoveButShape(SweepMove& to, const SweepMove& from) {
-    constexpr size_t begin = offsetof(SweepMove, shape), end = begin + sizeof(NodeRule);
-    std::memcpy(static_cast<void*>(&to), &from, begin);
-    std::memcpy(reinterpret_cast<char*>(&to) + end, reinterpret_cast<const char*>(&from) + end,
-                sizeof(SweepMove) - end);
+    std::memcpy(static_cast<void*>(&to), &from, kShapeBegin);
+    std::memcpy(reinterpret_cast<char*>(&to) + kShapeEnd, reinterpret_cast<const char*>(&from) + kShapeEnd,
+                sizeof(SweepMove) - kShapeEnd);
+}
+
+void PrefetchMoveButShape(const SweepMove& move) {
+    const char* const at = reinterpret_cast<const char*>(&move);
+    for (size_t k = 0; k < kShapeBegin; k += 64) __builtin_prefetch(at + k);
+    for (size_t k = kShapeEnd; k < sizeof(SweepMove); k += 64) __builtin_prefetch(at + k);
 }
 
 bool HandPositionAhead(int firstRow, int lastRow) {
