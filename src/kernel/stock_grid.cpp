@@ -159,10 +159,14 @@ void ClearStockGridLayer(void* layer, size_t bytes, int threads) {
                       (g.paintMapping.fd >= 0 && layer == g.paintMapping.data) ||
                       (g.lineMapping.fd >= 0 && layer == g.lineMapping.data);
   // Other programs see a shared view: it is written. With bands the layer is
-  // written by all threads now: a band that first touches a page mid-cut keeps
-  // the others waiting for it. A heap layer cut by one thread gives its pages back.
-  if (shared || threads > 1)
+  // put in memory by all threads now: a band that first touches a page mid-cut
+  // keeps the others waiting for it; pages not yet in memory are mapped, which
+  // zeroes them, instead of being written once more. A heap layer cut by one
+  // thread gives its pages back.
+  if (shared)
     ZeroBytesInParallel(layer, bytes, threads);
+  else if (threads > 1)
+    ZeroAndMapPagesInParallel(layer, bytes, threads);
   else
     ZeroPagesOf(layer, bytes);
 }

@@ -112,7 +112,8 @@ int AllocStockGrid(int fillCoords);
 // Makes the first bytes of a per-node layer of gStockGrid read as zero. The heap
 // layers are zero pages (mapped where first written). With threads 1 a clear
 // hands their pages back instead of writing them, so a fresh layer is cleared
-// for nothing; with more (the cut's bands) the threads write it side by side.
+// for nothing; with more (the cut's bands) the threads put it in memory side by
+// side, writing only the pages already there. A shared layer is written.
 void ClearStockGridLayer(void* layer, size_t bytes, int threads);
 // Frees exactly the buffers the current nx, ny outgrow.
 void ReleaseStockGridForGrow();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,6 +32,16 @@ class ProfileFileTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // Gives the file a modification time seconds ago (negative: ahead), to the
+  // nanosecond the same for every call within one second.
+  void Age(const std::string& path, long seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[0].tv_nsec = 123456789;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   std::string Get(const char* section, const char* key, const char* def = "<default>") {
     std::string out;
@@ -72,9 +84,13 @@ TEST_F(ProfileFileTest, ReadsValuesAsTheSettingsExpectThem) {
       {"Nope", "DUP", "<default>"},
       {"Save", "X", "-12abc"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(Get(c.section, c.key), c.value);
+  // Read fresh, then from the copy kept of a file that has settled.
+  for (long age : {0L, 100L}) {
+    Age(path_, age);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + " age " + std::to_string(age));
+      EXPECT_EQ(Get(c.section, c.key), c.value);
+    }
   }
   char small[4];
   EXPECT_EQ(GetPrivateProfileString("Table", "DUP", "", small, sizeof small, path_), 3);
@@ -86,6 +102,48 @@ TEST_F(ProfileFileTest, ReadsValuesAsTheSettingsExpectThem) {
   EXPECT_EQ(GetPrivateProfileInt("Save", "W", 5, path_), 5);
   EXPECT_EQ(GetPrivateProfileInt("Save", "MISSING", -1, path_), -1);
   EXPECT_EQ(GetPrivateProfileInt("Save", "X", 5, dir_ + "/none.ini"), 5);
+}
+
+// The desktop lives for hours: every read sees what the file holds now,
+// whoever changed it, in place or by replacing it.
+TEST_F(ProfileFileTest, EveryReadSeesTheFileAsItIsNow) {
+  Write("[Save]\nX=1\n");
+  Age(path_, 100);
+  EXPECT_EQ(Get("Save", "X"), "1");
+  Write("[Save]\nX=2\n");  // in place, the same size
+  Age(path_, 50);
+  EXPECT_EQ(Get("Save", "X"), "2");
+  const std::string other = dir_ + "/other.ini";
+  std::ofstream(other, std::ios::binary) << "[Save]\nX=3\n";
+  Age(other, 50);  // the same size and time, another file
+  ASSERT_EQ(rename(other.c_str(), path_.c_str()), 0);
+  EXPECT_EQ(Get("Save", "X"), "3");
+  Write("[Save]\nX=4\r\n[Save]\nY=5\n");  // grown in place
+  Age(path_, 50);
+  EXPECT_EQ(Get("Save", "X"), "4");
+  EXPECT_EQ(Get("Save", "Y"), "5");
+  fs::remove(path_);
+  EXPECT_EQ(Get("Save", "X"), "<default>");
+  EXPECT_EQ(GetPrivateProfileInt("Save", "X", -1, path_), -1);
+
+  // Changed again within the file clock's step: same size, same time stamp.
+  for (long age : {0L, -100L}) {
+    SCOPED_TRACE(age);
+    Write("[Save]\nX=6\n");
+    Age(path_, age);
+    EXPECT_EQ(Get("Save", "X"), "6");
+    Write("[Save]\nX=7\n");
+    Age(path_, age);
+    EXPECT_EQ(Get("Save", "X"), "7");
+  }
+
+  // A write through here after a read of the old copy.
+  Write("[Save]\nX=8\n");
+  Age(path_, 100);
+  EXPECT_EQ(Get("Save", "X"), "8");
+  ASSERT_EQ(WritePrivateProfileString("Save", "X", "9", path_), 1);
+  Age(path_, 100);
+  EXPECT_EQ(Get("Save", "X"), "9");
 }
 
 TEST_F(ProfileFileTest, WritesInPlaceAndKeepsEverythingElse) {

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -32,23 +33,67 @@ TEST(ZeroedPagesTest, NewBuffersReadZeroAndAClearZeroesExactlyItsRange) {
   } cases[] = {{1, 0, 1},          {100, 3, 50},               {70000, 1, 69998},
                {(5u << 20) + 123, 4095, (3u << 20) + 4097}, {(5u << 20) + 123, 0, (5u << 20) + 123}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    auto* p = static_cast<uint8_t*>(AllocZeroedPages(c.size));
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
-    EXPECT_TRUE(AllZero(p, c.size));
-    for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k);
-    ZeroPagesOf(p + c.from, c.count);
-    for (size_t k = 0; k < c.size; ++k) {
-      const bool cleared = k >= c.from && k < c.from + c.count;
-      ASSERT_EQ(p[k], cleared ? 0 : Pattern(k)) << k;
+    for (auto clear : {ZeroPagesOf, ZeroAndMapPagesOf}) {
+      SCOPED_TRACE(testing::Message() << c.size << (clear == ZeroPagesOf ? " handed back" : " mapped"));
+      auto* p = static_cast<uint8_t*>(AllocZeroedPages(c.size));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+      EXPECT_TRUE(AllZero(p, c.size));
+      for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k);
+      clear(p + c.from, c.count);
+      for (size_t k = 0; k < c.size; ++k) {
+        const bool cleared = k >= c.from && k < c.from + c.count;
+        ASSERT_EQ(p[k], cleared ? 0 : Pattern(k)) << k;
+      }
+      // A page given back takes writes again.
+      for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k + 1);
+      for (size_t k = 0; k < c.size; ++k) ASSERT_EQ(p[k], Pattern(k + 1)) << k;
+      FreeZeroedPages(p);
     }
-    // A page given back takes writes again.
-    for (size_t k = 0; k < c.size; ++k) p[k] = Pattern(k + 1);
-    for (size_t k = 0; k < c.size; ++k) ASSERT_EQ(p[k], Pattern(k + 1)) << k;
-    FreeZeroedPages(p);
   }
   FreeZeroedPages(nullptr);
+}
+
+// Mapping a layer's pages ahead of the cut, on any number of threads, clears
+// exactly its range whichever of its pages are in memory (written ones are
+// written, the others mapped) and leaves every page of the range in memory.
+TEST(ZeroedPagesTest, MappingAheadClearsExactlyItsRangeAndLeavesItInMemory) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // Whole huge pages and an end in small pages; mapped up to the huge page it ends in.
+  for (size_t size : {(size_t{8} << 20) + 300000, (size_t{15} << 20) + 300000}) {
+    struct Case {
+      size_t from, count;
+      size_t writtenStride;  // every other piece of this size written before; 0 none
+    } cases[] = {{0, size, 0},
+                 {0, size, size_t{1} << 20},
+                 {4095, size - 5000, 3 * 4096},
+                 {(size_t{2} << 20) + 17, (size_t{6} << 20) + 3, size_t{1} << 20},
+                 {100, 70000, 4096}};
+    for (const Case& c : cases) {
+      for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << size << ": " << c.from << "+" << c.count << " stride "
+                                        << c.writtenStride << ", " << threads << " threads");
+        auto* p = static_cast<uint8_t*>(AllocZeroedPages(size));
+        ASSERT_NE(p, nullptr);
+        std::vector<uint8_t> want(size, 0);
+        for (size_t k = 0; c.writtenStride > 0 && k < size; k += 2 * c.writtenStride) {
+          const size_t end = std::min(size, k + c.writtenStride);
+          for (size_t i = k; i < end; ++i) want[i] = Pattern(i);
+          std::memcpy(p + k, want.data() + k, end - k);
+        }
+        std::memset(want.data() + c.from, 0, c.count);
+        ZeroAndMapPagesInParallel(p + c.from, c.count, threads);
+        ASSERT_EQ(std::memcmp(p, want.data(), size), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        const size_t first = (c.from + page - 1) / page, last = (c.from + c.count) / page;
+        std::vector<unsigned char> resident(last - first);
+        ASSERT_EQ(mincore(p + first * page, (last - first) * page, resident.data()), 0);
+        for (size_t k = 0; k < resident.size(); ++k) ASSERT_EQ(resident[k] & 1, 1) << "page " << first + k;
+#endif
+        FreeZeroedPages(p);
+      }
+    }
+  }
 }
 
 // A new layer costs no memory until it is written: the threads that fill a

@@ -6,24 +6,33 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/zeroed_pages.h"
+
 namespace {
 
 // A piece smaller than this costs more to hand to a thread than it saves.
 constexpr size_t kPieceBytes = size_t{4} << 20;
 constexpr int kMaxThreads = 16;
+// Two threads mapping one huge page wait for each other; mapping is the
+// system's work, and more than a few threads mapping into one process at
+// once mostly wait for each other too.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr int kMaxMappingThreads = 4;
 
-// Runs work(begin, end) over [0, bytes) in pieces; a thread that cannot be
-// started leaves its piece to the calling thread.
+// Runs work(begin, end) over [0, bytes) in pieces of about minPiece bytes or
+// more, each a multiple of align but the last; a thread that cannot be started
+// leaves its piece to the calling thread.
 template <class Work>
-void InPieces(size_t bytes, int threads, Work work) {
-  const size_t byPieces = bytes / kPieceBytes;
-  const int n = static_cast<int>(std::min<size_t>({static_cast<size_t>(std::clamp(threads, 1, kMaxThreads)),
-                                                   std::max<size_t>(byPieces, 1)}));
+void InPieces(size_t bytes, int threads, Work work, size_t minPiece = kPieceBytes, size_t align = 64) {
+  const size_t byPieces = bytes / minPiece;
+  int n = static_cast<int>(std::min<size_t>({static_cast<size_t>(std::clamp(threads, 1, kMaxThreads)),
+                                             std::max<size_t>(byPieces, 1)}));
+  const size_t piece = (bytes / std::max(n, 1) + align - 1) / align * align;  // cache lines stay with one thread
+  if (n > 1) n = static_cast<int>(std::min<size_t>(static_cast<size_t>(n), (bytes + piece - 1) / piece));
   if (n <= 1) {
     work(size_t{0}, bytes);
     return;
   }
-  const size_t piece = (bytes / n + 63) / 64 * 64;  // cache lines stay with one thread
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<size_t>(n - 1));
   std::vector<std::pair<size_t, size_t>> leftOver;
@@ -53,6 +62,16 @@ void ZeroBytesInParallel(void* p, size_t bytes, int threads) {
   InPieces(bytes, threads, [to](size_t begin, size_t end) {
     if (end > begin) std::memset(to + begin, 0, end - begin);
   });
+}
+
+void ZeroAndMapPagesInParallel(void* p, size_t bytes, int threads) {
+  char* to = static_cast<char*>(p);
+  InPieces(
+      bytes, std::min(threads, kMaxMappingThreads),
+      [to](size_t begin, size_t end) {
+        if (end > begin) ZeroAndMapPagesOf(to + begin, end - begin);
+      },
+      kPieceBytes, kHugePage);
 }
 
 void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads) {

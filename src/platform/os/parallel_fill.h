@@ -11,4 +11,7 @@
 
 void FillFloatsInParallel(float* p, size_t count, float value, int threads);
 void ZeroBytesInParallel(void* p, size_t bytes, int threads);
+// ZeroAndMapPagesOf over a buffer of AllocZeroedPages, on at most four of the
+// threads, each taking whole huge pages of it.
+void ZeroAndMapPagesInParallel(void* p, size_t bytes, int threads);
 void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads);

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/os/file_system.h"
@@ -87,15 +91,111 @@ int ReplaceFile(const std::string& path, const std::vector<std::string>& lines) 
   return file.Commit();
 }
 
+// Sections and keys folded the way AsciiEqualNoCase compares them.
+std::string Fold(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
+// A settings file parsed once: every section's keys (folded) with their
+// unquoted values, the first of each in the file, as FindKeyLine finds them.
+// The settings are read key by key all over the program, a hundred and more
+// times at a start, and reading the whole file each time was most of that.
+struct ParsedFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  std::map<std::pair<std::string, std::string>, std::string> values;
+};
+
+bool SameFile(const struct stat& st, const ParsedFile& parsed) {
+  return st.st_dev == parsed.device && st.st_ino == parsed.inode && st.st_size == parsed.size &&
+         st.st_mtim.tv_sec == parsed.modified.tv_sec && st.st_mtim.tv_nsec == parsed.modified.tv_nsec;
+}
+
+// The copies, by path, kept while the file is the same one: the desktop runs for
+// hours, and the user or another program may edit or replace the file meanwhile.
+// The settings are read from more than one thread.
+std::mutex gParsedLock;
+constexpr std::size_t kMaxParsedFiles = 16;
+std::map<std::string, ParsedFile>& ParsedFiles() {
+  static auto* files = new std::map<std::string, ParsedFile>;  // read by destructors at exit too
+  return *files;
+}
+
+// A file changed within this long of being read may change again and keep
+// its size and time stamp (the system's file clock is coarse): it is read
+// anew each time until it is older.
+constexpr long kSettledSeconds = 2;
+
+// Reads and parses the file; 0 when it cannot be read. keep tells whether the
+// copy stays valid for as long as the file's identity does not change.
+int ParseFile(const std::string& path, ParsedFile& parsed, bool& keep) {
+  keep = false;
+  struct timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) return 0;
+  struct stat st;
+  const bool identified = fstat(fileno(file), &st) == 0;
+  std::string line, section, key, raw;
+  bool inSection = false;
+  while (ReadTextLine(file, line)) {
+    if (ParseSection(line, section)) {
+      section = Fold(section);
+      inSection = true;
+    } else if (inSection && ParseKey(line, key, raw)) {
+      parsed.values.try_emplace(std::make_pair(section, Fold(key)), Unquote(raw));
+    }
+  }
+  std::fclose(file);
+  if (identified && S_ISREG(st.st_mode)) {
+    parsed.device = st.st_dev;
+    parsed.inode = st.st_ino;
+    parsed.size = st.st_size;
+    parsed.modified = st.st_mtim;
+    keep = st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
+  }
+  return 1;
+}
+
+void ForgetParsedFile(const std::string& path) {
+  const std::lock_guard<std::mutex> hold(gParsedLock);
+  ParsedFiles().erase(path);
+}
+
 // 1 and the unquoted value when the file holds the key.
 int LookUpValue(const std::string& section, const std::string& key, const std::string& path,
                 std::string& value) {
-  std::vector<std::string> lines;
-  int index = ReadLines(path, lines) ? FindKeyLine(lines, section, key) : -1;
-  if (index < 0) return 0;
-  std::string k, raw;
-  ParseKey(lines[index], k, raw);
-  value = Unquote(raw);
+  const std::pair<std::string, std::string> wanted(Fold(section), Fold(key));
+  const std::lock_guard<std::mutex> hold(gParsedLock);
+  std::map<std::string, ParsedFile>& files = ParsedFiles();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    files.erase(path);
+    return 0;
+  }
+  auto it = files.find(path);
+  if (it == files.end() || !SameFile(st, it->second)) {
+    if (it != files.end()) files.erase(it);
+    ParsedFile parsed;
+    bool keep = false;
+    if (!ParseFile(path, parsed, keep)) return 0;
+    if (!keep) {
+      const auto found = parsed.values.find(wanted);
+      if (found == parsed.values.end()) return 0;
+      value = found->second;
+      return 1;
+    }
+    if (files.size() >= kMaxParsedFiles) files.clear();
+    it = files.emplace(path, std::move(parsed)).first;
+  }
+  const auto found = it->second.values.find(wanted);
+  if (found == it->second.values.end()) return 0;
+  value = found->second;
   return 1;
 }
 
@@ -148,6 +248,11 @@ int WritePrivateProfileString(const std::string& section, const std::string& key
       key.find('=') != std::string::npos || section.find(']') != std::string::npos) {
     return 0;
   }
+  // Whatever the write does to the file, the next read reads it.
+  struct Forget {
+    const std::string& path;
+    ~Forget() { ForgetParsedFile(path); }
+  } forget{path};
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) {
     struct stat st;

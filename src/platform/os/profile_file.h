@@ -5,6 +5,10 @@
 // adds the key at the end of its section, or the section at the end of the file),
 // keeps every other line, and replaces the file atomically so that a failed write
 // never loses the user's file. CR LF is accepted when reading; LF is written.
+// Reads are served from a parsed copy of the file for as long as it is the same
+// file (device, inode, size and modification time, checked on every read); a
+// file changed within the last seconds is read anew each time, and a write
+// through here drops the copy.
 #pragma once
 #include <string>
 

@@ -21,3 +21,10 @@ void FreeZeroedPages(void* buffer);
 // again. Whole pages are handed back to the system instead of being written,
 // so clearing a range that was never touched costs next to nothing.
 void ZeroPagesOf(void* p, size_t bytes);
+
+// Makes bytes at p, all inside one buffer of AllocZeroedPages, read as zero
+// and be in memory, so that no later write waits for the system to map a
+// page. The system zeroes a page as it maps it: pages not in memory (never
+// written, or handed back) are mapped without a pass over them here, and only
+// pages in memory are written.
+void ZeroAndMapPagesOf(void* p, size_t bytes);
