@@ -111,7 +111,8 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch) {
     // The batch's slots and the changing part of their rules (of a sweep, its
     // move but the shape), written by the run thread on another core: fetched
     // all at once rather than each while the position before is cut. A run
-    // hands out positions or sweeps alike: the first tells which.
+    // hands out positions or sweeps, mostly not both: the first tells which
+    // (a batch of both only fetches some lines for nothing).
     const bool sweeps = start < end && a.queue[start % AHEAD_QUEUE_LENGTH].sweep;
     for (uint64_t k = start; k < end; ++k) {
         const unsigned slot = static_cast<unsigned>(k % AHEAD_QUEUE_LENGTH);

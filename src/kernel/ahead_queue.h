@@ -12,6 +12,7 @@
 // The bands in play change only once every band has passed every position
 // handed out; those that come into play then start from there.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,13 @@ struct AheadBand {
 struct AheadNodeBox {
     int firstColumn, lastColumn, firstRow, lastRow;
 };
+// into widened to hold box too.
+inline void WidenNodeBox(AheadNodeBox& into, const AheadNodeBox& box) {
+    into.firstColumn = std::min(into.firstColumn, box.firstColumn);
+    into.lastColumn = std::max(into.lastColumn, box.lastColumn);
+    into.firstRow = std::min(into.firstRow, box.firstRow);
+    into.lastRow = std::max(into.lastRow, box.lastRow);
+}
 constexpr unsigned AHEAD_CHUNK_LENGTH = 16;
 constexpr unsigned AHEAD_CHUNK_SLOTS = 64;  // more than the chunks the queue can span; a power of 2
 static_assert(AHEAD_QUEUE_LENGTH / AHEAD_CHUNK_LENGTH + 2 <= AHEAD_CHUNK_SLOTS);

@@ -432,14 +432,11 @@ void Publish(AheadPosition& p, long long nodes) {
     p.bands = split;
     const uint64_t number = a.produced;
     AheadNodeBox& chunk = a.chunks[(number / AHEAD_CHUNK_LENGTH) % AHEAD_CHUNK_SLOTS];
-    if (number % AHEAD_CHUNK_LENGTH == 0) {
-        chunk = AheadNodeBox{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
-    } else {
-        chunk.firstColumn = std::min(chunk.firstColumn, p.firstColumn);
-        chunk.lastColumn = std::max(chunk.lastColumn, p.lastColumn);
-        chunk.firstRow = std::min(chunk.firstRow, p.firstRow);
-        chunk.lastRow = std::max(chunk.lastRow, p.lastRow);
-    }
+    const AheadNodeBox box{p.firstColumn, p.lastColumn, p.firstRow, p.lastRow};
+    if (number % AHEAD_CHUNK_LENGTH == 0)
+        chunk = box;
+    else
+        WidenNodeBox(chunk, box);
     ++a.produced;
     a.unpublishedNodes += nodes;
     if (a.unpublishedNodes >= kHandOverNodes || a.produced - a.handed.load(std::memory_order_relaxed) >= kHandOverPositions)
@@ -465,10 +462,8 @@ bool SameToolShape(const NodeRule& x, const NodeRule& y) {
                        sizeof(NodeRule) - begin) == 0;
 }
 
-}  // namespace
-
-namespace {
 constexpr size_t kShapeBegin = offsetof(SweepMove, shape), kShapeEnd = kShapeBegin + sizeof(NodeRule);
+
 }  // namespace
 
 void CopyMoveButShape(SweepMove& to, const SweepMove& from) {
@@ -605,24 +600,18 @@ void SetMoveReachNearSegment(const double* p1, const double* p2, double lowestTi
     // (whole chunks); none kept out when none is pending.
     int c0 = gStockGrid.nx, c1 = -1, r0 = gStockGrid.ny, r1 = -1;
     if (a.produced != a.released) {
-        auto take = [](AheadNodeBox& into, const AheadNodeBox& chunk) {
-            into.firstColumn = std::min(into.firstColumn, chunk.firstColumn);
-            into.lastColumn = std::max(into.lastColumn, chunk.lastColumn);
-            into.firstRow = std::min(into.firstRow, chunk.firstRow);
-            into.lastRow = std::max(into.lastRow, chunk.lastRow);
-        };
         // The chunks before the newest one are whole: their union changes
         // only when one is released or the newest one is full.
         const uint64_t first = a.released / AHEAD_CHUNK_LENGTH, newest = (a.produced - 1) / AHEAD_CHUNK_LENGTH;
         if (a.completeFirst != first || a.completeEnd != newest) {
             AheadNodeBox box{c0, c1, r0, r1};
-            for (uint64_t k = first; k != newest; ++k) take(box, a.chunks[k % AHEAD_CHUNK_SLOTS]);
+            for (uint64_t k = first; k != newest; ++k) WidenNodeBox(box, a.chunks[k % AHEAD_CHUNK_SLOTS]);
             a.completeFirst = first;
             a.completeEnd = newest;
             a.completeBox = box;
         }
         AheadNodeBox box = a.completeBox;
-        take(box, a.chunks[newest % AHEAD_CHUNK_SLOTS]);
+        WidenNodeBox(box, a.chunks[newest % AHEAD_CHUNK_SLOTS]);
         c0 = box.firstColumn;
         c1 = box.lastColumn;
         r0 = box.firstRow;
