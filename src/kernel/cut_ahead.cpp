@@ -107,7 +107,8 @@ void HandOver() {
 }
 
 // Cuts a batch of each band in play that no thread holds and that has not
-// passed position number; whether it cut any.
+// passed position number, or else of one such band that has positions left;
+// whether it cut any.
 bool CutLaggingBands(uint64_t number) {
     CutAheadState& a = gAhead;
     const uint64_t limit = a.handed.load(std::memory_order_relaxed);
@@ -118,7 +119,18 @@ bool CutLaggingBands(uint64_t number) {
         if (band.next.load(std::memory_order_relaxed) > number || band.held.load(std::memory_order_relaxed)) continue;
         cut = CutBandAhead(k, limit, false) || cut;
     }
-    return cut;
+    if (cut) return true;
+    // None behind is free: a band no thread holds that has positions left
+    // (its thread cuts another), so that the wait is spent cutting rather
+    // than asleep (on the wavy finish at a 0.05 mm grid on 8 bands, half of
+    // the run thread's waits went to sleep; a band's rows move to this core
+    // for a batch, which costs less than the thread left idle).
+    for (int k = a.split.load(std::memory_order_relaxed) - 1; k >= 0; --k) {
+        AheadBand& band = a.bandStates[k];
+        if (band.next.load(std::memory_order_relaxed) >= limit || band.held.load(std::memory_order_relaxed)) continue;
+        if (CutBandAhead(k, limit, false)) return true;
+    }
+    return false;
 }
 
 // Whether every band has passed position number. The bands' counts are read
