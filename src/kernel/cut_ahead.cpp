@@ -164,9 +164,10 @@ bool UnheldBandBehind(uint64_t number) {
 
 // Waits until every band has passed position number, the positions up to it
 // handed over: a band behind that no thread holds this thread cuts itself,
-// and while those behind are held by others it spins a little and then
-// sleeps until they are through, or until a band behind is let go (the band
-// that passes it or lets it go wakes this thread).
+// and while those behind are held by others it cuts any other band no thread
+// holds (CutLaggingBands); with none left it spins a little and then sleeps
+// until they are through, or until a band behind is let go (the band that
+// passes it or lets it go wakes this thread).
 void WaitForBands(uint64_t number) {
     CutAheadState& a = gAhead;
     if (BandsPassed(number)) return;

@@ -49,8 +49,6 @@ int32_t ClampCursor(int32_t cursor, const char* line) {
   return ClampCursor(cursor, static_cast<int32_t>(std::strlen(line)));
 }
 
-// One pass to the word end; the decimal point counts only within the part of
-// the text that is read.
 // The number text from cursor to wordEnd, of which the first
 // NC_NUMBER_TEXT_MAX characters are read.
 NumberText NumberTextOf(const char* line, int32_t cursor, int32_t wordEnd, bool hasPoint) {
@@ -62,6 +60,8 @@ NumberText NumberTextOf(const char* line, int32_t cursor, int32_t wordEnd, bool 
   return t;
 }
 
+// One pass to the word end; the decimal point counts only within the part of
+// the text that is read.
 NumberText FindNumberText(int32_t cursor, const char* line) {
   const char* text = line + cursor;
   int32_t n = 0;

@@ -58,7 +58,6 @@ TEST(ZeroedPagesTest, NewBuffersReadZeroAndAClearZeroesExactlyItsRange) {
 // exactly its range whichever of its pages are in memory (written ones are
 // written, the others mapped) and leaves every page of the range in memory.
 TEST(ZeroedPagesTest, MappingAheadClearsExactlyItsRangeAndLeavesItInMemory) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   // Whole huge pages and an end in small pages; mapped up to the huge page it ends in.
   for (size_t size : {(size_t{8} << 20) + 300000, (size_t{15} << 20) + 300000}) {
     struct Case {
@@ -85,6 +84,7 @@ TEST(ZeroedPagesTest, MappingAheadClearsExactlyItsRangeAndLeavesItInMemory) {
         ZeroAndMapPagesInParallel(p + c.from, c.count, threads);
         ASSERT_EQ(std::memcmp(p, want.data(), size), 0);
 #if !defined(__SANITIZE_ADDRESS__)
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const size_t first = (c.from + page - 1) / page, last = (c.from + c.count) / page;
         std::vector<unsigned char> resident(last - first);
         ASSERT_EQ(mincore(p + first * page, (last - first) * page, resident.data()), 0);

@@ -13,10 +13,9 @@ namespace {
 // A piece smaller than this costs more to hand to a thread than it saves.
 constexpr size_t kPieceBytes = size_t{4} << 20;
 constexpr int kMaxThreads = 16;
-// Two threads mapping one huge page wait for each other; mapping is the
-// system's work, and more than a few threads mapping into one process at
-// once mostly wait for each other too.
-constexpr size_t kHugePage = size_t{2} << 20;
+// Two threads mapping one huge page wait for each other (each takes whole
+// ones: ZEROED_HUGE_PAGE); mapping is the system's work, and more than a few
+// threads mapping into one process at once mostly wait for each other too.
 constexpr int kMaxMappingThreads = 4;
 
 // Runs work(begin, end) over [0, bytes) in pieces of about minPiece bytes or
@@ -71,7 +70,7 @@ void ZeroAndMapPagesInParallel(void* p, size_t bytes, int threads) {
       [to](size_t begin, size_t end) {
         if (end > begin) ZeroAndMapPagesOf(to + begin, end - begin);
       },
-      kPieceBytes, kHugePage);
+      kPieceBytes, ZEROED_HUGE_PAGE);
 }
 
 void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads) {

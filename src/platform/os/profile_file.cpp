@@ -162,6 +162,14 @@ int ParseFile(const std::string& path, ParsedFile& parsed, bool& keep) {
   return 1;
 }
 
+// 1 and the value when the copy holds the (folded) section and key.
+int FindParsedValue(const ParsedFile& parsed, const std::pair<std::string, std::string>& wanted, std::string& value) {
+  const auto found = parsed.values.find(wanted);
+  if (found == parsed.values.end()) return 0;
+  value = found->second;
+  return 1;
+}
+
 void ForgetParsedFile(const std::string& path) {
   const std::lock_guard<std::mutex> hold(gParsedLock);
   ParsedFiles().erase(path);
@@ -184,19 +192,11 @@ int LookUpValue(const std::string& section, const std::string& key, const std::s
     ParsedFile parsed;
     bool keep = false;
     if (!ParseFile(path, parsed, keep)) return 0;
-    if (!keep) {
-      const auto found = parsed.values.find(wanted);
-      if (found == parsed.values.end()) return 0;
-      value = found->second;
-      return 1;
-    }
+    if (!keep) return FindParsedValue(parsed, wanted, value);
     if (files.size() >= kMaxParsedFiles) files.clear();
     it = files.emplace(path, std::move(parsed)).first;
   }
-  const auto found = it->second.values.find(wanted);
-  if (found == it->second.values.end()) return 0;
-  value = found->second;
-  return 1;
+  return FindParsedValue(it->second, wanted, value);
 }
 
 }  // namespace

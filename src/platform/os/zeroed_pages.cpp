@@ -61,7 +61,7 @@ std::vector<Mapping>& Mappings() {
 // it, as long as mapping 4 MB in huge pages, for a 16 MB layer more than half
 // the time of its first writes. Elsewhere the mapping ends where the buffer
 // does, and that part stays in small pages.
-constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugePage = ZEROED_HUGE_PAGE;
 constexpr size_t kHugePagesFrom = kHugePage;
 constexpr size_t kMostWastedPart = 8;  // of a buffer, rounded up to a whole huge page
 // Below this a range is written, not handed back: the call costs more.

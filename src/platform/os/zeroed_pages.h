@@ -9,6 +9,10 @@
 #pragma once
 #include <cstddef>
 
+// The huge page: buffers of this size and more ask for them, and threads that
+// share the mapping of a buffer take whole ones.
+constexpr size_t ZEROED_HUGE_PAGE = size_t{2} << 20;
+
 // A zero-filled buffer of bytes (at least 1), aligned to 64 bytes (a page:
 // nothing of it is touched before the caller writes it); nullptr when the
 // system has no room.
