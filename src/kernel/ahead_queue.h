@@ -182,15 +182,15 @@ void CopyMoveButShape(SweepMove& to, const SweepMove& from);
 // Asks for the lines CopyMoveButShape reads of move.
 void PrefetchMoveButShape(const SweepMove& move);
 
+// Whether every band in play has passed position number (the band's counts
+// read with acquire: what they cut is visible).
 bool AllBandsPassed(uint64_t number);
 
 // The bands of a pool of bandCount bands (threadnc): see CutAheadState::bands.
 int BandsOfPool(int bandCount);
 
-// Whether every band in play has passed position number (the band's counts
-// read with acquire: what they cut is visible).
 // The holder's work on band b: cuts its rows of the positions handed out
-// before limit, batch of them at most, when no other thread holds it; true when it
-// passed any. ownBand: the caller's own band (a band it takes from another,
-// it tells the sleeping run thread of).
+// before limit, batch of them at most, when no other thread holds it; true
+// when it passed any. ownBand: the caller's own band (a band it takes from
+// another, it tells the sleeping run thread of).
 bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch = AHEAD_BAND_BATCH);
