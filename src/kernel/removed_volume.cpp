@@ -10,6 +10,9 @@ void ComputeRemovedVolume() {
     const float* other = current == g.heightsMain ? g.heightsBackup : g.heightsMain;
     gRemovedVolumeTotal = 0.0;
     if (current == nullptr || other == nullptr || g.nx <= 0 || g.ny <= 0) return;
+    // A backup kept as one height is read as that height, not written first.
+    const bool uniform = g.backupUniform && other == g.heightsBackup;
+    const float height = g.backupHeight;
     double total = 0.0;
     for (int j = 0; j < g.ny; ++j) {
         const double rowWeight = (j == 0 || j == g.maxJ) ? 0.5 : 1.0;
@@ -17,7 +20,7 @@ void ComputeRemovedVolume() {
         const float* o = other + static_cast<long>(j) * g.nx;
         double row = 0.0;
         for (int i = 0; i < g.nx; ++i) {
-            const double d = static_cast<double>(c[i]) - o[i];
+            const double d = static_cast<double>(c[i]) - (uniform ? height : o[i]);
             row += (i == 0 || i == g.maxI) ? 0.5 * d : d;
         }
         total += rowWeight * row;

@@ -93,6 +93,7 @@ void FreeBackupLayers() {
   if (g.paint == g.paintBackup) g.paint = nullptr;
   FreePages(g.paintBackup);
   FreePages(g.heightsBackup);
+  g.backupUniform = false;
 }
 
 // Brings the existing layers in line with the switches before the sizes are looked
@@ -169,6 +170,19 @@ void ClearStockGridLayer(void* layer, size_t bytes, int threads) {
     ZeroAndMapPagesInParallel(layer, bytes, threads);
   else
     ZeroPagesOf(layer, bytes);
+}
+
+void WriteUniformBackup(int threads) {
+  StockGrid& g = gStockGrid;
+  if (!g.backupUniform) return;
+  g.backupUniform = false;
+  if (g.heightsBackup == nullptr || g.paintBackup == nullptr || g.backupNodes <= 0) return;
+  const size_t n = static_cast<size_t>(g.backupNodes);
+  FillFloatsInParallel(g.heightsBackup, n, g.backupHeight, threads);
+  if (g.backupPaint == 0)
+    ClearStockGridLayer(g.paintBackup, n, threads);
+  else
+    std::memset(g.paintBackup, g.backupPaint, n);
 }
 
 void SetGridLayerSwitchesFromDataLevel(int dataLevel) {

@@ -85,6 +85,14 @@ struct StockGrid {
 
   int state = STOCK_STATE_NONE;
   int markState = 0;  // 0 none, 1 whole stock marked, 2 single nodes marked
+
+  // The backup pair stands for a uniform stock it was not written with (a new
+  // block kept while the main pair is current): its first backupNodes nodes
+  // at backupHeight, painted backupPaint, once WriteUniformBackup writes them.
+  bool backupUniform = false;
+  float backupHeight = 0.0f;
+  uint8_t backupPaint = 0;
+  int backupNodes = 0;
 };
 
 struct BasicModelGrid {
@@ -115,6 +123,9 @@ int AllocStockGrid(int fillCoords);
 // for nothing; with more (the cut's bands) the threads put it in memory side by
 // side, writing only the pages already there. A shared layer is written.
 void ClearStockGridLayer(void* layer, size_t bytes, int threads);
+// Writes the uniform stock the backup pair stands for into it (backupUniform),
+// with threads as ClearStockGridLayer takes them; nothing otherwise.
+void WriteUniformBackup(int threads);
 // Frees exactly the buffers the current nx, ny outgrow.
 void ReleaseStockGridForGrow();
 // Frees every buffer, closes the shared objects; state NONE, allocated 0.

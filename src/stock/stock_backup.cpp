@@ -19,20 +19,36 @@ namespace {
 // Whole layers are written by as many threads as the settings give the cut.
 int LayerThreads() { return std::max(1, gDefineSettings.threadncBands); }
 
+// The pair the current pointers do not name, as it is in memory.
+float* OtherHeightMemory() {
+  const StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup()) return nullptr;
+  return g.heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
+}
+uint8_t* OtherPaintMemory() {
+  const StockGrid& g = gStockGrid;
+  if (!StockGridHasBackup()) return nullptr;
+  return g.paint == g.paintMain ? g.paintBackup : g.paintMain;
+}
+
+// Whether every node of a layer holds the bytes of its first one.
+bool LayerIsUniform(const void* layer, size_t nodes, size_t bytesPerNode) {
+  const char* bytes = static_cast<const char*>(layer);
+  return nodes <= 1 || std::memcmp(bytes, bytes + bytesPerNode, (nodes - 1) * bytesPerNode) == 0;
+}
+
 }  // namespace
 
 double* WorkBox() { return gDmfDataSettings.initialSize; }
 
 float* OtherHeightLayer() {
-  const StockGrid& g = gStockGrid;
-  if (!StockGridHasBackup()) return nullptr;
-  return g.heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
+  WriteUniformBackup(LayerThreads());
+  return OtherHeightMemory();
 }
 
 uint8_t* OtherPaintLayer() {
-  const StockGrid& g = gStockGrid;
-  if (!StockGridHasBackup()) return nullptr;
-  return g.paint == g.paintMain ? g.paintBackup : g.paintMain;
+  WriteUniformBackup(LayerThreads());
+  return OtherPaintMemory();
 }
 
 int SaveStockBackup() {
@@ -56,14 +72,28 @@ int SaveStockBackup() {
   b.state = g.state;
   std::copy(WorkBox(), WorkBox() + 6, b.workBox);
   const size_t n = static_cast<size_t>(std::max(g.nodeCount, 0));
-  CopyBytesInParallel(OtherHeightLayer(), g.heights, n * sizeof(float), LayerThreads());
-  CopyBytesInParallel(OtherPaintLayer(), g.paint, n, LayerThreads());
+  // A plain block (a new stock, before its first cut) is kept as its one
+  // height and paint byte, written into the backup pair only when something
+  // reads that (a batch run never does): a copy would put a second stock's
+  // worth of fresh pages in memory before the first move, each time.
+  if (g.state == STOCK_STATE_BLOCK && g.heights == g.heightsMain && g.paint == g.paintMain && n > 0 &&
+      LayerIsUniform(g.heights, n, sizeof(float)) && LayerIsUniform(g.paint, n, 1)) {
+    g.backupUniform = true;
+    g.backupHeight = g.heights[0];
+    g.backupPaint = g.paint[0];
+    g.backupNodes = g.nodeCount;
+    return g.state;
+  }
+  g.backupUniform = false;
+  CopyBytesInParallel(OtherHeightMemory(), g.heights, n * sizeof(float), LayerThreads());
+  CopyBytesInParallel(OtherPaintMemory(), g.paint, n, LayerThreads());
   return g.state;
 }
 
 int SwapStockWithBackup() {
   StockGrid& g = gStockGrid;
   if (!StockGridHasBackup() || g.heights == nullptr || g.paint == nullptr) return 0;
+  WriteUniformBackup(LayerThreads());
   StockBackupState& b = gStockBackup;
   const int oldNx = g.nx, oldNy = g.ny;
   const double oldOriginX = g.originX, oldOriginY = g.originY;
@@ -95,8 +125,8 @@ int SwapStockWithBackup() {
     if (dx != 0.0) gView.centre[0] -= dx;
     if (dy != 0.0) gView.centre[1] -= dy;
   }
-  float* heights = OtherHeightLayer();
-  uint8_t* paint = OtherPaintLayer();
+  float* heights = OtherHeightMemory();
+  uint8_t* paint = OtherPaintMemory();
   g.heights = heights;
   g.paint = paint;
   ClearBlockNumbers();
@@ -113,8 +143,14 @@ void ClearAttributeLayers() {
   StockGrid& g = gStockGrid;
   if (g.nodeCount <= 0) return;
   const size_t n = static_cast<size_t>(g.nodeCount);
-  ClearStockGridLayer(g.paintMain, n, LayerThreads());
-  ClearStockGridLayer(g.paintBackup, n, LayerThreads());
+  // The pair the bands cut is put in memory; the other only has to read zero.
+  uint8_t* const cut = g.paint != nullptr ? g.paint : g.paintMain;
+  uint8_t* const other = cut == g.paintMain ? g.paintBackup : g.paintMain;
+  ClearStockGridLayer(cut, n, LayerThreads());
+  if (g.backupUniform && other == g.paintBackup)
+    g.backupPaint = 0;
+  else
+    ClearStockGridLayer(other, n, 1);
 }
 
 void FinishStockDefinition() {

@@ -30,7 +30,9 @@ extern StockBackupState gStockBackup;
 
 // Without backup layers: nothing, 0. Else keeps the stock state in gStockBackup
 // and copies the current heights and paint into the other pair; returns the
-// stock state.
+// stock state. A plain block is kept as its one height and paint byte instead
+// (StockGrid::backupUniform), written into the pair when OtherHeightLayer,
+// OtherPaintLayer or SwapStockWithBackup first needs it.
 int SaveStockBackup();
 // Without backup layers: nothing, 0. Else exchanges the kept state (the stock box
 // too) with the live one, makes the other pair current and clears the cut line numbers (they belong
@@ -41,7 +43,9 @@ int SwapStockWithBackup();
 
 // The layers belonging to no pair, or to both, cleared to 0.
 void ClearBlockNumbers();     // the cut line numbers, when kept
-void ClearAttributeLayers();  // main paint, and backup paint when kept
+// Both paint layers, when kept: the current one put in memory for the cut's
+// bands, the other only made to read zero.
+void ClearAttributeLayers();
 
 // Completes a new stock: a grid still without state (defined by points or box
 // values) gets topZ everywhere and the plain block state (cut in SHARE MODE).
@@ -55,7 +59,7 @@ void FinishStockDefinition();
 double* WorkBox();
 
 // Helpers of the edits: the pair the current pointers do not name (nullptr
-// without backup layers).
+// without backup layers), a block kept as one height written into it first.
 float* OtherHeightLayer();
 uint8_t* OtherPaintLayer();
 

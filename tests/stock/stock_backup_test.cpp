@@ -1,5 +1,6 @@
 #include "stock/stock_backup.h"
 
+#include "kernel/removed_volume.h"
 #include "run/run_positions.h"
 #include "stock/stock_edits.h"
 #include "stock_test_support.h"
@@ -144,5 +145,53 @@ TEST_F(StockBackupTest, ANewStockAndItsBackupOnThreadsMatchOneThread) {
         ASSERT_EQ(g.cutLineNumbers[k], 0) << k;  // the restore clears them
       }
     }
+  }
+}
+
+// A new block is kept as its one height and paint byte: the backup pair is
+// written only when read (the edits, the restore), and the removed volume and
+// the restore find the block as a copy would have left it.
+TEST_F(StockBackupTest, ANewBlockIsKeptAsItsHeightUntilTheBackupIsRead) {
+  StockGrid& g = gStockGrid;
+  auto cut = [&g] {
+    for (int k = 0; k < g.nodeCount; k += 7) {
+      g.heights[k] = 1.5f;
+      g.paint[k] = PAINT_PENKI;
+    }
+    g.state = STOCK_STATE_CUT;
+  };
+  MakeBlock(40, 30, 0.5, 0.0, 0.0, -10.0, 4.0);
+  EXPECT_TRUE(g.backupUniform);
+  cut();
+  ComputeRemovedVolume();
+  const double kept = gRemovedVolumeTotal;
+  EXPECT_LT(kept, 0.0);
+  const float* other = OtherHeightLayer();
+  const uint8_t* otherPaint = OtherPaintLayer();
+  EXPECT_FALSE(g.backupUniform);
+  for (int k = 0; k < g.nodeCount; ++k) {
+    ASSERT_EQ(other[k], 4.0f) << k;
+    ASSERT_EQ(otherPaint[k], 0) << k;
+  }
+  ComputeRemovedVolume();
+  EXPECT_EQ(gRemovedVolumeTotal, kept);
+
+  // The restore writes the block before it shows it; the paint it was saved
+  // with, unless the attribute layers were cleared since.
+  for (bool cleared : {false, true}) {
+    SCOPED_TRACE(cleared);
+    MakeBlock(40, 30, 0.5, 0.0, 0.0, -10.0, 7.0);
+    std::fill(g.paint, g.paint + g.nodeCount, PAINT_PENKI);
+    ASSERT_EQ(SaveStockBackup(), STOCK_STATE_BLOCK);
+    EXPECT_TRUE(g.backupUniform);
+    if (cleared) ClearAttributeLayers();
+    cut();
+    const std::vector<float> edited = CurrentHeights();
+    ASSERT_EQ(SwapStockWithBackup(), 1);
+    EXPECT_FALSE(g.backupUniform);
+    EXPECT_EQ(CurrentHeights(), std::vector<float>(g.nodeCount, 7.0f));
+    EXPECT_EQ(CurrentPaint(), std::vector<int>(g.nodeCount, cleared ? 0 : PAINT_PENKI));
+    ASSERT_EQ(SwapStockWithBackup(), 1);
+    EXPECT_EQ(CurrentHeights(), edited);
   }
 }
