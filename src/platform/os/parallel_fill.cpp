@@ -65,12 +65,14 @@ void ZeroBytesInParallel(void* p, size_t bytes, int threads) {
 
 void ZeroAndMapPagesInParallel(void* p, size_t bytes, int threads) {
   char* to = static_cast<char*>(p);
+  // A huge page a piece at least: where the system must first find the
+  // memory (a virtual machine's host), one such page took milliseconds.
   InPieces(
       bytes, std::min(threads, kMaxMappingThreads),
       [to](size_t begin, size_t end) {
         if (end > begin) ZeroAndMapPagesOf(to + begin, end - begin);
       },
-      kPieceBytes, ZEROED_HUGE_PAGE);
+      ZEROED_HUGE_PAGE, ZEROED_HUGE_PAGE);
 }
 
 void CopyBytesInParallel(void* destination, const void* source, size_t bytes, int threads) {
