@@ -115,3 +115,20 @@ TEST(KegakiStepCountTest, AtLeastTwoStepsPerDiameterWhenTheDiameterIsPositive) {
     for (const Case& c : cases)
         EXPECT_EQ(KegakiStepCount(c.steps, c.length, c.diameter), c.expected) << c.length << " " << c.diameter;
 }
+
+// A new block's backup kept as its one height (the pair not yet written) is
+// the reference as a copied one is.
+TEST_F(KegakiTest, ABackupKeptAsOneHeightIsWrittenBeforeItIsTheReference) {
+    StockGrid& g = gStockGrid;
+    ASSERT_NE(g.heightsBackup, nullptr);
+    for (int k = 0; k < g.nodeCount; ++k) g.heightsBackup[k] = -40.0f;
+    g.backupUniform = true;
+    g.backupHeight = 10.0f;
+    g.backupPaint = 0;
+    g.backupNodes = g.nodeCount;
+    CutAt(5, 5, 0);
+    EXPECT_FALSE(g.backupUniform);
+    EXPECT_EQ(g.heightsBackup[5 + 5 * g.nx], 10.0f);
+    EXPECT_EQ(Height(5, 5), 9.5f);
+    EXPECT_EQ(LoweredNodes(), 5);
+}
