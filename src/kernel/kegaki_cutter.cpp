@@ -18,9 +18,8 @@ namespace {
 // The surface the line is scribed below: the other height layer (a backup
 // kept as one height written first).
 const float* ReferenceLayer(const float* heights) {
-    const StockGrid& g = gStockGrid;
-    const float* other = heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
-    if (g.backupUniform && other == g.heightsBackup) WriteUniformBackup(1);
+    const float* other = OtherHeightsOf(heights);
+    if (KeptAsOneHeight(other)) WriteUniformBackup(1);
     return other;
 }
 

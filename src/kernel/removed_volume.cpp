@@ -7,11 +7,11 @@ double gRemovedVolumeTotal = 0.0;
 void ComputeRemovedVolume() {
     const StockGrid& g = gStockGrid;
     const float* current = g.heights;
-    const float* other = current == g.heightsMain ? g.heightsBackup : g.heightsMain;
+    const float* other = OtherHeightsOf(current);
     gRemovedVolumeTotal = 0.0;
     if (current == nullptr || other == nullptr || g.nx <= 0 || g.ny <= 0) return;
     // A backup kept as one height is read as that height, not written first.
-    const bool uniform = g.backupUniform && other == g.heightsBackup;
+    const bool uniform = KeptAsOneHeight(other);
     const float height = g.backupHeight;
     double total = 0.0;
     for (int j = 0; j < g.ny; ++j) {

@@ -111,6 +111,17 @@ void SetGridLayerSwitchesFromDataLevel(int dataLevel);
 inline bool StockGridHasBackup() { return gStockGrid.heightsBackup != nullptr; }
 inline bool StockGridHasCutLineNumbers() { return gStockGrid.cutLineNumbers != nullptr; }
 
+// The height layer of the pair heights is not part of: the backup's beside
+// the main one, the main one beside the backup's.
+inline float* OtherHeightsOf(const float* heights) {
+  const StockGrid& g = gStockGrid;
+  return heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
+}
+// Whether layer is the backup's heights, kept as one height (backupUniform).
+inline bool KeptAsOneHeight(const float* layer) {
+  return gStockGrid.backupUniform && layer == gStockGrid.heightsBackup;
+}
+
 // Makes every buffer fit nx and ny (set by the caller), keeping buffers that fit and
 // making the optional and shared layers match gGridLayerSwitches; sets maxI, maxJ,
 // nodeCount from nx, ny and baseZ = bottomZ. A grid of more than the int range of

@@ -20,11 +20,7 @@ namespace {
 int LayerThreads() { return std::max(1, gDefineSettings.threadncBands); }
 
 // The pair the current pointers do not name, as it is in memory.
-float* OtherHeightMemory() {
-  const StockGrid& g = gStockGrid;
-  if (!StockGridHasBackup()) return nullptr;
-  return g.heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
-}
+float* OtherHeightMemory() { return StockGridHasBackup() ? OtherHeightsOf(gStockGrid.heights) : nullptr; }
 uint8_t* OtherPaintMemory() {
   const StockGrid& g = gStockGrid;
   if (!StockGridHasBackup()) return nullptr;
@@ -74,8 +70,9 @@ int SaveStockBackup() {
   const size_t n = static_cast<size_t>(std::max(g.nodeCount, 0));
   // A plain block (a new stock, before its first cut) is kept as its one
   // height and paint byte, written into the backup pair only when something
-  // reads that (a batch run never does): a copy would put a second stock's
-  // worth of fresh pages in memory before the first move, each time.
+  // reads that (an edit, the restore, a kegaki tool's reference; a run with
+  // other tools never does): a copy would put a second stock's worth of
+  // fresh pages in memory before the first move, each time.
   if (g.state == STOCK_STATE_BLOCK && g.heights == g.heightsMain && g.paint == g.paintMain && n > 0 &&
       LayerIsUniform(g.heights, n, sizeof(float)) && LayerIsUniform(g.paint, n, 1)) {
     g.backupUniform = true;

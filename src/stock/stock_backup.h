@@ -32,7 +32,7 @@ extern StockBackupState gStockBackup;
 // and copies the current heights and paint into the other pair; returns the
 // stock state. A plain block is kept as its one height and paint byte instead
 // (StockGrid::backupUniform), written into the pair when OtherHeightLayer,
-// OtherPaintLayer or SwapStockWithBackup first needs it.
+// OtherPaintLayer, SwapStockWithBackup or the kegaki cutter first needs it.
 int SaveStockBackup();
 // Without backup layers: nothing, 0. Else exchanges the kept state (the stock box
 // too) with the live one, makes the other pair current and clears the cut line numbers (they belong
