@@ -56,7 +56,9 @@ void SweepRowsOf(const AheadPosition& p, const SweepMove& move, int first, Ahead
 // The rows first, first + bands, ... of the position p, on the band's own
 // copy of its rule: the position's part taken from the slot, the rest only
 // when it changed.
-void CutPositionRows(const AheadPosition& p, const NodeRule& queued, int first, AheadBand& band,
+// The ball of the band's rows at the position before serves where this one
+// follows it on as many bands.
+void CutPositionRows(const AheadPosition& p, uint64_t number, const NodeRule& queued, int first, AheadBand& band,
                      RowsCutSummary& summary) {
     NodeRule& rule = band.rule;
     if (band.ruleGeneration != p.ruleGeneration) {
@@ -65,7 +67,13 @@ void CutPositionRows(const AheadPosition& p, const NodeRule& queued, int first, 
     } else {
         std::memcpy(static_cast<void*>(&rule), &queued, NODE_RULE_POSITION_BYTES);
     }
-    CutSpacedRowsOf(rule, first, p.lastRow, p.bands, summary, band.scratch);
+    const bool chained = band.ballKnown && p.follows && band.ballNumber + 1 == number && band.ballBands == p.bands;
+    BallBefore before;
+    if (chained) before = band.ball;
+    band.ballKnown = CutSpacedRowsOf(rule, first, p.lastRow, p.bands, summary, band.scratch,
+                                     chained ? &before : nullptr, &band.ball);
+    band.ballNumber = number;
+    band.ballBands = p.bands;
 }
 
 void Trace(AheadBandTrace& t, const RowsCutSummary& summary, uint64_t number) {
@@ -130,12 +138,13 @@ bool CutBandAhead(int b, uint64_t limit, bool ownBand, uint64_t batch) {
         if (b < p.bands) {
             RowsCutSummary& summary = band.summaries[slot].s;
             const int first = p.firstRow + (b - p.firstRow % p.bands + p.bands) % p.bands;
+            if (first > p.lastRow || p.sweep) band.ballKnown = false;
             if (first > p.lastRow)
                 summary = RowsCutSummary{};
             else if (p.sweep)
                 SweepRowsOf(p, a.moves[slot], first, band, summary);
             else
-                CutPositionRows(p, a.rules[slot], first, band, summary);
+                CutPositionRows(p, next, a.rules[slot], first, band, summary);
             Trace(band.trace, summary, next);
         }
     }

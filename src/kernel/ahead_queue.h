@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "kernel/cut_ahead.h"
+#include "kernel/envelope_row.h"
 #include "kernel/node_update.h"
 #include "kernel/sweep_cutter.h"
 
@@ -47,6 +48,9 @@ constexpr int AHEAD_BANDS_PER_THREAD = 2;
 struct AheadPosition {
     bool sweep = false;  // a line sweep (the move in the state's moves) instead of a node rule
     int bands = 1;       // the bands in play: row j to band j mod bands
+    // Handed out right after the position before, with no drain between
+    // (nothing else cut or changed the stock meanwhile).
+    bool follows = false;
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
     // The generations of what the slot's rule holds beyond the part each
     // position writes, and of the tool shape its move holds (sweeps).
@@ -78,6 +82,12 @@ struct AheadBand {
     alignas(64) CutBandResults scratch;
     NodeRule rule;            // the holder's copy of the positions' rule, of generation ruleGeneration
     unsigned ruleGeneration = 0;
+    // The ball its rows were cut with at position ballNumber, on ballBands
+    // bands, where ballKnown.
+    BallBefore ball;
+    bool ballKnown = false;
+    uint64_t ballNumber = 0;
+    int ballBands = 0;
     SweepMove move;           // and of the sweeps' move (the envelope keeps state in its shape)
     unsigned shapeGeneration = 0;
     AheadBandTrace trace;
@@ -164,6 +174,7 @@ struct CutAheadState {
     // run of them before it.
     unsigned runLength = 0, lastRunLength = 0;
     bool lastHanded = false;
+    bool chainOpen = false;  // the next position handed out follows the one before (AheadPosition::follows)
     bool clearedAfter = false, summaryResetAfter = false, sweepClearedAfter = false;
 };
 

@@ -434,6 +434,7 @@ void ChangeSplit(int split) {
     }
     a.split.store(split, std::memory_order_relaxed);
     a.passed = a.released = a.produced;
+    a.chainOpen = false;
 }
 
 // The slot p filled (rows, columns, what to cut) given to the bands, with
@@ -522,13 +523,16 @@ bool HandPositionAhead(int firstRow, int lastRow) {
     p.lastRow = lastRow;
     p.firstColumn = R.firstColumn;
     p.lastColumn = R.lastColumn;
+    p.follows = a.chainOpen;
     Publish(p, rows * std::max(1LL, columns));
+    a.chainOpen = true;
     return true;
 }
 
 bool HandSweepAhead(const SweepMove& m) {
     CutAheadState& a = gAhead;
     a.lastHanded = false;
+    a.chainOpen = false;
     if (!SweepStaysPlain(m)) {
         DrainCutAhead();
         return false;
@@ -568,6 +572,7 @@ bool HandSweepAhead(const SweepMove& m) {
 
 void DrainCutAhead() {
     CutAheadState& a = gAhead;
+    a.chainOpen = false;
     if (a.runLength > 0) {
         a.lastRunLength = a.runLength;
         a.runLength = 0;
@@ -666,6 +671,7 @@ void ResetCutAhead() {
     a.runLength = a.lastRunLength = 0;
     a.lastHanded = a.clearedAfter = a.summaryResetAfter = a.sweepClearedAfter = false;
     a.lastRuleKnown = a.sweepShapeKnown = false;
+    a.chainOpen = false;
 }
 
 void PrepareAheadBands() {

@@ -1142,7 +1142,7 @@ inline bool BallRowInOnePass(const EnvelopeRowShape& s, const PlainCutPaint& q, 
 // instruction set), and Take takes in what it cut.
 struct BallRowsWalk {
     BallRowsJob& job;
-    const EnvelopeRowShape& s;
+    const EnvelopeRowShape s;  // a copy: the paint stores could alias the caller's
     PlainCutPaint q;
     int hintLo, hintHi;
     BallRowsCut out;
@@ -1159,8 +1159,86 @@ struct BallRowsWalk {
     int reachRow = -1;
     double reach = -1;
 
+    // The ball before (BallBefore), where it passes nodes over: with u a
+    // node's coordinate less toolX and e the ball before's toolX less it,
+    // a node whose 2 e u > k0 - (dy^2 - dyBefore^2) is not cut.
+    bool chained = false;
+    double e = 0, k0 = 0, uLimit = 0;
+    // The node at a row's k, in nodes from coordinate 0: at + k perNode.
+    double atBase = 0, perK = 0;
+    // The last row cut's cross product part along, and its last node cut.
+    double lastAlong = 0;
+    int lastNode = 0;
+
     [[gnu::always_inline]] BallRowsWalk(BallRowsJob& cut, int from)
-        : job(cut), s(*cut.shape), q(cut.paint), hintLo(cut.hintLo), hintHi(cut.hintHi), j(from) {}
+        : job(cut), s(*cut.shape), q(cut.paint), hintLo(cut.hintLo), hintHi(cut.hintHi), j(from) {
+        if (job.before != nullptr) StartChain(*job.before);
+    }
+
+    // With d and dB a node's distances from this ball's axis and from the
+    // one's before, both within the sphere's radius r (the flute limit lies
+    // within it), this envelope less that one is rise + (d^2 - dB^2) /
+    // (sqrt(r^2 - dB^2) + sqrt(r^2 - d^2)), at least rise + (d^2 - dB^2) / 2r
+    // where d > dB. So it stands above by more than margin (the rounding of
+    // both envelopes, the root's near the rim at most the root of its
+    // radicand's, and how far either tip and bottom zone lie from the
+    // sphere) where d^2 - dB^2 = 2 e u - e^2 + dy^2 - dyBefore^2 exceeds
+    // 2r max(0, margin - rise) and its own rounding. Such a node lies nearer
+    // the axis before than this one, within the flute limit there too.
+    void StartChain(const BallBefore& b) {
+        if (!IsBallShape(s) || b.cornerRadiusSq != s.cornerRadiusSq || b.fluteLimitSq != s.fluteLimitSq ||
+            b.bottomLimitSq != s.bottomLimitSq || !(s.cornerRadiusSq > 0) || !(s.fluteLimitSq <= s.cornerRadiusSq))
+            return;
+        const double r = std::sqrt(s.cornerRadiusSq);
+        const double margin = 1e-6 + 1e-12 * (std::fabs(b.cornerCentreZ) + std::fabs(s.cornerCentreZ)) +
+                              std::fabs(b.tip - (b.cornerCentreZ - r)) + std::fabs(s.tip - (s.cornerCentreZ - r)) +
+                              s.bottomLimitSq / r;
+        const double rise = s.cornerCentreZ - b.cornerCentreZ;
+        e = b.toolX - s.toolX;
+        k0 = 2 * r * (1 + 1e-9) * std::max(0.0, margin - rise) + 1e-9 + e * e;
+        const double invPitch = s.invPitch > 0 ? s.invPitch : 1 / (job.coords[1] - job.coords[0]);
+        uLimit = std::sqrt(s.fluteLimitSq) + 2 / invPitch;
+        atBase = s.toolX * invPitch;
+        perK = std::fabs(e) < 1e-6 ? 0 : invPitch / (2 * e);
+        chained = std::isfinite(k0) && std::isfinite(e) && std::isfinite(perK) && std::isfinite(atBase);
+    }
+
+    // floor and ceil without the library: the walk of the plain variant has
+    // no rounding instruction.
+    static int Floor(double x) {
+        const int i = static_cast<int>(x);
+        return i > x ? i - 1 : i;
+    }
+    static int Ceil(double x) {
+        const int i = static_cast<int>(x);
+        return i < x ? i + 1 : i;
+    }
+
+    // The row's run a..b without the nodes at one end the ball before
+    // passes over; false when none is left.
+    [[gnu::always_inline]] bool Shorten(int& lo, int& hi) const {
+        const BallBefore& b = *job.before;
+        if (j < b.firstRow || j > b.lastRow) return true;
+        const double after = b.toolY - job.coords[j];
+        const double k = k0 - (dy2 - after * after);
+        if (std::fabs(e) < 1e-6) {
+            // The coordinates' term at most 2 |e| uLimit either way.
+            if (k < -2 * std::fabs(e) * uLimit && lo >= b.firstColumn && hi <= b.lastColumn) return false;
+            return true;
+        }
+        // Where 2 e u = k falls, in nodes (the rounding of this estimate
+        // far within the node kept on either side).
+        const double at = std::clamp(atBase + k * perK, -1e9, 1e9);
+        if (e > 0) {
+            // Nodes beyond at: from the second node past it on.
+            const int from = std::max(std::max(lo, Floor(at) + 2), b.firstColumn);
+            if (hi <= b.lastColumn && from <= hi) hi = from - 1;
+        } else {
+            const int to = std::min(hi, Ceil(at) - 2);
+            if (lo >= b.firstColumn && to >= lo) lo = to + 1;
+        }
+        return lo <= hi;
+    }
 
     // The next row that has nodes within the flute limit; false at the last
     // row, or at a row the row-by-row cut must take.
@@ -1194,7 +1272,13 @@ struct BallRowsWalk {
                 hintLo = a;
                 hintHi = b;
             }
-            count = nLeft + nRight;
+            if (chained) {
+                if (!Shorten(a, b)) continue;
+                nLeft = std::max(0, std::min(job.centre, b) - a + 1);
+                count = b - a + 1;
+            } else {
+                count = nLeft + nRight;
+            }
             q.dy = dy;
             q.cutLines = job.cutLines != nullptr ? job.cutLines + base : nullptr;
             // The next row's layers about where this row's run ends, on their
@@ -1209,6 +1293,13 @@ struct BallRowsWalk {
                     __builtin_prefetch(job.paintLayer + at, 1);
                     if (job.cutLines != nullptr) __builtin_prefetch(job.cutLines + at, 1);
                 }
+            }
+            // And the lines past this run's ends, where the positions after
+            // cut next.
+            for (const long at : {base + std::max(0, a - 16), base + std::min<long>(job.nx - 1, b + 16)}) {
+                __builtin_prefetch(job.heights + at, 1);
+                __builtin_prefetch(job.paintLayer + at, 1);
+                if (job.cutLines != nullptr) __builtin_prefetch(job.cutLines + at, 1);
             }
             return true;
         }
@@ -1225,22 +1316,26 @@ struct BallRowsWalk {
         out.codeMask |= seen;
         // The codes of the row's first and last cut in the node rule's order
         // (each half from the centre outward, the left first), with the
-        // lowering's operations.
+        // lowering's operations; the last one once the rows are cut, from
+        // the last row's.
         const double along = q.crossX * q.dy;
-        auto codeAt = [&](int k) { return CutCodeOf(q.vertical, along - q.crossY * (q.toolX - job.coords[a + k])); };
-        const int firstCode = ends.leftTo >= 0 ? codeAt(ends.leftTo) : codeAt(ends.rightFrom);
-        const int lastCode = ends.rightTo >= 0 ? codeAt(ends.rightTo) : codeAt(ends.leftFrom);
         if (out.firstRow < 0) {
             out.firstRow = j;
-            out.firstCode = firstCode;
+            out.firstCode = CodeAt(along, a + (ends.leftTo >= 0 ? ends.leftTo : ends.rightFrom));
         }
         out.lastRow = j;
-        out.lastCode = lastCode;
+        lastAlong = along;
+        lastNode = a + (ends.rightTo >= 0 ? ends.rightTo : ends.leftFrom);
+    }
+
+    int CodeAt(double along, int node) const {
+        return CutCodeOf(q.vertical, along - q.crossY * (q.toolX - job.coords[node]));
     }
 
     [[gnu::always_inline]] BallRowsCut Done() {
         job.hintLo = hintLo;
         job.hintHi = hintHi;
+        if (out.lastRow >= 0) out.lastCode = CodeAt(lastAlong, lastNode);
         out.next = j;
         return out;
     }

@@ -132,6 +132,17 @@ PlainWholeRowCut CutPlainRow(const EnvelopeRowShape& s, const PlainCutPaint& q, 
                              uint8_t* paint, int rowNodes, int rangeLo, int centre, int rangeHi, int minNodes,
                              double dy2, int distance, float* zf, uint8_t* codes);
 
+// The ball a band cut its rows with at the position before (the same tool,
+// nothing cut or changed between): every node of those rows within its flute
+// limit stands no higher than that ball's envelope, and heights only fall
+// since. A node where this position's envelope stands above that one by more
+// than either's rounding is then not cut, and its row's run need not reach it.
+struct BallBefore {
+    double toolX = 0, toolY = 0, cornerCentreZ = 0, tip = 0;
+    double cornerRadiusSq = 0, fluteLimitSq = 0, bottomLimitSq = 0;
+    int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;  // the band's rows and the columns it cut
+};
+
 // A ball's rows of one position, measured by the full distance (no sweep),
 // each cut as CutPlainRow cuts it where its envelope rises outward over both
 // halves, without the code of every node cut: rows from, from + step, ... up
@@ -155,6 +166,7 @@ struct BallRowsJob {
     // In and out: the flute nodes of the row cut before, where the next row's
     // search starts (-1: none); kept only where step is 1.
     int hintLo = -1, hintHi = -1;
+    const BallBefore* before = nullptr;  // null: none known
 };
 struct BallRowsCut {
     int next = 0;  // the first row left to the row-by-row cut (past lastRow: none)

@@ -454,6 +454,7 @@ struct BandCut {
     bool plain = false;  // and a cut node needs nothing but its height, paint and line
     bool wholeRows = false;  // and nothing beyond the flute limit counts: both halves of a row at once
     bool ballRows = false;   // and a ball measured by the full distance: the rows in one call (CutBallRows)
+    const BallBefore* before = nullptr;  // for CutBallRows
     // Read once: a global the rows read would share its cache line with
     // what the run thread writes meanwhile.
     const int wideMinNodes = gWideLoopMinNodes;
@@ -976,6 +977,7 @@ struct BandCut {
         job.directions = !R.fast;
         job.hintLo = shape.fluteHintLo;
         job.hintHi = shape.fluteHintHi;
+        job.before = before;
         // The nodes of the first row cut are not listed (firstRowCuts): a
         // plain cut of whole rows marks nothing in any band, so no mark of
         // another band can be overwritten by them.
@@ -1046,11 +1048,25 @@ void CutBandRows(int firstRow, int lastRow, CutBandResults& out) {
     band.CutRows();
 }
 
-void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
-                     CutBandResults& scratch) {
+bool CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
+                     CutBandResults& scratch, const BallBefore* before, BallBefore* after) {
     StartPlainBandResults(scratch);
     BandCut band(rule, scratch, firstRow, lastRow, false);
+    band.before = before;
     band.CutSpacedRows(step, summary);
+    if (after == nullptr || !band.ballRows || rule.latticeStep != 1) return false;
+    after->toolX = rule.toolX;
+    after->toolY = rule.toolY;
+    after->cornerCentreZ = rule.cornerCentreZ;
+    after->tip = rule.tip;
+    after->cornerRadiusSq = band.shape.cornerRadiusSq;
+    after->fluteLimitSq = band.shape.fluteLimitSq;
+    after->bottomLimitSq = band.shape.bottomLimitSq;
+    after->firstRow = firstRow;
+    after->lastRow = lastRow;
+    after->firstColumn = rule.firstColumn;
+    after->lastColumn = rule.lastColumn;
+    return true;
 }
 
 void StartBandResults(CutBandResults& out) { ResetBandResults(out, gContact, gToolRequirement); }

@@ -13,6 +13,8 @@
 #include "kernel/cutting_profile.h"
 #include "kernel/stock_grid.h"
 
+struct BallBefore;  // envelope_row.h
+
 // Check levels as the kernel reads them from the settings.
 enum ArborCheckLevel : int {
     ARBOR_CHECK_NO = 0,
@@ -222,8 +224,12 @@ struct RowsCutSummary {
 // of its results. Reads no shared record (the contact and requirement
 // records start from their start values), so only a position that cannot
 // touch them, nor the row sums or marks, may be cut so (see cut_ahead.h).
-void CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
-                     CutBandResults& scratch);
+// before: the ball these rows were cut with at the position before (see
+// BallBefore; null: none); after, where given, takes this position's ball
+// once the rows are cut; false when there is none to take (the rows were not
+// cut as a ball's).
+bool CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
+                     CutBandResults& scratch, const BallBefore* before = nullptr, BallBefore* after = nullptr);
 
 // Adds one band's results (call in band order, bands[k] holding firstRow..lastRow).
 void MergeBandResults(const CutBandResults& band);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "kernel/cut_results.h"
@@ -230,6 +232,153 @@ TEST_P(EnvelopeRow, BallRowsLowerTheNodesAboveTheirEnvelope) {
             }
         }
     }
+}
+
+// A grid of 90 x 90 nodes 0.1 apart under a ball of radius 3, cut a
+// position at a time as a band cuts its rows: CutBallRows over the rows of
+// the footprint first, first + step, ..., told the ball of the position
+// before or not.
+struct BallGrid {
+    static constexpr int kNodes = 90;
+    static constexpr double kPitch = 0.1, kRadius = 3.0;
+    std::vector<double> coords = std::vector<double>(kNodes);
+    std::vector<float> heights = std::vector<float>(kNodes * kNodes);
+    std::vector<uint8_t> paint = std::vector<uint8_t>(kNodes * kNodes + 16, 0);
+    std::vector<int32_t> lines = std::vector<int32_t>(kNodes * kNodes + 16, -1);
+
+    explicit BallGrid(int seed) {
+        for (int i = 0; i < kNodes; ++i) coords[i] = i * kPitch;
+        for (int j = 0; j < kNodes; ++j)
+            for (int i = 0; i < kNodes; ++i)
+                heights[i + j * kNodes] = (i * 31 + j * 17 + seed) % 97 == 0
+                                              ? std::numeric_limits<float>::quiet_NaN()
+                                              : static_cast<float>(1.5 + 0.6 * std::sin(i * 0.21 + seed) *
+                                                                             std::cos(j * 0.17));
+    }
+
+    // The ball's tip at (x, y, z); the rows of residue first mod step.
+    BallRowsCut Cut(double x, double y, double z, int residue, int step, int line, const BallBefore* before,
+                    BallBefore& after) {
+        EnvelopeRowShape s;
+        s.toolX = x;
+        s.tip = z;
+        s.cornerCentreZ = z + kRadius;
+        s.bottomLimitSq = 0;
+        s.cornerLimitSq = s.fluteLimitSq = s.cornerRadiusSq = kRadius * kRadius;
+        s.cornerRadius = kRadius;
+        const int lo = std::max(0, static_cast<int>(std::ceil((x - kRadius) / kPitch)));
+        const int hi = std::min(kNodes - 1, static_cast<int>(std::floor((x + kRadius) / kPitch)));
+        std::vector<double> dx2(kNodes);
+        std::vector<float> dx2f(kNodes);
+        for (int i = lo; i <= hi; ++i) {
+            dx2[i] = (x - coords[i]) * (x - coords[i]);
+            dx2f[i] = static_cast<float>(dx2[i]);
+        }
+        s.dx2 = dx2.data();
+        s.dx2f = dx2f.data();
+        s.invPitch = 1 / kPitch;
+        s.cornerRisesFromTip = BallCornerRisesFromTip(s);
+        BallRowsJob job;
+        job.shape = &s;
+        job.paint.toolX = x;
+        job.paint.crossX = 0.3;
+        job.paint.crossY = -0.7;
+        job.paint.penCode = 0x01;
+        job.paint.cutLineValue = line;
+        job.coords = coords.data();
+        job.heights = heights.data();
+        job.paintLayer = paint.data();
+        job.cutLines = lines.data();
+        job.nx = kNodes;
+        job.toolY = y;
+        job.rangeLo = lo;
+        job.centre = std::clamp(static_cast<int>(std::floor(x / kPitch)), lo, hi - 1);
+        job.rangeHi = hi;
+        const int rowLo = std::max(0, static_cast<int>(std::ceil((y - kRadius) / kPitch)));
+        job.lastRow = std::min(kNodes - 1, static_cast<int>(std::floor((y + kRadius) / kPitch)));
+        job.step = step;
+        job.before = before;
+        const int first = rowLo + ((residue - rowLo) % step + step) % step;
+        const BallRowsCut cut = CutBallRows(job, first);
+        EXPECT_GT(cut.next, job.lastRow) << "a row left to the row-by-row cut";
+        after = BallBefore{x, y, s.cornerCentreZ, s.tip, s.cornerRadiusSq, s.fluteLimitSq, s.bottomLimitSq,
+                           first, job.lastRow, lo, hi};
+        return cut;
+    }
+};
+
+// A ball's rows cut knowing the ball they were cut with at the position
+// before leave the same bytes as cut afresh, and tell the same cuts: on paths
+// that go up and steeply down, along either axis and across, back, not at
+// all, or by less than the rounding; on a tool point on a node or between;
+// with every row or every third.
+TEST_P(EnvelopeRow, BallRowsKnowingTheBallBeforeCutAsAfresh) {
+    struct Point {
+        double x, y, z;
+    };
+    std::vector<std::vector<Point>> paths(7);
+    for (int k = 0; k <= 40; ++k)  // along X, down at twice the step, then up
+        paths[0].push_back({2.5 + 0.1 * k, 4.4, k <= 20 ? 1.4 - 0.2 * k : -2.6 + 0.15 * (k - 20)});
+    for (int k = 0; k <= 40; ++k)  // back along X by an odd step, down by about the margin
+        paths[1].push_back({6.3 - 0.013 * k, 4.05, 1.2 - (k % 2 ? 9e-7 : 1.1e-6) * k});
+    for (int k = 0; k <= 40; ++k)  // along Y, level, then down
+        paths[2].push_back({4.5, 3.0 + 0.05 * k, k < 20 ? 1.0 : 1.0 - 0.05 * (k - 20)});
+    for (int k = 0; k <= 40; ++k)  // across, on nodes
+        paths[3].push_back({3.0 + 0.1 * k, 3.0 + 0.1 * k, 1.1 - 0.02 * k});
+    for (int k = 0; k <= 40; ++k)  // standing still, down and up and the same again
+        paths[4].push_back({4.45, 4.55, k % 10 < 5 ? 1.0 - 0.01 * (k % 10) : 1.0 - 0.01 * (10 - k % 10)});
+    for (int k = 0; k <= 40; ++k)  // by less than the rounding of a coordinate
+        paths[5].push_back({4.2 + 1e-12 * k, 4.6 - 1e-13 * k, 0.9 - 1e-13 * k});
+    for (int k = 0; k <= 40; ++k)  // to and fro about a column and a row at one height: its nodes as near both
+        paths[6].push_back({k % 2 ? 4.45 : 4.55, k % 4 < 2 ? 4.37 : 4.43, 1.0 - 0.003 * (k / 4)});
+    for (size_t path = 0; path < paths.size(); ++path) {
+        for (int step : {1, 3}) {
+            SCOPED_TRACE("path " + std::to_string(path) + " step " + std::to_string(step));
+            BallGrid fresh(static_cast<int>(path)), known(static_cast<int>(path));
+            BallBefore before, after;
+            for (size_t k = 0; k < paths[path].size(); ++k) {
+                const Point& p = paths[path][k];
+                const int line = static_cast<int>(k) + 1;
+                const BallRowsCut a = fresh.Cut(p.x, p.y, p.z, 1, step, line, nullptr, after);
+                const BallRowsCut b = known.Cut(p.x, p.y, p.z, 1, step, line, k > 0 ? &before : nullptr, after);
+                before = after;
+                ASSERT_EQ(std::memcmp(fresh.heights.data(), known.heights.data(), fresh.heights.size() * sizeof(float)),
+                          0)
+                    << "position " << k;
+                ASSERT_EQ(fresh.paint, known.paint) << "position " << k;
+                ASSERT_EQ(fresh.lines, known.lines) << "position " << k;
+                auto told = [](const BallRowsCut& c) {
+                    return std::tuple(c.removed, c.codeMask, c.firstRow, c.lastRow, c.firstCode, c.lastCode);
+                };
+                EXPECT_EQ(told(a), told(b)) << "position " << k;
+            }
+        }
+    }
+}
+
+// What the ball before is taken for: a node behind the tool that it has cut
+// is not looked at again. One raised above both balls afterwards stays so
+// where the rows are told of the ball before, and is cut where they are not.
+TEST_P(EnvelopeRow, BallRowsPassOverTheNodesTheBallBeforeLeftBehind) {
+    BallGrid fresh(0), known(0);
+    BallBefore before, after;
+    fresh.Cut(4.0, 4.5, 1.0, 0, 1, 1, nullptr, before);
+    known.Cut(4.0, 4.5, 1.0, 0, 1, 1, nullptr, before);
+    const int behind = 20 + 45 * BallGrid::kNodes;  // (2.0, 4.5): 2.0 from the ball before, 2.3 from the next
+    fresh.heights[behind] = known.heights[behind] = 100.0f;
+    fresh.Cut(4.3, 4.5, 1.0, 0, 1, 2, nullptr, after);
+    known.Cut(4.3, 4.5, 1.0, 0, 1, 2, &before, after);
+    EXPECT_LT(fresh.heights[behind], 100.0f);
+    EXPECT_EQ(known.heights[behind], 100.0f);
+    // Ahead of the tool and across its path the nodes are cut all the same.
+    const int ahead = 60 + 45 * BallGrid::kNodes, across = 46 + 20 * BallGrid::kNodes;
+    for (BallGrid* g : {&fresh, &known}) g->heights[ahead] = g->heights[across] = 100.0f;
+    fresh.Cut(4.6, 4.5, 1.0, 0, 1, 3, nullptr, before);
+    known.Cut(4.6, 4.5, 1.0, 0, 1, 3, &after, before);
+    EXPECT_EQ(fresh.heights[ahead], known.heights[ahead]);
+    EXPECT_LT(known.heights[ahead], 100.0f);
+    EXPECT_EQ(fresh.heights[across], known.heights[across]);
+    EXPECT_LT(known.heights[across], 100.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, EnvelopeRow, ::testing::ValuesIn(MachineKernelVariants()),
