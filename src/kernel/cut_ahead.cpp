@@ -434,7 +434,6 @@ void ChangeSplit(int split) {
     }
     a.split.store(split, std::memory_order_relaxed);
     a.passed = a.released = a.produced;
-    a.chainOpen = false;
 }
 
 // The slot p filled (rows, columns, what to cut) given to the bands, with

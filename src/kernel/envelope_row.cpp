@@ -1164,7 +1164,9 @@ struct BallRowsWalk {
     // a node whose 2 e u > k0 - (dy^2 - dyBefore^2) is not cut.
     bool chained = false;
     double e = 0, k0 = 0, uLimit = 0;
-    // The node at a row's k, in nodes from coordinate 0: at + k perNode.
+    // The node at a row's k, in nodes from coordinate 0: atBase + k perK;
+    // perK 0 where the axes stand too near in X for that (a row is then
+    // passed over whole or not at all).
     double atBase = 0, perK = 0;
     // The last row cut's cross product part along, and its last node cut.
     double lastAlong = 0;
@@ -1187,7 +1189,8 @@ struct BallRowsWalk {
     // the axis before than this one, within the flute limit there too.
     void StartChain(const BallBefore& b) {
         if (!IsBallShape(s) || b.cornerRadiusSq != s.cornerRadiusSq || b.fluteLimitSq != s.fluteLimitSq ||
-            b.bottomLimitSq != s.bottomLimitSq || !(s.cornerRadiusSq > 0) || !(s.fluteLimitSq <= s.cornerRadiusSq))
+            b.bottomLimitSq != s.bottomLimitSq || !(s.cornerRadiusSq > 0) || !(s.fluteLimitSq <= s.cornerRadiusSq) ||
+            !(s.invPitch > 0))
             return;
         const double r = std::sqrt(s.cornerRadiusSq);
         const double margin = 1e-6 + 1e-12 * (std::fabs(b.cornerCentreZ) + std::fabs(s.cornerCentreZ)) +
@@ -1196,7 +1199,7 @@ struct BallRowsWalk {
         const double rise = s.cornerCentreZ - b.cornerCentreZ;
         e = b.toolX - s.toolX;
         k0 = 2 * r * (1 + 1e-9) * std::max(0.0, margin - rise) + 1e-9 + e * e;
-        const double invPitch = s.invPitch > 0 ? s.invPitch : 1 / (job.coords[1] - job.coords[0]);
+        const double invPitch = s.invPitch;
         uLimit = std::sqrt(s.fluteLimitSq) + 2 / invPitch;
         atBase = s.toolX * invPitch;
         perK = std::fabs(e) < 1e-6 ? 0 : invPitch / (2 * e);
@@ -1221,7 +1224,7 @@ struct BallRowsWalk {
         if (j < b.firstRow || j > b.lastRow) return true;
         const double after = b.toolY - job.coords[j];
         const double k = k0 - (dy2 - after * after);
-        if (std::fabs(e) < 1e-6) {
+        if (perK == 0) {
             // The coordinates' term at most 2 |e| uLimit either way.
             if (k < -2 * std::fabs(e) * uLimit && lo >= b.firstColumn && hi <= b.lastColumn) return false;
             return true;
