@@ -21,7 +21,10 @@
 # engines on one thread and on 8 bands with each variant the machine has,
 # side by side, against the shared zmb-mt.c loop on 1 and 8 threads (built
 # with gcc into the temporary folder; the faster of its runs before and after
-# those of a pitch), the runs of a pitch taken in turn.
+# those of a pitch), the runs of a pitch taken in turn. Each variant is held
+# against that loop built for the same instructions, as the machine that
+# variant stands for builds it with -march=native: avx512 with every
+# extension this one has, avx2 without AVX-512, plain without AVX.
 #
 # --pitches adds, under the default settings, a table by grid pitch from 0.5
 # to 0.025 mm: the reference loop on one thread and on 8 (the grid's rows in
@@ -222,34 +225,45 @@ pitch_table() {
   done
 }
 
-# The shared plain height-map loop over the same path, built once: its best of
-# $runs seconds at pitch $1 on $2 threads, as milliseconds.
+# The shared plain height-map loop over the same path, built once for each
+# kernel variant $3 (default: the machine's own instructions): its best of
+# $runs seconds at pitch $1 on $2 threads, as milliseconds. On a machine
+# without AVX-512, -march=native gives the loop AVX2; with the avx2 variant
+# forced on one that has it, the loop is built as there, without AVX-512.
 zmb() {
-  local src=""
+  local src="" flags=(-march=native)
   for g in "$root/../shared/bench/zmb-mt.c" "$root/../../shared/bench/zmb-mt.c"; do
     [ -f "$g" ] && { src="$g"; break; }
   done
   [ -n "$src" ] || { echo "zmb-mt.c not found" >&2; echo 0; return; }
-  [ -x "$work/zmb-mt" ] || gcc -O3 -march=native -ffast-math -fopenmp -o "$work/zmb-mt" "$src" -lm
-  "$work/zmb-mt" "$1" "$2" "$runs" | awk '{ printf "%d", $1 * 1000 }'
+  case "${3:-}" in
+    avx2) flags+=(-mno-avx512f) ;;
+    plain) flags+=(-mno-avx) ;;
+  esac
+  local exe="$work/zmb-mt${3:+-$3}"
+  [ -x "$exe" ] || gcc -O3 "${flags[@]}" -ffast-math -fopenmp -o "$exe" "$src" -lm
+  "$exe" "$1" "$2" "$runs" | awk '{ printf "%d", $1 * 1000 }'
 }
 
 # Both engines on one thread and on 8 bands, with each variant the machine
-# has, against zmb-mt on 1 and 8 threads (the faster of its runs before and
-# after those of the pitch).
+# has, against zmb-mt built for the same instructions on 1 and 8 threads (the
+# faster of its runs before and after those of the pitch).
 variant_table() {
   use_setting "${settings[0]}"
-  local vs p z1 z8 v engine none ncpu eight ecpu line
+  local vs p v engine none ncpu eight ecpu line
   vs="${VESKAL_BENCH_VARIANTS:-$(machine_variants)}"  # or those named, e.g. "avx512 avx2"
   echo "by grid pitch and kernel variant, $name, best of $runs wall clock (none and 8 bands in turn); load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "| pitch | zmb-mt 1 / 8 threads | variant | normal one thread / 8 bands (x zmb-mt) | fast one thread / 8 bands (x zmb-mt) |"
+  echo "| pitch | variant | zmb-mt 1 / 8 threads, same instructions | normal one thread / 8 bands (x zmb-mt) | fast one thread / 8 bands (x zmb-mt) |"
   echo "|---|---|---|---|---|"
   local lines z
+  declare -A z1 z8
   for p in 0.1 0.05 0.025; do
     # The reference before and after the runs of the pitch, the faster taken:
     # a slower spell of the machine while it runs flatters no ratio.
-    z1=$(zmb "$p" 1)
-    z8=$(zmb "$p" 8)
+    for v in $vs; do
+      z1[$v]=$(zmb "$p" 1 "$v")
+      z8[$v]=$(zmb "$p" 8 "$v")
+    done
     lines=()
     for v in $vs; do
       line="$v"
@@ -259,11 +273,14 @@ variant_table() {
       done
       lines+=("$line")
     done
-    z=$(zmb "$p" 1); [ "$z" -lt "$z1" ] && z1=$z
-    z=$(zmb "$p" 8); [ "$z" -lt "$z8" ] && z8=$z
+    for v in $vs; do
+      z=$(zmb "$p" 1 "$v"); [ "$z" -lt "${z1[$v]}" ] && z1[$v]=$z
+      z=$(zmb "$p" 8 "$v"); [ "$z" -lt "${z8[$v]}" ] && z8[$v]=$z
+    done
     for line in "${lines[@]}"; do
-      echo "$line" | awk -v p="$p" -v r="$z1" -v q="$z8" '{
-        printf "| %s | %d / %d ms | %s", p, r, q, $1
+      v="${line%% *}"
+      echo "$line" | awk -v p="$p" -v r="${z1[$v]}" -v q="${z8[$v]}" '{
+        printf "| %s | %s | %d / %d ms", p, $1, r, q
         for (k = 2; k <= 5; k += 2) printf " | %d / %d ms (%.2fx / %.2fx)", $k, $(k + 1), $k / r, $(k + 1) / q
         print " |" }'
     done
