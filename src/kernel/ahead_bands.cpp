@@ -68,10 +68,8 @@ void CutPositionRows(const AheadPosition& p, uint64_t number, const NodeRule& qu
         std::memcpy(static_cast<void*>(&rule), &queued, NODE_RULE_POSITION_BYTES);
     }
     const bool chained = band.ballKnown && p.follows && band.ballNumber + 1 == number && band.ballBands == p.bands;
-    BallBefore before;
-    if (chained) before = band.ball;
     band.ballKnown = CutSpacedRowsOf(rule, first, p.lastRow, p.bands, summary, band.scratch,
-                                     chained ? &before : nullptr, &band.ball);
+                                     chained ? &band.ball : nullptr, &band.ball);
     band.ballNumber = number;
     band.ballBands = p.bands;
 }

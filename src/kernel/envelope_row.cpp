@@ -1278,10 +1278,8 @@ struct BallRowsWalk {
             if (chained) {
                 if (!Shorten(a, b)) continue;
                 nLeft = std::max(0, std::min(job.centre, b) - a + 1);
-                count = b - a + 1;
-            } else {
-                count = nLeft + nRight;
             }
+            count = b - a + 1;
             q.dy = dy;
             q.cutLines = job.cutLines != nullptr ? job.cutLines + base : nullptr;
             // The next row's layers about where this row's run ends, on their
@@ -1289,21 +1287,20 @@ struct BallRowsWalk {
             // onto lines no row near has brought in, and a band's next row
             // lies rows away, where the processor's own fetching does not
             // look ahead.
-            if (j + job.step <= job.lastRow) {
-                const long next = base + job.step * job.nx;
-                for (const long at : {next + a, next + b}) {
-                    __builtin_prefetch(job.heights + at, 1);
-                    __builtin_prefetch(job.paintLayer + at, 1);
-                    if (job.cutLines != nullptr) __builtin_prefetch(job.cutLines + at, 1);
-                }
-            }
-            // And the lines past this run's ends, where the positions after
-            // cut next.
-            for (const long at : {base + std::max(0, a - 16), base + std::min<long>(job.nx - 1, b + 16)}) {
+            auto fetch = [&](long at) {
                 __builtin_prefetch(job.heights + at, 1);
                 __builtin_prefetch(job.paintLayer + at, 1);
                 if (job.cutLines != nullptr) __builtin_prefetch(job.cutLines + at, 1);
+            };
+            if (j + job.step <= job.lastRow) {
+                const long next = base + job.step * job.nx;
+                fetch(next + a);
+                fetch(next + b);
             }
+            // And the lines past this run's ends, where the positions after
+            // cut next.
+            fetch(base + std::max(0, a - 16));
+            fetch(base + std::min<long>(job.nx - 1, b + 16));
             return true;
         }
         return false;

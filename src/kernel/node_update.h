@@ -226,8 +226,8 @@ struct RowsCutSummary {
 // touch them, nor the row sums or marks, may be cut so (see cut_ahead.h).
 // before: the ball these rows were cut with at the position before (see
 // BallBefore; null: none); after, where given, takes this position's ball
-// once the rows are cut; false when there is none to take (the rows were not
-// cut as a ball's).
+// once the rows are cut (so it may be before); false when there is none to
+// take (the rows were not cut as a ball's).
 bool CutSpacedRowsOf(const NodeRule& rule, int firstRow, int lastRow, int step, RowsCutSummary& summary,
                      CutBandResults& scratch, const BallBefore* before = nullptr, BallBefore* after = nullptr);
 

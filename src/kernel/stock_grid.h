@@ -117,6 +117,11 @@ inline float* OtherHeightsOf(const float* heights) {
   const StockGrid& g = gStockGrid;
   return heights == g.heightsMain ? g.heightsBackup : g.heightsMain;
 }
+// And the paint layer of the pair paint is not part of.
+inline uint8_t* OtherPaintOf(const uint8_t* paint) {
+  const StockGrid& g = gStockGrid;
+  return paint == g.paintMain ? g.paintBackup : g.paintMain;
+}
 // Whether layer is the backup's heights, kept as one height (backupUniform).
 inline bool KeptAsOneHeight(const float* layer) {
   return gStockGrid.backupUniform && layer == gStockGrid.heightsBackup;

@@ -21,11 +21,7 @@ int LayerThreads() { return std::max(1, gDefineSettings.threadncBands); }
 
 // The pair the current pointers do not name, as it is in memory.
 float* OtherHeightMemory() { return StockGridHasBackup() ? OtherHeightsOf(gStockGrid.heights) : nullptr; }
-uint8_t* OtherPaintMemory() {
-  const StockGrid& g = gStockGrid;
-  if (!StockGridHasBackup()) return nullptr;
-  return g.paint == g.paintMain ? g.paintBackup : g.paintMain;
-}
+uint8_t* OtherPaintMemory() { return StockGridHasBackup() ? OtherPaintOf(gStockGrid.paint) : nullptr; }
 
 // Whether every node of a layer holds the bytes of its first one.
 bool LayerIsUniform(const void* layer, size_t nodes, size_t bytesPerNode) {
@@ -142,7 +138,7 @@ void ClearAttributeLayers() {
   const size_t n = static_cast<size_t>(g.nodeCount);
   // The pair the bands cut is put in memory; the other only has to read zero.
   uint8_t* const cut = g.paint != nullptr ? g.paint : g.paintMain;
-  uint8_t* const other = cut == g.paintMain ? g.paintBackup : g.paintMain;
+  uint8_t* const other = OtherPaintOf(cut);
   ClearStockGridLayer(cut, n, LayerThreads());
   if (g.backupUniform && other == g.paintBackup)
     g.backupPaint = 0;
